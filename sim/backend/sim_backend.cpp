@@ -1,0 +1,354 @@
+// The simulated host backend: driver nodes and datagram sockets are real descriptors (duplicates
+// of /dev/null) whose requests the simulated drivers answer; management connections run the
+// management driver models; host facts come from the description. Everything else goes to the
+// real host below the host root.
+
+#include <fcntl.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <linux/sockios.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/driver_paths.h"
+#include "sim/backend/signature_check.h"
+#include "sim/bytes.h"
+#include "sim/loader.h"
+#include "sim/models/mgmt_model.h"
+#include "sim/models/node_model.h"
+
+namespace skelder::sim {
+namespace {
+
+using platform::HostBackend;
+
+constexpr std::size_t kIfNameSize = 16;
+constexpr std::size_t kIfDataOffset = 16;
+constexpr std::uint64_t kFirstInstanceId = 0x1000;
+
+int Fail(int error) {
+  errno = error;
+  return -1;
+}
+
+std::string InterfaceName(const void* ifreq) {
+  const char* name = static_cast<const char*>(ifreq);
+  return std::string(name, strnlen(name, kIfNameSize));
+}
+
+// The node name when `path` is "<dir>/<name>".
+bool NodeName(std::string_view path, std::string_view dir, std::string* name) {
+  if (path.size() <= dir.size() + 1 || path.compare(0, dir.size(), dir) != 0 || path[dir.size()] != '/') return false;
+  std::string_view rest = path.substr(dir.size() + 1);
+  if (rest.find('/') != std::string_view::npos) return false;
+  name->assign(rest);
+  return true;
+}
+
+class SimBackend final : public platform::Backend {
+ public:
+  SimBackend(std::string root, std::unique_ptr<Host> host)
+      : host_(std::move(host)),
+        state_(root),
+        faults_(host_->faults),
+        ctx_{*host_, state_, faults_} {}
+
+  const char* Name() const override { return "sim"; }
+
+  int Open(const char* host_path, int flags, mode_t mode) override {
+    std::string name;
+    if (NodeName(host_path, platform::kNicNodeDir, &name)) return OpenNicNode(name);
+    return HostBackend().Open(host_path, flags, mode);
+  }
+
+  int Close(int fd) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fds_.erase(fd);
+    }
+    return ::close(fd);
+  }
+
+  int Ioctl(int fd, unsigned long request, void* arg) override {
+    Descriptor d;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto it = fds_.find(fd);
+      if (it == fds_.end()) return HostBackend().Ioctl(fd, request, arg);
+      d = it->second;
+    }
+    if (arg == nullptr) return Fail(EFAULT);
+    auto* ifreq = static_cast<std::uint8_t*>(arg);
+    Function* fn = host_->FindInterface(InterfaceName(ifreq));
+    if (d.kind == Descriptor::kNicNode) {
+      if (fn != d.fn) return Fail(ENODEV);
+      return NicRequest(*fn, request, ifreq);
+    }
+    if (fn == nullptr) return Fail(ENODEV);
+    return SocketRequest(*fn, request, ifreq);
+  }
+
+  int Fstat(int fd, struct stat* st) override { return HostBackend().Fstat(fd, st); }
+
+  int Socket(int domain, int type, int protocol) override {
+    if (domain != AF_INET || (type & 0xF) != SOCK_DGRAM) return HostBackend().Socket(domain, type, protocol);
+    return Register({Descriptor::kSocket, nullptr});
+  }
+
+  int Uname(struct utsname* name) override {
+    std::memset(name, 0, sizeof *name);
+    const HostFacts& f = host_->facts;
+    std::snprintf(name->sysname, sizeof name->sysname, "%s", f.sysname.c_str());
+    std::snprintf(name->nodename, sizeof name->nodename, "%s", f.hostname.c_str());
+    std::snprintf(name->release, sizeof name->release, "%s", f.kernel_release.c_str());
+    std::snprintf(name->version, sizeof name->version, "#1 SMP");
+    std::snprintf(name->machine, sizeof name->machine, "x86_64");
+    return 0;
+  }
+
+  uid_t Geteuid() override { return static_cast<uid_t>(host_->facts.euid); }
+
+  int Gethostname(char* name, std::size_t size) override {
+    const std::string& h = host_->facts.hostname;
+    if (size <= h.size()) return Fail(ENAMETOOLONG);
+    std::memcpy(name, h.c_str(), h.size() + 1);
+    return 0;
+  }
+
+  std::time_t Time() override {
+    return host_->facts.time != 0 ? static_cast<std::time_t>(host_->facts.time) : std::time(nullptr);
+  }
+
+  int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t cookie, vmk_MgmtUserHandle* handle) override {
+    *handle = 0;
+    std::string name(signature->name.string, strnlen(signature->name.string, sizeof signature->name.string));
+    const MgmtDriverModel* model = FindMgmtModel(name.c_str());
+    if (model == nullptr) return VMK_NOT_FOUND;
+    Connection c{model, {}};
+    if (model->is_instance != nullptr) {
+      for (Function* fn : host_->functions) {
+        if (model->is_instance(*fn)) c.instances.push_back(fn);
+      }
+    }
+    bool loaded = model->is_loaded != nullptr ? model->is_loaded(*host_) : !c.instances.empty();
+    if (!loaded) return VMK_NOT_FOUND;
+    if (const Fault* f = faults_.Hit({model->signature}, "init")) return FaultRc(*f);
+    std::string mismatch = CompareSignature(*signature, cookie, *model);
+    if (!mismatch.empty()) {
+      std::fprintf(stderr, "simulated host: vmk_MgmtUserInit(%s): %s\n", model->signature, mismatch.c_str());
+      return VMK_BAD_PARAM;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    vmk_MgmtUserHandle h = next_handle_++;
+    connections_.emplace(h, std::move(c));
+    *handle = h;
+    return VMK_OK;
+  }
+
+  int MgmtGetInstances(vmk_MgmtUserHandle handle, vmk_MgmtInstances* list) override {
+    const Connection* c = FindConnection(handle);
+    if (c == nullptr) return VMK_INVALID_HANDLE;
+    if (const Fault* f = faults_.Hit({c->model->signature}, "instances")) return FaultRc(*f);
+    std::memset(list, 0, sizeof *list);
+    if (c->model->is_instance == nullptr) {
+      list->numInstances = 1;
+      list->instanceId[0] = 0;
+      PutText(list->instanceName[0].string, 0, sizeof(vmk_Name), c->model->signature);
+      return VMK_OK;
+    }
+    std::size_t n = std::min<std::size_t>(c->instances.size(), VMK_MGMT_MAX_INSTANCES);
+    list->numInstances = static_cast<std::uint8_t>(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      list->instanceId[i] = kFirstInstanceId + i;
+      PutText(list->instanceName[i].string, 0, sizeof(vmk_Name), c->instances[i]->interface);
+    }
+    return VMK_OK;
+  }
+
+  int MgmtInvoke(vmk_MgmtUserHandle handle, std::uint64_t instance_id, std::uint64_t callback_id,
+                 std::uint32_t param_count, void* const* params) override {
+    const Connection* c = FindConnection(handle);
+    if (c == nullptr) return VMK_INVALID_HANDLE;
+    const MgmtDriverModel& model = *c->model;
+    const CallbackShape* shape = nullptr;
+    for (const CallbackShape& s : model.table) {
+      if (s.id == callback_id) shape = &s;
+    }
+    if (shape == nullptr || param_count != shape->param_count) return VMK_BAD_PARAM;
+    for (std::uint32_t i = 0; i < param_count; ++i) {
+      if (params[i] == nullptr && shape->sizes[i] != 0) return VMK_BAD_PARAM;
+    }
+    Function* fn = nullptr;
+    if (model.is_instance != nullptr) {
+      if (instance_id < kFirstInstanceId || instance_id - kFirstInstanceId >= c->instances.size()) return VMK_NO_INSTANCE;
+      fn = c->instances[instance_id - kFirstInstanceId];
+    } else if (instance_id != 0) {
+      return VMK_NO_INSTANCE;
+    }
+    std::string request = "callback." + std::to_string(callback_id);
+    const Fault* f = fn != nullptr ? faults_.Hit({fn->interface, fn->adapter->name, model.signature}, request)
+                                   : faults_.Hit({model.signature}, request);
+    if (f != nullptr) return FaultRc(*f);
+    for (const CallbackRow& row : model.callbacks) {
+      if (row.id != callback_id) continue;
+      MgmtCall call{ctx_, model, fn, instance_id, param_count, params};
+      return row.handler(call);
+    }
+    return VMK_NOT_IMPLEMENTED;
+  }
+
+  int MgmtDestroy(vmk_MgmtUserHandle handle) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_.erase(handle) == 1 ? VMK_OK : VMK_INVALID_HANDLE;
+  }
+
+ private:
+  struct Descriptor {
+    enum Kind { kNicNode, kSocket } kind = kSocket;
+    Function* fn = nullptr;
+  };
+  struct Connection {
+    const MgmtDriverModel* model;
+    std::vector<Function*> instances;
+  };
+
+  static int FaultRc(const Fault& f) { return f.effect == Fault::Effect::kRc ? f.value : VMK_FAILURE; }
+
+  static int FaultErrno(const Fault& f) {
+    if (f.effect == Fault::Effect::kErrno) return f.value;
+    if (f.effect == Fault::Effect::kBusy) return EBUSY;
+    return EIO;
+  }
+
+  int Register(Descriptor d) {
+    int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::lock_guard<std::mutex> lock(mutex_);
+    fds_[fd] = d;
+    return fd;
+  }
+
+  const Connection* FindConnection(vmk_MgmtUserHandle handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = connections_.find(handle);
+    return it == connections_.end() ? nullptr : &it->second;
+  }
+
+  int OpenNicNode(const std::string& name) {
+    Function* fn = host_->FindInterface(name);
+    if (fn == nullptr || NodeModelFor(*fn) == nullptr) return Fail(ENOENT);
+    if (const Fault* f = faults_.Hit({fn->interface, fn->adapter->name}, "open")) return Fail(FaultErrno(*f));
+    return Register({Descriptor::kNicNode, fn});
+  }
+
+  // SIOCETHTOOL, SIOCDEVPRIVATE and the MII requests, on a node or on a socket.
+  int NicRequest(Function& fn, unsigned long request, std::uint8_t* ifreq) {
+    const NicNodeModel* model = NodeModelFor(fn);
+    if (model == nullptr) return Fail(EOPNOTSUPP);
+    std::uint8_t* record = nullptr;
+    const NodeRequest* row = nullptr;
+    std::string name;
+    switch (request) {
+      case SIOCETHTOOL: {
+        record = AddressAt(ifreq, kIfDataOffset);
+        if (record == nullptr) return Fail(EFAULT);
+        std::uint32_t code = GetU32(record, 0);
+        row = model->ethtool.Find(code);
+        name = row != nullptr ? std::string("ethtool.") + row->name : "ethtool." + std::to_string(code);
+        break;
+      }
+      case SIOCDEVPRIVATE: {
+        record = AddressAt(ifreq, kIfDataOffset);
+        if (record == nullptr) return Fail(EFAULT);
+        std::uint32_t code = GetU32(record, 0);
+        row = model->private_commands.Find(code);
+        name = "private." + std::to_string(code);
+        break;
+      }
+      case SIOCGMIIPHY:
+      case SIOCGMIIREG:
+      case SIOCSMIIREG:
+        record = ifreq + kIfDataOffset;
+        row = model->mii.Find(static_cast<std::uint32_t>(request));
+        name = row != nullptr ? std::string("mii.") + row->name : "mii." + std::to_string(request);
+        break;
+      default:
+        return Fail(ENOTTY);
+    }
+    if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name)) return Fail(FaultErrno(*f));
+    if (row == nullptr) return Fail(EOPNOTSUPP);
+    NodeCall call{ctx_, fn, ifreq};
+    int rc = row->handler(call, record);
+    return rc < 0 ? Fail(-rc) : 0;
+  }
+
+  // Interface requests of the host's IP stack, and driver requests that name an interface.
+  int SocketRequest(Function& fn, unsigned long request, std::uint8_t* ifreq) {
+    const char* name = nullptr;
+    switch (request) {
+      case SIOCGIFADDR: name = "socket.SIOCGIFADDR"; break;
+      case SIOCGIFNETMASK: name = "socket.SIOCGIFNETMASK"; break;
+      case SIOCGIFFLAGS: name = "socket.SIOCGIFFLAGS"; break;
+      case SIOCSIFFLAGS: name = "socket.SIOCSIFFLAGS"; break;
+      default: return NicRequest(fn, request, ifreq);
+    }
+    if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name)) return Fail(FaultErrno(*f));
+    std::uint8_t* data = ifreq + kIfDataOffset;
+    switch (request) {
+      case SIOCGIFADDR:
+      case SIOCGIFNETMASK: {
+        if (!fn.ipv4.present) return Fail(EADDRNOTAVAIL);
+        sockaddr_in sin{};
+        sin.sin_family = AF_INET;
+        const auto& bytes = request == SIOCGIFADDR ? fn.ipv4.address : fn.ipv4.netmask;
+        std::memcpy(&sin.sin_addr, bytes.data(), bytes.size());
+        std::memcpy(data, &sin, sizeof sin);
+        return 0;
+      }
+      case SIOCGIFFLAGS: {
+        short flags = IFF_UP | IFF_BROADCAST | IFF_MULTICAST | (fn.port->link.up ? IFF_RUNNING : 0);
+        std::memcpy(data, &flags, sizeof flags);
+        return 0;
+      }
+      default:
+        return 0;  // flags changes are accepted and change nothing
+    }
+  }
+
+  std::unique_ptr<Host> host_;
+  StateStore state_;
+  FaultSet faults_;
+  SimContext ctx_;
+  std::mutex mutex_;
+  std::unordered_map<int, Descriptor> fds_;
+  std::unordered_map<vmk_MgmtUserHandle, Connection> connections_;
+  vmk_MgmtUserHandle next_handle_ = 0x7100;
+};
+
+}  // namespace
+}  // namespace skelder::sim
+
+namespace skelder::platform {
+
+std::unique_ptr<Backend> MakeSimBackend(const std::string& host_root, std::string* error) {
+  sim::LoadResult loaded = sim::LoadHost(host_root);
+  if (!loaded.host) {
+    *error = loaded.error;
+    loaded.host = std::make_unique<sim::Host>();
+    loaded.host->root = host_root;
+  }
+  return std::make_unique<sim::SimBackend>(host_root, std::move(loaded.host));
+}
+
+}  // namespace skelder::platform

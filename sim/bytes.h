@@ -1,0 +1,45 @@
+#pragma once
+// Little-endian fields in request buffers, which are packed and often unaligned.
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace skelder::sim {
+
+inline void PutU8(void* base, std::size_t off, std::uint8_t v) { static_cast<std::uint8_t*>(base)[off] = v; }
+inline void PutU16(void* base, std::size_t off, std::uint16_t v) {
+  std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
+  std::memcpy(static_cast<std::uint8_t*>(base) + off, b, 2);
+}
+inline void PutU32(void* base, std::size_t off, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) static_cast<std::uint8_t*>(base)[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void PutU64(void* base, std::size_t off, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) static_cast<std::uint8_t*>(base)[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline std::uint8_t GetU8(const void* base, std::size_t off) { return static_cast<const std::uint8_t*>(base)[off]; }
+inline std::uint16_t GetU16(const void* base, std::size_t off) {
+  const auto* p = static_cast<const std::uint8_t*>(base) + off;
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::uint32_t GetU32(const void* base, std::size_t off) {
+  const auto* p = static_cast<const std::uint8_t*>(base) + off;
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+inline std::uint64_t GetU64(const void* base, std::size_t off) {
+  return std::uint64_t{GetU32(base, off)} | (std::uint64_t{GetU32(base, off + 4)} << 32);
+}
+// A zero-filled text field of `size` bytes; a text of `size` characters has no terminator.
+inline void PutText(void* base, std::size_t off, std::size_t size, std::string_view text) {
+  auto* p = static_cast<std::uint8_t*>(base) + off;
+  std::memset(p, 0, size);
+  std::memcpy(p, text.data(), text.size() < size ? text.size() : size);
+}
+// A pointer carried as a u64 address in a request.
+template <typename T = std::uint8_t>
+inline T* AddressAt(const void* base, std::size_t off) {
+  return reinterpret_cast<T*>(static_cast<std::uintptr_t>(GetU64(base, off)));
+}
+
+}  // namespace skelder::sim

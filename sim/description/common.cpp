@@ -1,0 +1,44 @@
+#include "sim/description/common.h"
+
+#include <limits>
+
+#include "sim/description/reader.h"
+
+namespace skelder::sim {
+
+void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map) {
+  std::optional<ObjectReader> regs = parent.Object(key);
+  if (!regs) return;
+  const nlohmann::json* raw = parent.Value(key);
+  for (auto it = raw->begin(); it != raw->end(); ++it) {
+    std::string path = regs->PathOf(it.key());
+    auto address = static_cast<std::uint32_t>(
+        ReadUnsigned(nlohmann::json(it.key()), path, std::numeric_limits<std::uint32_t>::max()));
+    map->words[address] = static_cast<std::uint32_t>(ReadUnsigned(*it, path, std::numeric_limits<std::uint32_t>::max()));
+  }
+}
+
+void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image) {
+  std::optional<ObjectReader> r = parent.Object(key);
+  if (!r) return;
+  image->present = true;
+  image->file = r->String("file", "");
+  image->size = r->U32("size", 0);
+  image->fill = r->U8("fill", 0xFF);
+  if (image->file.empty() && image->size == 0) r->Fail("size", "is required when no file is named");
+  if (const nlohmann::json* patches = r->Array("patches")) {
+    for (std::size_t i = 0; i < patches->size(); ++i) {
+      ObjectReader p((*patches)[i], r->PathOf("patches") + "[" + std::to_string(i) + "]");
+      ImageSpec::Patch patch;
+      patch.offset = p.U32("offset");
+      const nlohmann::json* bytes = p.Value("bytes");
+      if (bytes == nullptr) p.Fail("bytes", "is required");
+      patch.bytes = ReadHexBytes(*bytes, p.PathOf("bytes"));
+      p.Finish();
+      image->patches.push_back(std::move(patch));
+    }
+  }
+  r->Finish();
+}
+
+}  // namespace skelder::sim

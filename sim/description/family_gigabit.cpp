@@ -1,0 +1,15 @@
+#include "sim/description/family_gigabit.h"
+
+#include "sim/description/parsers.h"
+#include "sim/description/reader.h"
+#include "sim/host.h"
+
+namespace skelder::sim {
+
+void ParseGigabitFamily(ObjectReader& r, Adapter& adapter) {
+  ParseRegisters(r, "registers", &adapter.gigabit.registers);
+  ParseImage(r, "nvram", &adapter.gigabit.nvram);
+  r.Finish();
+}
+
+}  // namespace skelder::sim

@@ -1,0 +1,17 @@
+#pragma once
+// Second-gigabit-family adapter details: the adapter's "gigabit" object in the host
+// description. Add the family's keys here and in family_gigabit.cpp.
+
+#include "sim/description/common.h"
+
+namespace skelder::sim {
+
+struct GigabitAdapter {
+  // Registers read through private command 3; 0x808 (chip id) defaults from the device id.
+  RegisterMap registers;
+  // Room: the NVRAM image (at least 0x400 bytes) behind ETHTOOL_GEEPROM / SEEPROM; kept as
+  // "nvram.bin".
+  ImageSpec nvram;
+};
+
+}  // namespace skelder::sim

@@ -1,0 +1,324 @@
+// The host description's top level: host facts, adapters, ports, functions and faults. The
+// family objects ("current", "10g", "gigabit") and the storage objects ("iscsi", "fcoe") have
+// parsers of their own (parsers.h).
+
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "sim/description/parsers.h"
+#include "sim/description/reader.h"
+#include "sim/loader.h"
+
+namespace skelder::sim {
+namespace {
+
+struct FamilyRow {
+  const char* word;
+  Family family;
+  const char* object;  // the family's own object in the adapter
+  void (*parse)(ObjectReader&, Adapter&);
+  const char* default_driver;
+};
+
+constexpr FamilyRow kFamilies[] = {
+    {"current", Family::kCurrent, "current", ParseCurrentFamily, "reviduv"},
+    {"10g", Family::kTenGig, "10g", ParseTenGigFamily, "pwf2x"},
+    {"gigabit", Family::kGigabit, "gigabit", ParseGigabitFamily, "pwf2"},
+    {"other", Family::kOther, nullptr, nullptr, "ruvd"},
+};
+
+std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+std::array<std::uint8_t, 4> ReadIpv4(ObjectReader& r, const char* key) {
+  std::string text = r.String(key);
+  std::array<std::uint8_t, 4> out{};
+  if (::inet_pton(AF_INET, text.c_str(), out.data()) != 1) r.Fail(key, "\"" + text + "\" is not an IPv4 address");
+  return out;
+}
+
+void ParseFacts(ObjectReader& r, HostFacts* f) {
+  f->hostname = r.String("hostname", f->hostname);
+  f->sysname = r.String("sysname", f->sysname);
+  f->kernel_release = r.String("kernel_release", f->kernel_release);
+  f->esxi_version = r.String("esxi_version", f->esxi_version);
+  f->euid = r.U32("euid", f->euid);
+  f->time = r.I64("time", f->time);
+  r.Finish();
+}
+
+void ParseLink(ObjectReader& r, Link* link) {
+  link->up = r.Bool("up", link->up);
+  link->speed_mbps = r.U32("speed", link->speed_mbps);
+  link->full_duplex = r.Word("duplex", {"full", "half"}, "full") == "full";
+  link->autoneg = r.Bool("autoneg", link->autoneg);
+  link->port = r.U8("port", link->port);
+  link->port_type_bits = r.U32("port_type_bits", link->port_type_bits);
+  r.Finish();
+}
+
+void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
+  fn->number = r.U8("function");
+  fn->nic = r.Bool("nic", true);
+  fn->interface = r.String("interface", "");
+  if (fn->nic && fn->interface.empty()) r.Fail("interface", "is required for a NIC function");
+  if (fn->interface.size() > 15) r.Fail("interface", "is longer than 15 characters");
+  if (fn->interface.find('/') != std::string::npos) r.Fail("interface", "must not contain '/'");
+  fn->device_id = r.U16("device_id", 0);
+  const nlohmann::json* mac = r.Value("mac");
+  if (mac == nullptr) r.Fail("mac", "is required");
+  fn->mac = ReadMac(*mac, r.PathOf("mac"));
+  const nlohmann::json* perm = r.Value("permanent_mac");
+  fn->permanent_mac = perm != nullptr ? ReadMac(*perm, r.PathOf("permanent_mac")) : fn->mac;
+  fn->mtu = r.U32("mtu", 1500);
+  fn->phy_address = r.U8("phy_address", 1);
+  fn->irq = r.U32("irq", 0);
+  fn->driver.name = family.default_driver;
+  fn->driver.version = "1.0.0";
+  if (std::optional<ObjectReader> d = r.Object("driver")) {
+    fn->driver.name = d->String("name", fn->driver.name);
+    fn->driver.version = d->String("version", fn->driver.version);
+    fn->driver.firmware = d->String("firmware", "");
+    d->Finish();
+  }
+  if (std::optional<ObjectReader> ip = r.Object("ipv4")) {
+    fn->ipv4.present = true;
+    fn->ipv4.address = ReadIpv4(*ip, "address");
+    fn->ipv4.netmask = ReadIpv4(*ip, "netmask");
+    ip->Finish();
+  }
+  if (std::optional<ObjectReader> s = r.Object("iscsi")) ParseIscsiFunction(*s, *fn);
+  if (std::optional<ObjectReader> s = r.Object("fcoe")) ParseFcoeFunction(*s, *fn);
+  r.Finish();
+}
+
+void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
+  a->name = r.String("name", "adapter" + std::to_string(index));
+  if (a->name.empty() || a->name.find_first_of("/ ") != std::string::npos || a->name[0] == '.') {
+    r.Fail("name", "must be a non-empty word without '/' or blanks");
+  }
+  std::string word = r.Word("family", {"current", "10g", "gigabit", "other"});
+  const FamilyRow* family = nullptr;
+  for (const FamilyRow& row : kFamilies) {
+    if (word == row.word) family = &row;
+  }
+  a->family = family->family;
+
+  std::optional<ObjectReader> pci = r.Object("pci");
+  if (!pci) r.Fail("pci", "is required");
+  a->ids.vendor = pci->U16("vendor");
+  a->ids.device = pci->U16("device");
+  a->ids.subsystem_vendor = pci->U16("subsystem_vendor");
+  a->ids.subsystem = pci->U16("subsystem");
+  a->ids.revision = pci->U8("revision", 0);
+  pci->Finish();
+
+  std::optional<ObjectReader> loc = r.Object("location");
+  if (!loc) r.Fail("location", "is required");
+  a->domain = loc->U16("domain", 0);
+  a->bus = loc->U8("bus");
+  a->device = loc->U8("device", 0);
+  if (a->device > 31) loc->Fail("device", "must be 31 or less");
+  loc->Finish();
+
+  a->bar0 = r.Unsigned("bar0", std::numeric_limits<std::uint64_t>::max(),
+                       0x380000000000ULL + 0x10000000ULL * index);
+
+  for (const FamilyRow& row : kFamilies) {
+    if (row.object == nullptr || !r.Has(row.object)) continue;
+    if (row.family != a->family) r.Fail(row.object, "belongs to family \"" + std::string(row.word) + "\"");
+    std::optional<ObjectReader> sub = r.Object(row.object);
+    row.parse(*sub, *a);
+  }
+
+  const nlohmann::json* ports = r.Array("ports");
+  if (ports == nullptr) r.Fail("ports", "is required");
+  std::set<std::uint32_t> numbers;
+  a->ports.resize(ports->size());
+  for (std::size_t p = 0; p < ports->size(); ++p) {
+    std::string ppath = Index(r.PathOf("ports"), p);
+    ObjectReader pr((*ports)[p], ppath);
+    Port& port = a->ports[p];
+    port.index = static_cast<std::uint32_t>(p);
+    if (std::optional<ObjectReader> link = pr.Object("link")) ParseLink(*link, &port.link);
+    const nlohmann::json* fns = pr.Array("functions");
+    if (fns == nullptr) pr.Fail("functions", "is required");
+    port.functions.resize(fns->size());
+    for (std::size_t f = 0; f < fns->size(); ++f) {
+      ObjectReader fr((*fns)[f], Index(pr.PathOf("functions"), f));
+      Function& fn = port.functions[f];
+      ParseFunction(fr, *family, &fn);
+      if (fn.device_id == 0) fn.device_id = a->ids.device;
+      fn.native = a->family == Family::kCurrent || (a->family == Family::kTenGig && a->ten_gig.native);
+      if (!numbers.insert(fn.number).second) {
+        throw DescriptionError(fr.PathOf("function"), "function " + std::to_string(fn.number) + " appears twice in the adapter");
+      }
+      if (a->device + fn.number / 8 > 31) throw DescriptionError(fr.PathOf("function"), "lies beyond device 31 of the bus");
+    }
+    pr.Finish();
+  }
+  r.Finish();
+}
+
+bool KnownRequest(const std::string& request) {
+  static const char* const kWords[] = {"open", "init", "instances"};
+  for (const char* w : kWords) {
+    if (request == w) return true;
+  }
+  static const char* const kPrefixes[] = {"ethtool.", "private.", "mii.", "socket.", "callback.", "command.", "storage."};
+  for (const char* p : kPrefixes) {
+    std::size_t n = std::strlen(p);
+    if (request.size() > n && request.compare(0, n, p) == 0) return true;
+  }
+  return false;
+}
+
+int ErrnoNamed(const std::string& name) {
+  static const std::pair<const char*, int> kNames[] = {
+      {"EIO", EIO},         {"ENODEV", ENODEV}, {"ENOENT", ENOENT}, {"EBUSY", EBUSY},   {"EINVAL", EINVAL},
+      {"EPERM", EPERM},     {"EACCES", EACCES}, {"ENXIO", ENXIO},   {"EAGAIN", EAGAIN}, {"EOPNOTSUPP", EOPNOTSUPP},
+      {"ETIMEDOUT", ETIMEDOUT}, {"EFAULT", EFAULT}, {"ENOMEM", ENOMEM}};
+  for (const auto& [n, v] : kNames) {
+    if (name == n) return v;
+  }
+  return 0;
+}
+
+void ParseFaults(ObjectReader& root, Host& host) {
+  const nlohmann::json* faults = root.Array("faults");
+  if (faults == nullptr) return;
+  std::set<std::string> drivers = {"reviduv", "DORV", "zori", "dorvi", "zornativefc", "vyk_fcoe",
+                                   "pwf2i",   "tuo",  "pwf2fc"};
+  std::vector<Fault> list;
+  for (std::size_t i = 0; i < faults->size(); ++i) {
+    ObjectReader r((*faults)[i], Index(root.PathOf("faults"), i));
+    Fault f;
+    f.on = r.String("on");
+    if (host.FindInterface(f.on) == nullptr && host.FindAdapter(f.on) == nullptr && drivers.count(f.on) == 0) {
+      r.Fail("on", "\"" + f.on + "\" names no interface, adapter or driver of this host");
+    }
+    f.request = r.String("request", "");
+    if (!f.request.empty() && !KnownRequest(f.request)) r.Fail("request", "\"" + f.request + "\" is not a request name");
+    int effects = 0;
+    if (r.Has("errno")) {
+      ++effects;
+      f.effect = Fault::Effect::kErrno;
+      std::string name = r.String("errno");
+      f.value = ErrnoNamed(name);
+      if (f.value == 0) r.Fail("errno", "\"" + name + "\" is not an errno name this host knows");
+    }
+    if (r.Has("rc")) {
+      ++effects;
+      f.effect = Fault::Effect::kRc;
+      f.value = static_cast<int>(r.U32("rc"));
+      if (f.value == 0) r.Fail("rc", "must not be 0");
+    }
+    if (r.Has("driver_status")) {
+      ++effects;
+      f.effect = Fault::Effect::kDriverStatus;
+      f.value = static_cast<int>(r.U32("driver_status"));
+    }
+    if (r.Has("busy")) {
+      ++effects;
+      f.effect = Fault::Effect::kBusy;
+      if (!r.Bool("busy")) r.Fail("busy", "must be true");
+    }
+    if (effects != 1) throw DescriptionError(r.path(), "needs exactly one of \"errno\", \"rc\", \"driver_status\", \"busy\"");
+    f.skip = r.U32("skip", 0);
+    f.count = r.U32("count", 0);
+    r.Finish();
+    list.push_back(std::move(f));
+  }
+  host.faults = std::move(list);
+}
+
+void CheckHost(ObjectReader& root, Host& host) {
+  std::map<std::string, std::string> interfaces;
+  std::map<std::string, std::string> names;
+  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>, std::string> locations;
+  std::uint32_t next_host_no = 1;
+  for (const Function* f : host.functions) {
+    if (f->iscsi.host_no >= next_host_no) next_host_no = f->iscsi.host_no + 1;
+    if (f->fcoe.host_no >= next_host_no) next_host_no = f->fcoe.host_no + 1;
+  }
+  for (std::size_t ai = 0; ai < host.adapters.size(); ++ai) {
+    Adapter& a = *host.adapters[ai];
+    std::string apath = Index(root.PathOf("adapters"), ai);
+    if (!names.emplace(a.name, apath).second) {
+      throw DescriptionError(apath + ".name", "adapter name \"" + a.name + "\" is also used by " + names[a.name]);
+    }
+    for (std::size_t pi = 0; pi < a.ports.size(); ++pi) {
+      for (std::size_t fi = 0; fi < a.ports[pi].functions.size(); ++fi) {
+        Function& f = a.ports[pi].functions[fi];
+        std::string fpath = apath + ".ports[" + std::to_string(pi) + "].functions[" + std::to_string(fi) + "]";
+        if (!f.interface.empty() && !interfaces.emplace(f.interface, fpath).second) {
+          throw DescriptionError(fpath + ".interface",
+                                 "duplicate interface name \"" + f.interface + "\" (also at " + interfaces[f.interface] + ")");
+        }
+        auto loc = std::make_tuple(a.domain, a.bus, f.PciDevice(), f.PciFunction());
+        if (!locations.emplace(loc, fpath).second) {
+          throw DescriptionError(fpath + ".function", "PCI location is also used by " + locations[loc]);
+        }
+        if (f.iscsi.enabled && f.iscsi.host_no == 0) f.iscsi.host_no = next_host_no++;
+        if (f.fcoe.enabled && f.fcoe.host_no == 0) f.fcoe.host_no = next_host_no++;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+LoadResult ParseHost(std::string_view text, const std::string& file, const std::string& root) {
+  LoadResult result;
+  auto host = std::make_unique<Host>();
+  host->root = root;
+  try {
+    nlohmann::json doc;
+    try {
+      doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+      throw DescriptionError("", std::string("not valid JSON: ") + e.what());
+    }
+    ObjectReader r(doc, "");
+    if (std::optional<ObjectReader> facts = r.Object("host")) ParseFacts(*facts, &host->facts);
+    const nlohmann::json* adapters = r.Array("adapters");
+    if (adapters == nullptr) r.Fail("adapters", "is required");
+    for (std::size_t i = 0; i < adapters->size(); ++i) {
+      auto a = std::make_unique<Adapter>();
+      ObjectReader ar((*adapters)[i], Index("adapters", i));
+      ParseAdapter(ar, i, a.get());
+      host->adapters.push_back(std::move(a));
+    }
+    host->Index();
+    CheckHost(r, *host);
+    ParseFaults(r, *host);
+    r.Finish();
+  } catch (const DescriptionError& e) {
+    result.error = file + ": " + (e.path().empty() ? std::string("(top)") : e.path()) + ": " + e.what();
+    return result;
+  }
+  result.host = std::move(host);
+  return result;
+}
+
+LoadResult LoadHost(const std::string& root) {
+  std::string file = root + "/sim/host.json";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    LoadResult r;
+    r.error = file + ": cannot be read: " + std::strerror(errno);
+    return r;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseHost(text.str(), file, root);
+}
+
+}  // namespace skelder::sim

@@ -1,0 +1,195 @@
+#include "sim/description/reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+namespace skelder::sim {
+
+const char* TypeName(const nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "an array";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::number_integer:
+    case nlohmann::json::value_t::number_unsigned: return "an integer";
+    case nlohmann::json::value_t::number_float: return "a fractional number";
+    default: return "an unsupported value";
+  }
+}
+
+std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path, std::uint64_t max) {
+  std::uint64_t n = 0;
+  if (value.is_number_unsigned()) {
+    n = value.get<std::uint64_t>();
+  } else if (value.is_number_integer()) {
+    if (value.get<std::int64_t>() < 0) throw DescriptionError(path, "expected a number of 0 or more");
+    n = value.get<std::uint64_t>();
+  } else if (value.is_string()) {
+    const std::string& text = value.get_ref<const std::string&>();
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) {
+      throw DescriptionError(path, "expected a number, got the text \"" + text + "\"");
+    }
+    errno = 0;
+    char* end = nullptr;
+    n = std::strtoull(text.c_str(), &end, 0);
+    if (errno != 0 || *end != '\0') {
+      throw DescriptionError(path, "expected a number, got the text \"" + text + "\"");
+    }
+  } else {
+    throw DescriptionError(path, std::string("expected a number, got ") + TypeName(value));
+  }
+  if (n > max) throw DescriptionError(path, "number " + std::to_string(n) + " is above " + std::to_string(max));
+  return n;
+}
+
+std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::string& path) {
+  if (!value.is_string()) throw DescriptionError(path, std::string("expected a MAC address text, got ") + TypeName(value));
+  std::string digits;
+  bool bad = false;
+  for (char c : value.get_ref<const std::string&>()) {
+    if (c == ':' || c == '-') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) bad = true;
+    digits += c;
+  }
+  if (bad || digits.size() != 12) {
+    throw DescriptionError(path, "expected a MAC address such as \"00:0e:1e:00:00:01\"");
+  }
+  std::array<std::uint8_t, 6> mac{};
+  for (std::size_t i = 0; i < 6; ++i) {
+    mac[i] = static_cast<std::uint8_t>(std::strtoul(digits.substr(2 * i, 2).c_str(), nullptr, 16));
+  }
+  return mac;
+}
+
+std::vector<std::uint8_t> ReadHexBytes(const nlohmann::json& value, const std::string& path) {
+  if (!value.is_string()) throw DescriptionError(path, std::string("expected hexadecimal bytes, got ") + TypeName(value));
+  std::string digits;
+  for (char c : value.get_ref<const std::string&>()) {
+    if (c == ' ') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) throw DescriptionError(path, "expected hexadecimal bytes");
+    digits += c;
+  }
+  if (digits.size() % 2 != 0) throw DescriptionError(path, "expected an even number of hexadecimal digits");
+  std::vector<std::uint8_t> bytes(digits.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(std::strtoul(digits.substr(2 * i, 2).c_str(), nullptr, 16));
+  }
+  return bytes;
+}
+
+ObjectReader::ObjectReader(const nlohmann::json& value, std::string path) : value_(value), path_(std::move(path)) {
+  if (!value_.is_object()) throw DescriptionError(path_, std::string("expected an object, got ") + TypeName(value_));
+}
+
+std::string ObjectReader::PathOf(std::string_view key) const {
+  std::string p = path_;
+  if (!p.empty()) p += '.';
+  p += key;
+  return p;
+}
+
+bool ObjectReader::Has(std::string_view key) const { return value_.contains(key); }
+
+void ObjectReader::Fail(std::string_view key, const std::string& what) const { throw DescriptionError(PathOf(key), what); }
+
+const nlohmann::json* ObjectReader::Use(std::string_view key) {
+  auto it = value_.find(key);
+  if (it == value_.end()) return nullptr;
+  used_.push_back(it.key());
+  return &*it;
+}
+
+std::uint64_t ObjectReader::Unsigned(std::string_view key, std::uint64_t max, std::optional<std::uint64_t> fallback) {
+  const nlohmann::json* v = Use(key);
+  if (v == nullptr) {
+    if (!fallback) Fail(key, "is required");
+    return *fallback;
+  }
+  return ReadUnsigned(*v, PathOf(key), max);
+}
+
+std::uint32_t ObjectReader::U32(std::string_view key, std::optional<std::uint32_t> fallback) {
+  return static_cast<std::uint32_t>(Unsigned(key, std::numeric_limits<std::uint32_t>::max(), fallback));
+}
+
+std::uint16_t ObjectReader::U16(std::string_view key, std::optional<std::uint16_t> fallback) {
+  return static_cast<std::uint16_t>(Unsigned(key, std::numeric_limits<std::uint16_t>::max(), fallback));
+}
+
+std::uint8_t ObjectReader::U8(std::string_view key, std::optional<std::uint8_t> fallback) {
+  return static_cast<std::uint8_t>(Unsigned(key, std::numeric_limits<std::uint8_t>::max(), fallback));
+}
+
+std::int64_t ObjectReader::I64(std::string_view key, std::optional<std::int64_t> fallback) {
+  const nlohmann::json* v = Use(key);
+  if (v == nullptr) {
+    if (!fallback) Fail(key, "is required");
+    return *fallback;
+  }
+  if (!v->is_number_integer()) Fail(key, std::string("expected an integer, got ") + TypeName(*v));
+  return v->get<std::int64_t>();
+}
+
+bool ObjectReader::Bool(std::string_view key, std::optional<bool> fallback) {
+  const nlohmann::json* v = Use(key);
+  if (v == nullptr) {
+    if (!fallback) Fail(key, "is required");
+    return *fallback;
+  }
+  if (!v->is_boolean()) Fail(key, std::string("expected true or false, got ") + TypeName(*v));
+  return v->get<bool>();
+}
+
+std::string ObjectReader::String(std::string_view key, std::optional<std::string> fallback) {
+  const nlohmann::json* v = Use(key);
+  if (v == nullptr) {
+    if (!fallback) Fail(key, "is required");
+    return *fallback;
+  }
+  if (!v->is_string()) Fail(key, std::string("expected a string, got ") + TypeName(*v));
+  return v->get<std::string>();
+}
+
+std::string ObjectReader::Word(std::string_view key, std::initializer_list<std::string_view> words,
+                               std::optional<std::string> fallback) {
+  std::string value = String(key, std::move(fallback));
+  if (std::find(words.begin(), words.end(), value) != words.end()) return value;
+  std::string list;
+  for (std::string_view w : words) {
+    if (!list.empty()) list += ", ";
+    list += '"';
+    list += w;
+    list += '"';
+  }
+  Fail(key, "\"" + value + "\" is not one of " + list);
+}
+
+std::optional<ObjectReader> ObjectReader::Object(std::string_view key) {
+  const nlohmann::json* v = Use(key);
+  if (v == nullptr) return std::nullopt;
+  return ObjectReader(*v, PathOf(key));
+}
+
+const nlohmann::json* ObjectReader::Array(std::string_view key) {
+  const nlohmann::json* v = Use(key);
+  if (v != nullptr && !v->is_array()) Fail(key, std::string("expected an array, got ") + TypeName(*v));
+  return v;
+}
+
+const nlohmann::json* ObjectReader::Value(std::string_view key) { return Use(key); }
+
+void ObjectReader::Finish() const {
+  for (auto it = value_.begin(); it != value_.end(); ++it) {
+    if (std::find(used_.begin(), used_.end(), it.key()) == used_.end()) {
+      throw DescriptionError(PathOf(it.key()), "unknown key");
+    }
+  }
+}
+
+}  // namespace skelder::sim

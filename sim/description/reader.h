@@ -1,0 +1,77 @@
+#pragma once
+// Strict reading of the host description. Every value is read through an ObjectReader, which
+// knows its JSON path; a missing required key, a value of the wrong type or range, or a key that
+// no reader asked for (Finish) throws DescriptionError naming the path and what is wrong. The
+// loader turns that into its refusal; nothing is half loaded.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace skelder::sim {
+
+class DescriptionError : public std::runtime_error {
+ public:
+  DescriptionError(std::string path, const std::string& what)
+      : std::runtime_error(what), path_(std::move(path)) {}
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+class ObjectReader {
+ public:
+  // Throws when `value` is not an object.
+  ObjectReader(const nlohmann::json& value, std::string path);
+
+  const std::string& path() const { return path_; }
+  std::string PathOf(std::string_view key) const;
+  bool Has(std::string_view key) const;
+
+  // Unsigned numbers are JSON numbers or texts "0x1c5b" / "42"; the range is checked.
+  std::uint64_t Unsigned(std::string_view key, std::uint64_t max, std::optional<std::uint64_t> fallback);
+  std::uint32_t U32(std::string_view key, std::optional<std::uint32_t> fallback = std::nullopt);
+  std::uint16_t U16(std::string_view key, std::optional<std::uint16_t> fallback = std::nullopt);
+  std::uint8_t U8(std::string_view key, std::optional<std::uint8_t> fallback = std::nullopt);
+  std::int64_t I64(std::string_view key, std::optional<std::int64_t> fallback = std::nullopt);
+  bool Bool(std::string_view key, std::optional<bool> fallback = std::nullopt);
+  std::string String(std::string_view key, std::optional<std::string> fallback = std::nullopt);
+  // One of the given words.
+  std::string Word(std::string_view key, std::initializer_list<std::string_view> words,
+                   std::optional<std::string> fallback = std::nullopt);
+
+  // Sub-objects and arrays; null when the key is absent.
+  std::optional<ObjectReader> Object(std::string_view key);
+  const nlohmann::json* Array(std::string_view key);
+  // The value itself (any type); null when absent.
+  const nlohmann::json* Value(std::string_view key);
+
+  // Throws on the first key that no getter read.
+  void Finish() const;
+
+  [[noreturn]] void Fail(std::string_view key, const std::string& what) const;
+
+ private:
+  const nlohmann::json* Use(std::string_view key);
+
+  const nlohmann::json& value_;
+  std::string path_;
+  std::vector<std::string_view> used_;
+};
+
+// An unsigned number read from a JSON value (number or text); throws with `path`.
+std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path, std::uint64_t max);
+// "00:0e:1e:00:00:01" or "000e1e000001".
+std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::string& path);
+// Hexadecimal bytes ("00ff10", blanks allowed).
+std::vector<std::uint8_t> ReadHexBytes(const nlohmann::json& value, const std::string& path);
+// The JSON type name for messages.
+const char* TypeName(const nlohmann::json& value);
+
+}  // namespace skelder::sim

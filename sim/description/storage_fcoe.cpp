@@ -1,0 +1,21 @@
+#include "sim/description/storage_fcoe.h"
+
+#include <limits>
+
+#include "sim/description/parsers.h"
+#include "sim/description/reader.h"
+#include "sim/host.h"
+
+namespace skelder::sim {
+
+void ParseFcoeFunction(ObjectReader& r, Function& fn) {
+  fn.fcoe.enabled = true;
+  fn.fcoe.host_no = r.U32("host_no", 0);
+  fn.fcoe.online = r.Bool("online", true);
+  fn.fcoe.wwnn = r.Unsigned("wwnn", std::numeric_limits<std::uint64_t>::max(), 0);
+  fn.fcoe.wwpn = r.Unsigned("wwpn", std::numeric_limits<std::uint64_t>::max(), 0);
+  fn.fcoe.npiv_vports = r.U32("npiv_vports", 0);
+  r.Finish();
+}
+
+}  // namespace skelder::sim

@@ -1,0 +1,20 @@
+#pragma once
+// A function's FCoE offload: the function's "fcoe" object in the host description.
+// Add keys here and in storage_fcoe.cpp.
+
+#include <cstdint>
+#include <string>
+
+namespace skelder::sim {
+
+struct FcoeFunction {
+  bool enabled = false;
+  std::uint32_t host_no = 0;  // SCSI host number; 0: assigned at load
+  bool online = true;
+  std::uint64_t wwnn = 0;  // 0: made from the MAC address
+  std::uint64_t wwpn = 0;
+  std::uint32_t npiv_vports = 0;
+  // Room: VN ports, forwarders, targets and their LUNs.
+};
+
+}  // namespace skelder::sim

@@ -1,0 +1,17 @@
+#include "sim/description/storage_iscsi.h"
+
+#include "sim/description/parsers.h"
+#include "sim/description/reader.h"
+#include "sim/host.h"
+
+namespace skelder::sim {
+
+void ParseIscsiFunction(ObjectReader& r, Function& fn) {
+  fn.iscsi.enabled = true;
+  fn.iscsi.host_no = r.U32("host_no", 0);
+  fn.iscsi.bound = r.Bool("bound", true);
+  fn.iscsi.iqn = r.String("iqn", "");
+  r.Finish();
+}
+
+}  // namespace skelder::sim

@@ -1,0 +1,19 @@
+#pragma once
+// A function's iSCSI offload: the function's "iscsi" object in the host description.
+// Add keys here and in storage_iscsi.cpp.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace skelder::sim {
+
+struct IscsiFunction {
+  bool enabled = false;
+  std::uint32_t host_no = 0;  // SCSI host number; 0: assigned at load
+  bool bound = true;          // an offload driver instance is bound (uio entry)
+  std::string iqn;
+  // Room: portal addresses, sessions, targets and their LUNs.
+};
+
+}  // namespace skelder::sim

@@ -1,0 +1,49 @@
+#include "sim/host.h"
+
+namespace skelder::sim {
+
+const char* FamilyName(Family family) {
+  switch (family) {
+    case Family::kCurrent: return "current";
+    case Family::kTenGig: return "10g";
+    case Family::kGigabit: return "gigabit";
+    case Family::kOther: return "other";
+  }
+  return "other";
+}
+
+std::uint32_t Function::PciDevice() const { return adapter->device + number / 8; }
+
+std::uint32_t Function::PciFunction() const { return number % 8; }
+
+std::uint64_t Adapter::Bar0Of(const Function& fn) const { return bar0 + std::uint64_t{fn.number} * 0x01000000; }
+
+Function* Host::FindInterface(const std::string& name) const {
+  auto it = by_interface.find(name);
+  return it == by_interface.end() ? nullptr : it->second;
+}
+
+Adapter* Host::FindAdapter(const std::string& name) const {
+  for (const auto& a : adapters) {
+    if (a->name == name) return a.get();
+  }
+  return nullptr;
+}
+
+void Host::Index() {
+  functions.clear();
+  by_interface.clear();
+  for (auto& a : adapters) {
+    for (Port& p : a->ports) {
+      p.adapter = a.get();
+      for (Function& f : p.functions) {
+        f.adapter = a.get();
+        f.port = &p;
+        functions.push_back(&f);
+        if (!f.interface.empty()) by_interface.emplace(f.interface, &f);
+      }
+    }
+  }
+}
+
+}  // namespace skelder::sim

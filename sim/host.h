@@ -1,0 +1,136 @@
+#pragma once
+// The simulated host in memory, as loaded from sim/host.json: host facts, adapters with their
+// ports and PCI functions, and the faults to inject. Family and storage details live in their
+// own records (family_*.h, storage_*.h), each filled by its own parser.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "sim/description/family_current.h"
+#include "sim/description/family_gigabit.h"
+#include "sim/description/family_ten_gig.h"
+#include "sim/description/storage_fcoe.h"
+#include "sim/description/storage_iscsi.h"
+#include "sim/faults.h"
+
+namespace skelder::sim {
+
+using MacAddress = std::array<std::uint8_t, 6>;
+
+// Chip families of the adapter line, and one for adapters of other makers' drivers.
+enum class Family {
+  kCurrent,  // native driver, management signature "reviduv"
+  kTenGig,   // node driver "pwf2x", or the native driver of signature "DORV"
+  kGigabit,  // node driver "pwf2"
+  kOther,    // node driver "ruvd" (listed, not supported)
+};
+
+const char* FamilyName(Family family);
+
+struct HostFacts {
+  std::string hostname = "simhost";
+  std::string sysname = "VMkernel";
+  std::string kernel_release = "7.0.3";
+  std::string esxi_version = "7.0.3";  // /etc/vmware/ft-vmk-version; empty: no such file
+  std::uint32_t euid = 0;
+  std::int64_t time = 0;  // seconds since the epoch; 0: the real clock
+};
+
+struct Link {
+  bool up = true;
+  std::uint32_t speed_mbps = 10000;
+  bool full_duplex = true;
+  bool autoneg = true;
+  std::uint8_t port = 3;           // ethtool port type (0 twisted pair, 3 direct attach, ...)
+  std::uint32_t port_type_bits = 8; // native port type bits (1, 2, 8, 16, 32)
+};
+
+struct DriverInfo {
+  std::string name;
+  std::string version;
+  std::string firmware;
+};
+
+struct Ipv4 {
+  std::array<std::uint8_t, 4> address{};
+  std::array<std::uint8_t, 4> netmask{};
+  bool present = false;
+};
+
+struct Adapter;
+struct Port;
+
+struct Function {
+  Adapter* adapter = nullptr;
+  Port* port = nullptr;
+  std::uint32_t number = 0;  // PCI function number within the adapter (0 to 255)
+  std::string interface;     // "vmnic0"; empty for a storage-only function
+  std::uint32_t device_id = 0;  // PCI device id (the adapter's unless the function names one)
+  MacAddress mac{};
+  MacAddress permanent_mac{};
+  std::uint32_t mtu = 1500;
+  DriverInfo driver;
+  bool native = false;  // reached through a management connection, has no driver node
+  bool nic = true;
+  Ipv4 ipv4;
+  std::uint32_t phy_address = 1;
+  std::uint32_t irq = 0;
+  IscsiFunction iscsi;  // present when iscsi.enabled
+  FcoeFunction fcoe;    // present when fcoe.enabled
+
+  std::uint32_t PciDevice() const;    // device number on the bus
+  std::uint32_t PciFunction() const;  // function number within the device
+};
+
+struct Port {
+  Adapter* adapter = nullptr;
+  std::uint32_t index = 0;
+  Link link;
+  std::vector<Function> functions;
+};
+
+struct PciIds {
+  std::uint32_t vendor = 0;
+  std::uint32_t device = 0;
+  std::uint32_t subsystem_vendor = 0;
+  std::uint32_t subsystem = 0;
+  std::uint32_t revision = 0;
+};
+
+struct Adapter {
+  std::string name;  // names the adapter's state folder and fault targets
+  Family family = Family::kCurrent;
+  PciIds ids;
+  std::uint32_t domain = 0;
+  std::uint32_t bus = 0;
+  std::uint32_t device = 0;
+  std::uint64_t bar0 = 0;  // memory window of function 0; others follow at 16 MiB steps
+  std::vector<Port> ports;
+  CurrentFamilyAdapter current;  // family "current"
+  TenGigAdapter ten_gig;         // family "10g"
+  GigabitAdapter gigabit;        // family "gigabit"
+
+  std::uint64_t Bar0Of(const Function& fn) const;
+};
+
+struct Host {
+  std::string root;  // the host folder
+  HostFacts facts;
+  std::vector<std::unique_ptr<Adapter>> adapters;
+  std::vector<Fault> faults;
+
+  // Every function, in description order.
+  std::vector<Function*> functions;
+  std::unordered_map<std::string, Function*> by_interface;
+
+  Function* FindInterface(const std::string& name) const;
+  Adapter* FindAdapter(const std::string& name) const;
+  // Rebuilds `functions` and `by_interface` and the back links after loading.
+  void Index();
+};
+
+}  // namespace skelder::sim

@@ -1,0 +1,22 @@
+#pragma once
+// Loading the host description (sim/host.json of a host folder).
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "sim/host.h"
+
+namespace skelder::sim {
+
+struct LoadResult {
+  std::unique_ptr<Host> host;  // null when the description was refused
+  std::string error;           // "<file>: <json path>: <what is wrong>"
+};
+
+// Reads and checks <root>/sim/host.json.
+LoadResult LoadHost(const std::string& root);
+// Checks a description given as text; `file` names it in messages.
+LoadResult ParseHost(std::string_view text, const std::string& file, const std::string& root);
+
+}  // namespace skelder::sim

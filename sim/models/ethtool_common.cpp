@@ -1,0 +1,298 @@
+#include "sim/models/ethtool_common.h"
+
+#include <linux/ethtool.h>
+#include <linux/mii.h>
+#include <linux/sockios.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "sim/bytes.h"
+#include "sim/pci_config.h"
+
+namespace skelder::sim::node {
+namespace {
+
+std::string BusInfo(const Function& fn) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%04x:%02x:%02x.%x", fn.adapter->domain, fn.adapter->bus, fn.PciDevice(),
+                fn.PciFunction());
+  return text;
+}
+
+std::uint32_t ImageSizeOf(const Function& fn) {
+  const Adapter& a = *fn.adapter;
+  if (a.family == Family::kTenGig && a.ten_gig.nvram.present) return a.ten_gig.nvram.size;
+  if (a.family == Family::kGigabit && a.gigabit.nvram.present) return a.gigabit.nvram.size;
+  return 0;
+}
+
+std::uint32_t DefaultRegister(const Function& fn, std::uint32_t address, bool* known) {
+  const Adapter& a = *fn.adapter;
+  *known = true;
+  switch (a.family) {
+    case Family::kGigabit:
+      if (address == 0x808) return (fn.device_id << 16) | ((a.ids.revision & 0xFF) << 4);
+      break;
+    case Family::kTenGig:
+      if (address == 0xA400) return 0;
+      if (address == 0xA404) return a.ids.revision & 0xFF;
+      if (address == 0xA408) return fn.device_id;
+      if (address == 0xA40C) return 0;
+      break;
+    case Family::kCurrent:
+      if (address == 0x976C) return fn.device_id;
+      if (address == 0x9770) return (a.ids.revision >> 4) & 0xF;
+      if (address == 0x9774) return a.ids.revision & 0xF;
+      break;
+    case Family::kOther:
+      break;
+  }
+  *known = false;
+  return 0;
+}
+
+const RegisterMap* DescribedRegisters(const Adapter& a) {
+  switch (a.family) {
+    case Family::kGigabit: return &a.gigabit.registers;
+    case Family::kTenGig: return &a.ten_gig.registers;
+    case Family::kCurrent: return &a.current.registers;
+    case Family::kOther: return nullptr;
+  }
+  return nullptr;
+}
+
+std::string RegisterKey(std::uint32_t address) {
+  char key[24];
+  std::snprintf(key, sizeof key, "register.0x%x", address);
+  return key;
+}
+
+}  // namespace
+
+bool ReadRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value) {
+  nlohmann::json stored = ctx.state.Get(fn.adapter->name, RegisterKey(address));
+  if (stored.is_number_unsigned()) {
+    *value = stored.get<std::uint32_t>();
+    return true;
+  }
+  if (const RegisterMap* regs = DescribedRegisters(*fn.adapter)) {
+    auto it = regs->words.find(address);
+    if (it != regs->words.end()) {
+      *value = it->second;
+      return true;
+    }
+  }
+  bool known = false;
+  *value = DefaultRegister(fn, address, &known);
+  // Addresses the description does not list read as 0, as unused chip space does.
+  return true;
+}
+
+bool WriteRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t value) {
+  return ctx.state.Set(fn.adapter->name, RegisterKey(address), value);
+}
+
+std::uint64_t StatValue(const Function& fn, std::size_t i) { return 1000 * (i + 1) + fn.number; }
+
+int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
+  auto* info = reinterpret_cast<ethtool_drvinfo*>(record);
+  const Function& fn = call.fn;
+  std::memset(info->driver, 0, sizeof info->driver);
+  std::memset(info->version, 0, sizeof info->version);
+  std::memset(info->fw_version, 0, sizeof info->fw_version);
+  std::memset(info->bus_info, 0, sizeof info->bus_info);
+  std::snprintf(info->driver, sizeof info->driver, "%s", fn.driver.name.c_str());
+  std::snprintf(info->version, sizeof info->version, "%s", fn.driver.version.c_str());
+  std::snprintf(info->fw_version, sizeof info->fw_version, "%s", fn.driver.firmware.c_str());
+  std::snprintf(info->bus_info, sizeof info->bus_info, "%s", BusInfo(fn).c_str());
+  const NicNodeModel* model = NodeModelFor(fn);
+  info->n_stats = model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0;
+  info->testinfo_len = 6;
+  info->eedump_len = ImageSizeOf(fn);
+  info->regdump_len = 0;
+  return 0;
+}
+
+int GetSettings(NodeCall& call, std::uint8_t* record) {
+  auto* cmd = reinterpret_cast<ethtool_cmd*>(record);
+  const Link& link = call.fn.port->link;
+  std::uint32_t speed = link.up ? link.speed_mbps : 0;
+  cmd->supported = SUPPORTED_1000baseT_Full | SUPPORTED_10000baseT_Full | SUPPORTED_Autoneg | SUPPORTED_FIBRE;
+  cmd->advertising = link.autoneg ? (ADVERTISED_1000baseT_Full | ADVERTISED_10000baseT_Full | ADVERTISED_Autoneg) : 0;
+  cmd->speed = static_cast<std::uint16_t>(speed);
+  cmd->speed_hi = static_cast<std::uint16_t>(speed >> 16);
+  cmd->duplex = link.full_duplex ? DUPLEX_FULL : DUPLEX_HALF;
+  cmd->port = link.port;
+  cmd->phy_address = static_cast<std::uint8_t>(call.fn.phy_address);
+  cmd->transceiver = XCVR_INTERNAL;
+  cmd->autoneg = link.autoneg ? AUTONEG_ENABLE : AUTONEG_DISABLE;
+  return 0;
+}
+
+int GetLink(NodeCall& call, std::uint8_t* record) {
+  auto* v = reinterpret_cast<ethtool_value*>(record);
+  v->data = call.fn.port->link.up ? 1 : 0;
+  return 0;
+}
+
+int GetPauseParam(NodeCall& call, std::uint8_t* record) {
+  auto* p = reinterpret_cast<ethtool_pauseparam*>(record);
+  p->autoneg = call.fn.port->link.autoneg ? 1 : 0;
+  p->rx_pause = 1;
+  p->tx_pause = 1;
+  return 0;
+}
+
+int GetPermAddr(NodeCall& call, std::uint8_t* record) {
+  auto* p = reinterpret_cast<ethtool_perm_addr*>(record);
+  if (p->size < call.fn.permanent_mac.size()) {
+    p->size = static_cast<std::uint32_t>(call.fn.permanent_mac.size());
+    return -EOVERFLOW;
+  }
+  p->size = static_cast<std::uint32_t>(call.fn.permanent_mac.size());
+  std::memcpy(p->data, call.fn.permanent_mac.data(), call.fn.permanent_mac.size());
+  return 0;
+}
+
+int GetStringSetInfo(NodeCall& call, std::uint8_t* record) {
+  auto* info = reinterpret_cast<ethtool_sset_info*>(record);
+  const NicNodeModel* model = NodeModelFor(call.fn);
+  std::uint64_t asked = info->sset_mask;
+  info->sset_mask = 0;
+  if ((asked & (1ULL << ETH_SS_STATS)) != 0 && model != nullptr) {
+    info->sset_mask = 1ULL << ETH_SS_STATS;
+    info->data[0] = static_cast<std::uint32_t>(model->stats.size());
+  }
+  return 0;
+}
+
+int GetStrings(NodeCall& call, std::uint8_t* record) {
+  auto* s = reinterpret_cast<ethtool_gstrings*>(record);
+  const NicNodeModel* model = NodeModelFor(call.fn);
+  if (s->string_set != ETH_SS_STATS || model == nullptr) return -EOPNOTSUPP;
+  s->len = static_cast<std::uint32_t>(model->stats.size());
+  for (std::size_t i = 0; i < model->stats.size(); ++i) {
+    PutText(s->data, i * ETH_GSTRING_LEN, ETH_GSTRING_LEN, model->stats[i]);
+  }
+  return 0;
+}
+
+int GetStats(NodeCall& call, std::uint8_t* record) {
+  auto* s = reinterpret_cast<ethtool_stats*>(record);
+  const NicNodeModel* model = NodeModelFor(call.fn);
+  std::size_t n = model != nullptr ? model->stats.size() : 0;
+  s->n_stats = static_cast<std::uint32_t>(n);
+  for (std::size_t i = 0; i < n; ++i) PutU64(s->data, 8 * i, StatValue(call.fn, i));
+  return 0;
+}
+
+int PrivEnableDisable(NodeCall&, std::uint8_t*) { return 0; }
+
+int PrivRegRead(NodeCall& call, std::uint8_t* block) {
+  std::uint32_t offset = GetU32(block, kPrivArg);
+  std::uint32_t selector = GetU32(block, kPrivSelector);
+  std::uint32_t value = 0;
+  if (selector == 1) {
+    value = ConfigDword(call.fn, offset);
+  } else if (selector == 0) {
+    if (!ReadRegister(call.ctx, call.fn, offset, &value)) return -EIO;
+  } else {
+    return -EINVAL;  // the management processor window answers only on the legacy chips
+  }
+  PutU32(block, kPrivValue, value);
+  return 0;
+}
+
+int PrivRegWrite(NodeCall& call, std::uint8_t* block) {
+  if (GetU32(block, kPrivSelector) != 0) return -EINVAL;
+  return WriteRegister(call.ctx, call.fn, GetU32(block, kPrivArg), GetU32(block, kPrivValue)) ? 0 : -EIO;
+}
+
+int PrivDriverInfo(NodeCall& call, std::uint8_t* block) {
+  if (GetU32(block, kPrivArg) != 1) return -EINVAL;
+  PutU32(block, kPrivValue, call.fn.mtu);
+  std::memset(block + kPrivMac, 0, 8);
+  std::memcpy(block + kPrivMac, call.fn.mac.data(), call.fn.mac.size());
+  return 0;
+}
+
+int PrivNicStatus(NodeCall& call, std::uint8_t* block) {
+  PutU32(block, kPrivArg, call.fn.port->link.up ? 1 : 0);
+  return 0;
+}
+
+int PrivPciConfigRead(NodeCall& call, std::uint8_t* block) {
+  PutU32(block, kPrivValue, ConfigDword(call.fn, GetU32(block, kPrivArg)));
+  return 0;
+}
+
+int MiiGetPhy(NodeCall& call, std::uint8_t* data) {
+  reinterpret_cast<mii_ioctl_data*>(data)->phy_id = static_cast<std::uint16_t>(call.fn.phy_address);
+  return 0;
+}
+
+int MiiGetReg(NodeCall& call, std::uint8_t* data) {
+  auto* mii = reinterpret_cast<mii_ioctl_data*>(data);
+  if (mii->phy_id != call.fn.phy_address) return -ENODEV;
+  std::uint16_t value = 0;
+  switch (mii->reg_num) {
+    case MII_BMCR: value = BMCR_ANENABLE | BMCR_FULLDPLX | BMCR_SPEED1000; break;
+    case MII_BMSR: value = BMSR_ANEGCAPABLE | (call.fn.port->link.up ? BMSR_LSTATUS | BMSR_ANEGCOMPLETE : 0); break;
+    case MII_PHYSID1: value = 0x0143; break;
+    case MII_PHYSID2: value = 0xBC70; break;
+    default: {
+      nlohmann::json stored =
+          call.ctx.state.Get(call.fn.adapter->name, "mii." + call.fn.interface + "." + std::to_string(mii->reg_num));
+      value = stored.is_number_unsigned() ? stored.get<std::uint16_t>() : 0;
+    }
+  }
+  mii->val_out = value;
+  return 0;
+}
+
+int MiiSetReg(NodeCall& call, std::uint8_t* data) {
+  auto* mii = reinterpret_cast<mii_ioctl_data*>(data);
+  if (mii->phy_id != call.fn.phy_address) return -ENODEV;
+  bool ok = call.ctx.state.Set(call.fn.adapter->name, "mii." + call.fn.interface + "." + std::to_string(mii->reg_num),
+                               mii->val_in);
+  return ok ? 0 : -EIO;
+}
+
+namespace {
+
+constexpr NodeRequest kEthtoolRows[] = {
+    {ETHTOOL_GSET, "GSET", GetSettings},
+    {ETHTOOL_GDRVINFO, "GDRVINFO", GetDrvInfo},
+    {ETHTOOL_GLINK, "GLINK", GetLink},
+    {ETHTOOL_GPAUSEPARAM, "GPAUSEPARAM", GetPauseParam},
+    {ETHTOOL_GSTRINGS, "GSTRINGS", GetStrings},
+    {ETHTOOL_GSTATS, "GSTATS", GetStats},
+    {ETHTOOL_GSSET_INFO, "GSSET_INFO", GetStringSetInfo},
+    {ETHTOOL_GPERMADDR, "GPERMADDR", GetPermAddr},
+};
+
+constexpr NodeRequest kPrivateRows[] = {
+    {kEnableNic, "1", PrivEnableDisable},
+    {kDisableNic, "2", PrivEnableDisable},
+    {kRegRead, "3", PrivRegRead},
+    {kRegWrite, "4", PrivRegWrite},
+    {kDriverInfo, "5", PrivDriverInfo},
+    {kNicStatus, "6", PrivNicStatus},
+};
+
+constexpr NodeRequest kMiiRows[] = {
+    {SIOCGMIIPHY, "SIOCGMIIPHY", MiiGetPhy},
+    {SIOCGMIIREG, "SIOCGMIIREG", MiiGetReg},
+    {SIOCSMIIREG, "SIOCSMIIREG", MiiSetReg},
+};
+
+}  // namespace
+
+constinit const std::span<const NodeRequest> kSharedEthtool{kEthtoolRows};
+constinit const std::span<const NodeRequest> kSharedPrivate{kPrivateRows};
+constinit const std::span<const NodeRequest> kSharedMii{kMiiRows};
+
+}  // namespace skelder::sim::node

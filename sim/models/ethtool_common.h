@@ -1,0 +1,66 @@
+#pragma once
+// Answers that the NIC node drivers share: ethtool commands, private commands and MII
+// requests, with the Linux ethtool and MII layouts and the private command block layout.
+// A model file lists the ones its driver answers.
+
+#include "sim/models/node_model.h"
+
+namespace skelder::sim::node {
+
+// Private command codes and block offsets.
+enum PrivateCommand : std::uint32_t {
+  kEnableNic = 1,
+  kDisableNic = 2,
+  kRegRead = 3,
+  kRegWrite = 4,
+  kDriverInfo = 5,
+  kNicStatus = 6,
+  kPciConfigRead = 7,
+  kGetLldp = 9,
+  kGetDcbx = 10,
+  kSetDcbx = 11,
+  kSelfTest = 12,
+};
+inline constexpr std::size_t kPrivCommand = 0;
+inline constexpr std::size_t kPrivArg = 4;
+inline constexpr std::size_t kPrivValue = 8;
+inline constexpr std::size_t kPrivSelector = 12;
+inline constexpr std::size_t kPrivMac = 12;
+
+// The rows the line's node drivers share.
+extern const std::span<const NodeRequest> kSharedEthtool;
+extern const std::span<const NodeRequest> kSharedPrivate;
+extern const std::span<const NodeRequest> kSharedMii;
+
+// ethtool
+int GetDrvInfo(NodeCall& call, std::uint8_t* record);
+int GetSettings(NodeCall& call, std::uint8_t* record);
+int GetLink(NodeCall& call, std::uint8_t* record);
+int GetPauseParam(NodeCall& call, std::uint8_t* record);
+int GetPermAddr(NodeCall& call, std::uint8_t* record);
+int GetStringSetInfo(NodeCall& call, std::uint8_t* record);
+int GetStrings(NodeCall& call, std::uint8_t* record);
+int GetStats(NodeCall& call, std::uint8_t* record);
+
+// private commands
+int PrivEnableDisable(NodeCall& call, std::uint8_t* block);
+int PrivRegRead(NodeCall& call, std::uint8_t* block);
+int PrivRegWrite(NodeCall& call, std::uint8_t* block);
+int PrivDriverInfo(NodeCall& call, std::uint8_t* block);
+int PrivNicStatus(NodeCall& call, std::uint8_t* block);
+int PrivPciConfigRead(NodeCall& call, std::uint8_t* block);
+
+// MII
+int MiiGetPhy(NodeCall& call, std::uint8_t* data);
+int MiiGetReg(NodeCall& call, std::uint8_t* data);
+int MiiSetReg(NodeCall& call, std::uint8_t* data);
+
+// Counter i of a function's ethtool statistics (named by its model's stats table).
+std::uint64_t StatValue(const Function& fn, std::size_t i);
+
+// Register words of a function's adapter: lasting writes first, then the description, then the
+// family's defaults; false for an address the chip does not have.
+bool ReadRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value);
+bool WriteRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t value);
+
+}  // namespace skelder::sim::node

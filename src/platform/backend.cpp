@@ -1,0 +1,60 @@
+// Backend selection: the simulated host when the host root holds sim/host.json, else the real
+// host. The choice is made on first use and made again when the host root changes.
+
+#include "platform/backend.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "platform/host_path.h"
+
+namespace skelder::platform {
+namespace {
+
+struct Selection {
+  std::mutex mutex;
+  bool chosen = false;
+  std::string root;
+  Backend* current = nullptr;
+  // Backends replaced by a change of root stay alive: a caller on another thread may still hold
+  // one for the call it is making.
+  std::vector<std::unique_ptr<Backend>> made;
+};
+
+Selection& TheSelection() {
+  static Selection selection;
+  return selection;
+}
+
+bool HasDescription(const std::string& root) {
+  if (root.empty()) return false;
+  struct stat st {};
+  return ::stat((root + "/sim/host.json").c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+Backend& CurrentBackend() {
+  Selection& s = TheSelection();
+  const std::string& root = HostRoot();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.chosen && s.root == root) return *s.current;
+  s.chosen = true;
+  s.root = root;
+  s.current = &HostBackend();
+  if (HasDescription(root)) {
+    std::string error;
+    std::unique_ptr<Backend> sim = MakeSimBackend(root, &error);
+    if (!error.empty()) std::fprintf(stderr, "simulated host: %s\n", error.c_str());
+    if (sim) {
+      s.current = sim.get();
+      s.made.push_back(std::move(sim));
+    }
+  }
+  return *s.current;
+}
+
+}  // namespace skelder::platform

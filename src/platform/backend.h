@@ -1,0 +1,59 @@
+#pragma once
+// The two backends of the platform layer. `host` makes the real system calls; `sim` answers
+// driver nodes, interface requests, management calls and host facts from the simulated host
+// (sim/), and is chosen when the host root holds sim/host.json. Selection happens on first use
+// and again whenever the host root changes (tests).
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "platform/vmkmgmt.h"
+
+namespace skelder::platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  virtual const char* Name() const = 0;
+
+  // Descriptors; errors as -1 with errno.
+  virtual int Open(const char* host_path, int flags, mode_t mode) = 0;
+  virtual int Close(int fd) = 0;
+  virtual int Ioctl(int fd, unsigned long request, void* arg) = 0;
+  virtual int Fstat(int fd, struct stat* st) = 0;
+  virtual int Socket(int domain, int type, int protocol) = 0;
+
+  // Host facts.
+  virtual int Uname(struct utsname* name) = 0;
+  virtual uid_t Geteuid() = 0;
+  virtual int Gethostname(char* name, std::size_t size) = 0;
+  virtual std::time_t Time() = 0;
+
+  // Management connections; results as the vmk_ calls give them.
+  virtual int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t cookie,
+                       vmk_MgmtUserHandle* handle) = 0;
+  virtual int MgmtGetInstances(vmk_MgmtUserHandle handle, vmk_MgmtInstances* instances) = 0;
+  virtual int MgmtInvoke(vmk_MgmtUserHandle handle, std::uint64_t instance_id, std::uint64_t callback_id,
+                         std::uint32_t param_count, void* const* params) = 0;
+  virtual int MgmtDestroy(vmk_MgmtUserHandle handle) = 0;
+};
+
+// The backend for the current host root.
+Backend& CurrentBackend();
+
+// The real-host backend (also what the simulated backend uses for descriptors it does not own).
+Backend& HostBackend();
+
+// Made by the simulated host library for a host root whose sim/host.json exists. A description
+// that cannot be loaded still gives a backend (one without drivers) and a message in *error.
+std::unique_ptr<Backend> MakeSimBackend(const std::string& host_root, std::string* error);
+
+}  // namespace skelder::platform

@@ -1,0 +1,71 @@
+#include "platform/sys.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/backend.h"
+#include "platform/host_path.h"
+
+namespace skelder::platform {
+
+int Open(const char* host_path, int flags, mode_t mode) {
+  if (host_path == nullptr) {
+    errno = EFAULT;
+    return -1;
+  }
+  return CurrentBackend().Open(host_path, flags, mode);
+}
+
+int Close(int fd) { return CurrentBackend().Close(fd); }
+
+int Ioctl(int fd, unsigned long request, void* arg) { return CurrentBackend().Ioctl(fd, request, arg); }
+
+int Fstat(int fd, struct stat* st) { return CurrentBackend().Fstat(fd, st); }
+
+int Socket(int domain, int type, int protocol) { return CurrentBackend().Socket(domain, type, protocol); }
+
+bool IsCharDevice(const char* host_path) {
+  int fd = Open(host_path, O_RDONLY);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool is_char = Fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
+  int saved = errno;
+  Close(fd);
+  errno = saved;
+  return is_char;
+}
+
+bool ScanDir(const char* host_path, std::vector<std::string>* names) {
+  names->clear();
+  if (host_path == nullptr) {
+    errno = EFAULT;
+    return false;
+  }
+  struct dirent** list = nullptr;
+  int n = ::scandir(HostPath(host_path).c_str(), &list, nullptr, ::alphasort);
+  if (n < 0) return false;
+  names->reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    names->emplace_back(list[i]->d_name);
+    std::free(list[i]);
+  }
+  std::free(list);
+  return true;
+}
+
+int Uname(struct utsname* name) { return CurrentBackend().Uname(name); }
+
+uid_t Geteuid() { return CurrentBackend().Geteuid(); }
+
+int Gethostname(char* name, std::size_t size) { return CurrentBackend().Gethostname(name, size); }
+
+std::time_t Time(std::time_t* out) {
+  std::time_t now = CurrentBackend().Time();
+  if (out != nullptr) *out = now;
+  return now;
+}
+
+}  // namespace skelder::platform

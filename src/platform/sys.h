@@ -1,0 +1,45 @@
+#pragma once
+// The host calls every Part makes through this layer instead of the C library. Each takes host
+// paths as the Parts name them ("/vmfs/devices/char/vmkdriver/vmnic0") and maps them below the
+// host root (host_path.h). Results and errno follow the system calls they stand for.
+//
+// Driver nodes and interface requests: Open, Ioctl and Close work on real descriptors. With the
+// simulated host, a driver node or a datagram socket is a real descriptor too (a duplicate of
+// /dev/null), and its requests are answered by the simulated driver.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/utsname.h>
+
+#include <cstddef>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace skelder::platform {
+
+// open(2) of a host path.
+int Open(const char* host_path, int flags, mode_t mode = 0);
+// close(2); also ends the simulated node or socket behind the descriptor.
+int Close(int fd);
+// ioctl(2) on a node or socket descriptor.
+int Ioctl(int fd, unsigned long request, void* arg);
+// fstat(2); a simulated driver node reports a character device.
+int Fstat(int fd, struct stat* st);
+// socket(2). The Parts open AF_INET datagram sockets for interface requests.
+int Socket(int domain, int type, int protocol);
+
+// True when the host path opens read-only and is a character device (the descriptor is closed).
+bool IsCharDevice(const char* host_path);
+
+// The names in a host folder, as scandir(3) with alphasort gives them ("." and ".." included).
+// False when the folder cannot be read (errno set).
+bool ScanDir(const char* host_path, std::vector<std::string>* names);
+
+// Host facts.
+int Uname(struct utsname* name);
+uid_t Geteuid();
+int Gethostname(char* name, std::size_t size);
+std::time_t Time(std::time_t* out);
+
+}  // namespace skelder::platform

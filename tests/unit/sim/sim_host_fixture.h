@@ -1,0 +1,111 @@
+#pragma once
+// A simulated host folder for a test: writes sim/host.json into a fresh scratch folder and makes
+// it the host root; the caller-side signature records as the system builds them.
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/host_path.h"
+#include "platform/vmkmgmt.h"
+#include "scratch.h"
+
+namespace skelder::testing {
+
+class SimHostTest : public ::testing::Test {
+ protected:
+  void UseHost(const std::string& description) {
+    root_ = MakeScratchDir();
+    WriteFile(root_ + "/sim/host.json", description);
+    platform::SetHostRoot(root_);
+  }
+  void TearDown() override { platform::SetHostRoot(""); }
+
+  std::string root_;
+};
+
+// One row of a caller's callback table.
+struct CallerRow {
+  std::uint64_t id;
+  std::uint8_t params;
+  std::uint32_t sizes[4];
+  std::uint32_t kinds[4];
+};
+
+// A signature record with its callback table, laid out as the system lays it out.
+struct CallerSignature {
+  vmk_MgmtApiSignature sig{};
+  std::vector<vmk_MgmtCallbackInfo> table;
+
+  CallerSignature(std::uint32_t version, const char* name, std::initializer_list<CallerRow> rows) {
+    sig.version = version;
+    std::strncpy(sig.name.string, name, sizeof sig.name.string);
+    std::strncpy(sig.vendor.string, "Kolvan", sizeof sig.vendor.string);
+    for (const CallerRow& r : rows) {
+      vmk_MgmtCallbackInfo info{};
+      info.location = VMK_MGMT_CALLBACK_KERNEL;
+      info.synchronous = 1;
+      info.numParms = r.params;
+      for (int i = 0; i < 4; ++i) {
+        info.parmSizes[i] = r.sizes[i];
+        info.parmTypes[i] = r.kinds[i];
+      }
+      info.callbackId = r.id;
+      table.push_back(info);
+    }
+    Link();
+  }
+  CallerSignature(const CallerSignature& other) : sig(other.sig), table(other.table) { Link(); }
+  CallerSignature& operator=(const CallerSignature&) = delete;
+  void Link() {
+    sig.numCallbacks = static_cast<std::int32_t>(table.size());
+    sig.callbacks = table.data();
+  }
+};
+
+inline CallerSignature CurrentFamilySignature() {
+  return CallerSignature(0x01000101, "reviduv",
+                         {{16, 1, {96}, {2}},
+                          {17, 2, {4, 26}, {0, 2}},
+                          {18, 2, {4, 172}, {0, 2}},
+                          {19, 1, {132}, {1}},
+                          {20, 1, {91}, {1}},
+                          {21, 1, {39760}, {1}},
+                          {22, 1, {56}, {2}},
+                          {23, 1, {44}, {2}},
+                          {24, 1, {283}, {1}},
+                          {25, 1, {36}, {2}}});
+}
+
+inline CallerSignature TenGigSignature() {
+  return CallerSignature(0x01000001, "DORV",
+                         {{16, 1, {96}, {2}},
+                          {17, 2, {4, 22}, {0, 2}},
+                          {18, 2, {4, 172}, {0, 2}},
+                          {19, 1, {136}, {1}},
+                          {20, 1, {281}, {1}},
+                          {21, 1, {38992}, {1}},
+                          {22, 1, {0}, {2}},
+                          {23, 1, {44}, {2}},
+                          {24, 2, {4, 16}, {0, 2}}});
+}
+
+inline CallerSignature StorageSignature(const char* name, std::initializer_list<std::uint32_t> sizes) {
+  CallerSignature s(0x1000000, name, {});
+  std::uint64_t id = 16;
+  for (std::uint32_t size : sizes) {
+    vmk_MgmtCallbackInfo info{};
+    info.location = VMK_MGMT_CALLBACK_KERNEL;
+    info.synchronous = 1;
+    info.numParms = 1;
+    info.parmSizes[0] = size;
+    info.parmTypes[0] = VMK_MGMT_PARMTYPE_INOUT;
+    info.callbackId = id++;
+    s.table.push_back(info);
+  }
+  s.Link();
+  return s;
+}
+
+}  // namespace skelder::testing
