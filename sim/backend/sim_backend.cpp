@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/driver_paths.h"
 #include "sim/backend/signature_check.h"
 #include "sim/bytes.h"
@@ -127,7 +128,8 @@ class SimBackend final : public platform::Backend {
   }
 
   std::time_t Time() override {
-    return host_->facts.time != 0 ? static_cast<std::time_t>(host_->facts.time) : std::time(nullptr);
+    if (host_->facts.time != 0) return static_cast<std::time_t>(host_->facts.time);
+    return static_cast<std::time_t>(platform::NowMicroseconds() / 1000000);
   }
 
   int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t cookie, vmk_MgmtUserHandle* handle) override {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/host_path.h"
 
 namespace skelder::platform {
@@ -27,7 +28,7 @@ class RealHost final : public Backend {
   int Uname(struct utsname* name) override { return ::uname(name); }
   uid_t Geteuid() override { return ::geteuid(); }
   int Gethostname(char* name, std::size_t size) override { return ::gethostname(name, size); }
-  std::time_t Time() override { return std::time(nullptr); }
+  std::time_t Time() override { return static_cast<std::time_t>(NowMicroseconds() / 1000000); }
 
   int MgmtInit(const vmk_MgmtApiSignature*, std::uint64_t, vmk_MgmtUserHandle* handle) override {
     if (handle != nullptr) *handle = 0;

@@ -36,7 +36,7 @@ bool IsCharDevice(const char* host_path);
 // False when the folder cannot be read (errno set).
 bool ScanDir(const char* host_path, std::vector<std::string>* names);
 
-// Host facts.
+// Host facts. Time follows the platform clock (clock.h) unless the simulated host fixes it.
 int Uname(struct utsname* name);
 uid_t Geteuid();
 int Gethostname(char* name, std::size_t size);
