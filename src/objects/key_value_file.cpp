@@ -1,0 +1,76 @@
+#include "objects/key_value_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "objects/compare_no_case.h"
+#include "platform/host_path.h"
+
+namespace skelder::objects {
+namespace {
+
+constexpr std::string_view kWhite = " \t\r\n\v\f";
+constexpr int kLineBuffer = 1023;  // lines of up to 1,022 characters
+
+std::string_view SkipWhite(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(kWhite);
+  return start == std::string_view::npos ? std::string_view{} : text.substr(start);
+}
+
+// Opens a regular file for reading without following a symbolic link; null otherwise.
+std::FILE* OpenRegularForRead(const char* path) {
+  const std::string mapped = platform::HostPath(path);
+  const int fd = ::open(mapped.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "r");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
+}  // namespace
+
+bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& key, std::string_view& value) {
+  line = SkipWhite(line);
+  if (line.empty() || line.front() == '#') return false;
+  const std::size_t sep = line.find(separator);
+  if (sep == std::string_view::npos) return false;
+  key = line.substr(0, sep);
+  key = key.substr(0, key.find_first_of(kWhite));
+  value = SkipWhite(line.substr(sep + 1));
+  const std::size_t end = value.find_first_of(" \t\r\n\v\f#");
+  if (end != std::string_view::npos) value = value.substr(0, end);
+  return true;
+}
+
+int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator) {
+  if (path == nullptr || key == nullptr || value == nullptr || valueSize == 0) return -1;
+  std::FILE* file = OpenRegularForRead(path);
+  if (file == nullptr) return -2;
+  int result = 0;
+  char line[kLineBuffer];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    std::string_view lineKey;
+    std::string_view lineValue;
+    if (!ParseKeyValueLine(line, separator, lineKey, lineValue)) continue;
+    if (CompareNoCase(std::string(lineKey), key) != 0) continue;
+    const std::size_t n = lineValue.size() < valueSize - 1 ? lineValue.size() : valueSize - 1;
+    if (n > 0) std::memcpy(value, lineValue.data(), n);
+    value[n] = '\0';
+    result = 1;
+    break;
+  }
+  std::fclose(file);
+  return result;
+}
+
+}  // namespace skelder::objects

@@ -1,0 +1,23 @@
+#pragma once
+// The reader of staged key=value files, and the line rule that the shell's writer shares with
+// it so both agree on which line holds a key.
+
+#include <cstddef>
+#include <string_view>
+
+namespace skelder::objects {
+
+// Splits one line by the reader's rule: leading white space skipped; an empty line, a line
+// starting with "#" and a line without the separator hold no key (false). The key is the text
+// before the first separator, cut at white space; the value starts at the first non-white
+// character after the separator and ends at white space or "#".
+bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& key, std::string_view& value);
+
+// Looks the key up (ignoring case) in the file at the host path, reading lines of up to 1,022
+// characters. For the first match the value is copied, cut to valueSize - 1 characters and
+// always terminated, and the result is 1; no match gives 0. A null argument or a zero
+// valueSize gives -1; a file that cannot be opened, a symbolic link or a path that is not a
+// regular file gives -2.
+int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator);
+
+}  // namespace skelder::objects
