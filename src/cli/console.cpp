@@ -1,0 +1,102 @@
+#include "cli/console.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "objects/compare_no_case.h"
+#include "platform/host_path.h"
+
+namespace skelder::cli {
+namespace {
+
+constexpr std::size_t kLogCopySize = 4096;  // at most 4,095 characters reach the command log
+
+int gCommandLog = -1;
+std::FILE* gConsole = nullptr;
+
+}  // namespace
+
+std::FILE* ConsoleStream() { return gConsole != nullptr ? gConsole : stdout; }
+
+void SetConsoleStream(std::FILE* stream) { gConsole = stream; }
+
+void ConsolePrint(std::uint32_t attribute, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if ((attribute & 0xFFFF) != kConsoleLogOnly) {
+    va_list copy;
+    va_copy(copy, args);
+    std::vfprintf(ConsoleStream(), format, copy);
+    va_end(copy);
+  }
+  char text[kLogCopySize] = {};
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  WriteToCommandLog(text);
+}
+
+void WriteToCommandLog(const char* text) {
+  if (gCommandLog == -1 || text == nullptr) return;
+  std::size_t left = std::strlen(text);
+  while (left > 0) {
+    const ssize_t n = ::write(gCommandLog, text, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    left -= static_cast<std::size_t>(n);
+  }
+}
+
+int OpenCommandLog(const std::string& path) {
+  CloseCommandLog();
+  const std::string mapped = platform::HostPath(path);
+  const int fd = ::open(mapped.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return errno;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return EINVAL;
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  gCommandLog = fd;
+  return 0;
+}
+
+void CloseCommandLog() {
+  if (gCommandLog != -1) ::close(gCommandLog);
+  gCommandLog = -1;
+}
+
+bool CommandLogOpen() { return gCommandLog != -1; }
+
+bool FileExists(const char* path) {
+  struct stat st {};
+  return path != nullptr && ::stat(platform::HostPath(path).c_str(), &st) == 0;
+}
+
+int IsHelpWord(const std::string& word) {
+  for (const char* help : {"help", "/h", "/help", "-h", "-help", "/?", "?"}) {
+    if (objects::CompareNoCase(word, help) == 0) return 1;
+  }
+  return 0;
+}
+
+void FatalPrint(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::exit(-1);
+}
+
+}  // namespace skelder::cli

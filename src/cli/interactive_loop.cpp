@@ -1,0 +1,102 @@
+#include "cli/interactive_loop.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/cmd_status.h"
+#include "cli/command_line_split.h"
+#include "cli/console.h"
+#include "cli/main_cmds_processor.h"
+#include "cli/shell_flags.h"
+#include "platform/clock.h"
+#include "runtime/trace.h"
+
+namespace skelder::cli {
+namespace {
+
+constexpr std::uint64_t kSecond = 1000000;
+constexpr int kEndOfInputWaits = 5;
+
+enum class LineRead { kLine, kTooLong, kEnd };
+
+// One line with its line end. A line of more than kMaxInputLine characters is read to its end
+// and refused whole, so no part of it runs as a command.
+LineRead ReadInputLine(std::FILE* input, std::string& line) {
+  line.clear();
+  bool tooLong = false;
+  bool any = false;
+  char chunk[kMaxInputLine + 1];
+  while (std::fgets(chunk, sizeof chunk, input) != nullptr) {
+    any = true;
+    const std::size_t n = std::strlen(chunk);
+    const bool ended = n > 0 && chunk[n - 1] == '\n';
+    if (!tooLong) {
+      line.append(chunk, n);
+      if (line.size() - (ended ? 1 : 0) > kMaxInputLine) {
+        tooLong = true;
+        line.clear();
+      }
+    }
+    if (ended) break;
+  }
+  if (!any) return LineRead::kEnd;
+  return tooLong ? LineRead::kTooLong : LineRead::kLine;
+}
+
+void Prompt() {
+  ConsolePrint(0, "%s>", "$");
+  std::fflush(ConsoleStream());
+}
+
+}  // namespace
+
+std::uint64_t PromptWaitMicroseconds() {
+  const char* text = std::getenv("SKELDER_PROMPT_WAIT_MS");
+  if (text == nullptr || *text == '\0') return kSecond;
+  char* end = nullptr;
+  const unsigned long ms = std::strtoul(text, &end, 10);
+  if (*end != '\0' || ms >= 1000) return kSecond;
+  return static_cast<std::uint64_t>(ms) * 1000;
+}
+
+std::uint32_t InteractiveLoop(MainCmdsProcessor& root, std::FILE* input) {
+  std::string line;
+  for (;;) {
+    ClearShellFlags(kShellBreak);
+    Prompt();
+    const LineRead read = ReadInputLine(input, line);
+    if (read == LineRead::kEnd) {
+      const std::uint64_t wait = PromptWaitMicroseconds();
+      for (int i = 0; i < kEndOfInputWaits && !ShellFlagSet(kShellClosing | kShellBreak); ++i) {
+        platform::SleepMicroseconds(wait);
+      }
+      if (ShellFlagSet(kShellClosing)) return kCmdSuccess;
+      if (ShellFlagSet(kShellBreak)) {
+        Trace("\r\nBreaking...\r\n");
+        std::clearerr(input);
+        continue;
+      }
+      ConsolePrint(12, "Unknown input problem!\r\nQuit...\r\n");
+      return kCmdParamError;
+    }
+    if (read == LineRead::kTooLong) {
+      ConsolePrint(12, "Error parsing command input string!\n");
+      continue;
+    }
+    WriteToCommandLog(line.c_str());
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (line.empty()) continue;
+    std::vector<std::string> words;
+    if (!SplitCommandLine(line, words)) {
+      ConsolePrint(12, "Error parsing command input string!\n");
+      continue;
+    }
+    if (words.empty()) continue;
+    const std::uint32_t status = root.Dispatch(words);
+    if (status == kCmdEndLoop || status == kCmdQuit || ShellFlagSet(kShellClosing)) return kCmdSuccess;
+  }
+}
+
+}  // namespace skelder::cli

@@ -1,0 +1,181 @@
+#include "cli/serializer.h"
+
+#include <cinttypes>
+#include <cstdarg>
+#include <memory>
+#include <new>
+
+#include "cli/cmd_status.h"
+#include "cli/console.h"
+
+namespace skelder::cli {
+namespace {
+
+constexpr const char* kStarRow = "****************************************************\n";
+
+void Put(const char* text) { std::fputs(text, ConsoleStream()); }
+
+void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Print(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(ConsoleStream(), format, args);
+  va_end(args);
+}
+
+const char* BoolText(bool value) { return value ? "true" : "false"; }
+
+// XML needs its special characters replaced; text answers show the value as it is.
+std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(text) : text; }
+
+}  // namespace
+
+std::string XmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c; break;
+    }
+  }
+  return out;
+}
+
+std::uint32_t Serializer::BeginOutput(std::uint32_t mode) {
+  mOutputMode = mode;
+  if (!Writable()) return kCmdBadOutputMode;
+  Put(Xml() ? "<?xml version=\"1.0\"?><output xmlns:esxcli=\"vykbrightwave\">\n" : kStarRow);
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::EndOutput() {
+  if (Writable()) Put(Xml() ? "</output>\n" : kStarRow);
+  mOutputMode = kOutputNone;
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::BeginList(std::uint32_t elementType) {
+  if (!Writable()) return kCmdBadOutputMode;
+  if (!Xml()) return kCmdSuccess;
+  static constexpr const char* kOpen[] = {
+      "<list type=\"string\">\n", "<list type=\"int\">\n", "<list type=\"bool\">\n",
+      "<list type=\"structure\">\n"};
+  if (elementType >= std::size(kOpen)) return kCmdBadOutputMode;
+  Put(kOpen[elementType]);
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::EndList() {
+  if (!Writable()) return kCmdBadOutputMode;
+  if (Xml()) Put("</list>\n");
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::WriteStringList(const std::vector<std::string>& items) {
+  if (!Writable()) return kCmdBadOutputMode;
+  for (const std::string& item : items) {
+    if (Xml()) {
+      Print("<string>%s</string>", XmlEscape(item).c_str());
+    } else {
+      Print("%s,", item.c_str());
+    }
+  }
+  if (!Xml()) Put("\n");
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::WriteIntList(const std::vector<int>& items) {
+  if (!Writable()) return kCmdBadOutputMode;
+  for (int item : items) Print(Xml() ? "<int>%d</int>" : "%d,", item);
+  if (!Xml()) Put("\n");
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::WriteBoolList(const std::vector<bool>& items) {
+  if (!Writable()) return kCmdBadOutputMode;
+  for (bool item : items) Print(Xml() ? "<bool>%s</bool>" : "%s,", BoolText(item));
+  if (!Xml()) Put("\n");
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::BeginStructure(const std::string& typeName) {
+  if (!Writable()) return kCmdBadOutputMode;
+  Print(Xml() ? "<structure typeName=\"%s\">\n" : "%s:\n", Value(Xml(), typeName).c_str());
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::EndStructure() {
+  if (!Writable()) return kCmdBadOutputMode;
+  if (Xml()) Put("</structure>\n");
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::BeginField(const std::string& name) {
+  if (!Writable()) return kCmdBadOutputMode;
+  Print(Xml() ? "<field name=\"%s\">\n" : "%s: ", Value(Xml(), name).c_str());
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::EndField() {
+  if (!Writable()) return kCmdBadOutputMode;
+  if (Xml()) Put("</field>\n");
+  return kCmdSuccess;
+}
+
+std::uint32_t Serializer::WriteStringField(const std::string& name, const std::string& value) {
+  if (!Writable()) return kCmdBadOutputMode;
+  BeginField(name);
+  Print(Xml() ? "<string>%s</string>" : "%s\n", Value(Xml(), value).c_str());
+  return EndField();
+}
+
+std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind) {
+  if (!Writable()) return kCmdBadOutputMode;
+  BeginField(name);
+  const auto low = static_cast<std::uint32_t>(value);
+  const char* close = Xml() ? "</int>" : "\n";
+  if (Xml() && kind <= kIntHex32) Put("<int>");
+  switch (kind) {
+    case kIntS32: Print("%d", static_cast<std::int32_t>(low)); break;
+    case kIntU32: Print("%u", low); break;
+    case kIntS64: Print("%" PRId64, static_cast<std::int64_t>(value)); break;
+    case kIntU64: Print("%" PRIu64, value); break;
+    case kIntHex32:
+      if (Xml()) {
+        Print("%d", static_cast<std::int32_t>(low));
+      } else {
+        Print("%x", low);
+      }
+      break;
+    default: close = ""; break;
+  }
+  Put(close);
+  return EndField();
+}
+
+std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
+  if (!Writable()) return kCmdBadOutputMode;
+  BeginField(name);
+  Print(Xml() ? "<bool>%s</bool>" : "%s\n", BoolText(value));
+  return EndField();
+}
+
+std::uint32_t Serializer::WriteFormattedValue(std::uint32_t maxLength, const char* format, ...) {
+  const std::size_t size = static_cast<std::size_t>(maxLength) + 1;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]());
+  if (!buffer) return kCmdNoMemory;
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer.get(), size, format, args);
+  va_end(args);
+  if (!Writable()) return kCmdBadOutputMode;
+  Print(Xml() ? "<string>%s</string>" : "%s", Value(Xml(), buffer.get()).c_str());
+  return kCmdSuccess;
+}
+
+}  // namespace skelder::cli

@@ -1,0 +1,69 @@
+#pragma once
+// The writer of every command answer: esxcli XML (the plug-in form esxcli parses) or readable
+// text for the "cli" command variants. A command body opens one output, writes one structure of
+// fields, lists and nested structures, and closes the output; the form is chosen only here.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace skelder::cli {
+
+enum OutputMode : std::uint32_t {
+  kOutputNone = 0,
+  kOutputXml = 1,
+  kOutputText = 2,
+};
+
+enum ListType : std::uint32_t {
+  kListString = 0,
+  kListInt = 1,
+  kListBool = 2,
+  kListStructure = 3,
+};
+
+enum IntKind : std::uint32_t {
+  kIntS32 = 0,
+  kIntU32 = 1,
+  kIntS64 = 2,
+  kIntU64 = 3,
+  kIntHex32 = 4,
+};
+
+// Every operation answers 0, 12 (output mode neither XML nor text) or 42 (no memory).
+class Serializer {
+ public:
+  Serializer() = default;
+  virtual ~Serializer() = default;
+
+  virtual std::uint32_t BeginOutput(std::uint32_t mode);
+  virtual std::uint32_t EndOutput();
+  virtual std::uint32_t BeginList(std::uint32_t elementType);
+  virtual std::uint32_t EndList();
+  virtual std::uint32_t WriteStringList(const std::vector<std::string>& items);
+  virtual std::uint32_t WriteIntList(const std::vector<int>& items);
+  virtual std::uint32_t WriteBoolList(const std::vector<bool>& items);
+  virtual std::uint32_t BeginStructure(const std::string& typeName);
+  virtual std::uint32_t EndStructure();
+  virtual std::uint32_t BeginField(const std::string& name);
+  virtual std::uint32_t EndField();
+  virtual std::uint32_t WriteStringField(const std::string& name, const std::string& value);
+  virtual std::uint32_t WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind);
+  virtual std::uint32_t WriteBoolField(const std::string& name, bool value);
+  // A bare value element (between BeginField and EndField), cut at maxLength characters.
+  virtual std::uint32_t WriteFormattedValue(std::uint32_t maxLength, const char* format, ...)
+      __attribute__((format(printf, 3, 4)));
+
+  std::uint32_t GetOutputMode() const { return mOutputMode; }
+
+ private:
+  bool Writable() const { return mOutputMode == kOutputXml || mOutputMode == kOutputText; }
+  bool Xml() const { return mOutputMode == kOutputXml; }
+
+  std::uint32_t mOutputMode = kOutputNone;
+};
+
+// The text with the five XML special characters replaced by their entities.
+std::string XmlEscape(const std::string& text);
+
+}  // namespace skelder::cli

@@ -1,0 +1,33 @@
+#include "cli/signals.h"
+
+#include <csignal>
+
+#include "cli/shell_flags.h"
+
+namespace skelder::cli {
+
+void SignalHandler(int signal) {
+  switch (signal) {
+    case SIGQUIT:
+      ShellFlags.fetch_or(kShellBreak);
+      break;
+    case SIGINT:
+    case SIGABRT:
+    case SIGTERM:
+      std::signal(signal, SIG_DFL);
+      std::raise(signal);
+      break;
+    default:
+      break;
+  }
+}
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = &SignalHandler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGABRT, SIGTERM, SIGQUIT}) sigaction(signal, &action, nullptr);
+}
+
+}  // namespace skelder::cli

@@ -1,0 +1,259 @@
+#include "cli/serializer.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/cmd_status.h"
+#include "cli/status_texts.h"
+#include "console_capture.h"
+
+namespace skelder::cli {
+namespace {
+
+using testing::ConsoleCapture;
+
+// An answer with every element kind: a structure holding a list of structures, each int kind,
+// a bool, a string list and a bare formatted value.
+void WriteNestedAnswer(Serializer& out, std::uint32_t mode) {
+  out.BeginOutput(mode);
+  out.BeginStructure("AdapterInformation");
+  out.WriteStringField("Message", "Success");
+  out.BeginField("General Parameters");
+  out.BeginList(kListStructure);
+  out.BeginStructure("GeneralParameters");
+  out.WriteStringField("Adapter", "Adapter_1_0_0");
+  out.WriteIntField("Signed", 4294967295u, kIntS32);
+  out.WriteIntField("Ports", 2, kIntU32);
+  out.WriteIntField("Offset", static_cast<std::uint64_t>(-5), kIntS64);
+  out.WriteIntField("Bytes", 4294967296u, kIntU64);
+  out.WriteIntField("Flags", 255, kIntHex32);
+  out.WriteBoolField("SR-IOV", true);
+  out.BeginField("Names");
+  out.BeginList(kListString);
+  out.WriteStringList({"a", "b"});
+  out.EndList();
+  out.EndField();
+  out.BeginField("Version");
+  out.WriteFormattedValue(5, "%s", "7.1.23");
+  out.EndField();
+  out.EndStructure();
+  out.EndList();
+  out.EndField();
+  out.EndStructure();
+  out.EndOutput();
+}
+
+TEST(SerializerTest, NestedAnswerAsXml) {
+  ConsoleCapture console;
+  Serializer out;
+  WriteNestedAnswer(out, kOutputXml);
+  EXPECT_EQ(console.Take(),
+            "<?xml version=\"1.0\"?><output xmlns:esxcli=\"vykbrightwave\">\n"
+            "<structure typeName=\"AdapterInformation\">\n"
+            "<field name=\"Message\">\n"
+            "<string>Success</string></field>\n"
+            "<field name=\"General Parameters\">\n"
+            "<list type=\"structure\">\n"
+            "<structure typeName=\"GeneralParameters\">\n"
+            "<field name=\"Adapter\">\n"
+            "<string>Adapter_1_0_0</string></field>\n"
+            "<field name=\"Signed\">\n"
+            "<int>-1</int></field>\n"
+            "<field name=\"Ports\">\n"
+            "<int>2</int></field>\n"
+            "<field name=\"Offset\">\n"
+            "<int>-5</int></field>\n"
+            "<field name=\"Bytes\">\n"
+            "<int>4294967296</int></field>\n"
+            "<field name=\"Flags\">\n"
+            "<int>255</int></field>\n"
+            "<field name=\"SR-IOV\">\n"
+            "<bool>true</bool></field>\n"
+            "<field name=\"Names\">\n"
+            "<list type=\"string\">\n"
+            "<string>a</string><string>b</string></list>\n"
+            "</field>\n"
+            "<field name=\"Version\">\n"
+            "<string>7.1.2</string></field>\n"
+            "</structure>\n"
+            "</list>\n"
+            "</field>\n"
+            "</structure>\n"
+            "</output>\n");
+  EXPECT_EQ(out.GetOutputMode(), kOutputNone);
+}
+
+TEST(SerializerTest, NestedAnswerAsText) {
+  ConsoleCapture console;
+  Serializer out;
+  WriteNestedAnswer(out, kOutputText);
+  EXPECT_EQ(console.Take(),
+            "****************************************************\n"
+            "AdapterInformation:\n"
+            "Message: Success\n"
+            "General Parameters: GeneralParameters:\n"
+            "Adapter: Adapter_1_0_0\n"
+            "Signed: -1\n"
+            "Ports: 2\n"
+            "Offset: -5\n"
+            "Bytes: 4294967296\n"
+            "Flags: ff\n"
+            "SR-IOV: true\n"
+            "Names: a,b,\n"
+            "Version: 7.1.2"
+            "****************************************************\n");
+}
+
+TEST(SerializerTest, SimpleListsInBothForms) {
+  struct Case {
+    std::uint32_t mode;
+    const char* expected;
+  } cases[] = {
+      {kOutputXml,
+       "<list type=\"int\">\n<int>-3</int><int>7</int></list>\n"
+       "<list type=\"bool\">\n<bool>false</bool><bool>true</bool></list>\n"
+       "<list type=\"string\">\n</list>\n"},
+      {kOutputText, "-3,7,\nfalse,true,\n\n"},
+  };
+  for (const Case& c : cases) {
+    ConsoleCapture console;
+    Serializer out;
+    out.BeginOutput(c.mode);
+    console.Take();
+    out.BeginList(kListInt);
+    out.WriteIntList({-3, 7});
+    out.EndList();
+    out.BeginList(kListBool);
+    out.WriteBoolList({false, true});
+    out.EndList();
+    out.BeginList(kListString);
+    out.WriteStringList({});
+    out.EndList();
+    EXPECT_EQ(console.Take(), c.expected) << "mode " << c.mode;
+  }
+}
+
+TEST(SerializerTest, IntKindOutsideTheKnownOnesWritesAnEmptyField) {
+  ConsoleCapture console;
+  Serializer xml;
+  xml.BeginOutput(kOutputXml);
+  console.Take();
+  EXPECT_EQ(xml.WriteIntField("Odd", 9, 5), kCmdSuccess);
+  EXPECT_EQ(console.Take(), "<field name=\"Odd\">\n</field>\n");
+  Serializer text;
+  text.BeginOutput(kOutputText);
+  console.Take();
+  EXPECT_EQ(text.WriteIntField("Odd", 9, 5), kCmdSuccess);
+  EXPECT_EQ(console.Take(), "Odd: ");
+}
+
+TEST(SerializerTest, ModeOtherThanXmlOrTextPrintsNothing) {
+  ConsoleCapture console;
+  Serializer out;
+  // Before any output every operation but EndOutput is refused.
+  EXPECT_EQ(out.WriteStringField("Message", "x"), kCmdBadOutputMode);
+  EXPECT_EQ(out.BeginOutput(3), kCmdBadOutputMode);
+  EXPECT_EQ(out.GetOutputMode(), 3u);
+  EXPECT_EQ(out.BeginStructure("S"), kCmdBadOutputMode);
+  EXPECT_EQ(out.BeginList(kListInt), kCmdBadOutputMode);
+  EXPECT_EQ(out.WriteIntList({1}), kCmdBadOutputMode);
+  EXPECT_EQ(out.WriteBoolField("B", true), kCmdBadOutputMode);
+  EXPECT_EQ(out.WriteFormattedValue(10, "%d", 1), kCmdBadOutputMode);
+  EXPECT_EQ(out.EndOutput(), kCmdSuccess);
+  EXPECT_EQ(out.GetOutputMode(), kOutputNone);
+  // After the end of an answer the next operation is refused again.
+  out.BeginOutput(kOutputText);
+  out.EndOutput();
+  console.Take();
+  EXPECT_EQ(out.EndList(), kCmdBadOutputMode);
+  EXPECT_EQ(console.Take(), "");
+}
+
+TEST(SerializerTest, UnknownListTypeIsRefusedInXmlOnly) {
+  ConsoleCapture console;
+  Serializer xml;
+  xml.BeginOutput(kOutputXml);
+  Serializer text;
+  text.BeginOutput(kOutputText);
+  console.Take();
+  EXPECT_EQ(xml.BeginList(4), kCmdBadOutputMode);
+  EXPECT_EQ(text.BeginList(4), kCmdSuccess);
+  EXPECT_EQ(console.Take(), "");
+}
+
+// Names and values from devices or users (a VPD text, a target name, a typed identifier) must
+// not break or forge the XML that esxcli parses; the text form shows them as they are.
+TEST(SerializerTest, XmlEscapesEveryTextItWrites) {
+  const std::string hostile = "a<b>&\"c'</string>";
+  ConsoleCapture console;
+  Serializer xml;
+  xml.BeginOutput(kOutputXml);
+  xml.BeginStructure(hostile);
+  xml.WriteStringField(hostile, hostile);
+  xml.BeginField(hostile);
+  xml.BeginList(kListString);
+  xml.WriteStringList({hostile});
+  xml.EndList();
+  xml.EndField();
+  xml.BeginField("F");
+  xml.WriteFormattedValue(64, "%s", hostile.c_str());
+  xml.EndField();
+  xml.EndStructure();
+  xml.EndOutput();
+  const std::string escaped = "a&lt;b&gt;&amp;&quot;c&apos;&lt;/string&gt;";
+  EXPECT_EQ(console.Take(),
+            "<?xml version=\"1.0\"?><output xmlns:esxcli=\"vykbrightwave\">\n"
+            "<structure typeName=\"" + escaped + "\">\n"
+            "<field name=\"" + escaped + "\">\n"
+            "<string>" + escaped + "</string></field>\n"
+            "<field name=\"" + escaped + "\">\n"
+            "<list type=\"string\">\n"
+            "<string>" + escaped + "</string></list>\n"
+            "</field>\n"
+            "<field name=\"F\">\n"
+            "<string>" + escaped + "</string></field>\n"
+            "</structure>\n"
+            "</output>\n");
+
+  Serializer text;
+  text.BeginOutput(kOutputText);
+  console.Take();
+  text.WriteStringField(hostile, hostile);
+  text.WriteStringList({hostile});
+  EXPECT_EQ(console.Take(), hostile + ": " + hostile + "\n" + hostile + ",\n");
+}
+
+TEST(StatusTextsTest, FailureAnswerInBothForms) {
+  const StatusTextTable texts = {{kCmdSuccess, "Success"}, {kCmdAdapterNotFound, "Failed, Adapter not found"}};
+  ConsoleCapture console;
+  Serializer out;
+  WriteFailureAnswer(out, kOutputXml, "AdapterInformation", texts.Text(kCmdAdapterNotFound), "General Parameters");
+  EXPECT_EQ(console.Take(),
+            "<?xml version=\"1.0\"?><output xmlns:esxcli=\"vykbrightwave\">\n"
+            "<structure typeName=\"AdapterInformation\">\n"
+            "<field name=\"Message\">\n"
+            "<string>Failed, Adapter not found</string></field>\n"
+            "<field name=\"General Parameters\">\n"
+            "<list type=\"structure\">\n"
+            "</list>\n"
+            "</field>\n"
+            "</structure>\n"
+            "</output>\n");
+  WriteFailureAnswer(out, kOutputText, "AdapterInformation", texts.Text(kCmdAdapterNotFound), "General Parameters",
+                     [](Serializer& s) { s.WriteBoolField("Reboot Required", false); });
+  EXPECT_EQ(console.Take(),
+            "****************************************************\n"
+            "AdapterInformation:\n"
+            "Message: Failed, Adapter not found\n"
+            "Reboot Required: false\n"
+            "General Parameters: ****************************************************\n");
+}
+
+TEST(StatusTextsTest, StatusWithoutRowReadsUnknown) {
+  const StatusTextTable texts = {{kCmdSuccess, "Success"}, {kCmdInvalidParam, "Failed, Invalid parameter"}};
+  EXPECT_STREQ(texts.Text(kCmdInvalidParam), "Failed, Invalid parameter");
+  EXPECT_STREQ(texts.Text(kCmdReadOnly), "Failed, Unknown");
+  EXPECT_STREQ(StatusTextTable({}).Text(kCmdSuccess), "Failed, Unknown");
+}
+
+}  // namespace
+}  // namespace skelder::cli
