@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Runs one row of the end-to-end table as a real skelder process and compares what it leaves:
+# standard output byte for byte (and well-formed when it is XML), the exit status, and the
+# files the row names.
+#
+#   run_case.sh --table FILE --name NAME --skelder PROGRAM --source DIR --scratch DIR [--simhost PROGRAM]
+set -uo pipefail
+
+simhost=""
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --table) table=$2 ;;
+    --name) name=$2 ;;
+    --skelder) skelder=$2 ;;
+    --source) source=$2 ;;
+    --scratch) scratch=$2 ;;
+    --simhost) simhost=$2 ;;
+    *) echo "run_case: unknown argument $1" >&2; exit 2 ;;
+  esac
+  shift 2
+done
+here=$(dirname "$table")
+
+fail() { echo "FAIL $name: $*" >&2; exit 1; }
+trim() { local t=$1; t=${t#"${t%%[![:space:]]*}"}; printf '%s' "${t%"${t##*[![:space:]]}"}"; }
+# Splits a text into words like a shell line (blanks separate, quotes group), into the array
+# named by $1, without running anything.
+split_words() {
+  local -n into=$1
+  into=()
+  [ -n "$(trim "$2")" ] || return 0
+  mapfile -d '' into < <(printf '%s' "$2" | xargs printf '%s\0') || fail "bad quoting in: $2"
+}
+
+row=$(grep -E "^${name//./\\.}[[:space:]]*\|" "$table")
+[ "$(printf '%s\n' "$row" | wc -l)" -eq 1 ] && [ -n "$row" ] || fail "no single row named $name in $table"
+IFS='|' read -r _ host input stdout status files words <<<"$row"
+host=$(trim "$host"); input=$(trim "$input"); stdout=$(trim "$stdout")
+status=$(trim "$status"); files=$(trim "$files")
+split_words argv "$words"
+
+mkdir -p "$scratch"
+work=$(mktemp -d "$scratch/$name.XXXXXX") || fail "no scratch folder"
+trap 'rm -rf "$work"' EXIT
+root=$work/root
+mkdir "$root"
+if [ "$host" != none ]; then
+  [ -d "$source/$host" ] || fail "no host folder $host"
+  cp -a "$source/$host/." "$root/"
+  if [ -f "$root/sim/host.json" ] && [ -n "$simhost" ]; then
+    "$simhost" build "$root" >"$work/simhost.log" 2>&1 || { cat "$work/simhost.log" >&2; fail "skelder-simhost build failed"; }
+  fi
+fi
+stdin=/dev/null
+[ "$input" = - ] || stdin=$here/input/$input
+
+# Only the test runner sets SKELDER_PROMPT_WAIT_MS: it shortens the waits at the end of input.
+(cd "$root" && exec env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 \
+  "$skelder" "${argv[@]}" <"$stdin" >"$work/stdout" 2>"$work/stderr")
+rc=$?
+
+ok=1
+if ! cmp -s "$here/expected/$stdout" "$work/stdout"; then
+  echo "standard output differs from expected/$stdout (- expected, + actual; \$ ends a line, ^M is CR):" >&2
+  diff <(cat -A "$here/expected/$stdout") <(cat -A "$work/stdout") >&2
+  ok=0
+fi
+if [ "$rc" != "$status" ]; then
+  echo "exit status $rc, expected $status" >&2
+  ok=0
+fi
+if head -c 5 "$work/stdout" | grep -q '^<?xml'; then
+  sed -n '1,/<\/output>/p' "$work/stdout" | xmllint --noout - || { echo "the XML answer is not well-formed" >&2; ok=0; }
+fi
+if [ "$files" != - ]; then
+  split_words pairs "$files"
+  for pair in "${pairs[@]}"; do
+    path=${pair%=*}
+    expected=${pair##*=}
+    if ! cmp -s "$here/expected/$expected" "$root/$path"; then
+      echo "file $path differs from expected/$expected:" >&2
+      diff <(cat -A "$here/expected/$expected") <(cat -A "$root/$path" 2>&1) >&2
+      ok=0
+    fi
+  done
+fi
+if [ -s "$work/stderr" ]; then
+  echo "standard error:" >&2
+  cat "$work/stderr" >&2
+fi
+[ "$ok" = 1 ] || fail "see above"
+echo "ok $name"
