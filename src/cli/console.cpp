@@ -11,6 +11,7 @@
 
 #include "objects/compare_no_case.h"
 #include "platform/host_path.h"
+#include "platform/sys.h"
 
 namespace skelder::cli {
 namespace {
@@ -55,8 +56,7 @@ void WriteToCommandLog(const char* text) {
 
 int OpenCommandLog(const std::string& path) {
   CloseCommandLog();
-  const std::string mapped = platform::HostPath(path);
-  const int fd = ::open(mapped.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  const int fd = platform::Open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
   if (fd < 0) return errno;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -12,6 +12,7 @@
 #include "objects/compare_no_case.h"
 #include "objects/key_value_file.h"
 #include "platform/host_path.h"
+#include "platform/sys.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -26,10 +27,10 @@ bool HoldsForbidden(const std::string& text) {
   return text.find_first_of(std::string_view("\r\n=#\0", 5)) != std::string::npos;
 }
 
-// Reads a regular file without following a symbolic link: 0, or the errno of the failure
-// (ENOENT: there is no file yet).
-int ReadRegularFile(const std::string& path, std::string& content) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Reads the regular file at a host path without following a symbolic link: 0, or the errno of
+// the failure (ENOENT: there is no file yet).
+int ReadRegularFile(const std::string& file, std::string& content) {
+  const int fd = platform::Open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st {};
   int error = 0;
@@ -136,7 +137,7 @@ std::uint32_t FileOps::UpdateKeyValueInFile(const std::string& file, const std::
   const std::string path = platform::HostPath(file);
 
   std::string old;
-  const int readError = ReadRegularFile(path, old);
+  const int readError = ReadRegularFile(file, old);
   std::uint32_t status;
   if (readError == ENOENT) {
     TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: File open failed in read mode, creating it");

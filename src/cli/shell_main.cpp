@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "cli/shell_flags.h"
 #include "cli/signals.h"
 #include "objects/compare_no_case.h"
+#include "platform/sys.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -44,7 +44,7 @@ std::uint32_t ParseLeadingFlags(std::uint32_t argc, char** argv, std::uint32_t& 
 
 int ShellMain(int argc, char** argv) {
   InitTraceLevel();
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(platform::Time(nullptr)));
   const auto count = static_cast<std::uint32_t>(argc > 0 ? argc : 0);
   std::uint32_t firstWord = 1;
   SetShellFlags(ParseLeadingFlags(count, argv, firstWord));

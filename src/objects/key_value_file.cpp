@@ -9,7 +9,7 @@
 #include <string>
 
 #include "objects/compare_no_case.h"
-#include "platform/host_path.h"
+#include "platform/sys.h"
 
 namespace skelder::objects {
 namespace {
@@ -24,8 +24,7 @@ std::string_view SkipWhite(std::string_view text) {
 
 // Opens a regular file for reading without following a symbolic link; null otherwise.
 std::FILE* OpenRegularForRead(const char* path) {
-  const std::string mapped = platform::HostPath(path);
-  const int fd = ::open(mapped.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int fd = platform::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
