@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sim/bytes.h"
+#include "sim/models/ethtool_common.h"
 #include "sim/models/native_common.h"
 
 namespace skelder::sim {
@@ -42,7 +43,7 @@ int DeviceInfo(MgmtCall& call) {
   PutText(out, 32, 32, fn.driver.version);
   PutText(out, 64, 32, fn.driver.firmware);
   PutPciAddress(out + 96, fn);
-  PutU32(out, 128, fn.adapter->ten_gig.nvram.present ? fn.adapter->ten_gig.nvram.size : 0);
+  PutU32(out, 128, static_cast<std::uint32_t>(node::NvramSize(call.ctx, fn)));
   return VMK_OK;
 }
 

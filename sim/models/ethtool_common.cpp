@@ -22,12 +22,6 @@ std::string BusInfo(const Function& fn) {
   return text;
 }
 
-std::uint32_t ImageSizeOf(const Function& fn) {
-  const Adapter& a = *fn.adapter;
-  if (a.family == Family::kTenGig && a.ten_gig.nvram.present) return a.ten_gig.nvram.size;
-  if (a.family == Family::kGigabit && a.gigabit.nvram.present) return a.gigabit.nvram.size;
-  return 0;
-}
 
 std::uint32_t DefaultRegister(const Function& fn, std::uint32_t address, bool* known) {
   const Adapter& a = *fn.adapter;
@@ -95,6 +89,10 @@ bool WriteRegister(SimContext& ctx, const Function& fn, std::uint32_t address, s
   return ctx.state.Set(fn.adapter->name, RegisterKey(address), value);
 }
 
+std::size_t NvramSize(SimContext& ctx, const Function& fn) {
+  return ctx.state.ImageSize(fn.adapter->name, kNvramImage).value_or(0);
+}
+
 std::uint64_t StatValue(const Function& fn, std::size_t i) { return 1000 * (i + 1) + fn.number; }
 
 int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
@@ -111,7 +109,7 @@ int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
   const NicNodeModel* model = NodeModelFor(fn);
   info->n_stats = model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0;
   info->testinfo_len = 6;
-  info->eedump_len = ImageSizeOf(fn);
+  info->eedump_len = static_cast<std::uint32_t>(NvramSize(call.ctx, fn));
   info->regdump_len = 0;
   return 0;
 }

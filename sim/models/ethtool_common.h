@@ -55,6 +55,10 @@ int MiiGetPhy(NodeCall& call, std::uint8_t* data);
 int MiiGetReg(NodeCall& call, std::uint8_t* data);
 int MiiSetReg(NodeCall& call, std::uint8_t* data);
 
+// The NVRAM image of the node families' adapters in the state folder, and its size (0: none).
+inline constexpr const char* kNvramImage = "nvram.bin";
+std::size_t NvramSize(SimContext& ctx, const Function& fn);
+
 // Counter i of a function's ethtool statistics (named by its model's stats table).
 std::uint64_t StatValue(const Function& fn, std::size_t i);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim/layout/layout.h"
 #include "sim/loader.h"
 
 namespace {
@@ -31,6 +32,12 @@ int main(int argc, char** argv) {
   if (!loaded.host) {
     std::fprintf(stderr, "skelder-simhost: %s\n", loaded.error.c_str());
     return 2;
+  }
+  if (command == "check") return 0;
+  std::string error;
+  if (!skelder::sim::LayOutHost(*loaded.host, &error)) {
+    std::fprintf(stderr, "skelder-simhost: %s\n", error.c_str());
+    return 1;
   }
   return 0;
 }

@@ -10,14 +10,22 @@
 #include "platform/host_path.h"
 #include "platform/vmkmgmt.h"
 #include "scratch.h"
+#include "sim/layout/layout.h"
+#include "sim/loader.h"
 
 namespace skelder::testing {
 
 class SimHostTest : public ::testing::Test {
  protected:
+  // Writes the description, lays the host out (as skelder-simhost build does) and makes it the
+  // host root.
   void UseHost(const std::string& description) {
     root_ = MakeScratchDir();
     WriteFile(root_ + "/sim/host.json", description);
+    sim::LoadResult loaded = sim::LoadHost(root_);
+    ASSERT_TRUE(loaded.host) << loaded.error;
+    std::string error;
+    ASSERT_TRUE(sim::LayOutHost(*loaded.host, &error)) << error;
     platform::SetHostRoot(root_);
   }
   void TearDown() override { platform::SetHostRoot(""); }

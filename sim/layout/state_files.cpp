@@ -1,0 +1,52 @@
+// The drivers' initial state: each described image under sim/state/<adapter>/, and no lasting
+// settings (a build starts the host afresh).
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "sim/layout/host_writer.h"
+#include "sim/layout/layout.h"
+
+namespace skelder::sim {
+namespace {
+
+struct ImageRow {
+  const ImageSpec* spec;
+  const char* file;
+};
+
+void WriteImage(const Host& host, const Adapter& a, const ImageSpec& spec, const char* file, HostWriter& out) {
+  std::vector<std::uint8_t> bytes;
+  if (!spec.file.empty()) {
+    std::ifstream in(host.root + "/" + spec.file, std::ios::binary);
+    if (!in) {
+      out.Fail(host.root + "/" + spec.file + ": cannot be read (image of adapter " + a.name + ")");
+      return;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (spec.size > bytes.size()) bytes.resize(spec.size, spec.fill);
+  } else {
+    bytes.assign(spec.size, spec.fill);
+  }
+  for (const ImageSpec::Patch& p : spec.patches) {
+    if (p.offset + p.bytes.size() > bytes.size()) bytes.resize(p.offset + p.bytes.size(), spec.fill);
+    std::copy(p.bytes.begin(), p.bytes.end(), bytes.begin() + p.offset);
+  }
+  out.Bytes("/sim/state/" + a.name + "/" + file, bytes);
+}
+
+}  // namespace
+
+void LayOutState(const Host& host, HostWriter& out) {
+  for (const auto& a : host.adapters) {
+    out.Folder("/sim/state/" + a->name);
+    out.Remove("/sim/state/" + a->name + "/settings.json");
+    const ImageRow images[] = {{&a->current.nvm, "nvm.bin"}, {&a->ten_gig.nvram, "nvram.bin"}, {&a->gigabit.nvram, "nvram.bin"}};
+    for (const ImageRow& row : images) {
+      if (row.spec->present) WriteImage(host, *a, *row.spec, row.file, out);
+    }
+  }
+}
+
+}  // namespace skelder::sim
