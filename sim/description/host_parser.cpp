@@ -8,7 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <map>
+#include <unordered_map>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -239,10 +239,19 @@ void ParseFaults(ObjectReader& root, Host& host) {
   host.faults = std::move(list);
 }
 
-void CheckHost(ObjectReader& root, Host& host) {
-  std::map<std::string, std::string> interfaces;
-  std::map<std::string, std::string> names;
-  std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>, std::string> locations;
+std::string FunctionPath(std::size_t a, std::size_t p, std::size_t f) {
+  return "adapters[" + std::to_string(a) + "].ports[" + std::to_string(p) + "].functions[" + std::to_string(f) + "]";
+}
+
+void CheckHost(Host& host) {
+  struct Where {
+    std::size_t a, p, f;
+  };
+  std::unordered_map<std::string_view, Where> interfaces;
+  std::unordered_map<std::string_view, std::size_t> names;
+  std::unordered_map<std::uint64_t, Where> locations;
+  interfaces.reserve(host.functions.size());
+  locations.reserve(host.functions.size());
   std::uint32_t next_host_no = 1;
   for (const Function* f : host.functions) {
     if (f->iscsi.host_no >= next_host_no) next_host_no = f->iscsi.host_no + 1;
@@ -250,21 +259,30 @@ void CheckHost(ObjectReader& root, Host& host) {
   }
   for (std::size_t ai = 0; ai < host.adapters.size(); ++ai) {
     Adapter& a = *host.adapters[ai];
-    std::string apath = Index(root.PathOf("adapters"), ai);
-    if (!names.emplace(a.name, apath).second) {
-      throw DescriptionError(apath + ".name", "adapter name \"" + a.name + "\" is also used by " + names[a.name]);
+    auto named = names.emplace(a.name, ai);
+    if (!named.second) {
+      throw DescriptionError(Index("adapters", ai) + ".name", "adapter name \"" + a.name + "\" is also used by " +
+                                                                 Index("adapters", named.first->second));
     }
     for (std::size_t pi = 0; pi < a.ports.size(); ++pi) {
       for (std::size_t fi = 0; fi < a.ports[pi].functions.size(); ++fi) {
         Function& f = a.ports[pi].functions[fi];
-        std::string fpath = apath + ".ports[" + std::to_string(pi) + "].functions[" + std::to_string(fi) + "]";
-        if (!f.interface.empty() && !interfaces.emplace(f.interface, fpath).second) {
-          throw DescriptionError(fpath + ".interface",
-                                 "duplicate interface name \"" + f.interface + "\" (also at " + interfaces[f.interface] + ")");
+        Where here{ai, pi, fi};
+        if (!f.interface.empty()) {
+          auto it = interfaces.emplace(f.interface, here);
+          if (!it.second) {
+            const Where& w = it.first->second;
+            throw DescriptionError(FunctionPath(ai, pi, fi) + ".interface",
+                                   "duplicate interface name \"" + f.interface + "\" (also at " +
+                                       FunctionPath(w.a, w.p, w.f) + ")");
+          }
         }
-        auto loc = std::make_tuple(a.domain, a.bus, f.PciDevice(), f.PciFunction());
-        if (!locations.emplace(loc, fpath).second) {
-          throw DescriptionError(fpath + ".function", "PCI location is also used by " + locations[loc]);
+        std::uint64_t loc = (std::uint64_t{a.domain} << 32) | (a.bus << 16) | (f.PciDevice() << 8) | f.PciFunction();
+        auto it = locations.emplace(loc, here);
+        if (!it.second) {
+          const Where& w = it.first->second;
+          throw DescriptionError(FunctionPath(ai, pi, fi) + ".function",
+                                 "PCI location is also used by " + FunctionPath(w.a, w.p, w.f));
         }
         if (f.iscsi.enabled && f.iscsi.host_no == 0) f.iscsi.host_no = next_host_no++;
         if (f.fcoe.enabled && f.fcoe.host_no == 0) f.fcoe.host_no = next_host_no++;
@@ -297,7 +315,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
       host->adapters.push_back(std::move(a));
     }
     host->Index();
-    CheckHost(r, *host);
+    CheckHost(*host);
     ParseFaults(r, *host);
     r.Finish();
   } catch (const DescriptionError& e) {

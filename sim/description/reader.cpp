@@ -61,9 +61,8 @@ std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::stri
     throw DescriptionError(path, "expected a MAC address such as \"00:0e:1e:00:00:01\"");
   }
   std::array<std::uint8_t, 6> mac{};
-  for (std::size_t i = 0; i < 6; ++i) {
-    mac[i] = static_cast<std::uint8_t>(std::strtoul(digits.substr(2 * i, 2).c_str(), nullptr, 16));
-  }
+  auto nibble = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10); };
+  for (std::size_t i = 0; i < 6; ++i) mac[i] = static_cast<std::uint8_t>(nibble(digits[2 * i]) << 4 | nibble(digits[2 * i + 1]));
   return mac;
 }
 

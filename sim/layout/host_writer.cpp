@@ -14,12 +14,17 @@ void HostWriter::Failed(const std::string& full) {
 }
 
 bool HostWriter::MakeParents(const std::string& full) {
+  std::size_t last = full.rfind('/');
+  if (last == std::string::npos || last <= root_.size()) return true;
+  if (made_.count(full.substr(0, last)) != 0) return true;
   for (std::size_t pos = root_.size() + 1; (pos = full.find('/', pos)) != std::string::npos; ++pos) {
     std::string dir = full.substr(0, pos);
+    if (made_.count(dir) != 0) continue;
     if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
       Failed(dir);
       return false;
     }
+    made_.insert(std::move(dir));
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace skelder::sim {
 
@@ -33,6 +34,7 @@ class HostWriter {
 
   std::string root_;
   std::string error_;
+  std::unordered_set<std::string> made_;  // folders known to exist
 };
 
 }  // namespace skelder::sim

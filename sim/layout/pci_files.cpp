@@ -75,8 +75,6 @@ void LayOutPciFiles(const Host& host, HostWriter& out) {
     out.File(dir + "/device", Hex(fn->device_id, 4));
     out.File(dir + "/subsystem_vendor", Hex(a.ids.subsystem_vendor, 4));
     out.File(dir + "/subsystem_device", Hex(a.ids.subsystem, 4));
-    out.File(dir + "/class", Hex(0x020000, 6));
-    out.File(dir + "/revision", Hex(a.ids.revision, 2));
     out.File(dir + "/irq", std::to_string(fn->irq) + "\n");
     out.File(dir + "/resource", Resource(*fn));
     std::array<std::uint8_t, 256> config = ConfigSpace(*fn);

@@ -2,7 +2,7 @@
 // settings (a build starts the host afresh).
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <vector>
 
 #include "sim/layout/host_writer.h"
@@ -24,7 +24,10 @@ void WriteImage(const Host& host, const Adapter& a, const ImageSpec& spec, const
       out.Fail(host.root + "/" + spec.file + ": cannot be read (image of adapter " + a.name + ")");
       return;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
+    const std::string& content = text.str();
+    bytes.assign(content.begin(), content.end());
     if (spec.size > bytes.size()) bytes.resize(spec.size, spec.fill);
   } else {
     bytes.assign(spec.size, spec.fill);

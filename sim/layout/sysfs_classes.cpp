@@ -31,8 +31,6 @@ void LayOutSysfsClasses(const Host& host, HostWriter& out) {
     if (!fn->interface.empty()) {
       std::string dir = "/sys/class/net/" + fn->interface;
       out.File(dir + "/address", MacText(fn->mac));
-      out.File(dir + "/mtu", std::to_string(fn->mtu) + "\n");
-      out.File(dir + "/operstate", fn->port->link.up ? "up\n" : "down\n");
     }
     if (!NodeFamily(*fn) || fn->interface.empty()) continue;
     if (fn->iscsi.enabled) {

@@ -310,6 +310,29 @@ TEST_F(DriverAnswersTest, NodeRequestsOfTheSharedTables) {
   Close(fd);
 }
 
+TEST_F(DriverAnswersTest, WritesLastIntoTheNextRun) {
+  int fd = Open(NodePath("vmnic2").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  std::uint8_t block[1136] = {};
+  std::uint32_t write[4] = {4, 0x6414, 0xCAFE0001, 0};
+  std::memcpy(block, write, sizeof write);
+  ASSERT_EQ(Private(fd, "vmnic2", block), 0);
+  Close(fd);
+
+  // A new run: a fresh backend over the same host folder.
+  platform::SetHostRoot("");
+  platform::SetHostRoot(root_);
+  fd = Open(NodePath("vmnic2").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  std::uint8_t read[1136] = {};
+  std::uint32_t words[4] = {3, 0x6414, 0, 0};
+  std::memcpy(read, words, sizeof words);
+  ASSERT_EQ(Private(fd, "vmnic2", read), 0);
+  EXPECT_EQ(U32At(read, 8), 0xCAFE0001u);
+  Close(fd);
+  EXPECT_NE(ReadFile(root_ + "/sim/state/kwad/settings.json").find("register.0x6414"), std::string::npos);
+}
+
 TEST_F(DriverAnswersTest, SocketInterfaceRequests) {
   int sock = platform::Socket(AF_INET, SOCK_DGRAM, 0);
   ASSERT_GE(sock, 0);
