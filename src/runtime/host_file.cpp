@@ -16,9 +16,7 @@ int OpenHostFileForAppend(std::string_view hostPath) {
   return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | HostFileFlags(), kHostFileMode);
 }
 
-bool AppendToHostFile(std::string_view hostPath, std::string_view text) {
-  const int fd = OpenHostFileForAppend(hostPath);
-  if (fd < 0) return false;
+bool WriteAndClose(int fd, std::string_view text) {
   const char* data = text.data();
   size_t left = text.size();
   bool ok = true;
@@ -36,6 +34,11 @@ bool AppendToHostFile(std::string_view hostPath, std::string_view text) {
   close(fd);
   errno = savedErrno;
   return ok;
+}
+
+bool AppendToHostFile(std::string_view hostPath, std::string_view text) {
+  const int fd = OpenHostFileForAppend(hostPath);
+  return fd >= 0 && WriteAndClose(fd, text);
 }
 
 }  // namespace skelder::runtime

@@ -15,6 +15,9 @@ int HostFileFlags();
 // Opens the host file for appending, creating it when missing; -1 with errno set on failure.
 int OpenHostFileForAppend(std::string_view hostPath);
 
+// Writes all of `text` to `fd` and closes it; false with errno set when a write failed.
+bool WriteAndClose(int fd, std::string_view text);
+
 // Appends `text` in one write; false with errno set when the file cannot be opened or written.
 bool AppendToHostFile(std::string_view hostPath, std::string_view text);
 

@@ -131,6 +131,18 @@ class CSingleLock {
   bool m_bLockedObj = false;
 };
 
+// Holds an object for one scope, waiting without limit.
+class ScopedSyncLock {
+ public:
+  explicit ScopedSyncLock(CSyncObject& object) : m_object(object) { m_object.Lock(INFINITE); }
+  ~ScopedSyncLock() { m_object.Unlock(); }
+  ScopedSyncLock(const ScopedSyncLock&) = delete;
+  ScopedSyncLock& operator=(const ScopedSyncLock&) = delete;
+
+ private:
+  CSyncObject& m_object;
+};
+
 // 0 when the object's Lock succeeded, WAIT_TIMEOUT when it did not, WAIT_LOCK_EXCEPTION when it
 // threw.
 uint32_t WaitForSingleObject(CSyncObject* object, uint32_t timeoutMs);

@@ -36,14 +36,6 @@ CCriticalSection& TraceLock() {
   return *lock;
 }
 
-class TraceLockHolder {
- public:
-  TraceLockHolder() { TraceLock().Lock(INFINITE); }
-  ~TraceLockHolder() { TraceLock().Unlock(); }
-  TraceLockHolder(const TraceLockHolder&) = delete;
-  TraceLockHolder& operator=(const TraceLockHolder&) = delete;
-};
-
 const char* LevelLabel(uint32_t mask) {
   if ((mask & kTraceInformation) != 0) return "INFORMATION";
   if ((mask & kTraceWarning) != 0) return "WARNING    ";
@@ -105,14 +97,14 @@ void WriteWideMessage(const char* label, const char* location, const wchar_t* me
 }
 
 void EmitNarrow(const char* label, const char* location, const char* format, va_list args) {
-  TraceLockHolder hold;
+  ScopedSyncLock hold(TraceLock());
   NarrowBuffer()[0] = '\0';
   vsnprintf(NarrowBuffer(), kTraceBufferBytes, format, args);
   WriteMessage(label, location, NarrowBuffer());
 }
 
 void EmitWide(const char* label, const char* location, const wchar_t* format, va_list args) {
-  TraceLockHolder hold;
+  ScopedSyncLock hold(TraceLock());
   constexpr size_t kWideChars = kTraceBufferBytes / sizeof(wchar_t);
   gTraceBuffer[0] = L'\0';
   vswprintf(gTraceBuffer, kWideChars, format, args);
@@ -157,13 +149,13 @@ void TraceLevel(uint32_t mask, const char* format, ...) {
 
 void Trace(const std::string& text) {
   if (!PlainOn(text.c_str(), text.empty())) return;
-  TraceLockHolder hold;
+  ScopedSyncLock hold(TraceLock());
   WriteMessage(nullptr, "", text.c_str());
 }
 
 void TraceLevel(uint32_t mask, const std::string& text) {
   if (!LeveledOn(mask, text.c_str(), text.empty())) return;
-  TraceLockHolder hold;
+  ScopedSyncLock hold(TraceLock());
   WriteMessage(LevelLabel(mask), "", text.c_str());
 }
 

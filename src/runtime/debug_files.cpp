@@ -1,0 +1,91 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "runtime/helpers.h"
+#include "runtime/host_file.h"
+
+namespace {
+
+std::atomic<uint8_t> gConsoleQuiet{1};
+
+constexpr size_t kConsoleTextBytes = 256;
+constexpr size_t kDebugPrintPartBytes = 512;
+constexpr size_t kDebugPrintLineBytes = 2048;
+constexpr size_t kWorkingDirBytes = 1025;
+
+// Appends the record to the debug file; when the file cannot be opened, says why on standard
+// error (standard output carries the command's answer).
+int AppendDebugRecord(const char* hostPath, const char* fileName, const char* caller,
+                      const char* text) {
+  const int fd = skelder::runtime::OpenHostFileForAppend(hostPath);
+  if (fd < 0) {
+    const int error = errno;
+    fprintf(stderr, "Cannot open %s from %s errno:  0x%x, %d, %s\n", fileName, caller,
+            static_cast<unsigned>(error), error, strerror(error));
+    char workingDir[kWorkingDirBytes];
+    if (getcwd(workingDir, sizeof workingDir) != nullptr) {
+      fprintf(stderr, "Current working dir: %s\n", workingDir);
+    } else {
+      perror("getcwd() error");
+    }
+    return 0;
+  }
+  std::string record = "Debug:\"";
+  record.append(text != nullptr ? text : "").append("\" \n");
+  skelder::runtime::WriteAndClose(fd, record);
+  return 0;
+}
+
+}  // namespace
+
+int APILog(const char* text) {
+  return AppendDebugRecord("/tmp/APILog.txt", "APILog.txt", "APILog", text);
+}
+
+int HashLog(const char* text) {
+  return AppendDebugRecord("/tmp/HashLog.txt", "HashLog.txt", "HashLog", text);
+}
+
+const char* GetLogLevelString(int32_t level) {
+  switch (level) {
+    case 1:
+      return "Info";
+    case 2:
+      return "Warning";
+    case 3:
+      return "Error";
+    case 100:
+      return "Debug";
+    default:
+      return "Unknown";
+  }
+}
+
+void SetConsoleQuiet(uint8_t value) { gConsoleQuiet.store(value); }
+
+int LogToConsole(uint32_t level, const char* format, ...) {
+  char message[kConsoleTextBytes] = {};
+  va_list args;
+  va_start(args, format);
+  vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  std::string line = GetLogLevelString(static_cast<int32_t>(level));
+  line.append(": ").append(message).append("\r\n");
+  if (line.size() > kConsoleTextBytes - 1) line.resize(kConsoleTextBytes - 1);
+  if (gConsoleQuiet.load() == 0) fputs(line.c_str(), stdout);
+  return 0;
+}
+
+void VYKDM_DebugPrint(const std::string& first, const std::string& second) {
+  const std::string a = first.substr(0, kDebugPrintPartBytes - 1);
+  const std::string b = second.substr(0, kDebugPrintPartBytes - 1);
+  LogToConsole(100, "VYKDM_DebugPrint: %s : %s\n", a.c_str(), b.c_str());
+  char line[kDebugPrintLineBytes];
+  snprintf(line, sizeof line, "VYKDM_DebugPrint: %s : %s\n", a.c_str(), b.c_str());
+  APILog(line);
+}
