@@ -13,32 +13,46 @@ namespace {
 
 constexpr int64_t kMs = 1000;
 
-// Threads waiting on one event without limit, each reporting whether its Lock succeeded.
+// Threads waiting on one event without limit, each counting whether its Lock succeeded.
 class Waiters {
  public:
-  Waiters(CEvent& event, int count) {
+  Waiters(CEvent& event, int count) : event_(event), count_(count) {
     for (int i = 0; i < count; ++i) {
-      threads_.emplace_back([this, &event] {
-        if (event.Lock(INFINITE)) ++released_;
+      threads_.emplace_back([this] {
+        if (event_.Lock(INFINITE)) ++released_;
       });
     }
   }
-  ~Waiters() { Join(); }
-  void Join() {
-    for (std::thread& thread : threads_) {
-      if (thread.joinable()) thread.join();
-    }
-  }
+  ~Waiters() { JoinReleased(); }
+
   int Released() const { return released_.load(); }
+
   // Waits (for real, a few seconds at most) until `count` waiters were released.
   bool AwaitReleased(int count) const {
-    for (int i = 0; i < 10000 && Released() < count; ++i) {
+    for (int i = 0; i < 5000 && Released() < count; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Released() >= count;
   }
 
+  // How many waiters were released once all were or a few seconds passed; then frees any left
+  // and joins them all.
+  int JoinReleased() {
+    AwaitReleased(count_);
+    const int released = Released();
+    while (Released() < count_) {
+      event_.SetEvent();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+    return released;
+  }
+
  private:
+  CEvent& event_;
+  const int count_;
   std::vector<std::thread> threads_;
   std::atomic<int> released_{0};
 };
@@ -69,8 +83,7 @@ TEST_F(CEventTest, SetEventWakesEveryWaiterOfAManualResetEvent) {
   Waiters waiters(event, 3);
   ASSERT_TRUE(clock_.AwaitWaiters(3));
   EXPECT_TRUE(event.SetEvent());
-  waiters.Join();
-  EXPECT_EQ(waiters.Released(), 3);
+  EXPECT_EQ(waiters.JoinReleased(), 3);
 }
 
 TEST_F(CEventTest, AutoResetEventIsConsumedByOneLock) {
@@ -99,8 +112,7 @@ TEST_F(CEventTest, SetEventWakesOneWaiterOfAnAutoResetEvent) {
   ASSERT_TRUE(clock_.AwaitWaiters(1));
   EXPECT_EQ(waiters.Released(), 1);
   event.SetEvent();
-  waiters.Join();
-  EXPECT_EQ(waiters.Released(), 2);
+  EXPECT_EQ(waiters.JoinReleased(), 2);
   EXPECT_FALSE(event.Lock(0));
 }
 
@@ -109,8 +121,7 @@ TEST_F(CEventTest, PulseReleasesEveryWaiterOfAManualResetEventAndLeavesItClear) 
   Waiters waiters(event, 3);
   ASSERT_TRUE(clock_.AwaitWaiters(3));
   EXPECT_TRUE(event.PulseEvent());
-  waiters.Join();
-  EXPECT_EQ(waiters.Released(), 3);
+  EXPECT_EQ(waiters.JoinReleased(), 3);
   EXPECT_FALSE(event.Lock(0));
 }
 
@@ -125,8 +136,7 @@ TEST_F(CEventTest, PulseReleasesOneWaiterOfAnAutoResetEvent) {
   EXPECT_EQ(waiters.Released(), 1);
   EXPECT_FALSE(event.Lock(0));
   event.SetEvent();
-  waiters.Join();
-  EXPECT_EQ(waiters.Released(), 2);
+  EXPECT_EQ(waiters.JoinReleased(), 2);
 }
 
 TEST_F(CEventTest, PulseWithoutWaitersLeavesTheEventNotSignalled) {
