@@ -28,6 +28,7 @@
 #include "sim/loader.h"
 #include "sim/models/mgmt_model.h"
 #include "sim/models/node_model.h"
+#include "sim/models/storage_node.h"
 
 namespace skelder::sim {
 namespace {
@@ -70,6 +71,7 @@ class SimBackend final : public platform::Backend {
   int Open(const char* host_path, int flags, mode_t mode) override {
     std::string name;
     if (NodeName(host_path, platform::kNicNodeDir, &name)) return OpenNicNode(name);
+    if (NodeName(host_path, platform::kStorageNodeDir, &name)) return OpenStorageNode(name, host_path, flags, mode);
     return HostBackend().Open(host_path, flags, mode);
   }
 
@@ -90,6 +92,10 @@ class SimBackend final : public platform::Backend {
       d = it->second;
     }
     if (arg == nullptr) return Fail(EFAULT);
+    if (d.kind == Descriptor::kStorageNode) {
+      int rc = storage_node::Dispatch(ctx_, *d.storage, request, static_cast<std::uint8_t*>(arg));
+      return rc < 0 ? Fail(-rc) : 0;
+    }
     auto* ifreq = static_cast<std::uint8_t*>(arg);
     Function* fn = host_->FindInterface(InterfaceName(ifreq));
     if (d.kind == Descriptor::kNicNode) {
@@ -104,7 +110,7 @@ class SimBackend final : public platform::Backend {
 
   int Socket(int domain, int type, int protocol) override {
     if (domain != AF_INET || (type & 0xF) != SOCK_DGRAM) return HostBackend().Socket(domain, type, protocol);
-    return Register({Descriptor::kSocket, nullptr});
+    return Register({Descriptor::kSocket, nullptr, nullptr});
   }
 
   int Uname(struct utsname* name) override {
@@ -217,8 +223,9 @@ class SimBackend final : public platform::Backend {
 
  private:
   struct Descriptor {
-    enum Kind { kNicNode, kSocket } kind = kSocket;
+    enum Kind { kNicNode, kStorageNode, kSocket } kind = kSocket;
     Function* fn = nullptr;
+    const StorageNodeModel* storage = nullptr;
   };
   struct Connection {
     const MgmtDriverModel* model;
@@ -251,7 +258,18 @@ class SimBackend final : public platform::Backend {
     Function* fn = host_->FindInterface(name);
     if (fn == nullptr || NodeModelFor(*fn) == nullptr) return Fail(ENOENT);
     if (const Fault* f = faults_.Hit({fn->interface, fn->adapter->name}, "open")) return Fail(FaultErrno(*f));
-    return Register({Descriptor::kNicNode, fn});
+    return Register({Descriptor::kNicNode, fn, nullptr});
+  }
+
+  // A storage driver's node exists when the driver has a port on it; otherwise the path is an
+  // ordinary host path (missing, or whatever file the host folder holds there).
+  int OpenStorageNode(const std::string& name, const char* host_path, int flags, mode_t mode) {
+    const StorageNodeModel* model = FindStorageNodeModel(name);
+    if (model == nullptr || storage::Ports(*host_, model->family, model->protocol, true).empty()) {
+      return HostBackend().Open(host_path, flags, mode);
+    }
+    if (const Fault* f = faults_.Hit({model->node}, "open")) return Fail(FaultErrno(*f));
+    return Register({Descriptor::kStorageNode, nullptr, model});
   }
 
   // SIOCETHTOOL, SIOCDEVPRIVATE and the MII requests, on a node or on a socket.

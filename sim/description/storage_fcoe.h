@@ -10,6 +10,8 @@ namespace skelder::sim {
 struct FcoeFunction {
   bool enabled = false;
   std::uint32_t host_no = 0;  // SCSI host number; 0: assigned at load
+  // false: the storage driver answers on a management connection; true: on its character node.
+  bool on_node = false;
   bool online = true;
   std::uint64_t wwnn = 0;  // 0: made from the MAC address
   std::uint64_t wwpn = 0;

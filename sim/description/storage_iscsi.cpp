@@ -9,6 +9,7 @@ namespace skelder::sim {
 void ParseIscsiFunction(ObjectReader& r, Function& fn) {
   fn.iscsi.enabled = true;
   fn.iscsi.host_no = r.U32("host_no", 0);
+  fn.iscsi.on_node = r.Word("transport", {"native", "node"}, "native") == "node";
   fn.iscsi.bound = r.Bool("bound", true);
   fn.iscsi.iqn = r.String("iqn", "");
   r.Finish();

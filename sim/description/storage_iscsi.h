@@ -11,6 +11,8 @@ namespace skelder::sim {
 struct IscsiFunction {
   bool enabled = false;
   std::uint32_t host_no = 0;  // SCSI host number; 0: assigned at load
+  // false: the storage driver answers on a management connection; true: on its character node.
+  bool on_node = false;
   bool bound = true;          // an offload driver instance is bound (uio entry)
   std::string iqn;
   // Room: portal addresses, sessions, targets and their LUNs.

@@ -1,10 +1,12 @@
-// The driver node folders list one entry per node: NIC nodes by interface name. Requests on the
+// The driver node folders list one entry per node: NIC nodes by interface name, storage nodes by
+// driver name. Requests on the
 // nodes are answered by the simulated drivers; the entries only make them visible to a scan.
 
 #include "platform/driver_paths.h"
 #include "sim/layout/host_writer.h"
 #include "sim/layout/layout.h"
 #include "sim/models/node_model.h"
+#include "sim/models/storage_node.h"
 
 namespace skelder::sim {
 
@@ -16,6 +18,12 @@ void LayOutDriverNodes(const Host& host, HostWriter& out) {
     }
   }
   out.Folder(platform::kStorageNodeDir);
+  for (const char* node : {"pwf2i", "tuo", "pwf2fc"}) {
+    const StorageNodeModel* m = FindStorageNodeModel(node);
+    if (!storage::Ports(host, m->family, m->protocol, true).empty()) {
+      out.File(std::string(platform::kStorageNodeDir) + "/" + node, "");
+    }
+  }
 }
 
 }  // namespace skelder::sim

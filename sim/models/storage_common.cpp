@@ -4,11 +4,12 @@
 
 namespace skelder::sim::storage {
 
-std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol) {
+std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol, bool on_node) {
   std::vector<Function*> ports;
   for (Function* fn : host.functions) {
     if (fn->adapter->family != family) continue;
-    bool carries = protocol == Protocol::kIscsi ? fn->iscsi.enabled : fn->fcoe.enabled;
+    bool carries = protocol == Protocol::kIscsi ? fn->iscsi.enabled && fn->iscsi.on_node == on_node
+                                                : fn->fcoe.enabled && fn->fcoe.on_node == on_node;
     if (carries) ports.push_back(fn);
   }
   return ports;

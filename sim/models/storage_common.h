@@ -10,8 +10,9 @@ namespace skelder::sim::storage {
 
 enum class Protocol { kIscsi, kFcoe };
 
-// The driver's ports: functions of `family` carrying `protocol`.
-std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol);
+// The driver's ports: functions of `family` carrying `protocol` on a management connection, or
+// with `on_node` on the driver's character node.
+std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol, bool on_node = false);
 
 // Callback 16: {i32 hba_cnt, i32 status}.
 int HbaCount(MgmtCall& call, Family family, Protocol protocol);

@@ -1,0 +1,82 @@
+#include "sim/models/storage_node.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "sim/bytes.h"
+
+namespace skelder::sim {
+namespace storage_node {
+
+int HbaCount(StorageNodeCall& call) {
+  PutU32(call.record, 0, static_cast<std::uint32_t>(call.ports.size()));
+  PutU32(call.record, 4, 0);
+  return 0;
+}
+
+int HostNumber(StorageNodeCall& call) {
+  if (call.hbaselect >= call.ports.size()) return 1;
+  const Function& fn = *call.ports[call.hbaselect];
+  PutU32(call.record, 0, fn.iscsi.enabled && fn.iscsi.on_node ? fn.iscsi.host_no : fn.fcoe.host_no);
+  PutU32(call.record, 4, 0);
+  return 0;
+}
+
+namespace {
+constexpr StorageNodeRequest kSharedRows[] = {
+    {1, "HBA count", HbaCount},
+    {2, "host number", HostNumber},
+};
+}  // namespace
+
+constinit const std::span<const StorageNodeRequest> kSharedRequests{kSharedRows};
+
+int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long request, std::uint8_t* header) {
+  unsigned long prefix = 0xC0400000UL | (static_cast<unsigned long>(model.type) << 8);
+  if ((request & 0xFFFFFF00UL) != prefix) return -ENOTTY;
+  auto n = static_cast<std::uint32_t>(request & 0xFF);
+  char signature[8] = {};
+  std::strncpy(signature, model.signature, sizeof signature);
+  if (std::memcmp(header + kSignature, signature, 8) != 0 || GetU16(header, kAddrMode) != 2 ||
+      GetU16(header, kVersion) != 1 || GetU16(header, kSubcode) != 0) {
+    return -EINVAL;
+  }
+  if (const Fault* f = ctx.faults.Hit({model.node}, "storage." + std::to_string(n))) {
+    if (f->effect == Fault::Effect::kDriverStatus) {
+      PutU32(header, kStatus, static_cast<std::uint32_t>(f->value));
+      return 0;
+    }
+    return f->effect == Fault::Effect::kErrno ? -f->value : (f->effect == Fault::Effect::kBusy ? -EBUSY : -EIO);
+  }
+  const StorageNodeRequest* found = nullptr;
+  for (std::span<const StorageNodeRequest> table : {model.own, model.shared}) {
+    for (const StorageNodeRequest& row : table) {
+      if (found == nullptr && row.n == n) found = &row;
+    }
+  }
+  if (found != nullptr) {
+    const StorageNodeRequest& row = *found;
+    std::uint8_t* record = AddressAt(header, kRecord);
+    if (record == nullptr) return -EFAULT;
+    StorageNodeCall call{ctx, storage::Ports(ctx.host, model.family, model.protocol, true), GetU16(header, kHbaSelect),
+                         record};
+    int status = row.handler(call);
+    if (status < 0) return status;
+    PutU32(header, kStatus, static_cast<std::uint32_t>(status));
+    return 0;
+  }
+  return -EOPNOTSUPP;
+}
+
+}  // namespace storage_node
+
+const StorageNodeModel* FindStorageNodeModel(const std::string& node) {
+  const StorageNodeModel* models[] = {&Pwf2iNodeModel(), &TuoNodeModel(), &Pwf2fcNodeModel()};
+  for (const StorageNodeModel* m : models) {
+    if (node == m->node) return m;
+  }
+  return nullptr;
+}
+
+}  // namespace skelder::sim

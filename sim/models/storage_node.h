@@ -1,0 +1,69 @@
+#pragma once
+// Storage driver nodes (/dev/char/vmkdriver/<driver>): every request is one ioctl whose
+// argument is the 64-byte request header; its request number n (the low byte of the request
+// code 0xC040<type>nn) selects a row of the driver's table. The header is checked (signature,
+// address mode 2, version 1, sub-code 0); the record lies at the header's address.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sim/context.h"
+#include "sim/models/storage_common.h"
+
+namespace skelder::sim {
+
+struct StorageNodeCall {
+  SimContext& ctx;
+  std::vector<Function*> ports;  // the driver's ports, indexed by the header's hbaselect
+  std::uint16_t hbaselect;
+  std::uint8_t* record;
+};
+
+// Answers one request: the driver status for the header (0 success), or -errno.
+using StorageNodeHandler = int (*)(StorageNodeCall& call);
+
+struct StorageNodeRequest {
+  std::uint32_t n;
+  const char* name;  // faults name it "storage.<n>"
+  StorageNodeHandler handler;
+};
+
+struct StorageNodeModel {
+  const char* node;       // "pwf2i"
+  std::uint8_t type;      // request type letter
+  const char* signature;  // header signature
+  Family family;
+  storage::Protocol protocol;
+  std::span<const StorageNodeRequest> own;     // the driver's own rows, looked up first
+  std::span<const StorageNodeRequest> shared;  // rows all three drivers answer alike
+};
+
+const StorageNodeModel& Pwf2iNodeModel();  // 10G iSCSI
+const StorageNodeModel& TuoNodeModel();    // current family iSCSI
+const StorageNodeModel& Pwf2fcNodeModel(); // 10G FCoE
+const StorageNodeModel* FindStorageNodeModel(const std::string& node);
+
+namespace storage_node {
+// Header offsets.
+inline constexpr std::size_t kSignature = 0;
+inline constexpr std::size_t kAddrMode = 8;
+inline constexpr std::size_t kVersion = 10;
+inline constexpr std::size_t kSubcode = 12;
+inline constexpr std::size_t kStatus = 14;
+inline constexpr std::size_t kHbaSelect = 18;
+inline constexpr std::size_t kRecord = 20;
+inline constexpr std::size_t kHeaderSize = 64;
+
+// Request 1: {i32 hba_cnt, i32 reserved}. Request 2: {u32 host_no, u32 reserved} of the port
+// the header selects.
+int HbaCount(StorageNodeCall& call);
+int HostNumber(StorageNodeCall& call);
+// Those two, as rows.
+extern const std::span<const StorageNodeRequest> kSharedRequests;
+
+// One ioctl on a storage node: checks the header and dispatches; 0 or -errno.
+int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long request, std::uint8_t* header);
+}  // namespace storage_node
+
+}  // namespace skelder::sim
