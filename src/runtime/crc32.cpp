@@ -11,7 +11,9 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
   std::array<uint32_t, 256> table{};
   for (uint32_t i = 0; i < table.size(); ++i) {
     uint32_t entry = i;
-    for (int bit = 0; bit < 8; ++bit) entry = (entry & 1) != 0 ? (entry >> 1) ^ kPolynomial : entry >> 1;
+    for (int bit = 0; bit < 8; ++bit) {
+      entry = (entry & 1) != 0 ? (entry >> 1) ^ kPolynomial : entry >> 1;
+    }
     table[i] = entry;
   }
   return table;
@@ -37,7 +39,8 @@ uint32_t Crc32Bitwise(const uint8_t* buffer, uint32_t length, uint32_t crcRegist
   for (uint32_t i = 0; i < length; ++i) {
     for (int bit = 0; bit < 8; ++bit) {
       const uint32_t dataBit = (buffer[i] >> bit) & 1;
-      crcRegister = (crcRegister & 1) != dataBit ? (crcRegister >> 1) ^ kPolynomial : crcRegister >> 1;
+      crcRegister =
+          (crcRegister & 1) != dataBit ? (crcRegister >> 1) ^ kPolynomial : crcRegister >> 1;
     }
   }
   return crcRegister;

@@ -90,7 +90,9 @@ int semaphore_post(FileSemaphore* semaphore) {
 int semaphore_wait(FileSemaphore* semaphore) {
   int rc = pthread_mutex_lock(&semaphore->mutex);
   if (rc != 0) return rc;
-  while (rc == 0 && semaphore->count == 0) rc = pthread_cond_wait(&semaphore->cond, &semaphore->mutex);
+  while (rc == 0 && semaphore->count == 0) {
+    rc = pthread_cond_wait(&semaphore->cond, &semaphore->mutex);
+  }
   if (rc == 0) --semaphore->count;
   const int unlock = pthread_mutex_unlock(&semaphore->mutex);
   return rc != 0 ? rc : unlock;

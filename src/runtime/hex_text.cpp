@@ -39,7 +39,9 @@ size_t HexStringToBytes(const char* text, uint8_t* out, size_t outSize) {
   const size_t pairs = std::strlen(text) / 2;
   const size_t count = pairs < outSize ? pairs : outSize;
   for (size_t i = 0; i < count; ++i) {
-    out[i] = static_cast<uint8_t>(HexCharToValue(text[2 * i]) * 16 + HexCharToValue(text[2 * i + 1]));
+    const int high = HexCharToValue(text[2 * i]);
+    const int low = HexCharToValue(text[2 * i + 1]);
+    out[i] = static_cast<uint8_t>(high * 16 + low);
   }
   return count;
 }

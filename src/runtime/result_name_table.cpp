@@ -274,7 +274,9 @@ const ResultName kResultNames[] = {
     {279, "read PCI configuration"},
     {280, "file open failed"},
     {281, "map memory failed"},
-    {282, "can not find IP information for an adapter: could be driver is not loaded or no IP bind to the adapter"},
+    {282,
+     "can not find IP information for an adapter: could be driver is not loaded or no IP bind "
+     "to the adapter"},
     {283, "NetworkTest init failed no IP protocol"},
     {284, "NetworkTest configure test failed"},
     {285, "adapter has no valid IP"},

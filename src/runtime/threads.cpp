@@ -38,9 +38,9 @@ void PlorThread::Start(PlorThreadRoutine startRoutine, void* param) {
   pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_JOINABLE);
   const skelder::runtime::ThreadCreator creator = gThreadCreator.load();
   pthread_t thread = 0;
-  const int rc = creator != nullptr
-                     ? creator(&thread, &attr, startRoutine, param != nullptr ? param : this)
-                     : pthread_create(&thread, &attr, startRoutine, param != nullptr ? param : this);
+  void* const argument = param != nullptr ? param : this;
+  const int rc = creator != nullptr ? creator(&thread, &attr, startRoutine, argument)
+                                    : pthread_create(&thread, &attr, startRoutine, argument);
   pthread_attr_destroy(&attr);
   if (rc == 0) m_hThread = thread;
 }

@@ -150,7 +150,8 @@ TEST(AddressTextTest, ConvertsBothWays) {
   EXPECT_EQ(text, "10.0.0.1");
   EXPECT_EQ(Ipv4ToString(&address, text), 1);
   EXPECT_EQ(text, "10.0.0.1");
-  const uint8_t v6[16] = {0xfe, 0x80, 0, 0, 0, 0, 0, 0, 0x02, 0x10, 0x18, 0xff, 0xfe, 0x01, 0x02, 0x03};
+  const uint8_t v6[16] = {0xfe, 0x80, 0,    0,    0,    0,    0,    0,
+                          0x02, 0x10, 0x18, 0xff, 0xfe, 0x01, 0x02, 0x03};
   EXPECT_EQ(Ipv6ToString(v6, text), 1);
   EXPECT_EQ(text, "fe80::210:18ff:fe01:203");
 

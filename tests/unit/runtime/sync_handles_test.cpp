@@ -125,8 +125,9 @@ TEST_F(WaitForMultipleTest, TimeoutOfNMillisecondsAllowsNPasses) {
   } cases[] = {{0, 0}, {1, 0}, {2, 1000}, {5, 4000}};
   for (const auto& c : cases) {
     const int64_t before = clock_.NowMicroseconds();
-    EXPECT_EQ(InOtherThread([&] { return WaitForMultipleObjects(1, objects_, false, c.timeoutMs); }),
-              WAIT_TIMEOUT);
+    const uint32_t result =
+        InOtherThread([&] { return WaitForMultipleObjects(1, objects_, false, c.timeoutMs); });
+    EXPECT_EQ(result, WAIT_TIMEOUT);
     EXPECT_EQ(clock_.NowMicroseconds() - before, c.waitedMicros) << c.timeoutMs;
   }
   first_.Unlock();

@@ -125,7 +125,8 @@ TEST_F(TraceTest, LocationVariantsPadTheLocationTo25Characters) {
   TraceAt(here, "at %s", "start");
   TraceLevelAt(here, 4, "leveled");
   EXPECT_EQ(ReadFile(TraceLogFile()),
-            kTime + std::string("CIM Provider ") + Pid() + " dv_host.cpp (42)        : at start\r\n" +
+            kTime + std::string("CIM Provider ") + Pid() +
+                " dv_host.cpp (42)        : at start\r\n" +
                 kTime + "CIM Provider DEBUG       " + Pid() +
                 " dv_host.cpp (42)        : leveled\r\n");
 
