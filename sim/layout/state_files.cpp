@@ -12,28 +12,28 @@ namespace skelder::sim {
 namespace {
 
 struct ImageRow {
-  const ImageSpec* spec;
+  const ImageSpec* image;
   const char* file;
 };
 
-void WriteImage(const Host& host, const Adapter& a, const ImageSpec& spec, const char* file, HostWriter& out) {
+void WriteImage(const Host& host, const Adapter& a, const ImageSpec& image, const char* file, HostWriter& out) {
   std::vector<std::uint8_t> bytes;
-  if (!spec.file.empty()) {
-    std::ifstream in(host.root + "/" + spec.file, std::ios::binary);
+  if (!image.file.empty()) {
+    std::ifstream in(host.root + "/" + image.file, std::ios::binary);
     if (!in) {
-      out.Fail(host.root + "/" + spec.file + ": cannot be read (image of adapter " + a.name + ")");
+      out.Fail(host.root + "/" + image.file + ": cannot be read (image of adapter " + a.name + ")");
       return;
     }
     std::ostringstream text;
     text << in.rdbuf();
     const std::string& content = text.str();
     bytes.assign(content.begin(), content.end());
-    if (spec.size > bytes.size()) bytes.resize(spec.size, spec.fill);
+    if (image.size > bytes.size()) bytes.resize(image.size, image.fill);
   } else {
-    bytes.assign(spec.size, spec.fill);
+    bytes.assign(image.size, image.fill);
   }
-  for (const ImageSpec::Patch& p : spec.patches) {
-    if (p.offset + p.bytes.size() > bytes.size()) bytes.resize(p.offset + p.bytes.size(), spec.fill);
+  for (const ImageSpec::Patch& p : image.patches) {
+    if (p.offset + p.bytes.size() > bytes.size()) bytes.resize(p.offset + p.bytes.size(), image.fill);
     std::copy(p.bytes.begin(), p.bytes.end(), bytes.begin() + p.offset);
   }
   out.Bytes("/sim/state/" + a.name + "/" + file, bytes);
@@ -47,7 +47,7 @@ void LayOutState(const Host& host, HostWriter& out) {
     out.Remove("/sim/state/" + a->name + "/settings.json");
     const ImageRow images[] = {{&a->current.nvm, "nvm.bin"}, {&a->ten_gig.nvram, "nvram.bin"}, {&a->gigabit.nvram, "nvram.bin"}};
     for (const ImageRow& row : images) {
-      if (row.spec->present) WriteImage(host, *a, *row.spec, row.file, out);
+      if (row.image->present) WriteImage(host, *a, *row.image, row.file, out);
     }
   }
 }
