@@ -37,7 +37,7 @@ int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long reque
   if ((request & 0xFFFFFF00UL) != prefix) return -ENOTTY;
   auto n = static_cast<std::uint32_t>(request & 0xFF);
   char signature[8] = {};
-  std::strncpy(signature, model.signature, sizeof signature);
+  std::memcpy(signature, model.signature, strnlen(model.signature, sizeof signature));
   if (std::memcmp(header + kSignature, signature, 8) != 0 || GetU16(header, kAddrMode) != 2 ||
       GetU16(header, kVersion) != 1 || GetU16(header, kSubcode) != 0) {
     return -EINVAL;

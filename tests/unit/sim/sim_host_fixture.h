@@ -48,8 +48,9 @@ struct CallerSignature {
 
   CallerSignature(std::uint32_t version, const char* name, std::initializer_list<CallerRow> rows) {
     sig.version = version;
-    std::strncpy(sig.name.string, name, sizeof sig.name.string);
-    std::strncpy(sig.vendor.string, "Kolvan", sizeof sig.vendor.string);
+    // Fixed-size name fields, zero-filled and not necessarily terminated.
+    std::memcpy(sig.name.string, name, strnlen(name, sizeof sig.name.string));
+    std::memcpy(sig.vendor.string, "Kolvan", sizeof "Kolvan" - 1);
     for (const CallerRow& r : rows) {
       vmk_MgmtCallbackInfo info{};
       info.location = VMK_MGMT_CALLBACK_KERNEL;
