@@ -1,0 +1,229 @@
+// The two management connections: signature records, instance tables, lookups and the call of a
+// callback on a named instance.
+
+#include "vykmapi/native/native_connection.h"
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "vykmapi/native/native_log.h"
+#include "vykmapi/native/native_wire.h"
+
+namespace {
+
+constexpr std::uint32_t kIn = VMK_MGMT_PARMTYPE_IN;
+constexpr std::uint32_t kOut = VMK_MGMT_PARMTYPE_OUT;
+constexpr std::uint32_t kInOut = VMK_MGMT_PARMTYPE_INOUT;
+
+constexpr vmk_MgmtCallbackInfo Row(std::uint64_t id, std::uint32_t size, std::uint32_t kind) {
+  return {VMK_MGMT_CALLBACK_KERNEL, 0, nullptr, 1, 1, {0, 0}, {size, 0, 0, 0}, {kind, 0, 0, 0}, 0, id};
+}
+constexpr vmk_MgmtCallbackInfo Row2(std::uint64_t id, std::uint32_t size1, std::uint32_t kind1, std::uint32_t size2,
+                                    std::uint32_t kind2) {
+  return {VMK_MGMT_CALLBACK_KERNEL, 0, nullptr, 1, 2, {0, 0}, {size1, size2, 0, 0}, {kind1, kind2, 0, 0}, 0, id};
+}
+
+// The current family's callback table (ids 16 to 25).
+vmk_MgmtCallbackInfo g_current_callbacks[] = {
+    Row(16, 96, kInOut),
+    Row2(17, 4, kIn, 26, kInOut),
+    Row2(18, 4, kIn, 172, kInOut),
+    Row(19, 132, kOut),
+    Row(20, 91, kOut),
+    Row(21, 39760, kOut),
+    Row(22, 56, kInOut),
+    Row(23, 44, kInOut),
+    Row(24, 283, kOut),
+    Row(25, 36, kInOut),
+};
+
+// The 10G family's callback table (ids 16 to 24).
+vmk_MgmtCallbackInfo g_ten_gig_callbacks[] = {
+    Row(16, 96, kInOut),
+    Row2(17, 4, kIn, 22, kInOut),
+    Row2(18, 4, kIn, 172, kInOut),
+    Row(19, 136, kOut),
+    Row(20, 281, kOut),
+    Row(21, 38992, kOut),
+    Row(22, 0, kInOut),
+    Row(23, 44, kInOut),
+    Row2(24, 4, kIn, 16, kInOut),
+};
+
+vmk_MgmtApiSignature MakeSignature(std::uint32_t version, const char* name, vmk_MgmtCallbackInfo* table,
+                                   std::int32_t count) {
+  vmk_MgmtApiSignature s{};
+  s.version = version;
+  std::strncpy(s.name.string, name, sizeof s.name.string);
+  std::strncpy(s.vendor.string, "Kolvan", sizeof s.vendor.string);
+  s.numCallbacks = count;
+  s.callbacks = table;
+  return s;
+}
+
+vmk_MgmtApiSignature g_current_signature =
+    MakeSignature(0x01000101, "reviduv", g_current_callbacks, 10);
+vmk_MgmtApiSignature g_ten_gig_signature = MakeSignature(0x01000001, "DORV", g_ten_gig_callbacks, 9);
+static_assert(sizeof g_current_callbacks / sizeof g_current_callbacks[0] == 10);
+static_assert(sizeof g_ten_gig_callbacks / sizeof g_ten_gig_callbacks[0] == 9);
+
+struct Connection {
+  const char* family;
+  vmk_MgmtApiSignature* signature;
+  std::uint64_t cookie;
+  bool open;
+  vmk_MgmtUserHandle handle;
+  std::uint32_t count;
+  NativeInstanceRow rows[kNativeTableRows];
+};
+
+Connection g_current{"current family", &g_current_signature, 401, false, 0, 0, {}};
+Connection g_ten_gig{"10G family", &g_ten_gig_signature, 0, false, 0, 0, {}};
+std::uint32_t g_total = 0;
+
+Connection* ConnectionOf(std::uint32_t kind) {
+  if (kind == kNativeKindCurrent) return &g_current;
+  if (kind == kNativeKindTenGig) return &g_ten_gig;
+  return nullptr;
+}
+
+void Clear(Connection& c) {
+  std::memset(c.rows, 0, sizeof c.rows);
+  c.count = 0;
+}
+
+void Close(Connection& c) {
+  Clear(c);
+  if (c.open) vmk_MgmtUserDestroy(c.handle);
+  c.open = false;
+  c.handle = 0;
+}
+
+// Opens one connection and loads its table; failures leave it empty.
+std::uint32_t Open(Connection& c) {
+  Close(c);
+  vmk_MgmtUserHandle handle = 0;
+  int rc = vmk_MgmtUserInit(c.signature, c.cookie, &handle);
+  if (rc != VMK_OK) {
+    native_log("vyk_native_init_handle(): %s connection did not open (0x%x)\n", c.family, static_cast<unsigned>(rc));
+    return kNativeOpenFailed;
+  }
+  c.open = true;
+  c.handle = handle;
+  vmk_MgmtInstances list;
+  std::memset(&list, 0, sizeof list);
+  rc = vmk_MgmtUserGetInstances(handle, &list);
+  if (rc != VMK_OK) {
+    native_log("vyk_native_init_handle(): %s instance list failed (0x%x)\n", c.family, static_cast<unsigned>(rc));
+    return kNativeListFailed;
+  }
+  std::uint32_t count = list.numInstances;
+  if (count > VMK_MGMT_MAX_INSTANCES) {
+    native_log("vyk_native_init_handle(): %s reports %u instances, the list holds %u\n", c.family, count,
+               static_cast<unsigned>(VMK_MGMT_MAX_INSTANCES));
+    count = VMK_MGMT_MAX_INSTANCES;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    NativeInstanceRow& row = c.rows[i];
+    native_copy_name(list.instanceName[i], row.name, sizeof row.name);
+    row.id = list.instanceId[i];
+    row.count = count;
+  }
+  c.count = count;
+  return kNativeOk;
+}
+
+}  // namespace
+
+vmk_MgmtApiSignature* native_signature(std::uint32_t kind) {
+  Connection* c = ConnectionOf(kind);
+  return c != nullptr ? c->signature : nullptr;
+}
+
+std::uint32_t vyk_native_init_handle() {
+  Open(g_current);
+  Open(g_ten_gig);
+  g_total = g_current.count + g_ten_gig.count;
+  return kNativeOk;
+}
+
+std::uint32_t vyk_native_uninit_handle() {
+  Close(g_current);
+  Close(g_ten_gig);
+  g_total = 0;
+  return kNativeOk;
+}
+
+std::uint32_t vyk_native_get_instance_count() { return g_total; }
+
+std::uint32_t vyk_native_get_adapter_ports(char (*names)[kNativeNameSize], std::uint32_t capacity,
+                                           std::uint32_t* count) {
+  if (count == nullptr || (names == nullptr && capacity != 0)) return kNativeInvalid;
+  std::uint32_t n = 0;
+  for (const Connection* c : {&g_current, &g_ten_gig}) {
+    for (std::uint32_t i = 0; i < c->count && n < capacity; ++i, ++n) {
+      std::memcpy(names[n], c->rows[i].name, kNativeNameSize);
+    }
+  }
+  if (n < g_total) native_log("vyk_native_get_adapter_ports(): room for %u of %u instances\n", capacity, g_total);
+  *count = n;
+  return kNativeOk;
+}
+
+std::uint32_t vyk_native_find_instance(std::uint32_t kind, const char* name, std::uint64_t* id) {
+  const Connection* c = ConnectionOf(kind);
+  if (c == nullptr || name == nullptr || id == nullptr) return kNativeRefused;
+  for (std::uint32_t i = 0; i < c->count; ++i) {
+    if (std::strncmp(c->rows[i].name, name, kNativeNameSize) == 0) {
+      *id = c->rows[i].id;
+      return kNativeOk;
+    }
+  }
+  return kNativeRefused;
+}
+
+std::uint32_t vyk_native_get_instance_type(const char* name, std::uint32_t* kind) {
+  std::uint64_t id = 0;
+  if (kind == nullptr) return kNativeInvalid;
+  for (std::uint32_t k : {std::uint32_t{kNativeKindTenGig}, std::uint32_t{kNativeKindCurrent}}) {
+    if (vyk_native_find_instance(k, name, &id) == kNativeOk) {
+      *kind = k;
+      return kNativeOk;
+    }
+  }
+  return kNativeInvalid;
+}
+
+std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
+                          void* p2) {
+  std::uint64_t id = 0;
+  if (std::uint32_t s = vyk_native_find_instance(kind, name, &id); s != kNativeOk) return s;
+  const Connection* c = ConnectionOf(kind);
+  *call = p2 == nullptr ? vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 1, p1)
+                        : vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 2, p1, p2);
+  return kNativeOk;
+}
+
+std::uint32_t native_copy_name(const vmk_Name& field, char* text, std::uint32_t size) {
+  if (text == nullptr || size == 0) return kNativeInvalid;
+  const char* value = vmk_NameToString(&field);
+  std::size_t n = std::strlen(value);
+  if (n > size - 1) n = size - 1;
+  std::memcpy(text, value, n);
+  text[n] = '\0';
+  return kNativeOk;
+}
+
+std::uint32_t native_parse_pci_address(const vmk_Name& field, std::uint32_t* bus, std::uint32_t* device,
+                                       std::uint32_t* function, std::uint32_t* segment) {
+  char text[sizeof field.string + 1];
+  native_copy_name(field, text, sizeof text);
+  int s = 0, b = 0, d = 0, f = 0;
+  if (std::sscanf(text, "%d:%d:%d:%d", &s, &b, &d, &f) != 4) return kNativeInvalid;
+  *segment = static_cast<std::uint32_t>(s);
+  *bus = static_cast<std::uint32_t>(b);
+  *device = static_cast<std::uint32_t>(d);
+  *function = static_cast<std::uint32_t>(f);
+  return kNativeOk;
+}

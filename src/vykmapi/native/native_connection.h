@@ -1,0 +1,35 @@
+#pragma once
+// The two management connections: their signature records, instance tables and the call of one
+// callback on one named instance. Internal to the native layer; tests reach the signature records
+// through native_signature to show how a layout mistake is handled.
+
+#include <cstdint>
+
+#include "platform/vmkmgmt.h"
+#include "vykmapi/native/vyk_native.h"
+
+// Rows of a connection's instance table.
+inline constexpr std::uint32_t kNativeTableRows = 1024;
+
+struct NativeInstanceRow {
+  char name[kNativeNameSize];  // the instance name, bounded and terminated
+  std::uint64_t id;
+  std::uint32_t count;         // the connection's instance count at load time
+};
+
+// The signature record a connection of `kind` is opened with (null for an unknown kind).
+vmk_MgmtApiSignature* native_signature(std::uint32_t kind);
+
+// Finds `name` in the connection of `kind` and runs `callback` on one or two parameter buffers.
+// Returns the lookup status (5 when the connection does not list the instance) without calling;
+// otherwise 0, with *call = the call's own result (0 success).
+std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
+                          void* p2 = nullptr);
+
+// Copies the text of a name field into `text` (`size` bytes), cut and always terminated.
+// 1 for a null text or a size of 0.
+std::uint32_t native_copy_name(const vmk_Name& field, char* text, std::uint32_t size);
+// "%d:%d:%d:%d" of a device information's PCI address field: segment, bus, device, function.
+// 1 when it does not hold four numbers; nothing is written then.
+std::uint32_t native_parse_pci_address(const vmk_Name& field, std::uint32_t* bus, std::uint32_t* device,
+                                       std::uint32_t* function, std::uint32_t* segment);
