@@ -25,6 +25,7 @@
 #include "platform/driver_paths.h"
 #include "sim/backend/signature_check.h"
 #include "sim/bytes.h"
+#include "sim/journal.h"
 #include "sim/loader.h"
 #include "sim/models/mgmt_model.h"
 #include "sim/models/node_model.h"
@@ -176,10 +177,13 @@ class SimBackend final : public platform::Backend {
       return VMK_OK;
     }
     std::size_t n = std::min<std::size_t>(c->instances.size(), VMK_MGMT_MAX_INSTANCES);
-    list->numInstances = static_cast<std::uint8_t>(n);
+    // A driver with more instances than the list holds still reports its whole count.
+    list->numInstances = static_cast<std::uint8_t>(std::min<std::size_t>(c->instances.size(), 255));
     for (std::size_t i = 0; i < n; ++i) {
       list->instanceId[i] = kFirstInstanceId + i;
-      PutText(list->instanceName[i].string, 0, sizeof(vmk_Name), c->instances[i]->interface);
+      const Function& fn = *c->instances[i];
+      PutText(list->instanceName[i].string, 0, sizeof(vmk_Name),
+              c->model->instance_name != nullptr ? c->model->instance_name(fn) : fn.interface);
     }
     return VMK_OK;
   }
@@ -197,6 +201,7 @@ class SimBackend final : public platform::Backend {
     for (std::uint32_t i = 0; i < param_count; ++i) {
       if (params[i] == nullptr && shape->sizes[i] != 0) return VMK_BAD_PARAM;
     }
+    Journal().Record(model.signature, instance_id, callback_id, param_count, shape->sizes, params);
     Function* fn = nullptr;
     if (model.is_instance != nullptr) {
       if (instance_id < kFirstInstanceId || instance_id - kFirstInstanceId >= c->instances.size()) return VMK_NO_INSTANCE;
@@ -218,7 +223,9 @@ class SimBackend final : public platform::Backend {
 
   int MgmtDestroy(vmk_MgmtUserHandle handle) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    return connections_.erase(handle) == 1 ? VMK_OK : VMK_INVALID_HANDLE;
+    bool known = connections_.erase(handle) == 1;
+    Journal().RecordDestroy(handle, known);
+    return known ? VMK_OK : VMK_INVALID_HANDLE;
   }
 
  private:

@@ -2,19 +2,62 @@
 // Current-family adapter details: the adapter's "current" object in the host description.
 // Add the family's keys here and in family_current.cpp.
 
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "sim/description/common.h"
+#include "sim/description/native_answers.h"
 
 namespace skelder::sim {
+
+// One NVM configuration option's default value: {"id": 117, "entity": 0, "length": 1,
+// "value": 1} or {"id": 1, "entity": 2, "bytes": "00000000e8030000"}.
+struct NvmOption {
+  std::uint16_t id = 0;
+  std::uint8_t entity = 0;             // port or function number; 0 for global options
+  std::vector<std::uint8_t> value;     // little-endian, the option's length
+};
+
+// A transceiver module in a port's cage: {"port": 0, "a0": "0304...", "a2": "...",
+// "inserted": true, "tx_disabled": false, "tx_reset": false, "rx_loss": false}.
+// Pages are hexadecimal bytes from byte 0 (the rest zero).
+struct Transceiver {
+  std::uint32_t port = 0;
+  std::array<std::uint8_t, 256> a0{};
+  std::array<std::uint8_t, 256> a2{};
+  bool inserted = true;
+  bool tx_disabled = false;
+  bool tx_reset = false;
+  bool rx_loss = false;
+};
 
 struct CurrentFamilyAdapter {
   // Chip registers read through driver command 3 (selector 0). The chip-number, revision and
   // metal registers default from the device id and revision.
   RegisterMap registers;
-  // Room: the flash image (NVM directory and images), read and written through the NVM
-  // access callback; kept in the state folder as "nvm.bin".
+  // The flash image (NVM directory and images), read through the NVM access callback; kept in
+  // the state folder as "nvm.bin".
   ImageSpec nvm;
-  // Room: the NVM configuration option store (commands 35 to 37).
-  // Room: transceiver pages A0h/A2h per port (transceiver callback).
+  // DCBX buffers, self tests, published instance names (native_answers.h).
+  NativeAnswers native_answers;
+  // "options": the NVM configuration option store (commands 35 to 37); lasting writes in the
+  // state folder.
+  std::vector<NvmOption> options;
+  // "default_restore_status": the driver status of a default-restore request (0 or 3).
+  std::uint32_t default_restore_status = 0;
+  // "transceivers": the modules of the ports (a port without one has an empty cage).
+  std::vector<Transceiver> transceivers;
+  // "rdma": {"mtu": 1024, "text": "RoCE"}: the RDMA information; absent: the driver refuses it.
+  bool rdma = false;
+  std::uint32_t rdma_mtu = 0;
+  std::string rdma_text;
+  // "vantix": the Vantix information byte.
+  std::uint8_t vantix = 0;
+
+  const NvmOption* FindOption(std::uint16_t id, std::uint8_t entity) const;
+  const Transceiver* TransceiverOf(std::uint32_t port) const;
 };
 
 }  // namespace skelder::sim

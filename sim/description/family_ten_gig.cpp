@@ -7,9 +7,15 @@
 namespace skelder::sim {
 
 void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
-  adapter.ten_gig.native = r.Bool("native", false);
-  ParseRegisters(r, "registers", &adapter.ten_gig.registers);
-  ParseImage(r, "nvram", &adapter.ten_gig.nvram);
+  TenGigAdapter& t = adapter.ten_gig;
+  t.native = r.Bool("native", false);
+  ParseRegisters(r, "registers", &t.registers);
+  ParseImage(r, "nvram", &t.nvram);
+  ParseNativeAnswers(r, &t.native_answers);
+  ParseRegisters(r, "phy", &t.phy);
+  for (const auto& [address, value] : t.phy.words) {
+    if (value > 0xFFFF) r.Fail("phy", "holds a value wider than 16 bits");
+  }
   r.Finish();
 }
 

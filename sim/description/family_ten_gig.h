@@ -3,6 +3,7 @@
 // Add the family's keys here and in family_ten_gig.cpp.
 
 #include "sim/description/common.h"
+#include "sim/description/native_answers.h"
 
 namespace skelder::sim {
 
@@ -15,7 +16,11 @@ struct TenGigAdapter {
   RegisterMap registers;
   // Room: the NVRAM image (bootstrap, directories, blocks, images); kept as "nvram.bin".
   ImageSpec nvram;
-  // Room: the external PHY register file.
+  // The native driver's DCBX buffers, self tests and published instance names.
+  NativeAnswers native_answers;
+  // "phy": the external PHY registers by clause-45 address word ({"0x1e0001": "0x1234"}); an
+  // address not listed cannot be read. Lasting writes in the state folder.
+  RegisterMap phy;
 };
 
 }  // namespace skelder::sim

@@ -172,7 +172,8 @@ bool KnownRequest(const std::string& request) {
   for (const char* w : kWords) {
     if (request == w) return true;
   }
-  static const char* const kPrefixes[] = {"ethtool.", "private.", "mii.", "socket.", "callback.", "command.", "storage."};
+  static const char* const kPrefixes[] = {"ethtool.", "private.", "mii.", "socket.", "callback.", "command.", "storage.",
+                                             "nvm.", "bandwidth.", "phy.", "transceiver."};
   for (const char* p : kPrefixes) {
     std::size_t n = std::strlen(p);
     if (request.size() > n && request.compare(0, n, p) == 0) return true;

@@ -27,12 +27,121 @@ constexpr CallbackShape kTable[] = {
     {24, 2, {4, 16}, {VMK_MGMT_PARMTYPE_IN, VMK_MGMT_PARMTYPE_INOUT}},
 };
 
+constexpr std::uint32_t kNvmPiece = 1024;
+constexpr std::uint32_t kWolMagic = 0x20;
+
+// A lasting list of u32 words of the function, or its default.
+std::vector<std::uint32_t> Words(MgmtCall& call, const char* key, std::vector<std::uint32_t> fallback) {
+  nlohmann::json stored = FunctionSetting(call, key);
+  if (stored.is_array() && stored.size() == fallback.size()) return stored.get<std::vector<std::uint32_t>>();
+  return fallback;
+}
+
+int RegisterWrite(MgmtCall& call, std::uint8_t* block) {
+  auto address = static_cast<std::uint32_t>(GetU64(block, kCmdOffset));
+  return node::WriteRegister(call.ctx, *call.fn, address, GetU32(block, kCmdData)) ? 0 : kStatusFailed;
+}
+
+// Wake-on-LAN: supported modes at +24, enabled modes at +28.
+std::vector<std::uint32_t> Wol(MgmtCall& call) { return Words(call, "wol", {kWolMagic | 0x1, 0}); }
+
+int WolRead(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> w = Wol(call);
+  PutU32(block, kCmdData, w[0]);
+  PutU32(block, kCmdData + 4, w[1]);
+  return 0;
+}
+
+int WolWrite(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> w = Wol(call);
+  std::uint32_t enabled = GetU32(block, kCmdData + 4);
+  if ((enabled & ~w[0]) != 0) return kStatusBadRequest;
+  return SetFunctionSetting(call, "wol", {w[0], enabled}) ? 0 : kStatusFailed;
+}
+
+// Pause: auto-negotiation, receive and transmit pause bytes at +24 to +26.
+int PauseRead(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> p = Words(call, "pause", {call.fn->port->link.autoneg ? 1u : 0u, 1, 1});
+  for (int i = 0; i < 3; ++i) PutU8(block, kCmdData + i, static_cast<std::uint8_t>(p[i]));
+  return 0;
+}
+
+int PauseWrite(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> p;
+  for (int i = 0; i < 3; ++i) {
+    std::uint8_t v = GetU8(block, kCmdData + i);
+    if (v > 1) return kStatusBadRequest;
+    p.push_back(v);
+  }
+  return SetFunctionSetting(call, "pause", p) ? 0 : kStatusFailed;
+}
+
+// Offload flags at +24 to +26.
+int TsoRead(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> t = Words(call, "tso", {1, 1, 1});
+  for (int i = 0; i < 3; ++i) PutU8(block, kCmdData + i, static_cast<std::uint8_t>(t[i]));
+  return 0;
+}
+
+int TsoWrite(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> t;
+  for (int i = 0; i < 3; ++i) t.push_back(GetU8(block, kCmdData + i) != 0 ? 1 : 0);
+  return SetFunctionSetting(call, "tso", t) ? 0 : kStatusFailed;
+}
+
+// Ring sizes at +24 to +55 in the order of the ethtool ring record: the maxima, then the
+// current sizes.
+int RingRead(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> r = Words(call, "rings", {4096, 0, 0, 4096, 1024, 0, 0, 1024});
+  for (int i = 0; i < 8; ++i) PutU32(block, kCmdData + 4 * i, r[i]);
+  return 0;
+}
+
+int RingWrite(MgmtCall& call, std::uint8_t* block) {
+  std::vector<std::uint32_t> r = Words(call, "rings", {4096, 0, 0, 4096, 1024, 0, 0, 1024});
+  for (int i = 4; i < 8; ++i) {
+    std::uint32_t v = GetU32(block, kCmdData + 4 * i);
+    if (v > r[i - 4]) return kStatusBadRequest;
+    r[i] = v;
+  }
+  return SetFunctionSetting(call, "rings", r) ? 0 : kStatusFailed;
+}
+
 constexpr CommandRow kCommands[] = {
     {1, "pci config read", PciConfigRead},
     {3, "register read", RegisterRead},
+    {4, "register write", RegisterWrite},
+    {9, "self test", SelfTest},
+    {11, "DCBX data", DcbxData},
+    {14, "Wake-on-LAN read", WolRead},
+    {15, "Wake-on-LAN write", WolWrite},
+    {16, "pause read", PauseRead},
+    {17, "pause write", PauseWrite},
+    {20, "LED blink", LedBlink},
+    {21, "offload read", TsoRead},
+    {22, "offload write", TsoWrite},
+    {24, "ring sizes read", RingRead},
+    {25, "ring sizes write", RingWrite},
 };
 
 int Command(MgmtCall& call) { return DispatchCommand(call, kCommands); }
+
+// Callback 17: sub-command 4 reads, 5 writes the function's bandwidth at +8 (lasting; by default
+// the link speed). The record has no status field.
+int Bandwidth(MgmtCall& call) {
+  std::uint32_t sub = GetU32(call.Param(0), 0);
+  std::uint8_t* record = call.Param(1);
+  if (const Fault* f = FaultOn(call, sub == 4 ? "bandwidth.read" : "bandwidth.write")) {
+    return f->effect == Fault::Effect::kRc ? f->value : VMK_FAILURE;
+  }
+  if (sub == 4) {
+    nlohmann::json stored = FunctionSetting(call, "bandwidth");
+    PutU32(record, 8, stored.is_number_unsigned() ? stored.get<std::uint32_t>() : call.fn->port->link.speed_mbps);
+    return VMK_OK;
+  }
+  if (sub == 5) return SetFunctionSetting(call, "bandwidth", GetU32(record, 8)) ? VMK_OK : VMK_FAILURE;
+  return VMK_BAD_PARAM;
+}
 
 // Device information: as the current family's, with the NVRAM size at +128.
 int DeviceInfo(MgmtCall& call) {
@@ -63,20 +172,93 @@ int LinkInfo(MgmtCall& call) {
   return VMK_OK;
 }
 
+int Stats(MgmtCall& call) {
+  FillStats(*call.fn, call.Param(0), 38992);
+  return VMK_OK;
+}
+
+// Callback 23: reads (0x50000) and writes (0x60000) of at most 1,024 bytes of "nvram.bin".
+// Faults "nvm.read" and "nvm.write"; a "driver_status" goes to +28.
+int NvmAccess(MgmtCall& call) {
+  std::uint8_t* block = call.Param(0);
+  std::uint32_t command = GetU32(block, kNvmCommand);
+  bool read = command == 0x50000;
+  if (!read && command != 0x60000) {
+    PutU32(block, kNvmStatus, kStatusFailed);
+    return VMK_OK;
+  }
+  int rc = VMK_OK;
+  if (ApplyFault(call, read ? "nvm.read" : "nvm.write", block, kNvmStatus, &rc)) return rc;
+  std::uint32_t offset = GetU32(block, kNvmOffset), length = GetU32(block, kNvmLength);
+  std::uint8_t* data = AddressAt(block, kNvmBuffer);
+  std::uint32_t status = 0;
+  if (length > kNvmPiece || (data == nullptr && length != 0)) {
+    status = kStatusBadRequest;
+  } else if (read) {
+    status = call.ctx.state.ReadImage(call.fn->adapter->name, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
+  } else {
+    status = call.ctx.state.WriteImage(call.fn->adapter->name, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
+  }
+  PutU32(block, kNvmStatus, status);
+  return VMK_OK;
+}
+
+std::string PhyKey(std::uint32_t address) { return "phy." + std::to_string(address); }
+
+// Callback 24: operation 0 reads, 1 writes the external PHY register named by the clause-45
+// address word at +0 (register at +4). A read answers +8 and its status at +12; a write takes the
+// value at +10 and the extra word at +6 (1: an upgrade command in the address word, always
+// accepted). Faults "phy.read" and "phy.write"; a "driver_status" goes to +12.
+int Phy(MgmtCall& call) {
+  std::uint32_t operation = GetU32(call.Param(0), 0);
+  std::uint8_t* record = call.Param(1);
+  int rc = VMK_OK;
+  if (ApplyFault(call, operation == 0 ? "phy.read" : "phy.write", record, 12, &rc)) return rc;
+  std::uint32_t address = GetU32(record, 0);
+  const std::string& adapter = call.fn->adapter->name;
+  if (operation == 0) {
+    nlohmann::json stored = call.ctx.state.Get(adapter, PhyKey(address));
+    const auto& described = call.fn->adapter->ten_gig.phy.words;
+    auto it = described.find(address);
+    if (!stored.is_number_unsigned() && it == described.end()) {
+      PutU32(record, 12, kStatusFailed);
+      return VMK_OK;
+    }
+    PutU16(record, 8, static_cast<std::uint16_t>(stored.is_number_unsigned() ? stored.get<std::uint32_t>() : it->second));
+    PutU32(record, 12, 0);
+    return VMK_OK;
+  }
+  if (operation != 1) return VMK_BAD_PARAM;
+  bool ok = GetU16(record, 6) == 1 || call.ctx.state.Set(adapter, PhyKey(address), GetU16(record, 10));
+  PutU32(record, 12, ok ? 0 : kStatusFailed);
+  return VMK_OK;
+}
+
 constexpr CallbackRow kCallbacks[] = {
     {16, "driver command", Command},
+    {17, "partition bandwidth", Bandwidth},
     {19, "device information", DeviceInfo},
     {20, "link information", LinkInfo},
+    {21, "statistics", Stats},
+    {23, "NVM access", NvmAccess},
+    {24, "external PHY access", Phy},
 };
 
 bool IsInstance(const Function& fn) {
   return fn.adapter->family == Family::kTenGig && fn.adapter->ten_gig.native && fn.nic;
 }
 
+std::string InstanceName(const Function& fn) {
+  const auto& names = fn.adapter->ten_gig.native_answers.instance_names;
+  auto it = names.find(fn.interface);
+  return it != names.end() ? it->second : fn.interface;
+}
+
 }  // namespace
 
 const MgmtDriverModel& DorvModel() {
-  static const MgmtDriverModel model{"DORV", 0x01000001, "Kolvan", 0, kTable, kCallbacks, IsInstance};
+  static const MgmtDriverModel model{"DORV", 0x01000001, "Kolvan", 0, kTable, kCallbacks, IsInstance, nullptr,
+                                     InstanceName};
   return model;
 }
 

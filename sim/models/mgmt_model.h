@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/vmkmgmt.h"
 #include "sim/context.h"
@@ -56,6 +57,8 @@ struct MgmtDriverModel {
   // Whether the driver is loaded on a host (publishes its signature). Null: when it has an
   // instance.
   bool (*is_loaded)(const Host& host) = nullptr;
+  // The name an instance is published under. Null: the function's interface name.
+  std::string (*instance_name)(const Function& fn) = nullptr;
 };
 
 // The models, one file each.

@@ -2,6 +2,8 @@
 // What the two native NIC drivers share: the 96-byte command block of callback 16, dispatched
 // from a table of driver commands, and the common answers.
 
+#include <string>
+
 #include "sim/models/mgmt_model.h"
 
 namespace skelder::sim::native {
@@ -16,6 +18,20 @@ inline constexpr std::size_t kCmdData = 24;
 inline constexpr std::size_t kCmdBuffer = 88;
 inline constexpr std::size_t kCommandBlockSize = 96;
 
+// NVM access block offsets (callback 23, both families).
+inline constexpr std::size_t kNvmCommand = 0;
+inline constexpr std::size_t kNvmOffset = 4;
+inline constexpr std::size_t kNvmLength = 8;
+inline constexpr std::size_t kNvmKind = 12;
+inline constexpr std::size_t kNvmResponse = 16;
+inline constexpr std::size_t kNvmLength2 = 24;
+inline constexpr std::size_t kNvmStatus = 28;
+inline constexpr std::size_t kNvmBuffer = 36;
+
+// The driver statuses the models answer with.
+inline constexpr int kStatusFailed = 1;
+inline constexpr int kStatusBadRequest = 22;
+
 // Answers one driver command: the driver status (0 success) to put at +20, or a negative value
 // for a call that fails as a whole.
 using CommandHandler = int (*)(MgmtCall& call, std::uint8_t* block);
@@ -29,10 +45,34 @@ struct CommandRow {
 // Callback 16 over a model's command table. An unknown command answers driver status 1.
 int DispatchCommand(MgmtCall& call, std::span<const CommandRow> commands);
 
+// The fault the description sets on `request` of this call's instance, adapter or driver.
+const Fault* FaultOn(MgmtCall& call, const std::string& request);
+
+// Applies the fault set on `request`, if any, to a request block: a driver status goes to the
+// block's status field at `status_at` and the call succeeds; an "rc" goes to the response field
+// at `response_at` when the block has one (the call succeeds), else the call returns it; any
+// other effect fails the call. True when a fault applied; *rc is then the callback's result.
+inline constexpr std::size_t kNoResponseField = ~std::size_t{0};
+bool ApplyFault(MgmtCall& call, const std::string& request, std::uint8_t* block, std::size_t status_at, int* rc,
+                std::size_t response_at = kNoResponseField);
+
+// The description's answers of the instance's driver (current or 10G family).
+const NativeAnswers& AnswersOf(const Function& fn);
+
+// A lasting setting of the instance's function ("<interface>.<key>" of its adapter).
+nlohmann::json FunctionSetting(MgmtCall& call, const std::string& key);
+bool SetFunctionSetting(MgmtCall& call, const std::string& key, nlohmann::json value);
+
 // Shared commands.
 int PciConfigRead(MgmtCall& call, std::uint8_t* block);  // command 1
 int RegisterRead(MgmtCall& call, std::uint8_t* block);   // command 3
+int SelfTest(MgmtCall& call, std::uint8_t* block);       // command 9
+int DcbxData(MgmtCall& call, std::uint8_t* block);       // command 11
+int LedBlink(MgmtCall& call, std::uint8_t* block);       // command 20
 int LinkSpeed(MgmtCall& call, std::uint8_t* block);      // command 31
+
+// The statistics block (callback 21): counter i of the function's statistics in every u64.
+void FillStats(const Function& fn, std::uint8_t* block, std::size_t size);
 
 // "%d:%d:%d:%d" of segment, bus, device, function.
 void PutPciAddress(std::uint8_t* field, const Function& fn);

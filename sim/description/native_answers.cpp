@@ -1,0 +1,74 @@
+#include "sim/description/native_answers.h"
+
+#include <limits>
+
+#include "sim/description/reader.h"
+
+namespace skelder::sim {
+namespace {
+
+constexpr std::uint32_t kDcbxSize = 1128;
+constexpr std::uint32_t kMaxDcbxSize = 65536;
+
+std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+void ParseDcbx(ObjectReader& parent, std::vector<DcbxBuffer>* out) {
+  const nlohmann::json* list = parent.Array("dcbx");
+  if (list == nullptr) return;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    ObjectReader r((*list)[i], Index(parent.PathOf("dcbx"), i));
+    DcbxBuffer d;
+    d.port = r.U8("port");
+    std::uint32_t size = r.U32("size", kDcbxSize);
+    if (size > kMaxDcbxSize) r.Fail("size", "is larger than " + std::to_string(kMaxDcbxSize));
+    d.bytes.assign(size, 0);
+    if (const nlohmann::json* patches = r.Array("patches")) {
+      for (std::size_t k = 0; k < patches->size(); ++k) {
+        ObjectReader p((*patches)[k], Index(r.PathOf("patches"), k));
+        std::uint32_t offset = p.U32("offset");
+        const nlohmann::json* bytes = p.Value("bytes");
+        if (bytes == nullptr) p.Fail("bytes", "is required");
+        std::vector<std::uint8_t> data = ReadHexBytes(*bytes, p.PathOf("bytes"));
+        if (offset > size || data.size() > size - offset) p.Fail("offset", "lies beyond the buffer");
+        std::copy(data.begin(), data.end(), d.bytes.begin() + offset);
+        p.Finish();
+      }
+    }
+    if (r.Has("answer_length")) d.answer_length = r.U32("answer_length");
+    for (const DcbxBuffer& other : *out) {
+      if (other.port == d.port) r.Fail("port", "has a DCBX buffer already");
+    }
+    r.Finish();
+    out->push_back(std::move(d));
+  }
+}
+
+}  // namespace
+
+const DcbxBuffer* NativeAnswers::DcbxOf(std::uint32_t port) const {
+  for (const DcbxBuffer& d : dcbx) {
+    if (d.port == port) return &d;
+  }
+  return nullptr;
+}
+
+void ParseNativeAnswers(ObjectReader& r, NativeAnswers* out) {
+  ParseDcbx(r, &out->dcbx);
+  if (const nlohmann::json* tests = r.Array("self_test_failures")) {
+    for (std::size_t i = 0; i < tests->size(); ++i) {
+      out->self_test_failures.push_back(static_cast<std::uint32_t>(
+          ReadUnsigned((*tests)[i], Index(r.PathOf("self_test_failures"), i), std::numeric_limits<std::uint32_t>::max())));
+    }
+  }
+  if (std::optional<ObjectReader> names = r.Object("instance_names")) {
+    const nlohmann::json* raw = r.Value("instance_names");
+    for (auto it = raw->begin(); it != raw->end(); ++it) {
+      std::string name = names->String(it.key());
+      if (name.size() > 32) names->Fail(it.key(), "is longer than 32 characters");
+      out->instance_names[it.key()] = name;
+    }
+    names->Finish();
+  }
+}
+
+}  // namespace skelder::sim

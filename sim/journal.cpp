@@ -1,0 +1,71 @@
+#include "sim/journal.h"
+
+namespace skelder::sim {
+
+void CallJournal::Enable(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  enabled_ = on;
+  entries_.clear();
+  destroyed_.clear();
+  stray_.clear();
+}
+
+bool CallJournal::enabled() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return enabled_;
+}
+
+void CallJournal::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  entries_.clear();
+  destroyed_.clear();
+  stray_.clear();
+}
+
+void CallJournal::RecordDestroy(std::uint64_t handle, bool known) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!enabled_) return;
+  destroyed_.push_back(handle);
+  if (!known) stray_.push_back(handle);
+}
+
+std::vector<std::uint64_t> CallJournal::Destroyed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return destroyed_;
+}
+
+std::vector<std::uint64_t> CallJournal::StrayDestroys() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stray_;
+}
+
+void CallJournal::Record(const char* driver, std::uint64_t instance, std::uint64_t callback, std::uint32_t count,
+                         const std::uint32_t* sizes, void* const* params) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!enabled_) return;
+  JournalEntry e{driver, instance, callback, {}, {}};
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const auto* p = static_cast<const std::uint8_t*>(params[i]);
+    e.params.emplace_back(p, p == nullptr ? p : p + sizes[i]);
+  }
+  entries_.push_back(std::move(e));
+}
+
+void CallJournal::AttachDetail(const void* data, std::size_t size) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!enabled_ || entries_.empty() || data == nullptr) return;
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  entries_.back().detail.assign(p, p + size);
+}
+
+std::vector<JournalEntry> CallJournal::Entries() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return entries_;
+}
+
+CallJournal& Journal() {
+  static CallJournal journal;
+  return journal;
+}
+
+}  // namespace skelder::sim
