@@ -16,6 +16,7 @@ void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
   for (const auto& [address, value] : t.phy.words) {
     if (value > 0xFFFF) r.Fail("phy", "holds a value wider than 16 bits");
   }
+  ParseRegisters(r, "read_widths", &t.read_widths);
   r.Finish();
 }
 

@@ -21,6 +21,9 @@ struct TenGigAdapter {
   // "phy": the external PHY registers by clause-45 address word ({"0x1e0001": "0x1234"}); an
   // address not listed cannot be read. Lasting writes in the state folder.
   RegisterMap phy;
+  // "read_widths": {"0x7000": 2}: configuration and register reads of these offsets answer with
+  // this width (1, 2, or any other value a faulty driver might give) instead of 4.
+  RegisterMap read_widths;
 };
 
 }  // namespace skelder::sim

@@ -37,6 +37,20 @@ std::vector<std::uint32_t> Words(MgmtCall& call, const char* key, std::vector<st
   return fallback;
 }
 
+// Commands 1 and 3 answer with the width the description names for the offset (value cut to it).
+int Narrowed(MgmtCall& call, std::uint8_t* block, CommandHandler read) {
+  int status = read(call, block);
+  const auto& widths = call.fn->adapter->ten_gig.read_widths.words;
+  auto it = widths.find(static_cast<std::uint32_t>(GetU64(block, kCmdOffset)));
+  if (status != 0 || it == widths.end()) return status;
+  if (it->second < 4) PutU32(block, kCmdData, GetU32(block, kCmdData) & ((1u << (8 * it->second)) - 1));
+  PutU32(block, kCmdLength, it->second);
+  return 0;
+}
+
+int ConfigRead(MgmtCall& call, std::uint8_t* block) { return Narrowed(call, block, PciConfigRead); }
+int RegRead(MgmtCall& call, std::uint8_t* block) { return Narrowed(call, block, RegisterRead); }
+
 int RegisterWrite(MgmtCall& call, std::uint8_t* block) {
   auto address = static_cast<std::uint32_t>(GetU64(block, kCmdOffset));
   return node::WriteRegister(call.ctx, *call.fn, address, GetU32(block, kCmdData)) ? 0 : kStatusFailed;
@@ -108,8 +122,8 @@ int RingWrite(MgmtCall& call, std::uint8_t* block) {
 }
 
 constexpr CommandRow kCommands[] = {
-    {1, "pci config read", PciConfigRead},
-    {3, "register read", RegisterRead},
+    {1, "pci config read", ConfigRead},
+    {3, "register read", RegRead},
     {4, "register write", RegisterWrite},
     {9, "self test", SelfTest},
     {11, "DCBX data", DcbxData},

@@ -1,0 +1,189 @@
+// The two management connections: opening them on the drivers' signatures, the instance tables,
+// the lookups, and closing.
+
+#include <functional>
+
+#include "native_fixture.h"
+#include "vykmapi/native/native_connection.h"
+
+namespace skelder::testing {
+namespace {
+
+std::vector<std::string> Listed(std::uint32_t capacity = 64) {
+  char names[64][kNativeNameSize];
+  std::memset(names, 0x5A, sizeof names);
+  std::uint32_t count = 99;
+  EXPECT_EQ(vyk_native_get_adapter_ports(names, capacity, &count), kNativeOk);
+  std::vector<std::string> out;
+  for (std::uint32_t i = 0; i < count; ++i) out.emplace_back(names[i]);
+  if (count < 64) {
+    EXPECT_EQ(static_cast<unsigned char>(names[count][0]), 0x5A) << "a slot past the names";
+  }
+  return out;
+}
+
+std::uint32_t KindOf(const char* name) {
+  std::uint32_t kind = 77;
+  std::uint32_t s = vyk_native_get_instance_type(name, &kind);
+  return s == kNativeOk ? kind : 100 + s;
+}
+
+using ConnectionTest = NativeTest;
+
+TEST_F(ConnectionTest, ListsCurrentFamilyInstancesFirst) {
+  Start();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"vmnic4", "vmnic5", "vmnic6"}));
+  EXPECT_EQ(vyk_native_get_instance_count(), 3u);
+  EXPECT_EQ(KindOf("vmnic4"), kNativeKindCurrent);
+  EXPECT_EQ(KindOf("vmnic6"), kNativeKindTenGig);
+  EXPECT_EQ(KindOf("vmnic7"), 101u) << "a name neither table lists";
+  EXPECT_EQ(KindOf(""), 101u) << "an empty name matches no cleared row";
+  std::uint64_t id = 0;
+  EXPECT_EQ(vyk_native_find_instance(kNativeKindTenGig, "vmnic4", &id), kNativeRefused);
+  EXPECT_EQ(vyk_native_find_instance(kNativeKindCurrent, "vmnic4", &id), kNativeOk);
+  EXPECT_NE(id, 0u);
+  EXPECT_TRUE(Calls().empty()) << "lookups call no driver";
+}
+
+TEST_F(ConnectionTest, CapacityBoundsTheNameList) {
+  Start();
+  EXPECT_EQ(Listed(2), (std::vector<std::string>{"vmnic4", "vmnic5"}));
+  EXPECT_EQ(Listed(0), std::vector<std::string>{});
+  std::uint32_t count = 0;
+  EXPECT_EQ(vyk_native_get_adapter_ports(nullptr, 3, &count), kNativeInvalid);
+}
+
+TEST_F(ConnectionTest, NameInBothTablesIsTheTenGigDrivers) {
+  HostSpec spec;
+  spec.ten_gig_extra = R"(, "instance_names": {"vmnic6": "vmnic4"})";
+  Start(spec);
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"vmnic4", "vmnic5", "vmnic4"}));
+  EXPECT_EQ(KindOf("vmnic4"), kNativeKindTenGig);
+  std::uint32_t mtu = 0;
+  ASSERT_EQ(vyk_native_get_mtu("vmnic4", &mtu), kNativeOk);
+  EXPECT_EQ(mtu, 1600u) << "the 10G function's MTU";
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0].driver, "DORV");
+}
+
+TEST_F(ConnectionTest, FullLengthInstanceNameIsKeptWhole) {
+  const std::string name = "abcdefghijklmnopqrstuvwxyz012345";  // 32 characters, no terminator on the wire
+  HostSpec spec;
+  spec.ten_gig_extra = R"(, "instance_names": {"vmnic6": ")" + name + R"("})";
+  Start(spec);
+  EXPECT_EQ(Listed().back(), name);
+  EXPECT_EQ(KindOf(name.c_str()), kNativeKindTenGig);
+  EXPECT_EQ(KindOf(name.substr(0, 31).c_str()), 101u);
+}
+
+TEST_F(ConnectionTest, AbsentOrFailingFamilyHasNoInstances) {
+  struct Case {
+    const char* what;
+    HostSpec spec;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"no 10G driver", HostSpec().WithoutTenGig(), {"vmnic4", "vmnic5"}},
+      {"no current-family driver", HostSpec().WithoutCurrent(), {"vmnic6"}},
+      {"no native driver", HostSpec().WithoutTenGig().WithoutCurrent(), {}},
+      {"10G connection fails to open", HostSpec().Faults(R"([{"on": "DORV", "request": "init", "rc": 5}])"), {"vmnic4", "vmnic5"}},
+      {"current-family instance list fails",
+       HostSpec().Faults(R"([{"on": "reviduv", "request": "instances", "errno": "EIO"}])"), {"vmnic6"}},
+  };
+  for (Case& c : cases) {
+    Start(c.spec);
+    EXPECT_EQ(Listed(), c.listed) << c.what;
+    EXPECT_EQ(vyk_native_get_instance_count(), c.listed.size()) << c.what;
+    std::uint32_t mtu = 0;
+    for (const char* name : {"vmnic4", "vmnic6"}) {
+      bool listed = std::find(c.listed.begin(), c.listed.end(), name) != c.listed.end();
+      EXPECT_EQ(vyk_native_get_mtu(name, &mtu), listed ? kNativeOk : kNativeInvalid) << c.what << ": " << name;
+    }
+    vyk_native_uninit_handle();
+  }
+}
+
+TEST_F(ConnectionTest, ALayoutMistakeFailsOnlyThatFamily) {
+  struct Mutation {
+    const char* what;
+    std::uint32_t kind;
+    std::function<void(vmk_MgmtApiSignature&)> apply;
+    std::vector<std::string> listed;
+  } mutations[] = {
+      {"10G device information size", kNativeKindTenGig, [](vmk_MgmtApiSignature& s) { s.callbacks[3].parmSizes[0] = 132; },
+       {"vmnic4", "vmnic5"}},
+      {"current-family NVM block kind", kNativeKindCurrent,
+       [](vmk_MgmtApiSignature& s) { s.callbacks[7].parmTypes[0] = VMK_MGMT_PARMTYPE_OUT; }, {"vmnic6"}},
+      {"current-family callback count", kNativeKindCurrent, [](vmk_MgmtApiSignature& s) { s.numCallbacks = 9; },
+       {"vmnic6"}},
+      {"10G version", kNativeKindTenGig, [](vmk_MgmtApiSignature& s) { s.version = 0x01000101; }, {"vmnic4", "vmnic5"}},
+  };
+  for (Mutation& m : mutations) {
+    UseHost(MakeHost({}));
+    vmk_MgmtApiSignature* sig = native_signature(m.kind);
+    ASSERT_NE(sig, nullptr);
+    vmk_MgmtApiSignature saved = *sig;
+    vmk_MgmtCallbackInfo saved_rows[10];
+    std::memcpy(saved_rows, sig->callbacks, sizeof(vmk_MgmtCallbackInfo) * static_cast<std::size_t>(sig->numCallbacks));
+    m.apply(*sig);
+    EXPECT_EQ(vyk_native_init_handle(), kNativeOk) << m.what;
+    *sig = saved;
+    std::memcpy(sig->callbacks, saved_rows, sizeof(vmk_MgmtCallbackInfo) * static_cast<std::size_t>(sig->numCallbacks));
+    EXPECT_EQ(Listed(), m.listed) << m.what;
+    vyk_native_uninit_handle();
+  }
+}
+
+TEST_F(ConnectionTest, InstanceCountIsHeldToTheListsSlots) {
+  // Forty NIC functions on one current-family adapter: the driver reports forty instances, the
+  // list holds thirty-two.
+  std::string functions;
+  for (int f = 0; f < 40; ++f) {
+    char row[160];
+    std::snprintf(row, sizeof row, R"(%s{"function": %d, "interface": "vmnic%d", "mac": "00:0e:1e:5c:00:%02x"})",
+                  f == 0 ? "" : ",", f, 100 + f, f);
+    functions += row;
+  }
+  UseHost(R"({"adapters": [{"name": "big", "family": "current",
+      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+      "location": {"bus": "0x70"}, "ports": [{"functions": [)" + functions + "]}]}]}");
+  vyk_native_init_handle();
+  std::vector<std::string> listed = Listed();
+  ASSERT_EQ(listed.size(), 32u);
+  EXPECT_EQ(listed.front(), "vmnic100");
+  EXPECT_EQ(listed.back(), "vmnic131");
+  EXPECT_EQ(KindOf("vmnic131"), kNativeKindCurrent);
+  EXPECT_EQ(KindOf("vmnic132"), 101u);
+}
+
+TEST_F(ConnectionTest, CloseDestroysOnlyOpenedConnections) {
+  struct Case {
+    const char* what;
+    HostSpec spec;
+    std::size_t destroyed;
+  } cases[] = {
+      {"both open", {}, 2},
+      {"10G connection never opened", HostSpec().Faults(R"([{"on": "DORV", "request": "init", "rc": 5}])"), 1},
+      {"10G driver absent", HostSpec().WithoutTenGig(), 1},
+      {"instance list failed (the connection is open)",
+       HostSpec().Faults(R"([{"on": "DORV", "request": "instances", "rc": 5}])"), 2},
+  };
+  for (Case& c : cases) {
+    Start(c.spec);
+    vyk_native_uninit_handle();
+    EXPECT_EQ(sim::Journal().Destroyed().size(), c.destroyed) << c.what;
+    EXPECT_TRUE(sim::Journal().StrayDestroys().empty()) << c.what;
+    vyk_native_uninit_handle();
+    EXPECT_EQ(sim::Journal().Destroyed().size(), c.destroyed) << c.what << ": a second close destroys nothing";
+  }
+}
+
+TEST_F(ConnectionTest, ReopeningClosesTheEarlierConnections) {
+  Start();
+  vyk_native_init_handle();
+  EXPECT_EQ(sim::Journal().Destroyed().size(), 2u);
+  EXPECT_TRUE(sim::Journal().StrayDestroys().empty());
+  EXPECT_EQ(Listed().size(), 3u);
+}
+
+}  // namespace
+}  // namespace skelder::testing
