@@ -355,6 +355,18 @@ TEST_F(CurrentFamilyTest, CommandAnswers) {
   EXPECT_EQ(counters[25], 26001u);
 }
 
+TEST_F(CurrentFamilyTest, RdmaTextIsCutAndTerminated) {
+  HostSpec spec;
+  spec.rdma = R"({"mtu": 4096, "text": "0123456789abcdef0123456789ABCDEF"})";  // fills the 32-byte field
+  Start(spec);
+  NativeRdmaInfo rdma;
+  std::memset(&rdma, 0xEE, sizeof rdma);
+  ASSERT_EQ(vyk_native_rdma_info("vmnic4", &rdma), kNativeOk);
+  EXPECT_EQ(rdma.valid, 1u);
+  EXPECT_EQ(rdma.value, 4096u);
+  EXPECT_EQ(std::string(rdma.text), "0123456789abcdef0123456789ABCDE");
+}
+
 TEST_F(CurrentFamilyTest, RdmaRefusedLeavesTheRecordInvalid) {
   HostSpec spec;
   spec.faults = Faults("command.26", R"("driver_status": 1)");

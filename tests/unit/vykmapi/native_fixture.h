@@ -18,6 +18,7 @@ namespace skelder::testing {
 struct HostSpec {
   std::string kernel = "7.0.3";
   std::string faults = "[]";
+  std::string rdma = R"({"mtu": 2048, "text": "RoCE v2"})";
   std::string current_extra;  // further keys of the current-family object, each with a leading comma
   std::string ten_gig_extra;  // further keys of the 10G object
   bool with_ten_gig = true;
@@ -39,7 +40,7 @@ inline std::string Replace(std::string text, const std::string& what, const std:
 }
 
 inline std::string CurrentAdapter(const HostSpec& spec) {
-  return Replace(R"({"name": "lka", "family": "current",
+  return Replace(Replace(R"({"name": "lka", "family": "current",
      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101",
              "revision": "0x12"},
      "location": {"bus": "0x5e", "device": 3},
@@ -54,7 +55,7 @@ inline std::string CurrentAdapter(const HostSpec& spec) {
                    {"id": 1, "entity": 2, "bytes": "0102030405060708"},
                    {"id": 31, "entity": 1, "length": 1, "value": 3}],
        "transceivers": [{"port": 0, "a0": "0304070000000000", "a2": "5a00", "tx_disabled": true}],
-       "rdma": {"mtu": 2048, "text": "RoCE v2"},
+       "rdma": %RDMA%,
        "vantix": 7 %EXTRA%},
      "ports": [
        {"link": {"speed": 25000, "port_type_bits": 8}, "functions": [
@@ -62,7 +63,7 @@ inline std::string CurrentAdapter(const HostSpec& spec) {
           "driver": {"name": "reviduv", "version": "3.50.11", "firmware": "mfw 8.30.0.0"}}]},
        {"link": {"up": false, "duplex": "half", "port_type_bits": 2}, "functions": [
          {"function": 1, "interface": "vmnic5", "mac": "00:0e:1e:5a:00:05"}]}]})",
-                 "%EXTRA%", spec.current_extra);
+                 "%EXTRA%", spec.current_extra), "%RDMA%", spec.rdma);
 }
 
 inline std::string TenGigAdapter(const HostSpec& spec) {
