@@ -1,0 +1,219 @@
+#include "vykmapi/adapter_list.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/sys.h"
+
+namespace {
+
+void CloseIfOpen(int* fd) {
+  if (*fd != -1) skelder::platform::Close(*fd);
+  *fd = -1;
+}
+
+AdapterList* const kAllLists[] = {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.third_list,
+                                  &pelmapi.iscsi_list, &pelmapi.fcoe_list};
+
+}  // namespace
+
+AdapterRecord* AllocAdapterRecord() {
+  auto* rec = static_cast<AdapterRecord*>(std::calloc(1, sizeof(AdapterRecord)));
+  if (rec == nullptr) return nullptr;
+  rec->fd = -1;
+  rec->hMutex = -1;
+  rec->diag_fd = -1;
+  rec->info.nic_type = kNicUnclassified;
+  rec->vendor_id = kUnset;
+  rec->device_id = kUnset;
+  rec->subsys_vendor_id = kUnset;
+  rec->subsys_id = kUnset;
+  rec->revision = kUnset;
+  rec->pci_bus = kUnset;
+  rec->pci_device = kUnset;
+  rec->location_word5 = kUnset;
+  rec->irq_line = kUnset;
+  rec->media_type = kUnset;
+  rec->word_after_pause = kUnset;
+  rec->highest_vnic_in_port = 1;
+  return rec;
+}
+
+int FreeAdapterRecord(AdapterRecord* rec) {
+  if (rec == nullptr) return 1;
+  CloseIfOpen(&rec->fd);
+  CloseIfOpen(&rec->diag_fd);
+  std::free(rec);
+  return 1;
+}
+
+int FreeAdapterList(AdapterRecord* head) {
+  while (head != nullptr) {
+    AdapterRecord* next = head->next;
+    FreeAdapterRecord(head);
+    head = next;
+  }
+  return 1;
+}
+
+void FreeAdapterList(AdapterList* list) {
+  FreeAdapterList(list->head);
+  list->head = nullptr;
+  list->tail = nullptr;
+}
+
+int AppendAdapterList(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** tail) {
+  if (rec == nullptr || head == nullptr || tail == nullptr) return 0;
+  rec->next = nullptr;
+  rec->prev = *tail;
+  if (*tail != nullptr) {
+    (*tail)->next = rec;
+  } else {
+    *head = rec;
+  }
+  *tail = rec;
+  return 1;
+}
+
+AdapterRecord* FindAdapterByHandle(std::uint32_t handle, AdapterRecord* head, AdapterRecord* copy) {
+  if (head == nullptr || copy == nullptr) return nullptr;
+  for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) {
+    if (rec->handle == handle) {
+      std::memcpy(copy, rec, sizeof *rec);
+      return rec;
+    }
+  }
+  return nullptr;
+}
+
+AdapterRecord* FindAdapterByName(const char* name, AdapterRecord* head, AdapterRecord* copy) {
+  if (name == nullptr || head == nullptr || copy == nullptr) return nullptr;
+  for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) {
+    if (::strcasecmp(rec->service_name, name) == 0) {
+      std::memcpy(copy, rec, sizeof *rec);
+      return rec;
+    }
+  }
+  return nullptr;
+}
+
+namespace {
+
+void Unlink(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** tail) {
+  if (rec->prev != nullptr) {
+    rec->prev->next = rec->next;
+  } else {
+    *head = rec->next;
+  }
+  if (rec->next != nullptr) {
+    rec->next->prev = rec->prev;
+  } else {
+    *tail = rec->prev;
+  }
+  rec->next = nullptr;
+  rec->prev = nullptr;
+}
+
+}  // namespace
+
+AdapterRecord* RemoveAdapterFromList(std::uint32_t handle, AdapterRecord** head, AdapterRecord** tail) {
+  if (head == nullptr || tail == nullptr) return nullptr;
+  for (AdapterRecord* rec = *head; rec != nullptr; rec = rec->next) {
+    if (rec->handle == handle) {
+      Unlink(rec, head, tail);
+      return rec;
+    }
+  }
+  return nullptr;
+}
+
+AdapterRecord* PopAdapterList(AdapterRecord** head, AdapterRecord** tail) {
+  if (head == nullptr || tail == nullptr || *head == nullptr) return nullptr;
+  AdapterRecord* rec = *head;
+  Unlink(rec, head, tail);
+  return rec;
+}
+
+bool HandleInUse(std::uint32_t handle) {
+  for (const AdapterList* list : kAllLists) {
+    for (const AdapterRecord* rec = list->head; rec != nullptr; rec = rec->next) {
+      if (rec->handle == handle) return true;
+    }
+  }
+  return false;
+}
+
+void AssignNextHandle(AdapterRecord* rec) {
+  // At most every u32 value once: a full set of handles is not reachable in memory.
+  for (;;) {
+    std::uint32_t handle = pelmapi.handle_count;
+    pelmapi.handle_count = handle == 0xFFFFFFFF ? 1 : handle + 1;
+    if (handle != 0 && !HandleInUse(handle)) {
+      SetRecordHandle(rec, handle);
+      return;
+    }
+  }
+}
+
+namespace {
+
+// Moves what this process holds on the old record to the new one, so that releasing the old
+// record neither closes nor loses it.
+void TakeOver(AdapterRecord* to, AdapterRecord* from) {
+  to->hMutex = from->hMutex;
+  from->hMutex = -1;
+  if (to->fd == -1) {
+    to->fd = from->fd;
+    from->fd = -1;
+  }
+  if (to->diag_fd == -1) {
+    to->diag_fd = from->diag_fd;
+    from->diag_fd = -1;
+  }
+}
+
+AdapterRecord* FindByName(AdapterRecord* head, const char* name) {
+  for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) {
+    if (::strcasecmp(rec->service_name, name) == 0) return rec;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void KeepAdapterHandles(AdapterList* old_phy, AdapterList* old_second, AdapterList* old_iscsi,
+                        AdapterList* old_fcoe) {
+  struct Pair {
+    AdapterList* now;
+    AdapterList* before;
+  };
+  const Pair pairs[] = {{&pelmapi.phy_list, old_phy},
+                        {&pelmapi.second_list, old_second},
+                        {&pelmapi.iscsi_list, old_iscsi},
+                        {&pelmapi.fcoe_list, old_fcoe}};
+  std::uint32_t largest = 0;
+  bool any = false;
+  for (const Pair& p : pairs) {
+    for (AdapterRecord* rec = p.now->head; rec != nullptr; rec = rec->next) {
+      any = true;
+      AdapterRecord* old = p.before != nullptr ? FindByName(p.before->head, rec->service_name) : nullptr;
+      if (old != nullptr && old->handle != 0) {
+        SetRecordHandle(rec, old->handle);
+        TakeOver(rec, old);
+        // A record kept once does not give its handle to a second new record of the same name.
+        old->handle = 0;
+      } else {
+        SetRecordHandle(rec, 0);
+      }
+      if (rec->handle > largest) largest = rec->handle;
+    }
+  }
+  pelmapi.handle_count = any ? largest + 1 : 0;  // 0xFFFFFFFF + 1 wraps; the allocator skips 0
+  for (const Pair& p : pairs) {
+    for (AdapterRecord* rec = p.now->head; rec != nullptr; rec = rec->next) {
+      if (rec->handle == 0) AssignNextHandle(rec);
+    }
+  }
+}

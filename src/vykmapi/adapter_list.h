@@ -1,0 +1,38 @@
+#pragma once
+// Adapter records and the lists that hold them; handles.
+
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+#include "vykmapi/library_state.h"
+
+// A zeroed record with the defaults of a new record; null when memory is short.
+AdapterRecord* AllocAdapterRecord();
+// Closes what the record keeps open and releases it. Always 1.
+int FreeAdapterRecord(AdapterRecord* rec);
+// Releases every record of a chain. Always 1.
+int FreeAdapterList(AdapterRecord* head);
+void FreeAdapterList(AdapterList* list);
+
+// 0 when an argument is null, else 1.
+int AppendAdapterList(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** tail);
+// The live record with the handle, copied whole into `copy`; null (copy untouched) when none.
+AdapterRecord* FindAdapterByHandle(std::uint32_t handle, AdapterRecord* head, AdapterRecord* copy);
+// The same by service name, compared ignoring case.
+AdapterRecord* FindAdapterByName(const char* name, AdapterRecord* head, AdapterRecord* copy);
+// Unlinks the record with the handle and answers it (not released); null when absent.
+AdapterRecord* RemoveAdapterFromList(std::uint32_t handle, AdapterRecord** head, AdapterRecord** tail);
+// Unlinks and answers the first record.
+AdapterRecord* PopAdapterList(AdapterRecord** head, AdapterRecord** tail);
+
+// Gives `rec` the next free handle: the counter's value unless a record of the lists holds it;
+// after 0xFFFFFFFF the counter goes on at 1, and 0 is never given.
+void AssignNextHandle(AdapterRecord* rec);
+// True when a record of the library's lists holds the handle.
+bool HandleInUse(std::uint32_t handle);
+
+// After a refresh: every new record whose service name matches a record of the corresponding
+// old list takes that record's handle and what this process holds on it (the diagnostic lock
+// and the descriptors); the rest get fresh handles above every kept one.
+void KeepAdapterHandles(AdapterList* old_phy, AdapterList* old_second, AdapterList* old_iscsi,
+                        AdapterList* old_fcoe);

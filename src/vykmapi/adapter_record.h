@@ -1,0 +1,218 @@
+#pragma once
+// The library's records of the host's network functions: the interface entry that discovery
+// makes per interface, and the adapter record that every entry works on, known to callers only
+// by its handle.
+
+#include <cstddef>
+#include <cstdint>
+
+// Chip families (`nic_type`).
+enum NicType : std::uint32_t {
+  kNicUnsupported = 0,
+  kNicLegacyGigabit = 2,
+  kNicUnclassified = 3,
+  kNicGigabit = 4,  // driver "pwf2"
+  kNicTenGig = 5,   // driver "pwf2x", or the 10G family's native driver
+  kNicCurrent = 6,  // the current family's native driver
+  kNicIscsiChild = 103,
+  kNicFcoeChild = 105,
+};
+
+// Native driver kinds.
+inline constexpr std::uint32_t kNativeNone = 0;
+inline constexpr std::uint32_t kNativeTenGig = 3;
+inline constexpr std::uint32_t kNativeCurrent = 4;
+
+// Record flags.
+inline constexpr std::uint32_t kFlagDriverNotInstalled = 0x1;
+inline constexpr std::uint32_t kFlagAsfPossible = 0x2;
+inline constexpr std::uint32_t kFlagLka = 16;
+inline constexpr std::uint32_t kFlagWkb = 32;
+inline constexpr std::uint32_t kFlagLkp = 64;
+
+// Link state words.
+inline constexpr std::uint32_t kLinkUp = 4;
+inline constexpr std::uint32_t kLinkDown = 5;
+
+inline constexpr std::uint32_t kUnset = 0xFFFFFFFF;
+
+inline constexpr std::size_t kIfiNameSize = 16;
+inline constexpr std::size_t kAddressTextSize = 20;
+inline constexpr std::size_t kMacTextSize = 20;
+inline constexpr std::size_t kServiceNameSize = 520;
+
+struct IPV6_ADDR_INFO {
+  std::uint8_t block[8][16];
+};
+struct IPV6_GATEWAY_INFO {
+  std::uint8_t bytes[32];
+};
+
+// One interface found by discovery.
+struct IFI_INFO {
+  char ifi_name[kIfiNameSize];  // service name, such as vmnic0
+  std::uint8_t ifi_haddr[8];    // MAC address, the first six bytes used
+  std::uint16_t ifi_hlen;       // never set
+  std::uint16_t ifi_flags;      // bit 0: interface up
+  std::uint32_t ifi_mtu;
+  char ip_addr[kAddressTextSize];
+  char subnet_mask[kAddressTextSize];
+  char default_gateway[kAddressTextSize];
+  IPV6_ADDR_INFO ipv6;
+  IPV6_GATEWAY_INFO ipv6_gateway;
+  IFI_INFO* ifi_next;
+};
+
+// The adapter-information block: bytes 8 to 539 of VYK_ADAPTER_INFO, copied whole.
+struct AdapterInfoBlock {
+  std::uint32_t nic_type;
+  std::uint32_t handle;
+  char title[120];
+  char product_name[80];
+  std::uint32_t chip_word;
+  char pci_product[120];
+  std::uint32_t dhcp;
+  char ip_addr[kAddressTextSize];
+  char subnet_mask[kAddressTextSize];
+  char default_gateway[kAddressTextSize];
+  std::uint32_t driver_loaded;
+  char current_mac_addr[kMacTextSize];
+  char permanent_mac_addr[kMacTextSize];
+  char driver_version[40];
+  std::uint32_t chip_words[13];
+};
+static_assert(sizeof(AdapterInfoBlock) == 532);
+static_assert(offsetof(AdapterInfoBlock, pci_product) == 212);
+static_assert(offsetof(AdapterInfoBlock, driver_loaded) == 396);
+static_assert(offsetof(AdapterInfoBlock, driver_version) == 440);
+
+struct AdapterRecord {
+  AdapterRecord* next;
+  AdapterRecord* prev;
+  std::uint32_t handle;
+  char service_name[kServiceNameSize];
+  int fd;  // the datagram socket the record keeps for its interface requests; -1 none
+  std::uint32_t flags;
+  AdapterInfoBlock info;
+
+  // PCI identity.
+  std::uint32_t vendor_id;
+  std::uint32_t device_id;
+  std::uint32_t subsys_vendor_id;
+  std::uint32_t subsys_id;
+  char pci_vendor[80];
+
+  // Location and link words (the first ten in VYK_ADAPTER_INFO order).
+  std::uint32_t revision;
+  std::uint32_t pci_bus;
+  std::uint32_t pci_device;
+  std::uint32_t function_no;
+  std::uint32_t location_word5;
+  std::uint32_t mem_base_low;
+  std::uint32_t mem_base_high;
+  std::uint32_t irq_line;
+  std::uint32_t phy_id;
+  std::uint32_t phy_addr;
+  std::uint32_t chip_rev_id;
+  std::uint32_t media_type;
+  std::uint32_t line_speed;
+  std::uint32_t link_state;
+
+  int hMutex;  // the diagnostic semaphore set while this process holds the function; -1 none
+  int diag_fd;  // the driver node opened in diagnostic mode; -1 none
+
+  char driver_name[32];
+  std::uint32_t chip_word_after_driver;
+  char chip_text[16];
+  std::uint32_t chip_words_a[4];  // the third: register base of a legacy chip
+
+  std::uint32_t duplex_mode;
+  std::uint32_t supported_flag;
+  std::uint32_t supported_word2;
+  char fw_version[32];
+
+  std::uint64_t max_speed;  // bits per second
+  std::uint32_t link_speed;  // kb/s
+  std::uint32_t drv_major;
+  std::uint32_t drv_minor;
+  std::uint32_t drv_build;
+  std::uint32_t mtu;
+  std::uint32_t word_after_mtu;
+  std::uint32_t autoneg;
+  std::uint32_t adv_speed;
+
+  AdapterRecord* iscsi_child;
+  AdapterRecord* fcoe_child;
+  AdapterRecord* parent;
+
+  std::uint32_t word_before_pause;
+  std::uint32_t pause_flags;
+  std::uint32_t word_after_pause;
+  std::uint32_t pcie_link_width;
+  std::uint32_t pcie_link_speed;
+  IPV6_ADDR_INFO ipv6;
+
+  std::uint32_t nvram_size;
+  std::uint8_t chip_bytes_b[24];
+  void* chip_pointer;
+  std::uint32_t eeprom_type;
+  std::uint32_t function_id;
+  std::uint32_t chip_words_after_function_id[3];
+  std::uint32_t pci_domain;
+  std::uint32_t word_after_domain;
+  std::uint8_t chip_address_bytes[8];
+  char ext_phy_fw_ver[16];
+  IPV6_GATEWAY_INFO ipv6_gateway;
+  std::uint32_t word_after_ipv6_gateway;
+  std::uint32_t mf_mode;
+  std::uint32_t highest_vnic_in_port;
+
+  std::uint64_t chip_u64[4];  // all ones after an ethtool refresh
+  std::uint8_t chip_bytes_after_u64[12];
+  std::uint32_t uMaxPhyPorts;
+  std::uint32_t oem_mode;
+  std::uint32_t legacy_port_word;
+  std::uint32_t chip_words_c[2];
+  std::uint32_t current_word_a;
+  std::uint32_t chip_word_d;
+  std::uint32_t current_words_b[2];
+
+  // Written by the PCI scan.
+  std::uint32_t bond_id;
+  std::uint32_t port_number;
+  std::uint32_t bar_size;
+  std::uint32_t bar_size2;
+  std::uint32_t mem_base_low2;
+  std::uint32_t mem_base_high2;
+  std::uint64_t pci_base_addr;
+  std::uint64_t pci_base_addr2;
+  std::uint32_t support_word;  // 2 supported, 1 unsupported
+  std::uint32_t mgmt_word;
+  std::uint32_t nvram_present;
+  std::uint32_t lom_checked;
+
+  char fcoe_host_name[kServiceNameSize];
+  std::uint8_t fcoe_mac_addr[8];
+  std::uint8_t fcoe_wwn_port_name[8];
+  std::uint8_t fcoe_wwn_node_name[8];
+  std::uint8_t iscsi_mac_addr[8];
+
+  std::uint32_t native_kind;  // 3 the 10G family's native driver, 4 the current family's, 0 a node
+  // Current-family words.
+  std::uint32_t vantix_capability;
+  std::uint32_t vantix_enabled;
+  std::uint32_t media_kind;
+  std::uint32_t speed_cap_mask;
+  std::uint32_t ext_speed_cap_mask;
+  std::uint32_t driver_speed;
+  std::uint32_t mfw_speed;
+  std::uint32_t fec_autoneg[2];
+  std::uint32_t fec_forced[2];
+  std::uint32_t port_shutdown;
+};
+
+// The record's title is logged; the handle is stored twice and both copies are equal.
+inline void SetRecordHandle(AdapterRecord* rec, std::uint32_t handle) {
+  rec->handle = handle;
+  rec->info.handle = handle;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The library's configuration file: key=value lines read at the first initialisation from
+// "$HOME/.pelmapi.conf", else "/etc/pelmapi.conf", and kept until the last uninitialisation.
+
+#include <cstddef>
+#include <cstdint>
+
+struct ConfigPair {
+  char* key;
+  char* value;
+};
+
+inline constexpr const char* kHomeConfigName = ".pelmapi.conf";
+inline constexpr const char* kSystemConfigFile = "/etc/pelmapi.conf";
+
+// Reads the file into the library state (no pairs when neither file opens or none is taken).
+void ReadConfigFile();
+// Releases the pairs.
+void FreeConfigFile();
+
+// The value of the first pair whose key, without surrounding blanks, equals `key` ignoring case;
+// the value without surrounding white space is copied into `out` (terminated, cut to fit).
+// False when no pair has the key or `out` is null or empty.
+bool GetConfigValue(const char* key, char* out, std::size_t size);

@@ -1,0 +1,26 @@
+#pragma once
+// Discovery of the host's interfaces (native driver instances, then driver nodes in descending
+// name order) and the adapter record made from each.
+
+#include "vykmapi/adapter_record.h"
+
+// The interface chain, each entry logged; null when none.
+IFI_INFO* GetIfiList();
+IFI_INFO* GetIfiInfo();
+// One entry for `name`; `sock` is -1 for a native instance. Null when memory is short.
+IFI_INFO* InitIfiInfo(int sock, const char* name);
+void FreeIfiList(IFI_INFO* head);
+
+// One adapter record per interface of the state's interface list, appended to the physical
+// list with the next handles. 0.
+int ifi_pelmapi_print_all();
+// 1 when the record may be kept, 0 when it must be dropped.
+int FillAdapterFromIfi(AdapterRecord* rec, const IFI_INFO* ifi);
+
+// The record's driver data from its node (four ethtool requests) or, without a node, from the
+// native layer. 0 when nothing could be read.
+int GetInfoFromEthtool(AdapterRecord* rec);
+// The driver information request; negative on failure, 0 on success.
+int EthtoolGetDrvInfo(AdapterRecord* rec);
+// A native instance's driver data; 1, or 0 when it cannot be read.
+int get_native_device_info(AdapterRecord* rec);

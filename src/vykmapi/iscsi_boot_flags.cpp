@@ -1,0 +1,58 @@
+#include "vykmapi/iscsi_boot_flags.h"
+
+#include <cstring>
+
+#include "vykmapi/library_state.h"
+#include "vykmapi/mapi_log.h"
+
+namespace {
+
+constexpr std::size_t kControlOffset = 48;
+constexpr std::size_t kNicOffsets[] = {kControlOffset + 10, kControlOffset + 14};
+constexpr std::size_t kNicMacOffset = 90;
+// The largest table the scan of the BIOS area can hand over.
+constexpr std::size_t kMaxTableSize = 0x10000;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  std::uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+std::uint16_t Le16(const std::uint8_t* p) {
+  std::uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+}  // namespace
+
+std::uint32_t BootFlagsFromTable(const std::uint8_t* table, std::size_t size, const std::uint8_t mac[6]) {
+  if (table == nullptr || size < kControlOffset + 16) return 0;
+  std::size_t length = Le32(table + 4);
+  if (length > size) length = size;
+  for (std::size_t at : kNicOffsets) {
+    if (at + 2 > length) continue;
+    std::size_t nic = Le16(table + at);
+    if (nic == 0 || nic + kNicMacOffset + 6 > length) continue;
+    if (std::memcmp(table + nic + kNicMacOffset, mac, 6) != 0) continue;
+    std::uint32_t flags = kBootDevice;
+    if (std::memcmp(table, "iBFT", 4) == 0) flags |= kBootTableIbft;
+    if (std::memcmp(table, "BIFT", 4) == 0) flags |= kBootTableBift;
+    if (std::memcmp(table, "fBFT", 4) == 0) flags |= kBootTableFbft;
+    return flags;
+  }
+  return 0;
+}
+
+void SetIscsiBootFlagsForDevice(AdapterRecord* rec) {
+  rec->supported_flag &= ~kBootFlags;
+  if (pelmapi.ibft_loc == nullptr) {
+    MapiDebugPrint(kLogDiag, "Unable to locate iBFT region\n");
+    return;
+  }
+  const auto* table = static_cast<const std::uint8_t*>(pelmapi.ibft_loc);
+  std::size_t length = Le32(table + 4);
+  if (length > kMaxTableSize) length = kMaxTableSize;
+  rec->supported_flag |= BootFlagsFromTable(table, length, rec->iscsi_mac_addr);
+}

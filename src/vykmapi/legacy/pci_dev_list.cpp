@@ -1,0 +1,3 @@
+#include "vykmapi/legacy/pci_dev_list.h"
+
+void FreePciDevList(BUF_LIST* list) { BufListDestroy(list); }

@@ -1,0 +1,78 @@
+#include "vykmapi/mapi_log.h"
+
+#include <syslog.h>
+#include <unistd.h>
+
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <atomic>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "runtime/host_file.h"
+
+namespace {
+
+constexpr std::size_t kMessageSize = 8192;
+
+std::atomic<std::uint32_t> g_log_mask{0};
+
+const char* LevelLabel(std::uint32_t level) {
+  if ((level & kLogInfo) != 0) return "INFORMATION";
+  if ((level & kLogDetail) != 0) return "WARNING    ";
+  if ((level & kLogError) != 0) return "DEBUG      ";
+  if ((level & kLogDiag) != 0) return "DIAG_ERROR ";
+  return "";
+}
+
+}  // namespace
+
+void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) {
+  const std::uint32_t mask = g_log_mask.load(std::memory_order_relaxed);
+  if ((mask & level) == 0 || fmt == nullptr || fmt[0] == '\0') return;
+
+  char message[kMessageSize];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(message, sizeof message, fmt, args);
+  va_end(args);
+
+  const int pid = static_cast<int>(::getpid());
+  const timeval now = skelder::platform::NowTimeval();
+  const auto seconds = static_cast<std::uint64_t>(now.tv_sec);
+  const auto micros = static_cast<std::uint64_t>(now.tv_usec);
+  const char* label = LevelLabel(level);
+
+  if ((mask & kLogSyslogMask) != 0) {
+    ::syslog(LOG_INFO, "%s %08" PRIX64 ":%08" PRIX64 " %s\n", label, seconds, micros, message);
+  } else {
+    std::fprintf(stderr, "PELMAPI[%d]: %s %08" PRIX64 ":%08" PRIX64 " %s\n", pid, label, seconds, micros, message);
+  }
+
+  // The prefix is at most some sixty characters, so the whole line fits.
+  char line[kMessageSize + 128];
+  int n = std::snprintf(line, sizeof line, "VYKMAPI[%d]: %s %08" PRIX64 ":%08" PRIX64 " %s\n", pid, label, seconds,
+                        micros, message);
+  if (n < 0) return;
+  // Opened without following a link and created readable by its owner only; a file that cannot
+  // be opened loses the line.
+  skelder::runtime::AppendToHostFile(kMapiLogFile, std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+}
+
+std::uint32_t MapiLogMask() { return g_log_mask.load(std::memory_order_relaxed); }
+
+void ReadDebugLevel() {
+  const char* value = std::getenv("DebugLevel");
+  if (value == nullptr) return;
+  const auto mask = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 0));
+  g_log_mask.store(mask, std::memory_order_relaxed);
+  if (mask != 0 && (mask & kLogSyslogMask) != 0) ::openlog("PELMAPI", LOG_PID | LOG_CONS, LOG_USER);
+}
+
+void CloseDebugLog() {
+  if ((MapiLogMask() & kLogSyslogMask) != 0) ::closelog();
+  g_log_mask.store(0, std::memory_order_relaxed);
+}

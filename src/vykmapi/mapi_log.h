@@ -1,0 +1,30 @@
+#pragma once
+// The management library's own log. Switched on by the environment variable DebugLevel (a bit
+// mask); each line goes to standard error, or to syslog when the mask has a bit of 0x28, and is
+// always appended to the library log file.
+
+#include <cstdint>
+
+#define VYKMAPI_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+
+// Levels chosen by the call sites.
+inline constexpr std::uint32_t kLogInfo = 1;      // information and call tracing
+inline constexpr std::uint32_t kLogDetail = 2;    // details
+inline constexpr std::uint32_t kLogError = 4;     // errors and warnings
+inline constexpr std::uint32_t kLogSyslog = 8;    // with the mask: syslog instead of standard error
+inline constexpr std::uint32_t kLogDiag = 16;     // diagnostic errors
+inline constexpr std::uint32_t kLogSyslogMask = 0x28;
+
+inline constexpr const char* kMapiLogFile = "/var/tmp/vykmapiesx.log";
+
+// Writes one line when the mask and `level` share a bit.
+void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) VYKMAPI_PRINTF(2, 3);
+
+// The mask in force (0: logging off).
+std::uint32_t MapiLogMask();
+
+// Reads DebugLevel into the mask (unchanged when the variable is absent) and opens syslog when
+// the mask asks for it.
+void ReadDebugLevel();
+// Closes syslog when it was opened and turns logging off.
+void CloseDebugLog();

@@ -1,0 +1,52 @@
+#include "vykmapi/perm_mac.h"
+
+#include <linux/ethtool.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sys.h"
+#include "vykmapi/driver_predicates.h"
+#include "vykmapi/driver_request.h"
+#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/vykmapi_status.h"
+
+std::uint32_t GetPermMacAddr(AdapterRecord* rec) {
+  if (IsSupportedDriver(rec) == 0) return VYKMAPI_NOT_SUPPORTED_NIC;
+  switch (rec->info.nic_type) {
+    case kNicLegacyGigabit: return GetRuvdPermMacAddr(rec);
+    case kNicGigabit: return GetPwf2PermMacAddr(rec);
+    case kNicTenGig: return GetTzraPermMacAddr(rec);
+    case kNicCurrent: return GetNUXXPermMacAddr(rec);
+    default: return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+}
+
+std::uint32_t EthtoolGetPermAddr(AdapterRecord* rec) {
+  int fd = OpenDriverNode(rec->service_name);
+  if (fd < 0) {
+    MapiDebugPrint(kLogError, "EthtoolGetEeprom() socket() failed! %s", std::strerror(errno));
+    return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+  }
+  constexpr std::uint32_t kRoom = 28;
+  alignas(ethtool_perm_addr) std::uint8_t request[sizeof(ethtool_perm_addr) + kRoom] = {};
+  auto* head = reinterpret_cast<ethtool_perm_addr*>(request);
+  head->cmd = ETHTOOL_GPERMADDR;
+  head->size = kRoom;
+  int rc = EthtoolIoctl(fd, rec->service_name, request);
+  int saved = errno;
+  skelder::platform::Close(fd);
+  if (rc < 0) {
+    MapiDebugPrint(kLogError, "EthtoolGetPermAddr() ioctl() %s ETHTOOL_GPERMADDR failed! %d ", rec->service_name,
+                   saved);
+    return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+  }
+  const std::uint8_t* m = request + sizeof(ethtool_perm_addr);
+  std::snprintf(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X",
+                m[0], m[1], m[2], m[3], m[4], m[5]);
+  MapiDebugPrint(kLogInfo, "EthtoolGetPermAddr(): permanent_mac_addr = %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", m[0],
+                 m[1], m[2], m[3], m[4], m[5]);
+  return VYKMAPI_OK;
+}

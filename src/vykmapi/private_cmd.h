@@ -1,0 +1,71 @@
+#pragma once
+// The drivers' private command family on the driver nodes (SIOCDEVPRIVATE), register access,
+// the device-up query, the driver information refresh of a record, the ethtool self-test runner
+// and the interface's IP settings.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+
+// Private commands.
+enum PrivateCommand : std::uint32_t {
+  PLOR_VMWARE_CIM_CMD_ENABLE_NIC = 1,
+  PLOR_VMWARE_CIM_CMD_DISABLE_NIC = 2,
+  PLOR_VMWARE_CIM_CMD_REG_READ = 3,
+  PLOR_VMWARE_CIM_CMD_REG_WRITE = 4,
+  PLOR_VMWARE_CIM_CMD_DRIVER_INFO = 5,
+  PLOR_VMWARE_CIM_CMD_NIC_STATUS = 6,
+  PLOR_VMWARE_CIM_CMD_PCI_CFG_READ = 7,
+  PLOR_VMWARE_CIM_CMD_GET_LLDP_PARAM = 9,
+  PLOR_VMWARE_CIM_CMD_GET_DCBX_PARAM = 10,
+  PLOR_VMWARE_CIM_CMD_SET_DCBX_PARAM = 11,
+  PLOR_VMWARE_CIM_CMD_SELF_TEST = 12,
+};
+
+// Register spaces of commands 3 and 4.
+enum RegisterSelector : std::uint32_t {
+  PLOR_VMWARE_REG_ACCESS_DEVICE_REG = 0,
+  PLOR_VMWARE_REG_ACCESS_PCI_CFG = 1,
+  PLOR_VMWARE_REG_ACCESS_ZKE_REG = 2,
+};
+
+// The request block: callers reserve this many bytes (command 10 clears 1,132 of them).
+inline constexpr std::size_t kPrivateBlockSize = 1136;
+inline constexpr std::size_t kPrivateClearedSize = 1132;
+// Word offsets of the block.
+inline constexpr std::size_t kPrivCommand = 0;
+inline constexpr std::size_t kPrivArg = 4;
+inline constexpr std::size_t kPrivValue = 8;
+inline constexpr std::size_t kPrivSelector = 12;
+inline constexpr std::size_t kPrivMac = 12;
+
+std::uint32_t BlockWord(const std::uint8_t* block, std::size_t offset);
+void SetBlockWord(std::uint8_t* block, std::size_t offset, std::uint32_t value);
+
+// Sends private command `command` on the interface's node; the ioctl's result (negative on
+// failure).
+int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* request);
+
+// One 32-bit device register; 1 success, 0 failure.
+int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
+int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value);
+
+// *up = 1 whatever the driver answers; 0.
+std::uint32_t GetIfconfigInfo(const char* service_name, std::uint32_t* up);
+
+// Refreshes the record's link data, MTU, MAC addresses and iSCSI boot flags; a status.
+std::uint32_t ReadDriverGenInfo(AdapterRecord* rec);
+
+// One driver self test: 1 when it ran (*result 0 passed, else failed), 0 when it did not.
+int PerformEthtoolTest(AdapterRecord* rec, std::uint32_t test, std::uint32_t seconds, std::uint64_t* result);
+
+// The interface's DHCP flag, IPv4 address and mask, IPv6 addresses and gateway; 1 when every
+// query succeeded.
+int ReadTcpipInfoNET(AdapterRecord* rec);
+
+// The whole of "/proc/interrupts" as a new text the caller frees; 1, or 0 on failure.
+int GetMsiInfo(char** text);
+
+// Leaves `out` alone and answers 0.
+std::uint32_t GetAdapterExtInfo(AdapterRecord* rec, void* out);

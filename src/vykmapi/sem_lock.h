@@ -1,0 +1,25 @@
+#pragma once
+// System V semaphores of the library: the library lock (one private semaphore serialising the
+// threads of this process) and counted sets (three semaphores named by a key, shared between
+// processes, removed by the last user). Sets are created readable and writable by their owner
+// only. Every failure is logged at level 4.
+
+#include <sys/types.h>
+
+// Counted sets: semaphore 0 the lock, 1 the user counter (32000 when no user is left),
+// 2 the creation lock.
+inline constexpr int kSemUserBase = 32000;
+inline constexpr int kSemPermissions = 0600;
+
+int SemCreate(key_t key, int initial);
+int SemOpen(key_t key);
+int SemClose(int set);
+int SemRemove(int set);
+int SemOperation(int set, int value, int flags);
+int SemWait(int set, int flags);
+
+int LockCreate(key_t key, int flags);
+void LockAcquire(int set);
+int LockRelease(int set);
+int LockRemove(int set);
+int LockClose(int set);

@@ -1,0 +1,106 @@
+// The interface's IP settings as the host sees them, and the interrupt listing.
+
+#include <arpa/inet.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/host_path.h"
+#include "platform/sys.h"
+#include "vykmapi/current/host_address.h"
+#include "vykmapi/driver_helpers.h"
+#include "vykmapi/driver_request.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/private_cmd.h"
+
+int IoctlWithLog(int fd, unsigned long request, void* arg, const char* caller) {
+  int rc = skelder::platform::Ioctl(fd, request, arg);
+  if (rc < 0) MapiDebugPrint(kLogError, "%s: ioctl() %d failed: %s", caller, static_cast<int>(request),
+                             std::strerror(errno));
+  return rc;
+}
+
+namespace {
+
+bool ReadAddress(int sock, AdapterRecord* rec, unsigned long request, char* text) {
+  InterfaceRequest req;
+  FillInterfaceRequest(&req, rec->service_name, nullptr);
+  if (IoctlWithLog(sock, request, &req, "ReadTcpipInfoNET") < 0) return false;
+  sockaddr_in sin;
+  std::memcpy(&sin, req.inline_data, sizeof sin);
+  return inet_ntop(AF_INET, &sin.sin_addr, text, kAddressTextSize) != nullptr;
+}
+
+}  // namespace
+
+int ReadTcpipInfoNET(AdapterRecord* rec) {
+  rec->info.dhcp = static_cast<std::uint32_t>(IsUsingDHCP(rec->service_name, rec->info.ip_addr));
+  MapiDebugPrint(kLogInfo, rec->info.dhcp != 0 ? "ReadTcpipInfoNET: IsUsingDHCP return 1\r\n"
+                                               : "ReadTcpipInfoNET: IsUsingDHCP return 0\r\n");
+  int sock = skelder::platform::Socket(AF_INET, SOCK_DGRAM, 0);
+  if (sock < 0) return 0;
+  bool ok = ReadAddress(sock, rec, SIOCGIFADDR, rec->info.ip_addr);
+  ok = ReadAddress(sock, rec, SIOCGIFNETMASK, rec->info.subnet_mask) && ok;
+  MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: %s default_gateway = %s\n", rec->service_name,
+                 rec->info.default_gateway);
+  int rc = GetBestIPv6Addr(rec->service_name, &rec->ipv6);
+  if (rc < 0) {
+    MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: GetBestIPv6Addr(%s) iRet = %d\n", rec->service_name, rc);
+    ok = false;
+  }
+  rc = GetGatewayAddr6(rec->service_name, &rec->ipv6_gateway, &rec->ipv6);
+  if (rc < 0) {
+    MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: GetGatewayAddr6(%s) iRet = %d\n", rec->service_name, rc);
+    ok = false;
+  }
+  skelder::platform::Close(sock);
+  return ok ? 1 : 0;
+}
+
+int GetMsiInfo(char** text) {
+  std::FILE* f = std::fopen(skelder::platform::HostPath("/proc/interrupts").c_str(), "re");
+  if (f == nullptr) {
+    MapiDebugPrint(kLogError, "GetMsiInfo: failed to open /proc/interrupts, errno = %d, errmsg = %s", errno,
+                   std::strerror(errno));
+    return 0;
+  }
+  std::size_t size = 1024;
+  std::size_t used = 0;
+  auto* buffer = static_cast<char*>(std::malloc(size + 1));
+  if (buffer == nullptr) {
+    MapiDebugPrint(kLogError, "GetMsiInfo: failed to allocate buffer");
+    std::fclose(f);
+    return 0;
+  }
+  for (;;) {
+    std::size_t n = std::fread(buffer + used, 1, size - used, f);
+    used += n;
+    if (n == 0) break;
+    if (used == size) {
+      auto* grown = static_cast<char*>(std::realloc(buffer, size + 512 + 1));
+      if (grown == nullptr) {
+        MapiDebugPrint(kLogError, "GetMsiInfo: failed to allocate buffer");
+        std::free(buffer);
+        std::fclose(f);
+        return 0;
+      }
+      buffer = grown;
+      size += 512;
+    }
+  }
+  if (std::ferror(f) != 0) {
+    MapiDebugPrint(kLogError, "GetMsiInfo: read error");
+    std::free(buffer);
+    std::fclose(f);
+    return 0;
+  }
+  std::fclose(f);
+  buffer[used] = '\0';
+  *text = buffer;
+  return 1;
+}

@@ -1,0 +1,137 @@
+// Discovery: native instances first, then the driver nodes in descending name order; aliases
+// and drivers outside the accepted set left out; the chip family of every record.
+
+#include <gtest/gtest.h>
+
+#include "vykmapi/vykmapi_status.h"
+#include "vykmapi_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+using Listing = std::vector<std::pair<std::string, std::uint32_t>>;
+
+std::string MixedHost() {
+  return NodeAdapter("lka", "current", "0x8070", 0x5e, {{"vmnic8", "reviduv"}, {"vmnic9", "reviduv"}}, "",
+                     "0x1c5b") +
+         "," + NodeAdapter("tzn", "10g", "0x1662", 0x3b, {{"vmnic7", "dorv"}}, R"("10g": {"native": true},)") + "," +
+         NodeAdapter("hoxx", "10g", "0x168a", 0x3c,
+                     {{"vmnic0", "pwf2x"}, {"vmnic1", "pwf2x"}, {"vmnic10", "pwf2x"}, {"vmnic1:1", "pwf2x"}}) +
+         "," + NodeAdapter("kwad", "gigabit", "0x1639", 4, {{"vmnic2", "pwf2"}}) + "," +
+         NodeAdapter("foreign", "other", "0x1521", 8, {{"vmnic3", "ruvd"}}, "", "0x8086") + "," +
+         NodeAdapter("odd1", "other", "0x1522", 9, {{"vmnic4", "pwf2xy"}}, "", "0x8086") + "," +
+         NodeAdapter("odd2", "other", "0x1523", 10, {{"vmnic5", "ruvd2"}}, "", "0x8086");
+}
+
+class DiscoveryTest : public VykmapiHostTest {};
+
+TEST_F(DiscoveryTest, HandlesFollowNativeInstancesThenNodesByDescendingName) {
+  UseAdapters(MixedHost());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  EXPECT_EQ(Handles(pelmapi.phy_list), (Listing{{"vmnic8", 1},
+                                                {"vmnic9", 2},
+                                                {"vmnic7", 3},
+                                                {"vmnic3", 4},
+                                                {"vmnic2", 5},
+                                                {"vmnic10", 6},
+                                                {"vmnic1", 7},
+                                                {"vmnic0", 8}}));
+  struct Row {
+    const char* name;
+    std::uint32_t nic_type;
+    std::uint32_t native_kind;
+  };
+  for (const Row& row : {Row{"vmnic8", kNicCurrent, kNativeCurrent}, Row{"vmnic7", kNicTenGig, kNativeTenGig},
+                         Row{"vmnic3", kNicUnsupported, kNativeNone}, Row{"vmnic2", kNicGigabit, kNativeNone},
+                         Row{"vmnic0", kNicTenGig, kNativeNone}}) {
+    AdapterRecord* rec = Find(row.name);
+    ASSERT_NE(rec, nullptr) << row.name;
+    EXPECT_EQ(rec->info.nic_type, row.nic_type) << row.name;
+    EXPECT_EQ(rec->native_kind, row.native_kind) << row.name;
+    EXPECT_EQ(rec->info.handle, rec->handle) << row.name;
+  }
+}
+
+TEST_F(DiscoveryTest, RecordsCarryTheDriverData) {
+  UseAdapters(MixedHost());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  const AdapterRecord* node = Find("vmnic1");
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->service_name, "vmnic1");
+  EXPECT_STREQ(node->driver_name, "pwf2x");
+  EXPECT_STREQ(node->info.product_name, "pwf2x");
+  EXPECT_STREQ(node->info.driver_version, "7.13.1");
+  EXPECT_EQ(node->drv_major, 7u);
+  EXPECT_EQ(node->drv_minor, 13u);
+  EXPECT_EQ(node->drv_build, 1u);
+  EXPECT_STREQ(node->info.current_mac_addr, "000E1E3C0111");
+  EXPECT_STREQ(node->info.permanent_mac_addr, "000E1E3C0111");
+  EXPECT_STREQ(node->fw_version, "bc 7.13.4 PHY:1.2.3");
+  EXPECT_STREQ(node->ext_phy_fw_ver, "1.2.3");
+  EXPECT_EQ(node->pci_bus, 0x3cu);
+  EXPECT_EQ(node->pci_device, 0u);
+  EXPECT_EQ(node->function_no, 1u);
+  EXPECT_EQ(node->mtu, 1500u);
+  EXPECT_EQ(node->link_state, kLinkUp);
+  EXPECT_EQ(node->line_speed, 5u);  // 10 Gb/s
+  EXPECT_EQ(node->link_speed, 10000000u);
+  EXPECT_EQ(node->duplex_mode, 2u);
+  EXPECT_EQ(node->media_type, 4u);  // the description's port 3
+  EXPECT_EQ(node->max_speed, 10000000000ULL);
+  EXPECT_EQ(node->pause_flags, 0x80000003u);
+  EXPECT_EQ(node->chip_u64[0], ~0ULL);
+
+  const AdapterRecord* current = Find("vmnic8");
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->flags & (kFlagLka | kFlagWkb | kFlagLkp), kFlagLka);
+  EXPECT_EQ(current->info.driver_loaded, 1u);
+  EXPECT_STREQ(current->driver_name, "reviduv");
+  EXPECT_EQ(current->pci_bus, 0x5eu);
+}
+
+TEST_F(DiscoveryTest, NodeFailuresSkipOnlyThatInterface) {
+  struct Case {
+    const char* what;
+    std::string faults;
+    Listing nodes;  // the records after the native ones
+  };
+  const Case cases[] = {
+      {"node cannot be opened", R"({"on": "vmnic2", "request": "open", "errno": "EACCES"})",
+       {{"vmnic3", 4}, {"vmnic10", 5}, {"vmnic1", 6}, {"vmnic0", 7}}},
+      {"no driver information in the walk", R"({"on": "vmnic10", "request": "ethtool.GDRVINFO", "errno": "EIO", "count": 1})",
+       {{"vmnic3", 4}, {"vmnic2", 5}, {"vmnic1", 6}, {"vmnic0", 7}}},
+      {"all four requests fail later",
+       R"({"on": "vmnic1", "request": "ethtool.GDRVINFO", "errno": "EIO", "skip": 1},
+          {"on": "vmnic1", "request": "ethtool.GSET", "errno": "EIO"},
+          {"on": "vmnic1", "request": "ethtool.GLINK", "errno": "EIO"},
+          {"on": "vmnic1", "request": "ethtool.GPAUSEPARAM", "errno": "EIO"})",
+       {{"vmnic3", 4}, {"vmnic2", 5}, {"vmnic10", 6}, {"vmnic0", 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseAdapters(MixedHost(), c.faults);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    Listing all = Handles(pelmapi.phy_list);
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_EQ(Listing(all.begin() + 3, all.end()), c.nodes);
+    VykmapiUninitialize();
+  }
+}
+
+TEST_F(DiscoveryTest, ADriverAnsweringMtuZeroLeavesTheRecordUnclassified) {
+  UseAdapters(R"({"name": "hoxx", "family": "10g",
+                  "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+                  "location": {"bus": 60},
+                  "ports": [{"functions": [{"function": 0, "interface": "vmnic0", "mac": "00:0e:1e:00:00:01",
+                                            "mtu": 0}]}]})");
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  const AdapterRecord* rec = Find("vmnic0");
+  ASSERT_NE(rec, nullptr);
+  EXPECT_EQ(rec->handle, 1u);
+  EXPECT_EQ(rec->info.nic_type, kNicUnclassified);
+  EXPECT_EQ(rec->driver_name[0], '\0');
+}
+
+}  // namespace
+}  // namespace skelder::testing

@@ -1,0 +1,124 @@
+// Private driver commands on the simulated nodes: the request block as sent, the driver
+// information answer, failing commands, register access and the driver information refresh.
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "vykmapi/driver_request.h"
+#include "vykmapi/private_cmd.h"
+#include "vykmapi/vykmapi_status.h"
+#include "vykmapi_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+class PrivateCommandTest : public VykmapiHostTest {
+ protected:
+  void UseFamilies(const std::string& faults = "") {
+    UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}) + "," +
+                    NodeAdapter("kwad", "gigabit", "0x1639", 4, {{"vmnic2", "pwf2"}}) + "," +
+                    NodeAdapter("tzn", "10g", "0x1662", 0x3b, {{"vmnic7", "dorv"}}, R"("10g": {"native": true},)"),
+                faults);
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  }
+};
+
+TEST_F(PrivateCommandTest, DriverInformationGivesMtuAndMac) {
+  UseFamilies();
+  std::uint8_t block[kPrivateBlockSize];
+  std::memset(block, 0xAA, sizeof block);
+  ASSERT_GE(ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block), 0);
+  EXPECT_EQ(BlockWord(block, kPrivCommand), 5u);
+  EXPECT_EQ(BlockWord(block, kPrivArg), 1u);
+  EXPECT_EQ(BlockWord(block, kPrivValue), 1500u);
+  const std::uint8_t mac[6] = {0x00, 0x0e, 0x1e, 0x3c, 0x00, 0x10};
+  EXPECT_EQ(std::memcmp(block + kPrivMac, mac, 6), 0);
+}
+
+TEST_F(PrivateCommandTest, BlocksAsTheCommandsSendThem) {
+  UseFamilies();
+  struct Case {
+    std::uint32_t command;
+    std::uint32_t arg;  // word 1 as sent
+    bool clears;        // bytes 8 to 1,131 zeroed
+  };
+  for (const Case& c : {Case{PLOR_VMWARE_CIM_CMD_NIC_STATUS, 0xFFFFFFFF, false},
+                        Case{PLOR_VMWARE_CIM_CMD_GET_LLDP_PARAM, 2, false},
+                        Case{PLOR_VMWARE_CIM_CMD_GET_DCBX_PARAM, 3, true},
+                        Case{PLOR_VMWARE_CIM_CMD_ENABLE_NIC, 0xAAAAAAAA, false}}) {
+    SCOPED_TRACE(c.command);
+    std::uint8_t block[kPrivateBlockSize];
+    std::memset(block, 0xAA, sizeof block);
+    // Commands the node does not answer fail; the block is as the library built it.
+    ESXi_Ioctl("vmnic2", c.command, block);
+    EXPECT_EQ(BlockWord(block, kPrivCommand), c.command);
+    if (c.command != PLOR_VMWARE_CIM_CMD_NIC_STATUS) {
+      EXPECT_EQ(BlockWord(block, kPrivArg), c.arg);
+    }
+    bool zero = true;
+    for (std::size_t i = 8; i < kPrivateClearedSize; ++i) zero = zero && block[i] == 0;
+    EXPECT_EQ(zero, c.clears);
+    EXPECT_EQ(block[kPrivateClearedSize], 0xAA);
+  }
+  std::uint8_t status[kPrivateBlockSize] = {};
+  ASSERT_GE(ESXi_Ioctl("vmnic2", PLOR_VMWARE_CIM_CMD_NIC_STATUS, status), 0);
+  EXPECT_EQ(BlockWord(status, kPrivArg), 1u);  // the link is up
+}
+
+TEST_F(PrivateCommandTest, FailingCommandsReportANegativeResult) {
+  UseFamilies(R"({"on": "vmnic0", "request": "private.5", "errno": "EIO", "skip": 1})");
+  std::uint8_t block[kPrivateBlockSize] = {};
+  EXPECT_LT(ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block), 0);
+  EXPECT_LT(ESXi_Ioctl("vmnic7", PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block), 0);  // no node
+  EXPECT_LT(ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_DRIVER_INFO, nullptr), 0);
+  std::uint32_t up = 7;
+  EXPECT_EQ(GetIfconfigInfo("vmnic7", &up), 0u);
+  EXPECT_EQ(up, 1u);
+
+  // The driver information refresh keeps MTU 1500 and still fills the permanent address.
+  AdapterRecord* rec = Find("vmnic0");
+  ASSERT_NE(rec, nullptr);
+  rec->mtu = 9000;
+  std::memset(rec->info.permanent_mac_addr, 0, sizeof rec->info.permanent_mac_addr);
+  EXPECT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
+  EXPECT_EQ(rec->mtu, 1500u);
+  EXPECT_STREQ(rec->info.permanent_mac_addr, "000E1E3C0010");
+}
+
+TEST_F(PrivateCommandTest, RegisterAccessByDriver) {
+  UseFamilies(R"({"on": "vmnic2", "request": "private.3", "errno": "EIO", "count": 1})");
+  AdapterRecord* gigabit = Find("vmnic2");
+  AdapterRecord* ten_gig = Find("vmnic0");
+  AdapterRecord* native = Find("vmnic7");
+  ASSERT_TRUE(gigabit && ten_gig && native);
+  std::uint32_t value = 0;
+  // Refused for "pwf2" without asking the driver: the one failing read is still pending.
+  EXPECT_EQ(ReadPelrReg(gigabit, 0x160000, &value), 0);
+  EXPECT_EQ(ReadPelrReg(gigabit, 0x808, &value), 0);
+  EXPECT_EQ(ReadPelrReg(gigabit, 0x808, &value), 1);
+  EXPECT_EQ(value, (0x1639u << 16) | 0x100u);
+  EXPECT_EQ(ReadPelrReg(ten_gig, 0x160000, &value), 1);
+
+  EXPECT_EQ(WritePelrReg(ten_gig, 0x4000, 0x12345678), 1);
+  EXPECT_EQ(ReadPelrReg(ten_gig, 0x4000, &value), 1);
+  EXPECT_EQ(value, 0x12345678u);
+
+  // The native 10G driver is reached without a node.
+  ASSERT_EQ(native->native_kind, kNativeTenGig);
+  EXPECT_EQ(ReadPelrReg(native, 0xA408, &value), 1);
+  EXPECT_EQ(value, 0x1662u);
+}
+
+TEST_F(PrivateCommandTest, InterfaceNamesInRequestsAreAlwaysTerminated) {
+  InterfaceRequest req;
+  FillInterfaceRequest(&req, "vmnic0123456789abcdef", nullptr);
+  EXPECT_EQ(std::string(req.name), "vmnic0123456789");
+  EXPECT_EQ(req.name[15], '\0');
+  FillInterfaceRequest(&req, "vmnic3", &req);
+  EXPECT_STREQ(req.name, "vmnic3");
+  EXPECT_EQ(req.data, &req);
+}
+
+}  // namespace
+}  // namespace skelder::testing

@@ -1,0 +1,186 @@
+// The library lock and the counted semaphore sets, across two processes.
+
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/sem_lock.h"
+
+namespace skelder::testing {
+namespace {
+
+// Keys of this test process only: parallel test processes never meet.
+key_t TestKey(int index) { return static_cast<key_t>(0x51000000 | ((::getpid() & 0x3FFFFF) << 2) | index); }
+
+int Value(int set, int sem) { return ::semctl(set, sem, GETVAL); }
+
+// A child process running `body`; its exit status is what `body` answers.
+class Child {
+ public:
+  template <typename F>
+  explicit Child(F body) {
+    if (::pipe(to_child_) != 0 || ::pipe(from_child_) != 0) ADD_FAILURE() << "pipe";
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::alarm(10);  // nothing in a child may hang the test
+      ::close(to_child_[1]);
+      ::close(from_child_[0]);
+      ::_exit(body(*this));
+    }
+    ::close(to_child_[0]);
+    ::close(from_child_[1]);
+  }
+  ~Child() {
+    if (pid_ > 0) Wait();
+    for (int fd : {to_child_[1], from_child_[0]}) {
+      if (fd >= 0) ::close(fd);
+    }
+  }
+  // Child side: tells the parent it reached a step, then waits for the parent's go.
+  void Report(char step) {
+    if (::write(from_child_[1], &step, 1) != 1) ::_exit(3);
+  }
+  void AwaitGo() {
+    char c;
+    if (::read(to_child_[0], &c, 1) != 1) ::_exit(4);
+  }
+  // Parent side.
+  char AwaitReport() {
+    char c = 0;
+    return ::read(from_child_[0], &c, 1) == 1 ? c : '\0';
+  }
+  void Go() { EXPECT_EQ(::write(to_child_[1], "g", 1), 1); }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int to_child_[2] = {-1, -1};
+  int from_child_[2] = {-1, -1};
+};
+
+class SemLockTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (int i = 0; i < 4; ++i) {
+      int set = ::semget(TestKey(i), 0, 0);
+      if (set >= 0) ::semctl(set, 0, IPC_RMID);
+    }
+  }
+};
+
+TEST_F(SemLockTest, KeysZeroAndAllOnesCreateNothing) {
+  EXPECT_EQ(SemCreate(0, 1), -1);
+  EXPECT_EQ(SemCreate(static_cast<key_t>(-1), 1), -1);
+  EXPECT_EQ(SemOpen(0), -1);
+}
+
+TEST_F(SemLockTest, SetsAndTheLibraryLockAreTheOwnersOnly) {
+  int counted = SemCreate(TestKey(0), 1);
+  ASSERT_GE(counted, 0);
+  int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_GE(lock, 0);
+  for (int set : {counted, lock}) {
+    semid_ds ds{};
+    ASSERT_EQ(::semctl(set, 0, IPC_STAT, &ds), 0);
+    EXPECT_EQ(ds.sem_perm.mode & 0777, 0600u);
+  }
+  EXPECT_EQ(Value(lock, 0), 1);
+  EXPECT_EQ(LockRemove(lock), 1);
+  EXPECT_EQ(SemClose(counted), 1);
+}
+
+TEST_F(SemLockTest, UsersAreCountedAcrossProcessesAndTheLastRemovesTheSet) {
+  const key_t key = TestKey(1);
+  int set = SemCreate(key, 1);
+  ASSERT_GE(set, 0);
+  EXPECT_EQ(Value(set, 0), 1);
+  EXPECT_EQ(Value(set, 1), 31999);
+  EXPECT_EQ(Value(set, 2), 0);
+
+  Child child([key](Child& self) {
+    int s = SemCreate(key, 1);
+    if (s < 0) return 1;
+    self.Report('j');
+    self.AwaitGo();
+    return SemClose(s) == 1 ? 0 : 2;
+  });
+  ASSERT_EQ(child.AwaitReport(), 'j');
+  EXPECT_EQ(Value(set, 0), 1);
+  EXPECT_EQ(Value(set, 1), 31998);
+  child.Go();
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_EQ(Value(set, 1), 31999);  // one user left: the set stays
+
+  EXPECT_EQ(SemClose(set), 1);
+  EXPECT_EQ(::semget(key, 3, 0), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(SemLockTest, ATakenLockIsRefusedAtOnceAndFreedWhenItsHolderDies) {
+  const key_t key = TestKey(2);
+  Child holder([key](Child& self) {
+    int s = SemCreate(key, 1);
+    if (s < 0 || SemWait(s, IPC_NOWAIT) != 1) return 1;
+    self.Report('h');
+    self.AwaitGo();
+    return 0;  // ends holding the lock and counted as a user
+  });
+  ASSERT_EQ(holder.AwaitReport(), 'h');
+
+  int set = SemCreate(key, 1);
+  ASSERT_GE(set, 0);
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(SemWait(set, IPC_NOWAIT), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(Value(set, 1), 31998);
+
+  holder.Go();
+  EXPECT_EQ(holder.Wait(), 0);
+  // The system undid both: the lock is free and only this process is counted.
+  EXPECT_EQ(Value(set, 1), 31999);
+  EXPECT_EQ(SemWait(set, IPC_NOWAIT), 1);
+  EXPECT_EQ(SemOperation(set, 1, 0), 1);
+  EXPECT_EQ(SemClose(set), 1);
+}
+
+TEST_F(SemLockTest, OpenJoinsAnExistingSetOnly) {
+  const key_t key = TestKey(3);
+  EXPECT_EQ(SemOpen(key), -1);
+  int set = SemCreate(key, 1);
+  ASSERT_GE(set, 0);
+  EXPECT_EQ(SemOpen(key), set);
+  EXPECT_EQ(Value(set, 1), 31998);
+  EXPECT_EQ(SemClose(set), 1);
+  EXPECT_EQ(SemClose(set), 1);
+  EXPECT_EQ(::semget(key, 3, 0), -1);
+}
+
+TEST_F(SemLockTest, AZeroOperationIsRefused) {
+  int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_GE(lock, 0);
+  EXPECT_EQ(SemOperation(lock, 0, 0), 0);
+  EXPECT_EQ(Value(lock, 0), 1);
+  LockAcquire(lock);
+  EXPECT_EQ(Value(lock, 0), 0);
+  EXPECT_EQ(SemWait(lock, IPC_NOWAIT), 0);
+  EXPECT_EQ(LockRelease(lock), 1);
+  EXPECT_EQ(LockClose(lock), 1);
+  semid_ds ds{};
+  EXPECT_EQ(::semctl(lock, 0, IPC_STAT, &ds), -1);
+}
+
+}  // namespace
+}  // namespace skelder::testing
