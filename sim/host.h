@@ -79,6 +79,8 @@ struct Function {
   Ipv4 ipv4;
   std::uint32_t phy_address = 1;
   std::uint32_t irq = 0;
+  // The driver's self-test results by index (ETHTOOL_TEST); missing results are 0 (passed).
+  std::vector<std::uint64_t> self_test;
   IscsiFunction iscsi;  // present when iscsi.enabled
   FcoeFunction fcoe;    // present when fcoe.enabled
 

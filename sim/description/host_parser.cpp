@@ -80,6 +80,12 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
   fn->mtu = r.U32("mtu", 1500);
   fn->phy_address = r.U8("phy_address", 1);
   fn->irq = r.U32("irq", 0);
+  if (const nlohmann::json* results = r.Array("self_test")) {
+    for (std::size_t i = 0; i < results->size(); ++i) {
+      fn->self_test.push_back(ReadUnsigned((*results)[i], r.PathOf("self_test") + "[" + std::to_string(i) + "]",
+                                           UINT64_MAX));
+    }
+  }
   fn->driver.name = family.default_driver;
   fn->driver.version = "1.0.0";
   if (std::optional<ObjectReader> d = r.Object("driver")) {

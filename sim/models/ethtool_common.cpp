@@ -4,6 +4,7 @@
 #include <linux/mii.h>
 #include <linux/sockios.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -108,9 +109,42 @@ int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
   std::snprintf(info->bus_info, sizeof info->bus_info, "%s", BusInfo(fn).c_str());
   const NicNodeModel* model = NodeModelFor(fn);
   info->n_stats = model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0;
-  info->testinfo_len = 6;
+  info->testinfo_len = SelfTestCount(fn);
   info->eedump_len = static_cast<std::uint32_t>(NvramSize(call.ctx, fn));
   info->regdump_len = 0;
+  return 0;
+}
+
+std::uint32_t SelfTestCount(const Function& fn) {
+  return std::max<std::uint32_t>(kSelfTestResults, static_cast<std::uint32_t>(fn.self_test.size()));
+}
+
+namespace {
+
+// Fills `count` results of an ethtool self-test block (16-byte header, then u64 results).
+void FillSelfTest(const Function& fn, std::uint8_t* block, std::uint32_t count) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    PutU64(block, 16 + 8 * std::size_t{i}, i < fn.self_test.size() ? fn.self_test[i] : 0);
+  }
+}
+
+}  // namespace
+
+int SelfTest(NodeCall& call, std::uint8_t* record) {
+  auto* test = reinterpret_cast<ethtool_test*>(record);
+  test->len = std::min(test->len, SelfTestCount(call.fn));
+  FillSelfTest(call.fn, record, test->len);
+  return 0;
+}
+
+int PhysId(NodeCall&, std::uint8_t*) { return 0; }  // the LED blinks; the answer comes at once
+
+int PrivSelfTest(NodeCall& call, std::uint8_t* block) {
+  std::uint8_t* test = block + kPrivArg;
+  if (GetU32(test, 0) != ETHTOOL_TEST) return -EINVAL;
+  std::uint32_t count = std::min({GetU32(test, 12), SelfTestCount(call.fn), kPrivSelfTestResults});
+  PutU32(test, 12, count);
+  FillSelfTest(call.fn, test, count);
   return 0;
 }
 
@@ -270,6 +304,8 @@ constexpr NodeRequest kEthtoolRows[] = {
     {ETHTOOL_GSTATS, "GSTATS", GetStats},
     {ETHTOOL_GSSET_INFO, "GSSET_INFO", GetStringSetInfo},
     {ETHTOOL_GPERMADDR, "GPERMADDR", GetPermAddr},
+    {ETHTOOL_TEST, "TEST", SelfTest},
+    {ETHTOOL_PHYS_ID, "PHYS_ID", PhysId},
 };
 
 constexpr NodeRequest kPrivateRows[] = {
@@ -279,6 +315,7 @@ constexpr NodeRequest kPrivateRows[] = {
     {kRegWrite, "4", PrivRegWrite},
     {kDriverInfo, "5", PrivDriverInfo},
     {kNicStatus, "6", PrivNicStatus},
+    {kSelfTest, "12", PrivSelfTest},
 };
 
 constexpr NodeRequest kMiiRows[] = {

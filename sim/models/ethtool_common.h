@@ -27,6 +27,10 @@ inline constexpr std::size_t kPrivValue = 8;
 inline constexpr std::size_t kPrivSelector = 12;
 inline constexpr std::size_t kPrivMac = 12;
 
+// Self-test results a driver reports at least, and at most in the private self-test command.
+inline constexpr std::uint32_t kSelfTestResults = 6;
+inline constexpr std::uint32_t kPrivSelfTestResults = 16;
+
 // The rows the line's node drivers share.
 extern const std::span<const NodeRequest> kSharedEthtool;
 extern const std::span<const NodeRequest> kSharedPrivate;
@@ -41,6 +45,9 @@ int GetPermAddr(NodeCall& call, std::uint8_t* record);
 int GetStringSetInfo(NodeCall& call, std::uint8_t* record);
 int GetStrings(NodeCall& call, std::uint8_t* record);
 int GetStats(NodeCall& call, std::uint8_t* record);
+int SelfTest(NodeCall& call, std::uint8_t* record);  // ETHTOOL_TEST: the function's self_test results
+int PhysId(NodeCall& call, std::uint8_t* record);    // ETHTOOL_PHYS_ID
+std::uint32_t SelfTestCount(const Function& fn);
 
 // private commands
 int PrivEnableDisable(NodeCall& call, std::uint8_t* block);
@@ -49,6 +56,7 @@ int PrivRegWrite(NodeCall& call, std::uint8_t* block);
 int PrivDriverInfo(NodeCall& call, std::uint8_t* block);
 int PrivNicStatus(NodeCall& call, std::uint8_t* block);
 int PrivPciConfigRead(NodeCall& call, std::uint8_t* block);
+int PrivSelfTest(NodeCall& call, std::uint8_t* block);  // command 12: an ethtool self-test block at +4
 
 // MII
 int MiiGetPhy(NodeCall& call, std::uint8_t* data);

@@ -1,5 +1,5 @@
 // Driver "ruvd": adapters of another maker's driver. The system lists them and supports none
-// of their functions, so the node answers only the requests of discovery.
+// of their functions, so the node answers only the requests of discovery and the self test.
 // To answer another request, add a row to one of the tables (sim/README.md).
 
 #include <linux/ethtool.h>
@@ -18,6 +18,7 @@ constexpr NodeRequest kEthtool[] = {
     {ETHTOOL_GLINK, "GLINK", GetLink},
     {ETHTOOL_GPAUSEPARAM, "GPAUSEPARAM", GetPauseParam},
     {ETHTOOL_GPERMADDR, "GPERMADDR", GetPermAddr},
+    {ETHTOOL_TEST, "TEST", SelfTest},
 };
 
 constexpr NodeRequest kPrivate[] = {

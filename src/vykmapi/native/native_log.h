@@ -1,10 +1,6 @@
 #pragma once
-// The native layer's log. Until the management library's own log is in place this is a hook: the
-// library installs a sink, and without one the lines are dropped.
+// The native layer's log lines go to the management library's log (MapiDebugPrint) at the level
+// of errors and warnings.
 
-using NativeLogSink = void (*)(const char* line);
-
-// Installs the sink (null: drop the lines).
-void native_set_log_sink(NativeLogSink sink);
-// Formats one line and hands it to the sink.
+// Formats one line and writes it to the library log.
 void native_log(const char* format, ...) __attribute__((format(printf, 1, 2)));

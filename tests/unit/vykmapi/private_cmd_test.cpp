@@ -1,10 +1,12 @@
 // Private driver commands on the simulated nodes: the request block as sent, the driver
 // information answer, failing commands, register access and the driver information refresh.
 
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "vykmapi/adapter_names.h"
 #include "vykmapi/driver_request.h"
 #include "vykmapi/private_cmd.h"
 #include "vykmapi/vykmapi_status.h"
@@ -118,6 +120,46 @@ TEST_F(PrivateCommandTest, InterfaceNamesInRequestsAreAlwaysTerminated) {
   FillInterfaceRequest(&req, "vmnic3", &req);
   EXPECT_STREQ(req.name, "vmnic3");
   EXPECT_EQ(req.data, &req);
+}
+
+TEST_F(PrivateCommandTest, InterfaceAddressesAndTheInterruptListing) {
+  UseAdapters(R"({"name": "hoxx", "family": "10g",
+                  "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "1"},
+                  "location": {"bus": 60},
+                  "ports": [{"functions": [{"function": 0, "interface": "vmnic0", "mac": "00:0e:1e:00:00:01",
+                             "ipv4": {"address": "10.1.2.3", "netmask": "255.255.0.0"}}]}]})");
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  AdapterRecord* rec = Find("vmnic0");
+  ASSERT_NE(rec, nullptr);
+  // The IPv6 tables are not read yet, so the refresh reports a gap; the IPv4 settings are there.
+  EXPECT_EQ(ReadTcpipInfoNET(rec), 0);
+  EXPECT_STREQ(rec->info.ip_addr, "10.1.2.3");
+  EXPECT_STREQ(rec->info.subnet_mask, "255.255.0.0");
+  EXPECT_EQ(rec->info.dhcp, 0u);
+
+  char* text = nullptr;
+  EXPECT_EQ(GetMsiInfo(&text), 0);
+  std::string listing;
+  for (int i = 0; i < 100; ++i) listing += "  " + std::to_string(i) + ":  12  34  PCI-MSI  vmnic0-rx\n";
+  WriteFile(root_ + "/proc/interrupts", listing);
+  ASSERT_EQ(GetMsiInfo(&text), 1);
+  EXPECT_EQ(std::string(text), listing);
+  std::free(text);
+}
+
+TEST_F(PrivateCommandTest, ServiceNameCopiesNeedRoomForTheTerminator) {
+  UseFamilies();
+  AdapterRecord* rec = Find("vmnic0");
+  ASSERT_NE(rec, nullptr);
+  char name[8];
+  EXPECT_EQ(GetNicServiceName(rec, name, 6), VYKMAPI_BUFSHORT);
+  EXPECT_EQ(GetNicServiceName(rec, name, 7), VYKMAPI_OK);
+  EXPECT_STREQ(name, "vmnic0");
+  EXPECT_EQ(GetNicServiceName(rec, nullptr, 7), VYKMAPI_INVALID_PARAMETER);
+  rec->flags |= kFlagDriverNotInstalled;
+  EXPECT_EQ(GetNicServiceName(rec, name, 7), VYKMAPI_DRIVER_NOT_INSTALLED);
+  rec->flags &= ~kFlagDriverNotInstalled;
+  EXPECT_EQ(RunSystemCommand("ls", name, sizeof name), VYKMAPI_NOT_FOUND);
 }
 
 }  // namespace
