@@ -1,0 +1,12 @@
+#pragma once
+// System V keys belong to the host as paths do. With no host root a key is itself; with a host
+// root set, a fixed key is moved to a key of that root's own (derived from the root and the key),
+// so hosts in different folders (parallel tests) never share a semaphore set.
+
+#include <sys/types.h>
+
+namespace skelder::platform {
+
+key_t HostIpcKey(key_t key);
+
+}  // namespace skelder::platform

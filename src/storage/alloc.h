@@ -1,0 +1,17 @@
+#pragma once
+// Every allocation of the libraries' records, list nodes and work buffers goes through here, so
+// a test can make the n-th allocation fail and watch the library free what it had.
+
+#include <cstddef>
+
+namespace skelder::storage {
+
+// calloc(1, size) and free(3).
+void* storage_alloc(std::size_t size);
+void storage_free(void* p);
+
+// Tests: the allocation after `successes` more successful ones fails, and every one after it
+// while `sticky`; a negative value switches failures off.
+void set_allocation_failure(long successes, bool sticky = false);
+
+}  // namespace skelder::storage

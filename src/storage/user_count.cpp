@@ -1,0 +1,59 @@
+#include "storage/user_count.h"
+
+#include <dirent.h>
+#include <sys/sysmacros.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "storage/settings.h"
+
+namespace skelder::storage {
+namespace {
+
+bool IsPid(const char* name) {
+  if (*name == '\0') return false;
+  for (; *name != '\0'; ++name) {
+    if (!std::isdigit(static_cast<unsigned char>(*name))) return false;
+  }
+  return true;
+}
+
+// Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
+bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode) {
+  std::FILE* f = std::fopen(maps.c_str(), "re");
+  if (f == nullptr) return false;
+  char* line = nullptr;
+  std::size_t size = 0;
+  bool found = false;
+  while (!found && ::getline(&line, &size, f) > 0) {
+    unsigned ma = 0;
+    unsigned mi = 0;
+    unsigned long long ino = 0;
+    if (std::sscanf(line, "%*s %*s %*s %x:%x %llu", &ma, &mi, &ino) == 3) {
+      found = ino == inode && ino != 0 && ma == major_no && mi == minor_no;
+    }
+  }
+  std::free(line);
+  std::fclose(f);
+  return found;
+}
+
+}  // namespace
+
+int count_processes_mapping(dev_t dev, ino_t ino) {
+  const std::string& table = process_table_dir();
+  DIR* dir = ::opendir(table.c_str());
+  if (dir == nullptr) return -1;
+  int count = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (!IsPid(e->d_name)) continue;
+    if (MapsFile(table + "/" + e->d_name + "/maps", ::major(dev), ::minor(dev), ino)) ++count;
+  }
+  ::closedir(dir);
+  return count;
+}
+
+}  // namespace skelder::storage

@@ -1,0 +1,12 @@
+#pragma once
+// Counts the processes that map a file, from the real process table (every <pid>/maps below
+// process_table_dir()). A dead process maps nothing, so it never counts.
+
+#include <sys/types.h>
+
+namespace skelder::storage {
+
+// Processes mapping the file with this device and inode; -1 when the table cannot be read.
+int count_processes_mapping(dev_t dev, ino_t ino);
+
+}  // namespace skelder::storage
