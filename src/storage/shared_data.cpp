@@ -30,7 +30,7 @@ struct SharedState {
   int sem_id = -1;
   u8 instance = kNoSlot;
   char db_fname[kFileNameSize] = {};
-  void (*claim_hook)() = nullptr;
+  void (*guard_hook)(GuardPoint) = nullptr;
 };
 
 SharedState& State() {
@@ -206,7 +206,7 @@ bool shared_data_ready() {
   return s.sem_id != -1 && s.fd >= 0 && s.data != nullptr;
 }
 
-void set_claim_hook(void (*hook)()) { State().claim_hook = hook; }
+void set_guard_hook(void (*hook)(GuardPoint point)) { State().guard_hook = hook; }
 
 u32 open_database(int* ret_handle) {
   SharedState& s = State();
@@ -248,7 +248,7 @@ u32 open_database(int* ret_handle) {
   for (unsigned i = 0; i < kSlotCount; ++i) {
     LogLine(kDbgTrace, kOpen).text(": libi=").dec(i).text(": libinst_flags=").hex(db->libinst_flags[i]);
   }
-  if (s.claim_hook != nullptr) s.claim_hook();
+  if (s.guard_hook != nullptr) s.guard_hook(GuardPoint::kBeforeClaim);
   ClaimSlot(db);
   ::msync(map, kSharedDataSize, MS_SYNC);
   if (holding) sem_signal(s.sem_id);
@@ -284,6 +284,7 @@ u32 close_database(int /*fildes*/) {
     LogLine(kDbgError, kClose).text(": inst=").dec(s.instance).text(", going to clean up shared mem.");
     holding = sem_wait(s.sem_id) == 0;
     if (s.data != nullptr) ::msync(s.data, kSharedDataSize, MS_SYNC);
+    if (s.guard_hook != nullptr) s.guard_hook(GuardPoint::kBeforeCount);
     count = get_total_libinst_count();
     if (count > 1) {
       remove_set = false;

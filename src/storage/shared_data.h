@@ -52,7 +52,9 @@ u32 close_database(int fildes);
 // 255; 0 when the process table cannot be read.
 u8 get_total_libinst_count();
 
-// Tests: a hook run while open_database holds the semaphore, just before it claims a slot.
-void set_claim_hook(void (*hook)());
+// Tests: a hook run at two points inside the guarded sections, while the database semaphore is
+// held: before open_database claims a slot, and before close_database counts the users.
+enum class GuardPoint { kBeforeClaim, kBeforeCount };
+void set_guard_hook(void (*hook)(GuardPoint point));
 
 }  // namespace skelder::storage
