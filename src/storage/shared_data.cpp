@@ -237,9 +237,11 @@ u32 open_database(int* ret_handle) {
   }
   if (map == MAP_FAILED) {
     if (fd >= 0) platform::Close(fd);
+    // The set is removed only when nobody else is using it or waiting for it (asked while the
+    // lock is held).
+    bool unused = sem_waiters(s.sem_id) == 0 && OtherUsersOfFile() == 0;
     if (holding) sem_signal(s.sem_id);
-    // The set is removed only when nobody else is using it or waiting for it.
-    if (sem_waiters(s.sem_id) == 0 && OtherUsersOfFile() == 0) sem_remove(s.sem_id);
+    if (unused) sem_remove(s.sem_id);
     s.sem_id = -1;
     return kFailed;
   }
@@ -311,8 +313,11 @@ u32 close_database(int /*fildes*/) {
     s.data = nullptr;
   }
   if (guarded) {
+    // Whether anyone waits is asked while the lock is still held: once it is given back, a
+    // waiter holds it and is no longer counted.
+    remove_set = remove_set && sem_waiters(s.sem_id) == 0;
     if (holding) sem_signal(s.sem_id);
-    if (remove_set && sem_waiters(s.sem_id) == 0) {
+    if (remove_set) {
       sem_remove(s.sem_id);
       s.sem_id = -1;
     } else {
