@@ -62,6 +62,10 @@ struct DiscoveryStep {
 // The library's steps in order.
 std::span<const DiscoveryStep> discovery_steps();
 
+// Tests: forgets the management-channel connections, as a new process would not have them (a
+// process keeps them to its end).
+void reset_channels();
+
 // The scans: 0 success, 1 failure; *start_inst (ports found so far in the scan's chip family) is
 // raised by the number of records kept.
 u32 find_all_instances(const NodeDriver& driver, u32* start_inst);

@@ -68,6 +68,15 @@ union PortReply {
 
 }  // namespace
 
+void reset_channels() {
+  for (const DiscoveryStep& step : discovery_steps()) {
+    if (step.channel != nullptr) {
+      step.channel->attached = false;
+      step.channel->handle = 0;
+    }
+  }
+}
+
 int mgmt_attach(MgmtChannel& ch) {
   if (ch.attached) return 0;
   BuildSignature(ch);

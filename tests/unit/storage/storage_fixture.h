@@ -24,6 +24,7 @@
 #include "storage/alloc.h"
 #include "storage/database.h"
 #include "storage/debug_log.h"
+#include "storage/discovery.h"
 #include "storage/library_config.h"
 #include "storage/semaphore.h"
 #include "storage/settings.h"
@@ -34,12 +35,14 @@ namespace skelder::testing {
 // The library back to the state of a process that never loaded it.
 inline void ResetLibrary() {
   using namespace storage;
+  reset_debug_state();
   if (shm_fildes() >= 0 || db_sem_id() != -1) close_database(0);
   if (priv_database != nullptr) free_all_pdb_mem();
   if (phy_info != nullptr) free_all_hw_info_mem();
   set_allocation_failure(-1);
   set_process_table_dir("/proc");
   set_guard_hook(nullptr);
+  reset_channels();
   reset_debug_state();
   ::unsetenv(library().debug_env);
 }
