@@ -79,7 +79,14 @@ class SimBackend final : public platform::Backend {
   int Close(int fd) override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      fds_.erase(fd);
+      auto it = fds_.find(fd);
+      if (it != fds_.end()) {
+        // A storage node whose close fails stays open.
+        if (it->second.kind == Descriptor::kStorageNode) {
+          if (const Fault* f = faults_.Hit({it->second.storage->node}, "close")) return Fail(FaultErrno(*f));
+        }
+        fds_.erase(it);
+      }
     }
     return ::close(fd);
   }

@@ -174,7 +174,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
 }
 
 bool KnownRequest(const std::string& request) {
-  static const char* const kWords[] = {"open", "init", "instances"};
+  static const char* const kWords[] = {"open", "close", "init", "instances"};
   for (const char* w : kWords) {
     if (request == w) return true;
   }
@@ -250,6 +250,13 @@ std::string FunctionPath(std::size_t a, std::size_t p, std::size_t f) {
   return "adapters[" + std::to_string(a) + "].ports[" + std::to_string(p) + "].functions[" + std::to_string(f) + "]";
 }
 
+// The virtual N_Ports of a function's FCoE port are HBAs of their own, with host numbers of their
+// own.
+void AssignVportHostNumbers(FcoeFunction& fcoe, std::uint32_t& next_host_no) {
+  fcoe.vport_host_nos.clear();
+  for (std::uint32_t i = 0; i < fcoe.npiv_vports; ++i) fcoe.vport_host_nos.push_back(next_host_no++);
+}
+
 void CheckHost(Host& host) {
   struct Where {
     std::size_t a, p, f;
@@ -293,6 +300,7 @@ void CheckHost(Host& host) {
         }
         if (f.iscsi.enabled && f.iscsi.host_no == 0) f.iscsi.host_no = next_host_no++;
         if (f.fcoe.enabled && f.fcoe.host_no == 0) f.fcoe.host_no = next_host_no++;
+        if (f.fcoe.enabled) AssignVportHostNumbers(f.fcoe, next_host_no);
       }
     }
   }

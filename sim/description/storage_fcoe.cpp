@@ -15,7 +15,8 @@ void ParseFcoeFunction(ObjectReader& r, Function& fn) {
   fn.fcoe.online = r.Bool("online", true);
   fn.fcoe.wwnn = r.Unsigned("wwnn", std::numeric_limits<std::uint64_t>::max(), 0);
   fn.fcoe.wwpn = r.Unsigned("wwpn", std::numeric_limits<std::uint64_t>::max(), 0);
-  fn.fcoe.npiv_vports = r.U32("npiv_vports", 0);
+  // Virtual N_Port indices are 16 bits wide on the drivers' side.
+  fn.fcoe.npiv_vports = static_cast<std::uint32_t>(r.Unsigned("npiv_vports", 0xFFFF, 0));
   r.Finish();
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace skelder::sim {
 
@@ -16,6 +17,8 @@ struct FcoeFunction {
   std::uint64_t wwnn = 0;  // 0: made from the MAC address
   std::uint64_t wwpn = 0;
   std::uint32_t npiv_vports = 0;
+  // Host numbers of the virtual N_Ports 1 to npiv_vports, assigned at load after every other.
+  std::vector<std::uint32_t> vport_host_nos;
   // Room: VN ports, forwarders, targets and their LUNs.
 };
 

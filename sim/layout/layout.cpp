@@ -9,6 +9,7 @@ bool LayOutHost(const Host& host, std::string* error) {
   LayOutPciFiles(host, out);
   LayOutDriverNodes(host, out);
   LayOutSysfsClasses(host, out);
+  LayOutStorageProc(host, out);
   LayOutHostFiles(host, out);
   LayOutState(host, out);
   if (!out.ok()) *error = out.error();

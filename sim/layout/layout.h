@@ -16,6 +16,7 @@ class HostWriter;
 void LayOutPciFiles(const Host& host, HostWriter& out);      // /proc/bus/pci, /sys/bus/pci
 void LayOutDriverNodes(const Host& host, HostWriter& out);   // node folder entries
 void LayOutSysfsClasses(const Host& host, HostWriter& out);  // net, iscsi, uio, fc_host classes
+void LayOutStorageProc(const Host& host, HostWriter& out);   // /proc/scsi of the storage drivers
 void LayOutHostFiles(const Host& host, HostWriter& out);     // /etc/vmware, PCI name databases
 void LayOutState(const Host& host, HostWriter& out);         // sim/state/<adapter>/
 

@@ -1,5 +1,6 @@
 // Node "/dev/char/vmkdriver/pwf2fc": the 10G family's FCoE driver on its character node.
-// Its ports are the functions whose "fcoe" object says "transport": "node".
+// Its ports are the functions whose "fcoe" object says "transport": "node", each followed by
+// its virtual N_Ports; its PCI record has no chip revision.
 // To answer another request, make kRequests an array of rows and add one (sim/README.md).
 
 #include "sim/models/storage_node.h"
@@ -7,15 +8,15 @@
 namespace skelder::sim {
 namespace {
 
-// The driver's own requests; discovery's first two are shared (storage_node.cpp).
-// Room: PCI (3), port (4) and the further requests.
+// The driver's own requests; discovery's four are shared (storage_node.cpp).
+// Room: the further requests.
 constexpr std::span<const StorageNodeRequest> kRequests{};
 
 }  // namespace
 
 const StorageNodeModel& Pwf2fcNodeModel() {
   static const StorageNodeModel model{"pwf2fc", 0x62, "PWF2FC", Family::kTenGig, storage::Protocol::kFcoe, kRequests,
-                                      storage_node::kSharedRequests};
+                                      storage_node::kSharedRequests, false};
   return model;
 }
 

@@ -7,8 +7,8 @@
 namespace skelder::sim {
 namespace {
 
-// The driver's own requests; discovery's first two are shared (storage_node.cpp).
-// Room: PCI (3), port (4) and the further requests.
+// The driver's own requests; discovery's four are shared (storage_node.cpp).
+// Room: the further requests.
 constexpr std::span<const StorageNodeRequest> kRequests{};
 
 }  // namespace

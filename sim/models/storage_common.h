@@ -1,7 +1,10 @@
 #pragma once
-// What the four storage management drivers share: their ports (the functions of their family
-// that carry their protocol, in description order) and the first two requests of discovery.
+// What the storage drivers share, on their management connections and on their character
+// nodes: their HBAs (the functions of their family that carry their protocol on that transport,
+// in description order, each FCoE port followed by its virtual N_Ports) and the driver records
+// they answer with.
 
+#include <cstdint>
 #include <vector>
 
 #include "sim/models/mgmt_model.h"
@@ -14,10 +17,42 @@ enum class Protocol { kIscsi, kFcoe };
 // with `on_node` on the driver's character node.
 std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol, bool on_node = false);
 
-// Callback 16: {i32 hba_cnt, i32 status}.
+// One HBA of a storage driver: a function's port (vport 0) or one of its FCoE virtual N_Ports
+// (vport 1 to npiv_vports).
+struct Hba {
+  Function* fn;
+  std::uint32_t vport;
+  std::uint32_t host_no;
+};
+std::vector<Hba> Hbas(const Host& host, Family family, Protocol protocol, bool on_node);
+const Hba* FindHostNo(const std::vector<Hba>& hbas, std::uint32_t host_no);
+
+// The driver records (layouts as the drivers define them; all little-endian, packed).
+inline constexpr std::size_t kPciRecordSize = 64;
+inline constexpr std::size_t kIscsiPortRecordSize = 768;
+inline constexpr std::size_t kFcoePortRecordSize = 512;
+enum class FcoeForm { kTenGig, kCurrent };  // the current family's record has the mfw version
+
+// PCI information; the 10G FCoE driver's node form leaves the chip revision out.
+void WritePciRecord(std::uint8_t* record, const Hba& hba, bool with_chip_rev);
+// Port information; `driver` is the driver's name, as its port record gives it.
+void WriteIscsiPortRecord(std::uint8_t* record, const Hba& hba, const char* driver);
+void WriteFcoePortRecord(std::uint8_t* record, const Hba& hba, FcoeForm form, const char* driver);
+
+// The world-wide names of an FCoE HBA: the description's, or made from the MAC address; a
+// virtual N_Port's port name carries its index in its third byte.
+std::uint64_t Wwnn(const Hba& hba);
+std::uint64_t Wwpn(const Hba& hba);
+// Whether an FCoE HBA's link is up.
+bool FcoeOnline(const Hba& hba);
+
+// Management callbacks 16 to 19 of a storage driver.
 int HbaCount(MgmtCall& call, Family family, Protocol protocol);
-// Callback 17: {u64 inst, u32 host_no, u32 status}; an index beyond the ports answers status 1.
+// {u64 inst, u32 host_no, u32 status}; an index beyond the HBAs answers status 1.
 int HostNumber(MgmtCall& call, Family family, Protocol protocol);
+// {u32 host_no, u32 status, record}; an unknown host number answers status 1.
+int PciInfo(MgmtCall& call, Family family, Protocol protocol);
+int PortInfo(MgmtCall& call, Family family, Protocol protocol, FcoeForm form);
 
 // The same, bound to one driver's family and protocol, for the drivers' tables.
 template <Family F, Protocol P>
@@ -27,6 +62,14 @@ int HbaCountOf(MgmtCall& call) {
 template <Family F, Protocol P>
 int HostNumberOf(MgmtCall& call) {
   return HostNumber(call, F, P);
+}
+template <Family F, Protocol P>
+int PciInfoOf(MgmtCall& call) {
+  return PciInfo(call, F, P);
+}
+template <Family F, Protocol P, FcoeForm Form = FcoeForm::kTenGig>
+int PortInfoOf(MgmtCall& call) {
+  return PortInfo(call, F, P, Form);
 }
 // A storage driver is loaded when it has a port.
 template <Family F, Protocol P>

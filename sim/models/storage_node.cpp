@@ -10,16 +10,34 @@ namespace skelder::sim {
 namespace storage_node {
 
 int HbaCount(StorageNodeCall& call) {
-  PutU32(call.record, 0, static_cast<std::uint32_t>(call.ports.size()));
+  PutU32(call.record, 0, static_cast<std::uint32_t>(call.hbas.size()));
   PutU32(call.record, 4, 0);
   return 0;
 }
 
 int HostNumber(StorageNodeCall& call) {
-  if (call.hbaselect >= call.ports.size()) return 1;
-  const Function& fn = *call.ports[call.hbaselect];
-  PutU32(call.record, 0, fn.iscsi.enabled && fn.iscsi.on_node ? fn.iscsi.host_no : fn.fcoe.host_no);
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  PutU32(call.record, 0, hba->host_no);
   PutU32(call.record, 4, 0);
+  return 0;
+}
+
+int PciInfo(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  storage::WritePciRecord(call.record, *hba, call.model.pci_chip_rev);
+  return 0;
+}
+
+int PortInfo(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  if (call.model.protocol == storage::Protocol::kIscsi) {
+    storage::WriteIscsiPortRecord(call.record, *hba, call.model.node);
+  } else {
+    storage::WriteFcoePortRecord(call.record, *hba, storage::FcoeForm::kTenGig, call.model.node);
+  }
   return 0;
 }
 
@@ -27,6 +45,8 @@ namespace {
 constexpr StorageNodeRequest kSharedRows[] = {
     {1, "HBA count", HbaCount},
     {2, "host number", HostNumber},
+    {3, "PCI information", PciInfo},
+    {4, "port information", PortInfo},
 };
 }  // namespace
 
@@ -59,8 +79,8 @@ int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long reque
     const StorageNodeRequest& row = *found;
     std::uint8_t* record = AddressAt(header, kRecord);
     if (record == nullptr) return -EFAULT;
-    StorageNodeCall call{ctx, storage::Ports(ctx.host, model.family, model.protocol, true), GetU16(header, kHbaSelect),
-                         record};
+    StorageNodeCall call{ctx, model, storage::Hbas(ctx.host, model.family, model.protocol, true),
+                         GetU16(header, kHbaSelect), record};
     int status = row.handler(call);
     if (status < 0) return status;
     PutU32(header, kStatus, static_cast<std::uint32_t>(status));

@@ -13,11 +13,17 @@
 
 namespace skelder::sim {
 
+struct StorageNodeModel;
+
 struct StorageNodeCall {
   SimContext& ctx;
-  std::vector<Function*> ports;  // the driver's ports, indexed by the header's hbaselect
+  const StorageNodeModel& model;
+  std::vector<storage::Hba> hbas;  // the driver's HBAs, indexed by the header's hbaselect
   std::uint16_t hbaselect;
   std::uint8_t* record;
+
+  // The selected HBA; null when the header selects none.
+  const storage::Hba* Selected() const { return hbaselect < hbas.size() ? &hbas[hbaselect] : nullptr; }
 };
 
 // Answers one request: the driver status for the header (0 success), or -errno.
@@ -37,6 +43,7 @@ struct StorageNodeModel {
   storage::Protocol protocol;
   std::span<const StorageNodeRequest> own;     // the driver's own rows, looked up first
   std::span<const StorageNodeRequest> shared;  // rows all three drivers answer alike
+  bool pci_chip_rev = true;                    // its PCI record carries the chip revision
 };
 
 const StorageNodeModel& Pwf2iNodeModel();  // 10G iSCSI
@@ -55,11 +62,15 @@ inline constexpr std::size_t kHbaSelect = 18;
 inline constexpr std::size_t kRecord = 20;
 inline constexpr std::size_t kHeaderSize = 64;
 
-// Request 1: {i32 hba_cnt, i32 reserved}. Request 2: {u32 host_no, u32 reserved} of the port
-// the header selects.
+// Request 1: {i32 hba_cnt, i32 reserved}. Request 2: {u32 host_no, u32 reserved} of the HBA
+// the header selects. Request 3: the PCI record (64 bytes), with the chip revision unless the
+// model leaves it out. Request 4: the port record of the model's protocol (iSCSI: 768 bytes;
+// FCoE: 512 bytes in the 10G form). A header selecting no HBA answers status 1.
 int HbaCount(StorageNodeCall& call);
 int HostNumber(StorageNodeCall& call);
-// Those two, as rows.
+int PciInfo(StorageNodeCall& call);
+int PortInfo(StorageNodeCall& call);
+// Those four, as rows.
 extern const std::span<const StorageNodeRequest> kSharedRequests;
 
 // One ioctl on a storage node: checks the header and dispatches; 0 or -errno.

@@ -21,10 +21,12 @@ constexpr CallbackShape kTable[] = {
 constexpr Family kFamily = Family::kCurrent;
 constexpr storage::Protocol kProtocol = storage::Protocol::kIscsi;
 
-// Room: PCI (18), port (19) and the further requests.
+// Room: the further requests.
 constexpr CallbackRow kCallbacks[] = {
     {16, "HBA count", storage::HbaCountOf<kFamily, kProtocol>},
     {17, "host number", storage::HostNumberOf<kFamily, kProtocol>},
+    {18, "PCI information", storage::PciInfoOf<kFamily, kProtocol>},
+    {19, "port information", storage::PortInfoOf<kFamily, kProtocol>},
 };
 
 }  // namespace
