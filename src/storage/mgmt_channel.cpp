@@ -20,8 +20,8 @@ void BuildSignature(MgmtChannel& ch) {
   vmk_MgmtApiSignature& sig = ch.signature;
   std::memset(&sig, 0, sizeof sig);
   sig.version = 0x1000000;
-  std::strncpy(sig.name.string, f.signature, sizeof sig.name.string);
-  std::strncpy(sig.vendor.string, "Kolvan", sizeof sig.vendor.string);
+  std::memcpy(sig.name.string, f.signature, strnlen(f.signature, sizeof sig.name.string));
+  std::memcpy(sig.vendor.string, "Kolvan", sizeof "Kolvan" - 1);
   std::size_t n = f.block_sizes.size() < MgmtChannel::kMaxCallbacks ? f.block_sizes.size() : MgmtChannel::kMaxCallbacks;
   for (std::size_t i = 0; i < n; ++i) {
     vmk_MgmtCallbackInfo& cb = ch.callbacks[i];

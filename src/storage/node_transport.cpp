@@ -72,7 +72,7 @@ unsigned long node_request_code(const NodeDriver& driver, u8 n) {
 u32 setup_ioctl_struct(const NodeDriver& driver, u16 subcmd, void* resp_ptr, const priv_db* pdb, node_ioctl* header) {
   if (header == nullptr) return kFailed;
   std::memset(header, 0, sizeof *header);
-  std::strncpy(reinterpret_cast<char*>(header->signature), driver.signature, sizeof header->signature);
+  std::memcpy(header->signature, driver.signature, strnlen(driver.signature, sizeof header->signature));
   header->addrmode = 2;
   header->version = 1;
   header->subcode = subcmd;

@@ -252,11 +252,11 @@ TEST_F(ListTest, OutOfMemoryLeavesTheListAsItWas) {
   EXPECT_EQ(dlist_insert(list_, item, 1), nullptr);
   EXPECT_EQ(Forward(), (std::vector<int>{1}));
   EXPECT_EQ(list_->count, 1u);
+  EXPECT_EQ(dlist_insert(nullptr, item, 1), nullptr);
+  EXPECT_EQ(dlist_insert(list_, nullptr, 1), nullptr);
   delete item;
   set_allocation_failure(0);
   EXPECT_EQ(dlist_new(8), nullptr);
-  EXPECT_EQ(dlist_insert(nullptr, item, 1), nullptr);
-  EXPECT_EQ(dlist_insert(list_, nullptr, 1), nullptr);
 }
 
 }  // namespace
