@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "vykmapi/mapi_log.h"
+#include "vykmapi/storage_children.h"
 #include "vykmapi/vykmapi_status.h"
 
 std::uint32_t GetNicServiceName(AdapterRecord* rec, char* buffer, std::uint32_t size) {
@@ -14,6 +15,7 @@ std::uint32_t GetNicServiceName(AdapterRecord* rec, char* buffer, std::uint32_t 
     MapiDebugPrint(kLogInfo, "GetNicServiceName(): miniport driver is not installed");
     return VYKMAPI_DRIVER_NOT_INSTALLED;
   }
+  if (rec->info.nic_type == kNicFcoeChild) UpdateFcoeServiceName(rec);
   const std::size_t length = strnlen(rec->service_name, sizeof rec->service_name - 1);
   if (length + 1 > size) {
     MapiDebugPrint(kLogError, "GetNicServiceName(): service name buffer is too short");

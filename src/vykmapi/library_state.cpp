@@ -10,7 +10,9 @@
 #include "vykmapi/legacy/pci_dev_list.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
+#include "vykmapi/pci_scan.h"
 #include "vykmapi/sem_lock.h"
+#include "vykmapi/storage_children.h"
 #include "vykmapi/vykmapi_status.h"
 
 PelmapiState pelmapi;
@@ -172,6 +174,14 @@ std::uint32_t ReadConfigLinux() {
 
   pelmapi.ifi_list = GetIfiList();
   ifi_pelmapi_print_all();
+  GetAllPciDevInfo();
+  pelmapi.iscsi_mode = FindIscsi();
+  MapiDebugPrint(kLogError, "ReadConfigLinux(): iscsi_mode = 0x%x ", pelmapi.iscsi_mode);
+  for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
+    if (rec->info.nic_type != kNicGigabit && rec->info.nic_type != kNicTenGig) continue;
+    MapiDebugPrint(kLogInfo, "service_name: %s\n", rec->service_name);
+    GetChildInfo(rec);
+  }
   return VYKMAPI_OK;
 }
 

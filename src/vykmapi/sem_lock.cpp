@@ -2,6 +2,7 @@
 
 #include <sys/ipc.h>
 #include <sys/sem.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,21 @@ int Op(int set, std::initializer_list<sembuf> ops) {
 
 // Gives the creation lock back.
 int ReleaseCreation(int set) { return Op(set, {{kCreateSem, -1, SEM_UNDO}}); }
+
+// A set another user made is not joined: its owner could take or reset the lock at will.
+bool OwnedByThisUser(int set, const char* caller) {
+  semid_ds ds{};
+  if (::semctl(set, 0, IPC_STAT, &ds) < 0) {
+    MapiDebugPrint(kLogError, "%s semctl() IPC_STAT failed! %s", caller, std::strerror(errno));
+    return false;
+  }
+  if (ds.sem_perm.uid != ::geteuid()) {
+    MapiDebugPrint(kLogError, "%s set is owned by uid %u", caller, static_cast<unsigned>(ds.sem_perm.uid));
+    errno = EPERM;
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -51,6 +67,7 @@ int SemCreate(key_t key, int initial) {
       MapiDebugPrint(kLogError, "SemCreate() semget() failed! %s", std::strerror(errno));
       return -1;
     }
+    if (!OwnedByThisUser(set, "SemCreate()")) return -1;
     if (Op(set, {{kCreateSem, 0, 0}, {kCreateSem, 1, SEM_UNDO}}) == 0) break;
     if (errno == EINVAL) continue;  // removed by another process between semget and semop
     MapiDebugPrint(kLogError, "SemCreate() semop() lock failed! %d", errno);
@@ -88,6 +105,7 @@ int SemOpen(key_t key) {
     MapiDebugPrint(kLogError, "SemOpen() semget() failed! %s", std::strerror(errno));
     return -1;
   }
+  if (!OwnedByThisUser(set, "SemOpen()")) return -1;
   if (Op(set, {{kUserSem, -1, SEM_UNDO}}) < 0) {
     MapiDebugPrint(kLogError, "SemOpen() semop() open failed! %s", std::strerror(errno));
     return -1;

@@ -119,7 +119,9 @@ TEST_F(DiscoveryTest, NodeFailuresSkipOnlyThatInterface) {
   }
 }
 
-TEST_F(DiscoveryTest, ADriverAnsweringMtuZeroLeavesTheRecordUnclassified) {
+// MTU 0 keeps the record without asking its driver, so it has no PCI location: the scan finds
+// no device for it, its vendor stays unset and it is not supported.
+TEST_F(DiscoveryTest, ARecordWithoutPciDeviceIsNotSupported) {
   UseAdapters(R"({"name": "hoxx", "family": "10g",
                   "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
                   "location": {"bus": 60},
@@ -129,8 +131,10 @@ TEST_F(DiscoveryTest, ADriverAnsweringMtuZeroLeavesTheRecordUnclassified) {
   const AdapterRecord* rec = Find("vmnic0");
   ASSERT_NE(rec, nullptr);
   EXPECT_EQ(rec->handle, 1u);
-  EXPECT_EQ(rec->info.nic_type, kNicUnclassified);
+  EXPECT_EQ(rec->info.nic_type, kNicUnsupported);
+  EXPECT_EQ(rec->vendor_id, kUnset);
   EXPECT_EQ(rec->driver_name[0], '\0');
+  EXPECT_EQ(rec->info.title[0], '\0');
 }
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST_F(PrivateCommandTest, FailingCommandsReportANegativeResult) {
 }
 
 TEST_F(PrivateCommandTest, RegisterAccessByDriver) {
-  UseFamilies(R"({"on": "vmnic2", "request": "private.3", "errno": "EIO", "count": 1})");
+  // The scan reads register 0x808 once; the read after it fails once.
+  UseFamilies(R"({"on": "vmnic2", "request": "private.3", "errno": "EIO", "skip": 1, "count": 1})");
   AdapterRecord* gigabit = Find("vmnic2");
   AdapterRecord* ten_gig = Find("vmnic0");
   AdapterRecord* native = Find("vmnic7");

@@ -1,0 +1,33 @@
+#include "vykmapi/current/family_info.h"
+
+#include "vykmapi/current/chip_access.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/native/native_family.h"
+#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/vykmapi_status.h"
+
+std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec) {
+  MapiDebugPrint(kLogError, "UpdateNuxxAdapterInfo() %s return VYKMAPI_NOT_SUPPORTED_NIC\n", rec->service_name);
+  return VYKMAPI_NOT_SUPPORTED_NIC;
+}
+
+std::uint32_t get_nuxx_wol_capability(AdapterRecord* rec) {
+  if (rec->info.nic_type != kNicCurrent) return VYKMAPI_NOT_SUPPORTED_NIC;
+  std::uint32_t value = 0;
+  if (reg_read(rec, 0x9760, &value) != 0) return VYKMAPI_READ_REGISTER_FAILED;
+  if ((value & 1) != 0) {
+    rec->supported_flag &= ~0x2000u;
+  } else {
+    rec->supported_flag |= 0x2000u;
+  }
+  return VYKMAPI_OK;
+}
+
+std::uint32_t vyk_native_diag_test_wrapper(AdapterRecord* rec, std::uint32_t test) {
+  std::uint32_t kind = 0;
+  std::uint32_t status = vyk_native_get_instance_type(rec->service_name, &kind);
+  if (status != 0) return status;
+  if (kind == kNativeKindTenGig) return dorv_self_test(rec->service_name, test);
+  if (kind == kNativeKindCurrent) return reviduv_self_test(rec->service_name, test);
+  return kNativeBadKind;
+}

@@ -1,0 +1,245 @@
+#include "vykmapi/diag_lock.h"
+
+#include <fcntl.h>
+#include <sys/ipc.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/host_path.h"
+#include "platform/product_data.h"
+#include "platform/sys.h"
+#include "vykmapi/current/md5_key.h"
+#include "vykmapi/driver_helpers.h"
+#include "vykmapi/driver_predicates.h"
+#include "vykmapi/driver_request.h"
+#include "vykmapi/entry.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/sem_lock.h"
+#include "vykmapi/text_format.h"
+#include "vykmapi/vykmapi_status.h"
+
+namespace {
+
+constexpr std::size_t kServiceKeySize = 260;
+
+// Creates or joins the set of `key` and takes it without waiting; -1 when either fails (the
+// set is closed again when it could not be taken).
+int TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed) {
+  int set = SemCreate(static_cast<key_t>(key), 1);
+  if (set == -1) {
+    MapiDebugPrint(kLogError, "%s", create_failed);
+    return -1;
+  }
+  if (SemWait(set, IPC_NOWAIT) == 0) {
+    SemClose(set);
+    MapiDebugPrint(kLogError, "%s", wait_failed);
+    return -1;
+  }
+  return set;
+}
+
+// Gives back what InitDiag took: the lock, then this process's use of the set.
+void ReleaseSet(int set) {
+  SemOperation(set, 1, 0);
+  SemClose(set);
+}
+
+// The duplicate-MAC case of two OEM brands' 10G boards: functions that share one permanent
+// MAC on one bus lock by service name instead.
+int DuplicateMacSet(const AdapterRecord* rec) {
+  MapiDebugPrint(kLogError, "OEM ID [0x%X]\n", rec->subsys_vendor_id);
+  const bool oem = rec->subsys_vendor_id == skelder::product::kTovarSubsystemVendorId ||
+                   rec->subsys_vendor_id == skelder::product::kTovoSubsystemVendorId;
+  if (!oem || rec->info.nic_type != kNicTenGig) return -1;
+  MapiDebugPrint(kLogError, "Entering OEM dupl MAC scenario");
+  int count = 0;
+  for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
+    if (r->pci_domain == rec->pci_domain && r->pci_bus == rec->pci_bus &&
+        std::strncmp(r->info.permanent_mac_addr, rec->info.permanent_mac_addr, kMacTextSize) == 0) {
+      ++count;
+    }
+  }
+  MapiDebugPrint(kLogError, "OEM dupl MAC count %d", count);
+  if (count <= 1) {
+    MapiDebugPrint(kLogError, "OEM duplicate MAC Not found");
+    return -1;
+  }
+  MapiDebugPrint(kLogError, "OEM duplicate MAC Found");
+  MapiDebugPrint(kLogError, "InitDiag() SemWait() failed OEM failover mechanism\n");
+  char buffer[kServiceKeySize] = {};
+  FormatText(buffer, sizeof buffer, "%s", rec->service_name);
+  const std::uint32_t key = md5_fold32(buffer, sizeof buffer);
+  MapiDebugPrint(kLogError, "OEM buffer [%s] key [%d] name [%s]\n", buffer, static_cast<int>(key), rec->service_name);
+  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed");
+}
+
+bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
+  return a != b && a->pci_bus == b->pci_bus && a->pci_device == b->pci_device && a->function_id == b->function_id &&
+         a->function_no != b->function_no;
+}
+
+}  // namespace
+
+bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status) {
+  if (IsEthtoolDriver(rec) != 0) {
+    // The whole 20-byte field: the twelve digits and the zero bytes behind them.
+    *key = md5_fold32(rec->info.permanent_mac_addr, kMacTextSize);
+    return true;
+  }
+  if (rec->info.nic_type != kNicLegacyGigabit) {
+    MapiDebugPrint(kLogError, "InitDiag() return VYKMAPI_NOT_SUPPORTED_NIC");
+    *status = VYKMAPI_NOT_SUPPORTED_NIC;
+    return false;
+  }
+  if (!IsGallnicDriver(rec)) {
+    MapiDebugPrint(kLogError, "InitDiag() return VYKMAPI_NOT_SUPPORTED_DRV");
+    *status = VYKMAPI_NOT_SUPPORTED_DRV;
+    return false;
+  }
+  const std::string path = skelder::platform::HostPath(std::string("/proc/net/nicinfo/") + rec->service_name + ".info");
+  key_t k = ::ftok(path.c_str(), rec->service_name[3]);
+  if (k == -1) {
+    MapiDebugPrint(kLogError, "InitDiag() ftok() failed(%s)", std::strerror(errno));
+    *status = VYKMAPI_LOCK_NIC_FAILED;
+    return false;
+  }
+  *key = static_cast<std::uint32_t>(k);
+  return true;
+}
+
+std::uint32_t InitDiag(AdapterRecord* rec) {
+  std::uint32_t key = 0;
+  std::uint32_t status = VYKMAPI_OK;
+  if (!DiagKey(rec, &key, &status)) return status;
+  int set = SemCreate(static_cast<key_t>(key), 1);
+  if (set == -1) {
+    MapiDebugPrint(kLogError, "InitDiag() SemCreate() failed");
+    return VYKMAPI_LOCK_NIC_FAILED;
+  }
+  if (SemWait(set, IPC_NOWAIT) == 0) {
+    SemClose(set);
+    MapiDebugPrint(kLogError, "InitDiag() SemWait() failed");
+    set = DuplicateMacSet(rec);
+    if (set == -1) return VYKMAPI_LOCK_NIC_FAILED;
+  }
+
+  MapiDebugPrint(kLogInfo, "InitDiag: pAdapter->service_name = %s, intf = %s\n", rec->service_name, rec->service_name);
+  int fd = OpenDriverNode(rec->service_name);
+  if (fd < 0) {
+    if (rec->info.nic_type == kNicCurrent) {
+      MapiDebugPrint(kLogInfo, "InitDiagJvd: for Native interface = %s\n", rec->service_name);
+      fd = kNativeDiagMarker;
+    } else if (rec->info.nic_type == kNicTenGig) {
+      MapiDebugPrint(kLogInfo, "InitDiagJvc: for Native interface = %s\n", rec->service_name);
+      fd = kNativeDiagMarker;
+    } else {
+      MapiDebugPrint(kLogError, "RuvoWriteEeprom() socket() failed! %s", std::strerror(errno));
+      ReleaseSet(set);
+      return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+    }
+  }
+  if (IsGallnicDriver(rec)) {
+    RUVO_DRV_INFO info{};
+    if (GetGallnicDrvInfo(rec, &info, sizeof info) == 0) {
+      MapiDebugPrint(kLogDiag, "InitDiag() GetDrvInfo() failed");
+      if (fd >= 0) skelder::platform::Close(fd);
+      ReleaseSet(set);
+      return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+    }
+  }
+  rec->diag_fd = fd;
+  rec->hMutex = set;
+  MapiDebugPrint(kLogInfo, "InitDiag() return VYKMAPI_OK (%s)\r\n", rec->info.title);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t UnInitDiag(AdapterRecord* rec) {
+  if (rec->hMutex != -1) {
+    MapiDebugPrint(kLogInfo, "UnInitDiag(): call SemClose(), hMutex = 0x%x", static_cast<unsigned>(rec->hMutex));
+    ReleaseSet(rec->hMutex);
+    rec->hMutex = -1;
+  }
+  if (rec->diag_fd >= 0) skelder::platform::Close(rec->diag_fd);
+  rec->diag_fd = -1;
+  MapiDebugPrint(kLogInfo, "UnInitDiag() return VYKMAPI_OK (%s)\r\n", rec->info.title);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t VykmapiInitDiag(std::uint32_t handle) {
+  MapiDebugPrint(kLogInfo, "Enter VykmapiInitDiag()");
+  LibraryLock lock;
+  AdapterRecord copy;
+  AdapterRecord* rec = nullptr;
+  std::uint32_t status = LookupLocked("VykmapiInitDiag", handle, {&pelmapi.phy_list}, &copy, &rec,
+                                      "(): invalid adapter handle");
+  if (status != VYKMAPI_OK) return status;
+  if (IsSupportedDriver(rec) == 0) {
+    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() return VYKMAPI_NOT_SUPPORTED_DRV");
+    return VYKMAPI_NOT_SUPPORTED_DRV;
+  }
+  if ((rec->flags & kFlagDriverNotInstalled) != 0) {
+    MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): miniport driver is not installed\r\n");
+    return VYKMAPI_DRIVER_NOT_INSTALLED;
+  }
+  status = InitDiag(rec);
+  lock.Release();
+  if (status != VYKMAPI_OK) {
+    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() return %u\r\n", status);
+    return status;
+  }
+  if (rec->mf_mode == 0) return VYKMAPI_OK;
+
+  LibraryLock walk;
+  AdapterRecord* stopped = nullptr;
+  for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr; other = other->next) {
+    if (!IsSibling(other, rec)) continue;
+    if (other->hMutex != -1) {
+      MapiDebugPrint(kLogInfo, "VykmapiInitDiag() other function on the port is already in diag (%s)\r\n",
+                     other->info.title);
+      stopped = other;
+      break;
+    }
+    MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): call InitDiag() to lock adapter(%s)\r\n", other->info.title);
+    std::uint32_t s = InitDiag(other);
+    if (s == VYKMAPI_OK || s == VYKMAPI_NOT_SUPPORTED_NIC) {
+      if (s != VYKMAPI_OK) MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() failed (%u)(%s)\r\n", s, other->info.title);
+      continue;
+    }
+    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() failed (%u)(%s)\r\n", s, other->info.title);
+    stopped = other;
+    break;
+  }
+  if (stopped == nullptr) return VYKMAPI_OK;
+  UnInitDiag(rec);
+  for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr && other != stopped; other = other->next) {
+    if (IsSibling(other, rec)) UnInitDiag(other);
+  }
+  walk.Release();
+  MapiDebugPrint(kLogInfo, "VykmapiInitDiag() return VYKMAPI_LOCK_NIC_FAILED\r\n");
+  return VYKMAPI_LOCK_NIC_FAILED;
+}
+
+std::uint32_t VykmapiUnInitDiag(std::uint32_t handle) {
+  MapiDebugPrint(kLogInfo, "Enter VykmapiUnInitDiag()");
+  LibraryLock lock;
+  AdapterRecord copy;
+  AdapterRecord* rec = nullptr;
+  std::uint32_t status = LookupLocked("VykmapiUnInitDiag", handle, {&pelmapi.phy_list}, &copy, &rec,
+                                      "(): invalid adapter handle");
+  if (status != VYKMAPI_OK) return status;
+  if ((rec->flags & kFlagDriverNotInstalled) != 0) {
+    MapiDebugPrint(kLogInfo, "VykmapiUnInitDiag(): miniport driver is not installed\r\n");
+    return VYKMAPI_DRIVER_NOT_INSTALLED;
+  }
+  UnInitDiag(rec);
+  if (rec->mf_mode != 0) {
+    for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr; other = other->next) {
+      if (IsSibling(other, rec)) UnInitDiag(other);
+    }
+  }
+  MapiDebugPrint(kLogInfo, "VykmapiUnInitDiag() return VYKMAPI_OK");
+  return VYKMAPI_OK;
+}

@@ -1,0 +1,130 @@
+#include "vykmapi/legacy/chip_identity.h"
+
+#include <linux/mii.h>
+#include <linux/sockios.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/product_data.h"
+#include "platform/sys.h"
+#include "vykmapi/driver_request.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/private_cmd.h"
+#include "vykmapi/storage_children.h"
+#include "vykmapi/vykmapi_status.h"
+
+namespace {
+
+std::uint32_t NotBuilt(const char* routine) {
+  MapiDebugPrint(kLogError, "%s() return VYKMAPI_NOT_SUPPORTED_NIC\n", routine);
+  return VYKMAPI_NOT_SUPPORTED_NIC;
+}
+
+}  // namespace
+
+void ChildAdapterHook(AdapterRecord*) {}
+
+int IsKolvanTzraBoard(const AdapterRecord* rec) {
+  if (rec->info.nic_type != kNicTenGig || rec->vendor_id != skelder::product::kMakerVendorId) return 0;
+  for (const skelder::product::SubsystemIds& board : skelder::product::kKolvanTzraBoards) {
+    if (rec->subsys_vendor_id == board.subsystem_vendor_id && rec->subsys_id == board.subsystem_id) return 1;
+  }
+  return 0;
+}
+
+int IsASFPossible(const AdapterRecord*) { return 0; }
+
+int IsNvramPresent(const AdapterRecord*) { return 1; }
+
+std::uint32_t GetPhyAddr(AdapterRecord* rec) {
+  int fd = OpenDriverNode(rec->service_name);
+  if (fd < 0) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+  InterfaceRequest req;
+  FillInterfaceRequest(&req, rec->service_name, nullptr);
+  int rc = skelder::platform::Ioctl(fd, SIOCGMIIPHY, &req);
+  skelder::platform::Close(fd);
+  if (rc < 0) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+  rec->phy_addr = reinterpret_cast<mii_ioctl_data*>(req.inline_data)->phy_id;
+  return VYKMAPI_OK;
+}
+
+int ReadPelrCfgReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
+  *value = 0;
+  std::uint8_t block[kPrivateBlockSize] = {};
+  SetBlockWord(block, kPrivArg, offset);
+  SetBlockWord(block, kPrivSelector, PLOR_VMWARE_REG_ACCESS_PCI_CFG);
+  const std::uint32_t command =
+      rec->info.nic_type == kNicTenGig ? PLOR_VMWARE_CIM_CMD_PCI_CFG_READ : PLOR_VMWARE_CIM_CMD_REG_READ;
+  if (ESXi_Ioctl(rec->service_name, command, block) < 0) {
+    MapiDebugPrint(kLogError, "ReadPelrCfgReg() %s offset 0x%x failed! %d ", rec->service_name, offset, errno);
+    return 0;
+  }
+  *value = BlockWord(block, kPrivValue);
+  return 1;
+}
+
+std::uint32_t IsDeviceUp(AdapterRecord* rec) {
+  switch (rec->info.nic_type) {
+    case kNicLegacyGigabit:
+    case kNicGigabit:
+    case kNicTenGig: {
+      std::uint32_t up = 0;
+      GetIfconfigInfo(rec->service_name, &up);
+      return up;
+    }
+    case kNicIscsiChild: return static_cast<std::uint32_t>(IscsiDevBound(rec));
+    case kNicFcoeChild: return static_cast<std::uint32_t>(FcoeDeviceOnLine(rec));
+    default: return 0;
+  }
+}
+
+void IsLOMDevice(AdapterRecord* rec) { rec->lom_checked = 1; }
+
+std::uint32_t IdentifyTzraPort(AdapterRecord*) { return NotBuilt("IdentifyTzraPort"); }
+
+std::uint32_t IdentifyKwabPort(AdapterRecord* rec) {
+  return rec->info.nic_type == kNicLegacyGigabit ? NotBuilt("IdentifyKwabPort") : VYKMAPI_OK;
+}
+
+std::uint32_t VaxaGetPLORNicInfo(void*, AdapterRecord*) { return NotBuilt("VaxaGetPLORNicInfo"); }
+
+void ReadKwadVbdDrvInfo(AdapterRecord*) {}
+
+void ReadVaxbVbdDrvInfo(AdapterRecord*) {}
+
+void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
+  NativeFunctionInfo fi{};
+  if (vyk_native_get_function_info(rec->service_name, &fi) != 0) return;
+  switch (fi.pcie_link_width) {
+    case 1: rec->pcie_link_width = 3; break;
+    case 2: rec->pcie_link_width = 4; break;
+    case 4: rec->pcie_link_width = 5; break;
+    case 8: rec->pcie_link_width = 6; break;
+    case 16: rec->pcie_link_width = 8; break;
+    case 32: rec->pcie_link_width = 9; break;
+    default: break;
+  }
+  switch (fi.pcie_link_speed) {
+    case 1: rec->pcie_link_speed = 25; break;
+    case 2: rec->pcie_link_speed = 50; break;
+    case 3: rec->pcie_link_speed = 80; break;
+    default: break;
+  }
+}
+
+std::uint32_t RuvodiagTestRegisters(AdapterRecord*) { return NotBuilt("RuvodiagTestRegisters"); }
+std::uint32_t RuvodiagTestMii(AdapterRecord*) { return NotBuilt("RuvodiagTestMii"); }
+std::uint32_t RuvodiagTestIntMemory(AdapterRecord*) { return NotBuilt("RuvodiagTestIntMemory"); }
+std::uint32_t RuvodiagTestInterrupt(AdapterRecord*) { return NotBuilt("RuvodiagTestInterrupt"); }
+std::uint32_t RuvodiagTestCPU(AdapterRecord*) { return NotBuilt("RuvodiagTestCPU"); }
+std::uint32_t RuvodiagTestEEPROM(AdapterRecord*) { return NotBuilt("RuvodiagTestEEPROM"); }
+std::uint32_t RuvoDiagTestASF(AdapterRecord*) { return NotBuilt("RuvoDiagTestASF"); }
+std::uint32_t RuvodiagTestExtMemory(AdapterRecord*, std::uint32_t) { return NotBuilt("RuvodiagTestExtMemory"); }
+std::uint32_t RuvodiagTestLoopBack(AdapterRecord*, std::uint32_t) { return NotBuilt("RuvodiagTestLoopBack"); }
+std::uint32_t RuvodiagTestLEDs(AdapterRecord*, std::uint32_t) { return NotBuilt("RuvodiagTestLEDs"); }
+std::uint32_t RuvodiagSuspendDrv(AdapterRecord*) { return NotBuilt("RuvodiagSuspendDrv"); }
+std::uint32_t RuvodiagResumeDriver(AdapterRecord*) { return NotBuilt("RuvodiagResumeDriver"); }
+std::uint32_t ShutdownZKE(AdapterRecord*) { return NotBuilt("ShutdownZKE"); }
+std::uint32_t ResetZKE(AdapterRecord*) { return NotBuilt("ResetZKE"); }

@@ -1,0 +1,57 @@
+#pragma once
+// The earlier-family routines that the core's scan, queries and diagnostics call. Where their
+// behaviour is simple it is given here; routines that need the earlier chips' own registers or
+// NVRAM layouts answer 36 (not supported for this chip) with a log line.
+
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+
+// Both child constructors call it after naming the child: nothing to do.
+void ChildAdapterHook(AdapterRecord* child);
+
+// A 10G record of the maker's vendor id whose subsystem ids are one of the maker's own boards.
+int IsKolvanTzraBoard(const AdapterRecord* rec);
+// Only legacy gigabit records can do ASF; none exists in this product line: 0.
+int IsASFPossible(const AdapterRecord* rec);
+// Only the legacy NVRAM straps can say "no NVRAM"; 1 for every record here.
+int IsNvramPresent(const AdapterRecord* rec);
+// The MII PHY address through the driver node into the record: 0, or 28.
+std::uint32_t GetPhyAddr(AdapterRecord* rec);
+// One configuration dword through the driver (command 7 for the 10G family, else command 3
+// with the configuration selector); *value is 0 first. 1, or 0.
+int ReadPelrCfgReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
+
+// 1 up or online: the interface for the node families, the binding for an iSCSI child, the
+// port state for an FCoE child; 0 for other records.
+std::uint32_t IsDeviceUp(AdapterRecord* rec);
+// The onboard-device test: marks the record once; only legacy records would be examined.
+void IsLOMDevice(AdapterRecord* rec);
+
+// Port identification of the 10G and legacy families: 36 (not built).
+std::uint32_t IdentifyTzraPort(AdapterRecord* rec);
+std::uint32_t IdentifyKwabPort(AdapterRecord* rec);
+
+// Adapter details of the second gigabit family: 36 (not built).
+std::uint32_t VaxaGetPLORNicInfo(void* info, AdapterRecord* rec);
+// PCI Express link words: the current family's from the native function information; the
+// gigabit and 10G readers leave them as they are.
+void ReadKwadVbdDrvInfo(AdapterRecord* rec);
+void ReadVaxbVbdDrvInfo(AdapterRecord* rec);
+void ReadNUXXVbdDrvInfo(AdapterRecord* rec);
+
+// The legacy chips' diagnostics and driver suspend: 36 (not built; no legacy record exists).
+std::uint32_t RuvodiagTestRegisters(AdapterRecord* rec);
+std::uint32_t RuvodiagTestMii(AdapterRecord* rec);
+std::uint32_t RuvodiagTestIntMemory(AdapterRecord* rec);
+std::uint32_t RuvodiagTestInterrupt(AdapterRecord* rec);
+std::uint32_t RuvodiagTestCPU(AdapterRecord* rec);
+std::uint32_t RuvodiagTestEEPROM(AdapterRecord* rec);
+std::uint32_t RuvoDiagTestASF(AdapterRecord* rec);
+std::uint32_t RuvodiagTestExtMemory(AdapterRecord* rec, std::uint32_t size);
+std::uint32_t RuvodiagTestLoopBack(AdapterRecord* rec, std::uint32_t kind);
+std::uint32_t RuvodiagTestLEDs(AdapterRecord* rec, std::uint32_t seconds);
+std::uint32_t RuvodiagSuspendDrv(AdapterRecord* rec);
+std::uint32_t RuvodiagResumeDriver(AdapterRecord* rec);
+std::uint32_t ShutdownZKE(AdapterRecord* rec);
+std::uint32_t ResetZKE(AdapterRecord* rec);

@@ -1,0 +1,230 @@
+// Completing an adapter record from its PCI device: ids, names, title, memory windows,
+// resource addresses, the support decision and the family's chip data.
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/product_data.h"
+#include "vykmapi/current/chip_access.h"
+#include "vykmapi/legacy/chip_identity.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/pci_names.h"
+#include "vykmapi/pci_scan.h"
+#include "vykmapi/private_cmd.h"
+#include "vykmapi/text_format.h"
+
+namespace {
+
+bool IsNativeKind(const AdapterRecord* rec) {
+  return rec->native_kind == kNativeTenGig || rec->native_kind == kNativeCurrent;
+}
+
+void SetTitle(AdapterRecord* rec, const char* product, std::uint32_t revision) {
+  if (revision != 0) {
+    FormatText(rec->info.title, sizeof rec->info.title, "%s rev %02x (%s)", product, revision, rec->service_name);
+  } else {
+    FormatText(rec->info.title, sizeof rec->info.title, "%s (%s)", product, rec->service_name);
+  }
+}
+
+// A configuration header built from the native driver's answers.
+void NativeDevice(AdapterRecord* rec, PciDevRecord* dev) {
+  NativeFunctionInfo fi{};
+  std::uint32_t rc = vyk_native_get_function_info(rec->service_name, &fi);
+  if (rc == 0) {
+    dev->vendor_id = static_cast<std::uint16_t>(fi.vendor_id);
+    dev->device_id = static_cast<std::uint16_t>(fi.device_id);
+    rec->vendor_id = fi.vendor_id;
+    rec->device_id = fi.device_id;
+    rec->subsys_vendor_id = fi.subsystem_vendor_id;
+    rec->subsys_id = fi.subsystem_id;
+    rec->revision = fi.chip_revision & 0xFF;
+  } else {
+    MapiDebugPrint(kLogError, "pelr_pci vyk_native_get_function_info = 0x%x\n", rc);
+    dev->vendor_id = static_cast<std::uint16_t>(rec->vendor_id);
+    dev->device_id = static_cast<std::uint16_t>(rec->device_id);
+  }
+  for (std::uint32_t offset = 0; offset < 256; offset += 4) {
+    std::uint32_t value = 0;
+    if (vyk_native_read_pci_cfg(rec->service_name, offset, 4, &value) == 0) {
+      std::memcpy(dev->config + offset, &value, sizeof value);
+    }
+  }
+  dev->config_size = 256;
+  dev->bus = static_cast<std::uint16_t>(rec->pci_bus);
+  dev->dev = static_cast<std::uint8_t>(rec->pci_device);
+  dev->func = static_cast<std::uint8_t>(rec->function_no);
+  dev->domain_num = rec->pci_domain;
+  MapiDebugPrint(kLogInfo, "UpdateAdapterInfo: Adapter is in domain:bus:device.func = %04x:%02x:%02x.%u\n",
+                 rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no);
+}
+
+void ReadConfigThroughDriver(AdapterRecord* rec, PciDevRecord* dev) {
+  dev->config_size = 256;
+  for (std::uint32_t offset = 0; offset < 256; offset += 4) {
+    std::uint32_t value = 0;
+    if (ReadPelrCfgReg(rec, offset, &value) == 0) {
+      MapiDebugPrint(kLogError, "Failed to read PCI config data from offset = 0x%x", offset);
+    }
+    std::memcpy(dev->config + offset, &value, sizeof value);
+  }
+}
+
+void TenGigChipData(AdapterRecord* rec, const PciDevRecord* dev) {
+  rec->mgmt_word = 2;
+  rec->support_word = 2;
+  if (rec->native_kind != kNativeTenGig) {
+    const std::uint32_t command = ConfigU16(*dev, 4);
+    MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar2 = 0x%x\n", command);
+    if ((command & 2) == 0) return;
+    GetIfconfigInfo(rec->service_name, &rec->info.driver_loaded);
+    MapiDebugPrint(kLogError, "GetSpecialDevInfo: driver_loaded = %u\n", rec->info.driver_loaded);
+  } else {
+    MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar2 = 0x%x\n", 0u);
+  }
+  rec->chip_rev_id = 0;
+  std::uint32_t v = 0;
+  if (ReadPelrReg(rec, 0xA400, &v) != 0) {
+    MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar4 = 0x%x\n", v);
+    rec->chip_rev_id |= v & 0xF;
+    rec->bond_id = v & 0xF;
+  }
+  if (ReadPelrReg(rec, 0xA404, &v) != 0) {
+    MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar4 = 0x%x\n", v);
+    rec->chip_rev_id |= (v & 0xFF) << 4;
+  }
+  if (ReadPelrReg(rec, 0xA408, &v) != 0) {
+    MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar4 = 0x%x\n", v);
+    rec->chip_rev_id |= v << 16;
+  }
+  if (ReadPelrReg(rec, 0xA40C, &v) != 0) {
+    MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar4 = 0x%x\n", v);
+    rec->chip_rev_id |= (v & 0xF) << 12;
+  }
+  rec->port_number = rec->function_no & 1;
+}
+
+void CurrentChipData(AdapterRecord* rec) {
+  struct Reg {
+    std::uint32_t address;
+    const char* name;
+    std::uint32_t value;
+  } regs[] = {{0x9770, "MISCS_REG_CHIP_REV", 0}, {0x976C, "MISCS_REG_CHIP_NUM", 0}, {0x9774, "MISCS_REG_CHIP_METAL", 0}};
+  for (Reg& r : regs) {
+    std::uint32_t rc = reg_read(rec, r.address, &r.value);
+    if (rc != 0) {
+      MapiDebugPrint(kLogError, "GetSpecialDevInfo: reg_read failed 0x%X %s %u\n", r.address, r.name, rc);
+    } else {
+      MapiDebugPrint(kLogInfo, "%s 0x%X\n", r.name, r.value);
+    }
+  }
+  rec->bond_id = 0;
+  rec->support_word = 2;
+  rec->chip_rev_id = (regs[1].value << 16) | (regs[2].value & 0xFF) | ((regs[0].value & 0xF) << 8);
+}
+
+void GigabitChipData(AdapterRecord* rec, const PciDevRecord* dev) {
+  rec->mgmt_word = 2;
+  rec->support_word = 2;
+  if ((ConfigU16(*dev, 4) & 2) != 0) {
+    GetIfconfigInfo(rec->service_name, &rec->info.driver_loaded);
+    MapiDebugPrint(kLogError, "GetSpecialDevInfo: driver_loaded = %u\n", rec->info.driver_loaded);
+    std::uint32_t v = 0;
+    if (ReadPelrReg(rec, 0x808, &v) != 0) {
+      rec->chip_rev_id = v;
+      rec->bond_id = v & 0xF;
+    }
+  }
+  rec->port_number = rec->function_no;
+}
+
+}  // namespace
+
+void UpdateAdapterInfo(AdapterRecord* rec, const char* sys_ids, const char* maker_ids) {
+  const bool native = rec->info.nic_type == kNicCurrent ||
+                      (rec->info.nic_type == kNicTenGig && rec->native_kind == kNativeTenGig);
+  PciDevRecord local{};
+  PciDevRecord* dev = nullptr;
+  if (native) {
+    NativeDevice(rec, &local);
+    dev = &local;
+  } else {
+    dev = FindPciDevRecord(rec);
+    if (dev == nullptr) {
+      // Nothing is known of the device: its ids stay unset, so it is not supported below.
+      MapiDebugPrint(kLogError, "UpdateAdapterInfo: %s has no PCI device at %04x:%02x:%02x.%u\n", rec->service_name,
+                     rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no);
+    } else if (rec->info.nic_type == kNicLegacyGigabit) {
+      ReadConfigThroughDriver(rec, dev);
+    }
+  }
+
+  if (dev != nullptr) {
+    char product[kPciProductTextSize] = {};
+    GetProdInfo(dev, sys_ids, maker_ids, rec->pci_vendor, product, 1);
+    if (rec->info.nic_type == kNicGigabit || rec->info.nic_type == kNicTenGig) {
+      std::snprintf(rec->pci_vendor, sizeof rec->pci_vendor, "%s", skelder::product::kMakerVendorName);
+    }
+    std::uint32_t revision = IsNativeKind(rec) ? rec->revision : dev->config[8];
+    SetTitle(rec, product, revision);
+    if (IsNativeKind(rec)) {
+      std::uint32_t dword = 0;
+      std::uint32_t rc = vyk_native_get_chip_revision(rec->service_name, &dword);
+      if (rc != 0) MapiDebugPrint(kLogInfo, "vyk_native_get_chip_revision returns %u\n", rc);
+      SetTitle(rec, product, rc == 0 ? (dword & 0xFF) : 0);
+    }
+    if (rec->info.pci_product[0] == '\0') {
+      FormatText(rec->info.pci_product, sizeof rec->info.pci_product, "%s", product);
+    }
+  }
+
+  if (!IsNativeKind(rec) && dev != nullptr) {
+    if (rec->vendor_id == kUnset) {
+      rec->vendor_id = dev->vendor_id;
+      rec->device_id = dev->device_id;
+      rec->subsys_vendor_id = ConfigU16(*dev, 44);
+      rec->subsys_id = ConfigU16(*dev, 46);
+      rec->irq_line = dev->config[60];
+      rec->revision = dev->config[8];
+    }
+    rec->mem_base_low = ConfigU32(*dev, 16) & ~0xFu;
+    rec->mem_base_high = ConfigU32(*dev, 20) & ~0xFu;
+    rec->mem_base_low2 = ConfigU32(*dev, 24) & ~0xFu;
+    rec->mem_base_high2 = ConfigU32(*dev, 28) & ~0xFu;
+    MapiDebugPrint(kLogInfo, "bar_size_table size = %u\n", kBarSizeCount);
+    rec->bar_size = BarSizeIndex(dev->region_size[0]);
+    rec->bar_size2 = BarSizeIndex(dev->region_size[2]);
+  }
+  GetPciBaseAddr(rec);
+  MapiDebugPrint(kLogInfo, "%s-1:pci_base_addr=0x%" PRIx64 "\n", rec->service_name, rec->pci_base_addr);
+  MapiDebugPrint(kLogInfo, "%s-1:mem_base_high=0x%08X, mem_base_low=0x%08X, mem_base_high2=0x%08X, mem_base_low2=0x%08X\n",
+                 rec->service_name, rec->mem_base_high, rec->mem_base_low, rec->mem_base_high2, rec->mem_base_low2);
+  if (!IsNativeKind(rec) && dev != nullptr) {
+    MapiDebugPrint(kLogInfo, "%s-1:region_size0=0x%08X, region_size2=0x%08X, bar_size=0x%08X, bar_size2=0x%08X\n",
+                   rec->service_name, static_cast<unsigned>(dev->region_size[0]),
+                   static_cast<unsigned>(dev->region_size[2]), rec->bar_size, rec->bar_size2);
+  }
+
+  if (skelder::product::IsLineVendor(rec->vendor_id) || IsKolvanTzraBoard(rec) != 0) {
+    switch (rec->info.nic_type) {
+      case kNicTenGig:
+        if (dev != nullptr) TenGigChipData(rec, dev);
+        break;
+      case kNicCurrent: CurrentChipData(rec); break;
+      case kNicGigabit:
+        if (dev != nullptr) GigabitChipData(rec, dev);
+        break;
+      default: break;
+    }
+    GetPhyAddr(rec);
+    MapiDebugPrint(kLogInfo, "%s: chip_rev_id = 0x%x, bond_id = 0x%x, drv_loaded = %u\n", rec->service_name,
+                   rec->chip_rev_id, rec->bond_id, rec->info.driver_loaded);
+  } else {
+    rec->info.nic_type = kNicUnsupported;
+    rec->support_word = 1;
+  }
+  if (IsASFPossible(rec) != 0) rec->flags |= kFlagAsfPossible;
+  if (IsNvramPresent(rec) == 0) rec->nvram_present = 0;
+}

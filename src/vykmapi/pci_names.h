@@ -1,0 +1,45 @@
+#pragma once
+// Names of PCI devices from a name database in pci.ids form: vendor lines with the id at
+// column 0, device lines behind one tab, subsystem lines (subsystem vendor, subsystem id,
+// name) behind two.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "vykmapi/pci_dev_record.h"
+
+inline constexpr std::size_t kPciVendorTextSize = 80;
+inline constexpr std::size_t kPciProductTextSize = 512;
+inline constexpr const char* kDriverIdsFile = "/usr/share/hwdata/driver.pciids.d/pwf2x.ids";
+
+// What one lookup found. Names are the line's text after the ids, up to the line end.
+struct PciIdsMatch {
+  bool vendor_found = false;
+  bool device_found = false;
+  bool subsystem_found = false;
+  std::string vendor;
+  std::string device;
+  std::string subsystem;
+};
+
+// Looks the ids up in the text of a database.
+PciIdsMatch LookupPciIds(std::string_view database, std::uint16_t vendor, std::uint16_t device,
+                         std::uint16_t subsystem_vendor, std::uint16_t subsystem);
+
+// Names `dev` from the maker's database (for the line's vendors, when `maker_ids` is not empty)
+// or the system database. -1 when no path is usable (the texts then say "Unknown vendor" and
+// "Unknown device"), else 0. `vendor_out` holds kPciVendorTextSize bytes, `product_out`
+// kPciProductTextSize. With `try_driver_file`, a device the database does not know is looked up
+// in the driver's own name file.
+int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
+                char* product_out, std::uint32_t try_driver_file);
+
+// While a scope is alive, each database file is read once and its text kept for every lookup.
+class PciIdsScope {
+ public:
+  PciIdsScope();
+  ~PciIdsScope();
+  PciIdsScope(const PciIdsScope&) = delete;
+  PciIdsScope& operator=(const PciIdsScope&) = delete;
+};

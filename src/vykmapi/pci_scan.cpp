@@ -1,0 +1,310 @@
+// The PCI device list and the name databases.
+
+#include "vykmapi/pci_scan.h"
+
+#include <dlfcn.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host_path.h"
+#include "platform/product_data.h"
+#include "vykmapi/adapter_list.h"
+#include "vykmapi/current/host_address.h"
+#include "vykmapi/library_state.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/pci_names.h"
+
+char gpInstallationPath[kInstallationPathSize];
+char gpModuleNamePath[kInstallationPathSize];
+
+namespace {
+
+constexpr std::size_t kPathSize = 256;
+constexpr std::size_t kDeviceLineSize = 512;
+
+bool Opens(const char* path) {
+  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+  if (f == nullptr) return false;
+  std::fclose(f);
+  return true;
+}
+
+std::FILE* OpenRead(const std::string& host_path) {
+  return std::fopen(skelder::platform::HostPath(host_path).c_str(), "re");
+}
+
+// The first line of a sysfs attribute as a number (strtoul base 0); false when unreadable.
+bool ReadNumber(const std::string& path, unsigned long* value) {
+  std::FILE* f = OpenRead(path);
+  if (f == nullptr) return false;
+  char line[64] = {};
+  bool ok = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (ok) *value = std::strtoul(line, nullptr, 0);
+  return ok;
+}
+
+bool ContainsNoCase(const char* text, const char* word) {
+  std::string t(text), w(word);
+  for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return t.find(w) != std::string::npos;
+}
+
+}  // namespace
+
+std::uint32_t BarSizeIndex(std::uint64_t region_size) {
+  for (std::uint32_t i = 1; i < kBarSizeCount; ++i) {
+    if (region_size == (std::uint64_t{1} << (15 + i))) return i;
+  }
+  return 0;
+}
+
+void FindPciIdsFile(char* path, std::size_t size) {
+  const char* const candidates[] = {"/usr/share/hwdata/pci.ids", "/usr/share/pci.ids"};
+  path[0] = '\0';
+  for (int i = 0; i < 2; ++i) {
+    if (Opens(candidates[i])) {
+      std::snprintf(path, size, "%s", candidates[i]);
+      MapiDebugPrint(kLogInfo, "PCI_IDS_FILE(%d) found at %s\n", i, path);
+      MapiDebugPrint(kLogInfo, "pci.ids is at %s\n", path);
+      return;
+    }
+  }
+  MapiDebugPrint(kLogInfo, "FindPciIdsFile: pci.ids does not exist (%d).\n", errno);
+}
+
+void FindInstallationPath() {
+  gpInstallationPath[0] = '\0';
+  gpModuleNamePath[0] = '\0';
+  Dl_info info{};
+  const char* name = nullptr;
+  if (::dladdr(reinterpret_cast<void*>(&FindInstallationPath), &info) != 0) name = info.dli_fname;
+  if (name != nullptr && std::strchr(name, '/') != nullptr) {
+    std::snprintf(gpModuleNamePath, sizeof gpModuleNamePath, "%s", name);
+    std::snprintf(gpInstallationPath, sizeof gpInstallationPath, "%s", name);
+    if (char* slash = std::strrchr(gpInstallationPath, '/')) *slash = '\0';
+  } else if (const char* pwd = std::getenv("PWD")) {
+    std::snprintf(gpInstallationPath, sizeof gpInstallationPath, "%s", pwd);
+  }
+  MapiDebugPrint(kLogInfo, "gpInstallationPath [%s] gpModuleNamePath [%s]\n", gpInstallationPath, gpModuleNamePath);
+}
+
+void FindMakerIdsFile(char* path, std::size_t size) {
+  path[0] = '\0';
+  auto found = [&](const std::string& candidate) {
+    if (candidate.size() >= size || !Opens(candidate.c_str())) return false;
+    std::snprintf(path, size, "%s", candidate.c_str());
+    MapiDebugPrint(kLogInfo, "kolv_pci.ids is at %s\n", path);
+    return true;
+  };
+  for (const char* env : {"VYKMAPI_PCI_LOCATION", "PWD"}) {
+    if (const char* dir = std::getenv(env); dir != nullptr && found(std::string(dir) + "/kolv_pci.ids")) return;
+  }
+  for (const char* fixed : {"/opt/Kolvan_Corporation/vykmapiesx/kolv_pci.ids", "/opt/Tindal/data/kolv_pci.ids",
+                            "/opt/Brenmoss/data/kolv_pci.ids", "/opt/Quillard/data/kolv_pci.ids"}) {
+    if (found(fixed)) return;
+  }
+  MapiDebugPrint(kLogInfo, "gpInstallationPath [%s] gpModuleNamePath [%s]\n", gpInstallationPath, gpModuleNamePath);
+  MapiDebugPrint(kLogInfo, "KOLV CIM: looking for Wendmoor string in %s\n", gpModuleNamePath);
+  if (ContainsNoCase(gpModuleNamePath, "Wendmoor")) {
+    std::string candidate = std::string(gpInstallationPath) + "/kolv_wendmoor_pci.ids";
+    MapiDebugPrint(kLogInfo, "KOLV CIM: PCI.IDs file not in . load kolv_pci.ids from [%s]\n", candidate.c_str());
+    if (found(candidate)) return;
+  }
+  std::string candidate = std::string(gpInstallationPath) + "/kolv_pci.ids";
+  MapiDebugPrint(kLogInfo, "PCI.IDs file not in . load kolv_pci.ids from [%s]\n", candidate.c_str());
+  if (found(candidate)) return;
+  found("/usr/share/kolv_pci.ids");
+}
+
+void GetPciCfgData(PciDevRecord* dev) {
+  MapiDebugPrint(kLogInfo,
+                 "GetPciCfgData: ven_id = 0x%x, dev_id = 0x%x, domain/bus/dev/func = %04x:%02x:%02x.%02x, irq = %u\n",
+                 dev->vendor_id, dev->device_id, dev->domain_num, dev->bus, dev->dev, dev->func, dev->irq);
+  MapiDebugPrint(kLogInfo,
+                 "GetPciCfgData: base_addr[0-5] = 0x%" PRIx64 ", 0x%" PRIx64 ", 0x%" PRIx64 ", 0x%" PRIx64
+                 ", 0x%" PRIx64 ", 0x%" PRIx64 "\n",
+                 dev->base_addr[0], dev->base_addr[1], dev->base_addr[2], dev->base_addr[3], dev->base_addr[4],
+                 dev->base_addr[5]);
+  char folder[kPathSize];
+  std::string config;
+  for (unsigned d = 0; d <= 255 && config.empty(); ++d) {
+    std::snprintf(folder, sizeof folder, "/sys/bus/pci/devices/%04x:%02x:%02x.%d", d, dev->bus, dev->dev, dev->func);
+    const std::string dir = folder;
+    unsigned long vendor = 0, device = 0, irq = 0;
+    if (!ReadNumber(dir + "/vendor", &vendor)) continue;
+    ReadNumber(dir + "/device", &device);
+    ReadNumber(dir + "/irq", &irq);
+    MapiDebugPrint(kLogInfo, "vendor_id = 0x%lx\n", vendor);
+    MapiDebugPrint(kLogInfo, "device_id = 0x%lx\n", device);
+    MapiDebugPrint(kLogInfo, "irq_num = %lu\n", irq);
+    std::uint64_t start = 0, end = 0, flags = 0;
+    if (std::FILE* f = OpenRead(dir + "/resource")) {
+      if (std::fscanf(f, "%" SCNx64 " %" SCNx64 " %" SCNx64, &start, &end, &flags) != 3) start = 0;
+      std::fclose(f);
+    }
+    MapiDebugPrint(kLogInfo, "base_addr0 = 0x%" PRIx64 ", base_addr1 = 0x%" PRIx64 ", base_addr2 = 0x%" PRIx64 "\n",
+                   start, end, flags);
+    if (vendor == dev->vendor_id && device == dev->device_id && irq == dev->irq &&
+        (start >> 4) == (dev->base_addr[0] >> 4)) {
+      dev->domain_num = d;
+      MapiDebugPrint(kLogInfo, "GetPciCfgData: pDev->domain_num = 0x%x\n", d);
+      config = dir + "/config";
+    }
+  }
+  std::FILE* f = nullptr;
+  if (!config.empty()) {
+    f = OpenRead(config);
+  } else {
+    for (const char* prefix : {"", "0000:"}) {
+      std::snprintf(folder, sizeof folder, "/proc/bus/pci/%s%02x/%02x.%d", prefix, dev->bus, dev->dev, dev->func);
+      config = folder;
+      f = OpenRead(config);
+      if (f != nullptr) break;
+      MapiDebugPrint(kLogInfo, "GetPciCfgData: %s failed.\n", config.c_str());
+    }
+  }
+  if (f == nullptr) return;
+  MapiDebugPrint(kLogInfo, "GetPciCfgData: %s opened.\n", config.c_str());
+  std::size_t want = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;
+  std::size_t got = std::fread(dev->config, 1, want, f);
+  if (got != want) {
+    MapiDebugPrint(kLogInfo, "GetPciCfgData: fread() read %d ouf of %d bytes.\n", static_cast<int>(got),
+                   static_cast<int>(want));
+  }
+  std::fclose(f);
+}
+
+BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
+  std::FILE* f = OpenRead("/proc/bus/pci/devices");
+  if (f == nullptr) {
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: %s failed.\n", "/proc/bus/pci/devices");
+    return nullptr;
+  }
+  auto* list = static_cast<BUF_LIST*>(AllocZeroBytes(sizeof(BUF_LIST)));
+  if (list == nullptr) {
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: pDevList out of memory\n");
+    std::fclose(f);
+    return nullptr;
+  }
+  BufListInit(list);
+  char line[kDeviceLineSize];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    PciDevRecord dev{};
+    unsigned word = 0, vendor_device = 0, irq = 0, domain = 0;
+    std::uint64_t* b = dev.base_addr;
+    std::uint64_t* s = dev.region_size;
+    int n = 0;
+    if (esxi_major == 4) {
+      n = std::sscanf(line,
+                      "%x %x %x %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
+                      " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
+                      &word, &vendor_device, &irq, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base, &s[0],
+                      &s[1], &s[2], &s[3], &s[4], &s[5], &dev.rom_size);
+      if (n != 9 && n != 10 && n != 17) {
+        MapiDebugPrint(kLogError, "GetAllPciDevInfo: parse error (read only %d items)", n);
+        continue;
+      }
+    } else if (esxi_major >= 5) {
+      n = std::sscanf(line,
+                      "%x %x %x %x %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
+                      " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
+                      &domain, &word, &vendor_device, &irq, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base,
+                      &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &dev.rom_size);
+      if (n != 18) {
+        MapiDebugPrint(kLogError, "GetAllPciDevInfo: parse error (read only %d items)", n);
+        continue;
+      }
+      dev.domain_num = domain;
+    } else {
+      MapiDebugPrint(kLogError, "GetAllPciDevInfo: Invalid ESXi version %u", esxi_major);
+      break;
+    }
+    dev.irq = irq;
+    dev.config_size = 64;
+    dev.func = static_cast<std::uint8_t>(word & 7);
+    dev.dev = static_cast<std::uint8_t>((word & 0xFF) >> 3);
+    dev.bus = static_cast<std::uint16_t>(word >> 8);
+    dev.vendor_id = static_cast<std::uint16_t>(vendor_device >> 16);
+    dev.device_id = static_cast<std::uint16_t>(vendor_device & 0xFFFF);
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: bus:dev.func = %d:%d.%d\n", dev.bus, dev.dev, dev.func);
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: vendor_id = 0x%x, device_id = 0x%x\n", dev.vendor_id, dev.device_id);
+    GetPciCfgData(&dev);
+    BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
+  }
+  std::fclose(f);
+  return list;
+}
+
+PciDevRecord* FindPciDevRecord(const AdapterRecord* rec) {
+  BUF_LIST* list = pelmapi.pci_dev_list;
+  for (BUF_NODE* n = BufListNext(list, nullptr); n != nullptr; n = BufListNext(list, n)) {
+    if (n->data == nullptr || n->length != sizeof(PciDevRecord)) continue;
+    auto* dev = reinterpret_cast<PciDevRecord*>(n->data);
+    if (dev->bus == rec->pci_bus && dev->dev == rec->pci_device && dev->func == rec->function_no &&
+        dev->domain_num == rec->pci_domain) {
+      return dev;
+    }
+  }
+  return nullptr;
+}
+
+void GetPciBaseAddr(AdapterRecord* rec) {
+  char path[kPathSize];
+  std::snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%u/resource", rec->pci_domain, rec->pci_bus,
+                rec->pci_device, rec->function_no);
+  std::FILE* f = OpenRead(path);
+  if (f == nullptr) {
+    MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s failed.\n", path);
+    return;
+  }
+  MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s opended.\n", path);
+  char line[128];
+  for (int i = 0; i < 3 && std::fgets(line, sizeof line, f) != nullptr; ++i) {
+    std::uint64_t start = 0, end = 0, flags = 0;
+    if (std::sscanf(line, "%" SCNx64 " %" SCNx64 " %" SCNx64, &start, &end, &flags) != 3) continue;
+    if (i == 1) rec->pci_base_addr = start;
+    if (i == 2) rec->pci_base_addr2 = start;
+  }
+  std::fclose(f);
+}
+
+void GetAllPciDevInfo() {
+  char sys_ids[kPathSize];
+  char maker_ids[kPathSize];
+  FindPciIdsFile(sys_ids, sizeof sys_ids);
+  FindInstallationPath();
+  FindMakerIdsFile(maker_ids, sizeof maker_ids);
+
+  std::uint32_t major = 4, minor = 0, build = 0;
+  if (GetVmwareEsxiVersion(&major, &minor, &build) != 0) {
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: failed to get esxiMajorVer\n");
+  } else {
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: esxiMajorVer = %u, esxiMinorVer = %u, esxiBuildVer = %u\n", major,
+                   minor, build);
+    pelmapi.pci_dev_list = ReadPciDeviceList(major);
+  }
+
+  PciIdsScope databases;
+  for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
+    UpdateAdapterInfo(rec, sys_ids, maker_ids);
+  }
+
+  // The four pruned device ids of the earlier adapter line leave the list.
+  for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr;) {
+    AdapterRecord* next = rec->next;
+    if (rec->vendor_id == skelder::product::kPelorinVendorId &&
+        skelder::product::Contains(skelder::product::kPrunedDeviceIds, rec->device_id)) {
+      MapiDebugPrint(kLogInfo, "Will remove adapter, device_id = 0x%x, from pelmapi->phy_list\n", rec->device_id);
+      FreeAdapterRecord(RemoveAdapterFromList(rec->handle, &pelmapi.phy_list.head, &pelmapi.phy_list.tail));
+    }
+    rec = next;
+  }
+}

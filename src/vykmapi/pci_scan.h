@@ -1,0 +1,42 @@
+#pragma once
+// The PCI device scan: the host's PCI device list with each device's configuration header,
+// the name databases, and the completion of every physical adapter record from them.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+#include "vykmapi/buf_list.h"
+#include "vykmapi/pci_dev_record.h"
+
+inline constexpr std::size_t kInstallationPathSize = 256;
+extern char gpInstallationPath[kInstallationPathSize];
+extern char gpModuleNamePath[kInstallationPathSize];
+
+// The BAR size table: entry 0 is 0, entry i is 2^(15 + i) bytes.
+inline constexpr std::uint32_t kBarSizeCount = 16;
+std::uint32_t BarSizeIndex(std::uint64_t region_size);
+
+// The scan: builds the state's PCI device list and completes (or drops) the records of the
+// physical list.
+void GetAllPciDevInfo();
+
+// The system database path, or empty.
+void FindPciIdsFile(char* path, std::size_t size);
+// The folder and file of the program that holds the library.
+void FindInstallationPath();
+// The maker's database path, or empty.
+void FindMakerIdsFile(char* path, std::size_t size);
+
+// Parses the device list file into a new list (null when the file cannot be opened).
+// `esxi_major` selects the line form: 4 (17 fields, or 9 or 10), 5 and later (18 fields).
+BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major);
+// Finds the device's domain in sysfs and reads its configuration header.
+void GetPciCfgData(PciDevRecord* dev);
+// The record's resource addresses from sysfs.
+void GetPciBaseAddr(AdapterRecord* rec);
+// The device of the state's list at the record's PCI location; null when none.
+PciDevRecord* FindPciDevRecord(const AdapterRecord* rec);
+
+// Completes one record from its device; the last two are the database paths.
+void UpdateAdapterInfo(AdapterRecord* rec, const char* sys_ids, const char* maker_ids);

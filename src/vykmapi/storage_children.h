@@ -1,0 +1,34 @@
+#pragma once
+// The iSCSI and FCoE offload functions of the second gigabit and 10G families, found in the
+// host's sysfs classes and kept as child records of their NIC records.
+
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+
+inline constexpr const char* kIscsiTransportDir = "/sys/class/iscsi_transport";
+inline constexpr const char* kIscsiHostDir = "/sys/class/iscsi_host";
+inline constexpr const char* kUioDir = "/sys/class/uio";
+inline constexpr const char* kFcHostDir = "/sys/class/fc_host";
+
+// 0 no offload transport, 1 the legacy one ("gallnix" in its name), 2 "pwf2i".
+std::uint32_t FindIscsi();
+// Adds the children of one NIC record; 0.
+std::uint32_t GetChildInfo(AdapterRecord* nic);
+// 1 when a child was added.
+int AddIscsiChild(AdapterRecord* nic);
+int AddFcoeChild(AdapterRecord* nic, const char* netdev);
+// 1 when an offload driver instance is bound to the child's parent.
+int IscsiDevBound(const AdapterRecord* child);
+// 1 when the child's fc_host reports "Online".
+int FcoeDeviceOnLine(const AdapterRecord* child);
+// Names an FCoE child after the network device of its online fc_host; 1 when one was found.
+int UpdateFcoeServiceName(AdapterRecord* child);
+
+// 1 when the folder has an entry of exactly that name.
+int FileFoundInDir(const char* dir, const char* name);
+// The first line of "<dir>/<file>" without its newline, at most size - 2 characters; a missing
+// file leaves the buffer as it was.
+void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint32_t size);
+// Logs the folder's entries.
+void GetFileList(const char* dir);
