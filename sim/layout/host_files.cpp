@@ -1,7 +1,11 @@
 // /etc/vmware/ft-vmk-version and the PCI name databases: the maker's kolv_pci.ids with the
-// line's vendors, devices and boards, and the system pci.ids.
+// line's vendors, devices and boards, and the system pci.ids (the distribution's database of
+// this machine, or the line's database when the machine has none).
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -11,6 +15,9 @@
 
 namespace skelder::sim {
 namespace {
+
+// Debian's pci.ids package.
+constexpr const char* kSystemPciIds = "/usr/share/misc/pci.ids";
 
 std::string NameDatabase() {
   std::string text = "# PCI ids of the adapter line\n";
@@ -33,6 +40,18 @@ std::string NameDatabase() {
   return text;
 }
 
+// The distribution's name database, read once per process.
+const std::string* SystemDatabase() {
+  static const std::optional<std::string> text = []() -> std::optional<std::string> {
+    std::ifstream in(kSystemPciIds, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    return whole.str();
+  }();
+  return text ? &*text : nullptr;
+}
+
 }  // namespace
 
 void LayOutHostFiles(const Host& host, HostWriter& out) {
@@ -43,7 +62,8 @@ void LayOutHostFiles(const Host& host, HostWriter& out) {
   }
   std::string db = NameDatabase();
   out.File("/usr/share/kolv_pci.ids", db);
-  out.File("/usr/share/hwdata/pci.ids", db);
+  const std::string* system = SystemDatabase();
+  out.File("/usr/share/hwdata/pci.ids", system != nullptr ? *system : db);
 }
 
 }  // namespace skelder::sim

@@ -139,6 +139,15 @@ int SelfTest(NodeCall& call, std::uint8_t* record) {
 
 int PhysId(NodeCall&, std::uint8_t*) { return 0; }  // the LED blinks; the answer comes at once
 
+int GetWol(NodeCall& call, std::uint8_t* record) {
+  auto* wol = reinterpret_cast<ethtool_wolinfo*>(record);
+  wol->supported = WAKE_MAGIC;
+  nlohmann::json stored = call.ctx.state.Get(call.fn.adapter->name, "wol." + call.fn.interface);
+  wol->wolopts = stored.is_number_unsigned() ? stored.get<std::uint32_t>() : 0;
+  std::memset(wol->sopass, 0, sizeof wol->sopass);
+  return 0;
+}
+
 int PrivSelfTest(NodeCall& call, std::uint8_t* block) {
   std::uint8_t* test = block + kPrivArg;
   if (GetU32(test, 0) != ETHTOOL_TEST) return -EINVAL;
@@ -269,16 +278,19 @@ int MiiGetPhy(NodeCall& call, std::uint8_t* data) {
 int MiiGetReg(NodeCall& call, std::uint8_t* data) {
   auto* mii = reinterpret_cast<mii_ioctl_data*>(data);
   if (mii->phy_id != call.fn.phy_address) return -ENODEV;
+  // A register written through SIOCSMIIREG reads back as written; the others as the PHY starts.
+  nlohmann::json stored =
+      call.ctx.state.Get(call.fn.adapter->name, "mii." + call.fn.interface + "." + std::to_string(mii->reg_num));
   std::uint16_t value = 0;
-  switch (mii->reg_num) {
-    case MII_BMCR: value = BMCR_ANENABLE | BMCR_FULLDPLX | BMCR_SPEED1000; break;
-    case MII_BMSR: value = BMSR_ANEGCAPABLE | (call.fn.port->link.up ? BMSR_LSTATUS | BMSR_ANEGCOMPLETE : 0); break;
-    case MII_PHYSID1: value = 0x0143; break;
-    case MII_PHYSID2: value = 0xBC70; break;
-    default: {
-      nlohmann::json stored =
-          call.ctx.state.Get(call.fn.adapter->name, "mii." + call.fn.interface + "." + std::to_string(mii->reg_num));
-      value = stored.is_number_unsigned() ? stored.get<std::uint16_t>() : 0;
+  if (stored.is_number_unsigned()) {
+    value = stored.get<std::uint16_t>();
+  } else {
+    switch (mii->reg_num) {
+      case MII_BMCR: value = BMCR_ANENABLE | BMCR_FULLDPLX | BMCR_SPEED1000; break;
+      case MII_BMSR: value = BMSR_ANEGCAPABLE | (call.fn.port->link.up ? BMSR_LSTATUS | BMSR_ANEGCOMPLETE : 0); break;
+      case MII_PHYSID1: value = 0x0143; break;
+      case MII_PHYSID2: value = 0xBC70; break;
+      default: break;
     }
   }
   mii->val_out = value;
@@ -306,6 +318,7 @@ constexpr NodeRequest kEthtoolRows[] = {
     {ETHTOOL_GPERMADDR, "GPERMADDR", GetPermAddr},
     {ETHTOOL_TEST, "TEST", SelfTest},
     {ETHTOOL_PHYS_ID, "PHYS_ID", PhysId},
+    {ETHTOOL_GWOL, "GWOL", GetWol},
 };
 
 constexpr NodeRequest kPrivateRows[] = {

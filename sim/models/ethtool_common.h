@@ -47,6 +47,7 @@ int GetStrings(NodeCall& call, std::uint8_t* record);
 int GetStats(NodeCall& call, std::uint8_t* record);
 int SelfTest(NodeCall& call, std::uint8_t* record);  // ETHTOOL_TEST: the function's self_test results
 int PhysId(NodeCall& call, std::uint8_t* record);    // ETHTOOL_PHYS_ID
+int GetWol(NodeCall& call, std::uint8_t* record);    // ETHTOOL_GWOL: magic packet, wolopts from "wol.<interface>"
 std::uint32_t SelfTestCount(const Function& fn);
 
 // private commands

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sys.h"
+#include "vykmapi/sem_lock.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ AdapterRecord* AllocAdapterRecord() {
 
 int FreeAdapterRecord(AdapterRecord* rec) {
   if (rec == nullptr) return 1;
+  if (rec->hMutex != -1) {
+    // A record released while this process holds its adapter gives the adapter back.
+    SemOperation(rec->hMutex, 1, 0);
+    SemClose(rec->hMutex);
+  }
   CloseIfOpen(&rec->fd);
   CloseIfOpen(&rec->diag_fd);
   std::free(rec);

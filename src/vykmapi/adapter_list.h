@@ -8,7 +8,8 @@
 
 // A zeroed record with the defaults of a new record; null when memory is short.
 AdapterRecord* AllocAdapterRecord();
-// Closes what the record keeps open and releases it. Always 1.
+// Gives back a diagnostic lock the record holds, closes what it keeps open and releases it.
+// Always 1.
 int FreeAdapterRecord(AdapterRecord* rec);
 // Releases every record of a chain. Always 1.
 int FreeAdapterList(AdapterRecord* head);

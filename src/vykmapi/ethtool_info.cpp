@@ -176,7 +176,8 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
     std::snprintf(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, "%.15s", phy + skip);
   }
 
-  if (IsSupportedDriver(rec) == 0) {
+  if (IsSupportedDriver(rec) == 0 || rec->support_word == 1) {
+    // A record the PCI scan found unsupported stays so when its driver data is refreshed.
     rec->info.nic_type = kNicUnsupported;
   } else if (std::strcmp(rec->driver_name, "pwf2") == 0) {
     rec->info.nic_type = kNicGigabit;

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
@@ -17,9 +15,13 @@ namespace {
 std::map<std::string, std::optional<std::string>>* g_scope = nullptr;
 
 std::optional<std::string> ReadDatabase(const char* path) {
-  std::ifstream in(skelder::platform::HostPath(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+  if (f == nullptr) return std::nullopt;
+  std::string text;
+  char chunk[65536];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+  std::fclose(f);
+  return text;
 }
 
 const std::optional<std::string>& Database(const char* path, std::optional<std::string>* local) {

@@ -270,8 +270,8 @@ void GetPciBaseAddr(AdapterRecord* rec) {
   for (int i = 0; i < 3 && std::fgets(line, sizeof line, f) != nullptr; ++i) {
     std::uint64_t start = 0, end = 0, flags = 0;
     if (std::sscanf(line, "%" SCNx64 " %" SCNx64 " %" SCNx64, &start, &end, &flags) != 3) continue;
-    if (i == 1) rec->pci_base_addr = start;
-    if (i == 2) rec->pci_base_addr2 = start;
+    if (i == 0) rec->pci_base_addr = start;   // line 1
+    if (i == 2) rec->pci_base_addr2 = start;  // line 3
   }
   std::fclose(f);
 }

@@ -116,6 +116,7 @@ TEST_F(AdapterListTest, KeptHandlesFollowTheNameAndNewOnesGoAbove) {
   EXPECT_EQ(iscsi, (std::vector<std::uint32_t>{9, 2}));
   EXPECT_EQ(pelmapi.phy_list.head->next->next->hMutex, 41);
   EXPECT_EQ(held->hMutex, -1);
+  pelmapi.phy_list.head->next->next->hMutex = -1;  // no such set to give back
 }
 
 }  // namespace

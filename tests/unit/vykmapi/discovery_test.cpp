@@ -64,8 +64,8 @@ TEST_F(DiscoveryTest, RecordsCarryTheDriverData) {
   EXPECT_EQ(node->drv_major, 7u);
   EXPECT_EQ(node->drv_minor, 13u);
   EXPECT_EQ(node->drv_build, 1u);
-  EXPECT_STREQ(node->info.current_mac_addr, "000E1E3C0111");
-  EXPECT_STREQ(node->info.permanent_mac_addr, "000E1E3C0111");
+  EXPECT_EQ(node->info.current_mac_addr, MacDigits(TestMac(0x3c, 1)));
+  EXPECT_EQ(node->info.permanent_mac_addr, MacDigits(TestMac(0x3c, 1)));
   EXPECT_STREQ(node->fw_version, "bc 7.13.4 PHY:1.2.3");
   EXPECT_STREQ(node->ext_phy_fw_ver, "1.2.3");
   EXPECT_EQ(node->pci_bus, 0x3cu);

@@ -34,8 +34,7 @@ TEST_F(PrivateCommandTest, DriverInformationGivesMtuAndMac) {
   EXPECT_EQ(BlockWord(block, kPrivCommand), 5u);
   EXPECT_EQ(BlockWord(block, kPrivArg), 1u);
   EXPECT_EQ(BlockWord(block, kPrivValue), 1500u);
-  const std::uint8_t mac[6] = {0x00, 0x0e, 0x1e, 0x3c, 0x00, 0x10};
-  EXPECT_EQ(std::memcmp(block + kPrivMac, mac, 6), 0);
+  EXPECT_EQ(std::memcmp(block + kPrivMac, TestMac(0x3c, 0).data(), 6), 0);
 }
 
 TEST_F(PrivateCommandTest, BlocksAsTheCommandsSendThem) {
@@ -85,7 +84,7 @@ TEST_F(PrivateCommandTest, FailingCommandsReportANegativeResult) {
   std::memset(rec->info.permanent_mac_addr, 0, sizeof rec->info.permanent_mac_addr);
   EXPECT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
   EXPECT_EQ(rec->mtu, 1500u);
-  EXPECT_STREQ(rec->info.permanent_mac_addr, "000E1E3C0010");
+  EXPECT_EQ(rec->info.permanent_mac_addr, MacDigits(TestMac(0x3c, 0)));
 }
 
 TEST_F(PrivateCommandTest, RegisterAccessByDriver) {

@@ -4,13 +4,19 @@
 // test initialised is uninitialised again afterwards.
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
 
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fork_child.h"
 #include "sim_host_fixture.h"
+#include "vykmapi/diag_lock.h"
 #include "vykmapi/adapter_list.h"
 #include "vykmapi/library_state.h"
 #include "vykmapi/mapi_log.h"
@@ -51,24 +57,101 @@ class VykmapiHostTest : public SimHostTest {
   }
 };
 
-// Description snippets of one adapter with one function per port.
-inline std::string NodeAdapter(const std::string& name, const std::string& family, const std::string& device,
-                               int bus, const std::vector<std::pair<std::string, std::string>>& functions,
-                               const std::string& extra = "", const std::string& vendor = "0x1d7a") {
+// A MAC address of this test process: the diagnostic locks are keyed by MAC, so parallel test
+// processes must not share one. `a` and `b` tell the functions of one host apart.
+inline std::array<std::uint8_t, 6> TestMac(unsigned a, unsigned b) {
+  const unsigned pid = static_cast<unsigned>(::getpid());
+  return {0x02, static_cast<std::uint8_t>(pid >> 16), static_cast<std::uint8_t>(pid >> 8),
+          static_cast<std::uint8_t>(pid), static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
+}
+inline std::string MacText(const std::array<std::uint8_t, 6>& m) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", m[0], m[1], m[2], m[3], m[4], m[5]);
+  return text;
+}
+// The record's form: twelve upper-case digits.
+inline std::string MacDigits(const std::array<std::uint8_t, 6>& m) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
+  return text;
+}
+
+// One port with function `fn` of interface "vmnicN", its MAC from TestMac(N, fn).
+inline std::string FunctionJson(int fn, const char* interface, const char* driver, const char* version = "7.13.1",
+                                const std::string& extra = "") {
+  unsigned number = 0;
+  std::sscanf(interface, "vmnic%u", &number);
+  return R"({"functions": [{"function": )" + std::to_string(fn) + R"(, "interface": ")" + interface +
+         R"(", "mac": ")" + MacText(TestMac(number, static_cast<unsigned>(fn))) + R"(", "driver": {"name": ")" + driver +
+         R"(", "version": ")" + version + R"(", "firmware": "bc 7.13.4"})" + extra + "}]}";
+}
+
+// One adapter of a host description, one function per port.
+struct AdapterSpec {
+  std::string name;
+  std::string family;
+  std::string device;
+  int bus = 0;
+  std::vector<std::pair<std::string, std::string>> functions;  // interface, driver
+  std::string extra = "";  // further keys of the adapter, each followed by ","
+  std::string vendor = "0x1d7a";
+  std::string subsystem_vendor = "0x1d7a";
+  std::string subsystem = "0x0201";
+  std::string revision = "0x10";
+  std::string function_extra = "";  // further keys of every function, each followed by ","
+};
+
+inline std::string NodeAdapter(const AdapterSpec& a) {
   std::string ports;
   int fn = 0;
-  for (const auto& [interface, driver] : functions) {
+  for (const auto& [interface, driver] : a.functions) {
     if (!ports.empty()) ports += ",";
-    char mac[32];
-    std::snprintf(mac, sizeof mac, "00:0e:1e:%02x:%02x:%02x", bus & 0xFF, fn, 0x10 + fn);
-    ports += R"({"functions": [{"function": )" + std::to_string(fn) + R"(, "interface": ")" + interface +
-             R"(", "mac": ")" + mac + R"(", "driver": {"name": ")" + driver +
+    const std::string mac = MacText(TestMac(static_cast<unsigned>(a.bus), static_cast<unsigned>(fn)));
+    ports += R"({"functions": [{)" + a.function_extra + R"("function": )" + std::to_string(fn) + R"(, "interface": ")" +
+             interface + R"(", "mac": ")" + mac + R"(", "driver": {"name": ")" + driver +
              R"(", "version": "7.13.1", "firmware": "bc 7.13.4 PHY:1.2.3"}}]})";
     ++fn;
   }
-  return R"({"name": ")" + name + R"(", "family": ")" + family + R"(", "pci": {"vendor": ")" + vendor +
-         R"(", "device": ")" + device + R"(", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201", "revision": "0x10"},)" +
-         R"( "location": {"bus": )" + std::to_string(bus) + "}," + extra + R"( "ports": [)" + ports + "]}";
+  return R"({"name": ")" + a.name + R"(", "family": ")" + a.family + R"(", "pci": {"vendor": ")" + a.vendor +
+         R"(", "device": ")" + a.device + R"(", "subsystem_vendor": ")" + a.subsystem_vendor + R"(", "subsystem": ")" +
+         a.subsystem + R"(", "revision": ")" + a.revision + R"("},)" + R"( "location": {"bus": )" +
+         std::to_string(a.bus) + "}," + a.extra + R"( "ports": [)" + ports + "]}";
 }
+
+inline std::string NodeAdapter(const std::string& name, const std::string& family, const std::string& device, int bus,
+                               const std::vector<std::pair<std::string, std::string>>& functions,
+                               const std::string& extra = "", const std::string& vendor = "0x1d7a") {
+  return NodeAdapter(AdapterSpec{.name = name,
+                                 .family = family,
+                                 .device = device,
+                                 .bus = bus,
+                                 .functions = functions,
+                                 .extra = extra,
+                                 .vendor = vendor});
+}
+
+// Another process holding `handle` in diagnostic mode until Release().
+class DiagHolder {
+ public:
+  explicit DiagHolder(std::uint32_t handle)
+      : child_([handle](Child& self) {
+          if (VykmapiInitDiag(handle) != 0) return 1;
+          self.Report('h');
+          self.AwaitGo();
+          return 0;
+        }) {
+    held_ = child_.AwaitReport() == 'h';
+  }
+  bool held() const { return held_; }
+  // Lets the holder end (the system gives its hold back); its exit status, 0 when all went well.
+  int Release() {
+    child_.Go();
+    return child_.Wait();
+  }
+
+ private:
+  Child child_;
+  bool held_ = false;
+};
 
 }  // namespace skelder::testing

@@ -1,0 +1,320 @@
+// Diagnostic mode across processes, the sibling rules of multi-function adapters, the self
+// tests by family, and the MD5 key the lock is named by.
+
+#include <linux/mii.h>
+#include <linux/sockios.h>
+#include <sys/ipc.h>
+#include <sys/sem.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "fork_child.h"
+#include "platform/sys.h"
+#include "vykmapi/current/md5_key.h"
+#include "vykmapi/diag_lock.h"
+#include "vykmapi/driver_request.h"
+#include "vykmapi/sem_lock.h"
+#include "vykmapi/vykmapi_status.h"
+#include "vykmapi_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+std::string Function(int fn, const char* interface, const char* driver, const char* version,
+                     const std::string& extra = "") {
+  return FunctionJson(fn, interface, driver, version, extra);
+}
+
+std::string Host() {
+  return R"({"name": "hoxx", "family": "10g",
+             "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+             "location": {"bus": 60}, "ports": [)" +
+         Function(0, "vmnic0", "pwf2x", "7.13.1", R"(, "self_test": [0, 0, 2, 0, 0, 0])") + "," +
+         Function(1, "vmnic1", "pwf2x", "7.13.1", R"(, "self_test": [1, 1, 1, 1, 1, 1])") + "," +
+         Function(2, "vmnic2", "ruvd", "3.10.1") + R"(]},
+          {"name": "lka", "family": "current",
+           "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+           "location": {"bus": 94}, "current": {"self_test_failures": [4]}, "ports": [)" +
+         Function(0, "vmnic8", "reviduv", "3.50.11") + R"(]},
+          {"name": "tzn", "family": "10g",
+           "pci": {"vendor": "0x1d7a", "device": "0x1662", "subsystem_vendor": "0x1d7a", "subsystem": "0x0211"},
+           "location": {"bus": 59}, "10g": {"native": true, "self_test_failures": [1]}, "ports": [)" +
+         Function(0, "vmnic7", "dorv", "7.13.2") + R"(]},
+          {"name": "intel", "family": "10g",
+           "pci": {"vendor": "0x8086", "device": "0x10fb", "subsystem_vendor": "0x8086", "subsystem": "0x0001"},
+           "location": {"bus": 8}, "ports": [)" +
+         Function(0, "vmnic4", "pwf2x", "7.13.1") + "]}";
+}
+
+class DiagLockTest : public VykmapiHostTest {
+ protected:
+  void SetUp() override {
+    VykmapiHostTest::SetUp();
+    UseAdapters(Host());
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  }
+  void TearDown() override {
+    for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) UnInitDiag(r);
+    VykmapiHostTest::TearDown();
+  }
+  static std::uint32_t H(const char* name) {
+    AdapterRecord* rec = Find(name);
+    EXPECT_NE(rec, nullptr) << name;
+    return rec != nullptr ? rec->handle : 0;
+  }
+};
+
+TEST_F(DiagLockTest, ASecondProcessIsRefusedAtOnce) {
+  const std::uint32_t h = H("vmnic0");
+  ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
+  {
+    Child other([h](Child&) {
+      auto start = std::chrono::steady_clock::now();
+      std::uint32_t s = VykmapiInitDiag(h);
+      bool quick = std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+      return s == VYKMAPI_LOCK_NIC_FAILED && quick ? 0 : 1;
+    });
+    EXPECT_EQ(other.Wait(), 0);
+  }
+  // This process asking again is refused too, and keeps its hold.
+  const int held = Find("vmnic0")->hMutex;
+  EXPECT_EQ(VykmapiInitDiag(h), VYKMAPI_LOCK_NIC_FAILED);
+  EXPECT_EQ(Find("vmnic0")->hMutex, held);
+  ASSERT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
+  EXPECT_EQ(Find("vmnic0")->hMutex, -1);
+  EXPECT_EQ(Find("vmnic0")->diag_fd, -1);
+  EXPECT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
+  {
+    Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK && VykmapiUnInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
+    EXPECT_EQ(other.Wait(), 0);
+  }
+}
+
+TEST_F(DiagLockTest, ReleasingTheRecordsGivesTheAdapterBack) {
+  const std::uint32_t h = H("vmnic0");
+  ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
+  VykmapiUninitialize();
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
+  EXPECT_EQ(other.Wait(), 0);
+}
+
+TEST_F(DiagLockTest, EntryChecksAndNativeFunctions) {
+  EXPECT_EQ(VykmapiInitDiag(0), VYKMAPI_INVALID_HANDLE);
+  EXPECT_EQ(VykmapiInitDiag(H("vmnic2")), VYKMAPI_NOT_SUPPORTED_DRV);
+  AdapterRecord* rec = Find("vmnic0");
+  rec->flags |= kFlagDriverNotInstalled;
+  EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_DRIVER_NOT_INSTALLED);
+  rec->flags &= ~kFlagDriverNotInstalled;
+  // Native functions have no node: they hold the lock with a marker in place of a descriptor.
+  for (const char* name : {"vmnic8", "vmnic7"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(VykmapiInitDiag(H(name)), VYKMAPI_OK);
+    EXPECT_EQ(Find(name)->diag_fd, kNativeDiagMarker);
+    EXPECT_NE(Find(name)->hMutex, -1);
+    EXPECT_EQ(VykmapiUnInitDiag(H(name)), VYKMAPI_OK);
+    EXPECT_EQ(Find(name)->diag_fd, -1);
+  }
+}
+
+TEST_F(DiagLockTest, SiblingsOfAMultiFunctionPort) {
+  AdapterRecord* own = Find("vmnic0");
+  AdapterRecord* sibling = Find("vmnic1");
+  AdapterRecord* unsupported = Find("vmnic2");  // its InitDiag answers 36: the walk goes on
+  own->mf_mode = 1;
+  ASSERT_EQ(VykmapiInitDiag(own->handle), VYKMAPI_OK);
+  EXPECT_NE(sibling->hMutex, -1);
+  EXPECT_EQ(unsupported->hMutex, -1);
+  ASSERT_EQ(VykmapiUnInitDiag(own->handle), VYKMAPI_OK);
+  EXPECT_EQ(sibling->hMutex, -1);
+
+  // A sibling this process already holds: the call gives back its own lock.
+  ASSERT_EQ(InitDiag(sibling), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiInitDiag(own->handle), VYKMAPI_LOCK_NIC_FAILED);
+  EXPECT_EQ(own->hMutex, -1);
+  UnInitDiag(sibling);
+
+  // A sibling another process holds: everything this call took is given back.
+  const std::uint32_t sibling_handle = sibling->handle;
+  const std::uint32_t own_handle = own->handle;
+  DiagHolder holder(sibling_handle);
+  ASSERT_TRUE(holder.held());
+  EXPECT_EQ(VykmapiInitDiag(own_handle), VYKMAPI_LOCK_NIC_FAILED);
+  EXPECT_EQ(own->hMutex, -1);
+  {
+    Child other([own, own_handle](Child&) {
+      own->mf_mode = 0;  // that process locks the one function only
+      return VykmapiInitDiag(own_handle) == VYKMAPI_OK ? 0 : 1;
+    });
+    EXPECT_EQ(other.Wait(), 0);
+  }
+  EXPECT_EQ(holder.Release(), 0);
+}
+
+TEST_F(DiagLockTest, AFailureAfterTheLockIsTakenGivesItBack) {
+  AdapterRecord* rec = Find("vmnic0");
+  AdapterRecord broken = *rec;
+  std::snprintf(broken.service_name, sizeof broken.service_name, "vmnic77");  // no node
+  broken.info.nic_type = kNicGigabit;  // a node family: no native access either
+  EXPECT_EQ(InitDiag(&broken), VYKMAPI_DRIVER_COMMUNICATE_ERROR);
+  EXPECT_EQ(broken.hMutex, -1);
+  const std::uint32_t h = rec->handle;
+  Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
+  EXPECT_EQ(other.Wait(), 0);
+}
+
+TEST_F(DiagLockTest, SelfTestsByFamily) {
+  struct Case {
+    const char* interface;
+    const char* test;
+    std::uint32_t (*run)(std::uint32_t handle);
+    std::uint32_t expected;
+  };
+  const Case cases[] = {
+      {"vmnic0", "registers", VykmapiTestControlRegistersEx, VYKMAPI_OK},
+      {"vmnic0", "MII", VykmapiTestMIIRegistersEx, VYKMAPI_OK},
+      {"vmnic0", "internal memory", VykmapiTestInternalMemoryEx, VYKMAPI_OK},
+      {"vmnic0", "interrupt", VykmapiTestInterruptEx, VYKMAPI_OK},
+      {"vmnic0", "NVRAM", VykmapiTestEEPROMEx, VYKMAPI_OK},
+      {"vmnic0", "MAC loopback", [](std::uint32_t h) { return VykmapiTestLoopBackEx(h, 0); }, VYKMAPI_OK},
+      {"vmnic0", "PHY loopback", [](std::uint32_t h) { return VykmapiTestLoopBackEx(h, 1); },
+       VYKMAPI_LOOPBACK_TEST_FAILED},
+      {"vmnic0", "external loopback", [](std::uint32_t h) { return VykmapiTestLoopBackEx(h, 3); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"vmnic0", "unknown loopback", [](std::uint32_t h) { return VykmapiTestLoopBackEx(h, 2); },
+       VYKMAPI_LOOPBACK_TEST_FAILED},
+      {"vmnic0", "LEDs", [](std::uint32_t h) { return VykmapiTestLEDsEx(h, 0); }, VYKMAPI_OK},
+      {"vmnic0", "external memory", [](std::uint32_t h) { return VykmapiTestExternalMemoryEx(h, 16); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"vmnic0", "CPU", VykmapiTestCPUEx, VYKMAPI_NOT_SUPPORTED_NIC},
+      {"vmnic0", "ASF", VykmapiTestASF, VYKMAPI_NOT_SUPPORTED_NIC},
+      {"vmnic1", "registers", VykmapiTestControlRegistersEx, VYKMAPI_REGISTER_TEST_FAILED},
+      {"vmnic1", "internal memory", VykmapiTestInternalMemoryEx, VYKMAPI_MEMORY_TEST_FAILED},
+      {"vmnic1", "interrupt", VykmapiTestInterruptEx, VYKMAPI_TEST_INTERRUPT_FAILED},
+      {"vmnic1", "NVRAM", VykmapiTestEEPROMEx, VYKMAPI_READ_EEPROM_FAILED},
+      {"vmnic1", "MAC loopback", [](std::uint32_t h) { return VykmapiTestLoopBackEx(h, 0); },
+       VYKMAPI_LOOPBACK_TEST_FAILED},
+      // The current family runs its driver's tests; the description fails test 4 (NVRAM).
+      {"vmnic8", "registers", VykmapiTestControlRegistersEx, VYKMAPI_OK},
+      {"vmnic8", "NVRAM", VykmapiTestEEPROMEx, VYKMAPI_READ_EEPROM_FAILED},
+      {"vmnic8", "LEDs", [](std::uint32_t h) { return VykmapiTestLEDsEx(h, 1); }, VYKMAPI_OK},
+      {"vmnic8", "MII", VykmapiTestMIIRegistersEx, VYKMAPI_MII_REGISTER_TEST_FAILED},  // no node
+      {"vmnic8", "external loopback", [](std::uint32_t h) { return VykmapiTestLoopBackEx(h, 3); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      // The native 10G driver; the description fails test 1 (interrupt).
+      {"vmnic7", "interrupt", VykmapiTestInterruptEx, VYKMAPI_TEST_INTERRUPT_FAILED},
+      {"vmnic7", "memory", VykmapiTestInternalMemoryEx, VYKMAPI_OK},
+      // Another maker's adapter is not tested.
+      {"vmnic4", "registers", VykmapiTestControlRegistersEx, VYKMAPI_NOT_SUPPORTED_NIC},
+  };
+  for (const char* name : {"vmnic0", "vmnic1", "vmnic8", "vmnic7", "vmnic4"}) ASSERT_EQ(VykmapiInitDiag(H(name)), 0u) << name;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.interface) + " " + c.test);
+    EXPECT_EQ(c.run(H(c.interface)), c.expected);
+  }
+  VykmapiUnInitDiag(H("vmnic0"));
+  EXPECT_EQ(VykmapiTestControlRegistersEx(H("vmnic0")), VYKMAPI_NO_DIAG_ACCESS_RIGHT);
+  EXPECT_EQ(VykmapiSuspendDriverEx(H("vmnic0")), VYKMAPI_NO_DIAG_ACCESS_RIGHT);
+  EXPECT_EQ(VykmapiSuspendDriverEx(H("vmnic1")), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiResumeDriverEx(H("vmnic1")), VYKMAPI_OK);
+}
+
+TEST_F(DiagLockTest, TheMiiResetBitFailsTheMiiTest) {
+  const std::uint32_t h = H("vmnic0");
+  int node = OpenDriverNode("vmnic0");
+  ASSERT_GE(node, 0);
+  InterfaceRequest req;
+  FillInterfaceRequest(&req, "vmnic0", nullptr);
+  auto* mii = reinterpret_cast<mii_ioctl_data*>(req.inline_data);
+  ASSERT_EQ(platform::Ioctl(node, SIOCGMIIPHY, &req), 0);
+  mii->reg_num = MII_BMCR;
+  mii->val_in = BMCR_RESET | BMCR_ANENABLE;
+  ASSERT_EQ(platform::Ioctl(node, SIOCSMIIREG, &req), 0);
+  platform::Close(node);
+  ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiTestMIIRegistersEx(h), VYKMAPI_MII_REGISTER_TEST_FAILED);
+}
+
+class DiagFallbackTest : public VykmapiHostTest {};
+
+TEST_F(DiagFallbackTest, ThePrivateCommandAnswersWhenEthtoolFailsAndLedsTryEveryFunctionOfThePort) {
+  UseAdapters(Host(), R"({"on": "vmnic0", "request": "ethtool.TEST", "errno": "EOPNOTSUPP"},
+                         {"on": "vmnic1", "request": "ethtool.TEST", "errno": "EOPNOTSUPP"})");
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  for (const char* name : {"vmnic0", "vmnic1"}) ASSERT_EQ(VykmapiInitDiag(Find(name)->handle), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiTestInterruptEx(Find("vmnic0")->handle), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiTestInterruptEx(Find("vmnic1")->handle), VYKMAPI_TEST_INTERRUPT_FAILED);
+
+  // In multi-function mode the LED is tried on each function of the port until one blinks.
+  ::setenv("DebugLevel", "4", 1);
+  VykmapiUninitialize();
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  AdapterRecord* own = Find("vmnic0");
+  ASSERT_EQ(VykmapiInitDiag(own->handle), VYKMAPI_OK);
+  own->mf_mode = 1;
+  EXPECT_EQ(VykmapiTestLEDsEx(own->handle, 0), VYKMAPI_OK);
+  std::string log = ::testing::internal::GetCapturedStderr();
+  const std::size_t sibling = log.find("PerformEthLEDTest() ioctl() vmnic1 ETHTOOL_PHYS_IDfailed!");
+  EXPECT_NE(sibling, std::string::npos);
+  EXPECT_EQ(log.find("PerformEthLEDTest() ioctl() vmnic0"), std::string::npos);
+  UnInitDiag(own);
+}
+
+TEST(Md5KeyTest, FoldMatchesAnIndependentDigest) {
+  EXPECT_EQ(md5_fold32("abc", 3), 0x5520457Au);
+  EXPECT_EQ(md5_fold32("", 0), 0x45379DB2u);
+  // The byte images the lock hashes, and lengths around the block boundaries.
+  std::string mac_field("000E1E3C0010", 12);
+  mac_field.resize(20, '\0');
+  std::string service(260, '\0');
+  service.replace(0, 6, "vmnic3");
+  std::vector<std::string> inputs = {mac_field, service, std::string(55, 'x'), std::string(56, 'y'),
+                                     std::string(64, 'z'), std::string(1000, 'q')};
+  const std::string dir = MakeScratchDir();
+  for (const std::string& in : inputs) {
+    SCOPED_TRACE(in.size());
+    WriteFile(dir + "/input", in);
+    std::FILE* p = ::popen(("md5sum " + dir + "/input").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char hex[33] = {};
+    ASSERT_EQ(std::fscanf(p, "%32s", hex), 1);
+    ::pclose(p);
+    std::uint8_t digest[16];
+    for (int i = 0; i < 16; ++i) {
+      unsigned b = 0;
+      std::sscanf(hex + 2 * i, "%2x", &b);
+      digest[i] = static_cast<std::uint8_t>(b);
+    }
+    std::uint8_t ours[16];
+    Md5Digest(in.data(), static_cast<std::uint32_t>(in.size()), ours);
+    EXPECT_EQ(std::memcmp(ours, digest, 16), 0);
+    auto word = [&](int i) {
+      return std::uint32_t{digest[4 * i]} | std::uint32_t{digest[4 * i + 1]} << 8 |
+             std::uint32_t{digest[4 * i + 2]} << 16 | std::uint32_t{digest[4 * i + 3]} << 24;
+    };
+    EXPECT_EQ(md5_fold32(in.data(), static_cast<std::uint32_t>(in.size())), word(0) ^ word(1) ^ word(2));
+  }
+}
+
+TEST(DiagSetOwnerTest, ASetOfAnotherUserIsNotJoined) {
+  const key_t key = static_cast<key_t>(0x52000000 | (::getpid() & 0xFFFFFF));
+  int set = ::semget(key, 3, IPC_CREAT | IPC_EXCL | 0666);
+  ASSERT_GE(set, 0);
+  semid_ds ds{};
+  ASSERT_EQ(::semctl(set, 0, IPC_STAT, &ds), 0);
+  ds.sem_perm.uid = ::geteuid() + 4242;
+  if (::semctl(set, 0, IPC_SET, &ds) != 0) {
+    ::semctl(set, 0, IPC_RMID);
+    GTEST_SKIP() << "the owner of a set can only be changed by a privileged user";
+  }
+  EXPECT_EQ(SemCreate(key, 1), -1);
+  EXPECT_EQ(SemOpen(key), -1);
+  ::semctl(set, 0, IPC_RMID);
+}
+
+}  // namespace
+}  // namespace skelder::testing

@@ -1,0 +1,280 @@
+// The PCI scan: the name database's structure, names and titles of the records, the device list
+// forms by host version, the support decision and the pruned device ids; the names agree with
+// what lspci prints from the same databases.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "platform/product_data.h"
+#include "vykmapi/pci_names.h"
+#include "vykmapi/pci_scan.h"
+#include "vykmapi/vykmapi_status.h"
+#include "vykmapi_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+using Listing = std::vector<std::pair<std::string, std::uint32_t>>;
+
+TEST(PciNamesTest, TheDatabaseIsReadByItsStructure) {
+  const std::string db =
+      "# a comment naming 1234  Vendor\n"
+      "0e11  Compaq Computer\n"
+      "\t0001  Compaq Device\n"
+      "9999  Maker with abcd  in its name\n"
+      "\t1234  Device whose id is also a vendor\n"
+      "\t0001  Plain Device\n"
+      "\t\tabcd 0002  Board A\n"
+      "\t\t1234 5678  Board B\n"
+      "\t0002  Device without boards\n"
+      "abcd  Vendor Abcd\n"
+      "\t0003  Abcd Device\n"
+      "\t\t9999 0001  Abcd Board\n"
+      "C 02  Network controller\n"
+      "\t00  Ethernet controller\n"
+      "5555  Last Vendor\n"
+      "\t0009  Last";  // no line end
+  struct Case {
+    std::uint16_t vendor, device, sub_vendor, sub;
+    bool vendor_found, device_found, sub_found;
+    std::string vendor_name, device_name, sub_name;
+  };
+  const Case cases[] = {
+      {0x9999, 0x0001, 0xabcd, 0x0002, true, true, true, "Maker with abcd  in its name", "Plain Device", "Board A"},
+      {0x9999, 0x0001, 0x1234, 0x5678, true, true, true, "Maker with abcd  in its name", "Plain Device", "Board B"},
+      {0x9999, 0x0001, 0x1111, 0x2222, true, true, false, "Maker with abcd  in its name", "Plain Device", ""},
+      // The id text in another vendor's name or in a device line is not a vendor line.
+      {0xabcd, 0x0003, 0x9999, 0x0001, true, true, true, "Vendor Abcd", "Abcd Device", "Abcd Board"},
+      {0x1234, 0x0001, 0, 0, false, false, false, "", "", ""},
+      // Devices are looked for in the vendor's own block only.
+      {0xabcd, 0x0001, 0, 0, true, false, false, "Vendor Abcd", "", ""},
+      {0x9999, 0x0003, 0, 0, true, false, false, "Maker with abcd  in its name", "", ""},
+      // Leading zeros of an id do not matter; class lines end the last vendor's block.
+      {0x0e11, 0x0001, 0, 0, true, true, false, "Compaq Computer", "Compaq Device", ""},
+      {0xabcd, 0x0000, 0, 0, true, false, false, "Vendor Abcd", "", ""},
+      // The last line keeps its last character.
+      {0x5555, 0x0009, 0, 0, true, true, false, "Last Vendor", "Last", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.vendor << ":" << c.device);
+    PciIdsMatch m = LookupPciIds(db, c.vendor, c.device, c.sub_vendor, c.sub);
+    EXPECT_EQ(m.vendor_found, c.vendor_found);
+    EXPECT_EQ(m.device_found, c.device_found);
+    EXPECT_EQ(m.subsystem_found, c.sub_found);
+    EXPECT_EQ(m.vendor, c.vendor_name);
+    EXPECT_EQ(m.device, c.device_name);
+    EXPECT_EQ(m.subsystem, c.sub_name);
+  }
+}
+
+class PciScanTest : public VykmapiHostTest {
+ protected:
+  static std::string Spec(const std::string& name, const std::string& family, const std::string& vendor,
+                          const std::string& device, const std::string& sub_vendor, const std::string& sub,
+                          const std::string& revision, int bus, const std::string& interface,
+                          const std::string& driver, const std::string& extra = "") {
+    return NodeAdapter(AdapterSpec{.name = name,
+                                   .family = family,
+                                   .device = device,
+                                   .bus = bus,
+                                   .functions = {{interface, driver}},
+                                   .extra = extra,
+                                   .vendor = vendor,
+                                   .subsystem_vendor = sub_vendor,
+                                   .subsystem = sub,
+                                   .revision = revision});
+  }
+  static std::string Host(const std::string& esxi = "7.0.3") {
+    return R"({"host": {"esxi_version": ")" + esxi + R"("}, "adapters": [)" +
+           Spec("hoxx", "10g", "0x1d7a", "0x168a", "0x1d7a", "0x0201", "0x10", 0x3c, "vmnic0", "pwf2x") + "," +
+           Spec("bw52", "10g", "0x1d7a", "0x1662", "0x1d7a", "0x0211", "0", 0x3d, "vmnic1", "pwf2x") + "," +
+           Spec("odd", "10g", "0x1d7a", "0x16ff", "0x1d7a", "0x0201", "0x10", 0x3e, "vmnic2", "pwf2x") + "," +
+           Spec("kwad", "gigabit", "0x1d7a", "0x1639", "0x1d7a", "0x0301", "0x21", 4, "vmnic3", "pwf2") + "," +
+           Spec("intel", "10g", "0x8086", "0x10fb", "0x1028", "0x1f72", "0x01", 8, "vmnic4", "pwf2x") + "," +
+           Spec("pruned", "10g", "0x1d7a", "0x16b1", "0x1d7a", "0x0201", "0x10", 9, "vmnic5", "pwf2x") + "," +
+           Spec("lka", "current", "0x1c5b", "0x8070", "0x1c5b", "0x0101", "0x10", 0x5e, "vmnic8", "reviduv") +
+           "]}";
+  }
+};
+
+TEST_F(PciScanTest, RecordsAreNamedAndCompletedFromTheirDevices) {
+  UseHost(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  struct Row {
+    const char* name;
+    const char* title;
+    const char* vendor_text;
+    std::uint32_t nic_type;
+  };
+  const Row rows[] = {
+      {"vmnic0", "Brightwave BW57 Dual-Port 10GbE Converged Adapter rev 10 (vmnic0)", "Kolvan Corporation", kNicTenGig},
+      {"vmnic1", "Brightwave BW52 Dual-Port 10GbE Adapter (vmnic1)", "Kolvan Corporation", kNicTenGig},
+      {"vmnic2", "Unknown device 16ff  rev 10 (vmnic2)", "Kolvan Corporation", kNicTenGig},
+      {"vmnic3", "Brightwave BW09 Quad-Port 1GbE Adapter rev 21 (vmnic3)", "Kolvan Corporation", kNicGigabit},
+      // Named from the system database; the family's vendor text is set before the support test.
+      {"vmnic4", "Ethernet 10G 4P X520/I350 rNDC rev 01 (vmnic4)", "Kolvan Corporation", kNicUnsupported},
+      {"vmnic8", "Kolvan Wayfarer LK2 Dual-Port 25GbE Adapter rev 10 (vmnic8)", "Kolvan Corporation", kNicCurrent},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    const AdapterRecord* rec = Find(r.name);
+    ASSERT_NE(rec, nullptr);
+    EXPECT_STREQ(rec->info.title, r.title);
+    EXPECT_STREQ(rec->pci_vendor, r.vendor_text);
+    EXPECT_EQ(rec->info.nic_type, r.nic_type);
+    EXPECT_EQ(rec->support_word, r.nic_type == kNicUnsupported ? 1u : 2u);
+  }
+  const AdapterRecord* hoxx = Find("vmnic0");
+  EXPECT_EQ(hoxx->vendor_id, 0x1d7au);
+  EXPECT_EQ(hoxx->device_id, 0x168au);
+  EXPECT_EQ(hoxx->subsys_vendor_id, 0x1d7au);
+  EXPECT_EQ(hoxx->subsys_id, 0x0201u);
+  EXPECT_EQ(hoxx->revision, 0x10u);
+  EXPECT_STREQ(hoxx->info.pci_product, "Brightwave BW57 Dual-Port 10GbE Converged Adapter");
+  EXPECT_EQ(hoxx->chip_rev_id, (0x168au << 16) | (0x10u << 4));
+  EXPECT_EQ(hoxx->bar_size, 8u);   // 8 MiB
+  EXPECT_EQ(hoxx->bar_size2, 1u);  // 64 KiB
+  EXPECT_NE(hoxx->mem_base_low | hoxx->mem_base_high, 0u);
+  EXPECT_EQ(hoxx->mem_base_low & 0xF, 0u);
+  EXPECT_EQ(hoxx->pci_base_addr, (std::uint64_t{hoxx->mem_base_high} << 32) | hoxx->mem_base_low);
+  EXPECT_EQ(hoxx->info.driver_loaded, 1u);
+  EXPECT_EQ(Find("vmnic3")->chip_rev_id, (0x1639u << 16) | (0x21u << 4));
+  EXPECT_EQ(Find("vmnic8")->chip_rev_id, (0x8070u << 16) | (0x1u << 8) | 0x0u);
+  EXPECT_EQ(Find("vmnic8")->vendor_id, 0x1c5bu);
+  EXPECT_NE(pelmapi.pci_dev_list, nullptr);
+}
+
+TEST_F(PciScanTest, TheFourPrunedDeviceIdsLeaveTheList) {
+  UseHost(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  EXPECT_EQ(Find("vmnic5"), nullptr);
+  // The others keep the handles the build gave them.
+  EXPECT_EQ(Handles(pelmapi.phy_list),
+            (Listing{{"vmnic8", 1}, {"vmnic4", 3}, {"vmnic3", 4}, {"vmnic2", 5}, {"vmnic1", 6}, {"vmnic0", 7}}));
+}
+
+TEST_F(PciScanTest, DeviceListFormsByHostVersion) {
+  struct Case {
+    const char* esxi;
+    bool completed;  // the records got their PCI data
+  };
+  for (const Case& c : {Case{"7.0.3", true}, Case{"5.5.0", true}, Case{"4.1.0", true}, Case{"3.5.0", false}}) {
+    SCOPED_TRACE(c.esxi);
+    UseHost(Host(c.esxi));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    const AdapterRecord* rec = Find("vmnic0");
+    ASSERT_NE(rec, nullptr);
+    EXPECT_EQ(rec->vendor_id == 0x1d7a, c.completed);
+    EXPECT_EQ(rec->info.nic_type, c.completed ? kNicTenGig : kNicUnsupported);
+    VykmapiUninitialize();
+  }
+}
+
+TEST_F(PciScanTest, DeviceListLinesOfEachForm) {
+  UseAdapters("");
+  struct Case {
+    std::uint32_t major;
+    const char* line;
+    bool kept;
+  };
+  const Case cases[] = {
+      {4, "3c00\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\n", true},  // 9 fields
+      {4, "3c00\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\n", true},
+      {4, "3c00\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\t800000\t0\t10000\t0\t0\t0\t0\tpwf2x\n", true},
+      {4, "3c00\t1d7a168a\t20\tf0000004\n", false},
+      {7, "3c00\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\t800000\t0\t10000\t0\t0\t0\t0\tpwf2x\n", false},
+      {7, "0002\t3c00\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\t800000\t0\t10000\t0\t0\t0\t0\tpwf2x\n", true},
+      {3, "0002\t3c00\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\t800000\t0\t10000\t0\t0\t0\t0\tpwf2x\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    WriteFile(root_ + "/proc/bus/pci/devices", c.line);
+    BUF_LIST* list = ReadPciDeviceList(c.major);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(BufListCount(list), c.kept ? 1u : 0u);
+    if (c.kept) {
+      const auto* dev = reinterpret_cast<const PciDevRecord*>(BufListNext(list, nullptr)->data);
+      EXPECT_EQ(dev->bus, 0x3c);
+      EXPECT_EQ(dev->dev, 0);
+      EXPECT_EQ(dev->func, 0);
+      EXPECT_EQ(dev->vendor_id, 0x1d7a);
+      EXPECT_EQ(dev->device_id, 0x168a);
+      EXPECT_EQ(dev->irq, 0x20u);
+      EXPECT_EQ(dev->base_addr[0], 0xf0000004u);
+      EXPECT_EQ(dev->domain_num, c.major >= 5 ? 2u : 0u);
+      EXPECT_EQ(dev->config_size, 64u);
+    }
+    BufListDestroy(list);
+  }
+}
+
+// The system and maker databases of the simulated host, asked by lspci through a dump file and
+// by the library for the same ids.
+TEST_F(PciScanTest, NamesAgreeWithLspci) {
+  UseAdapters("");
+  const std::string sys_ids = root_ + "/usr/share/hwdata/pci.ids";
+  const std::string maker_ids = root_ + "/usr/share/kolv_pci.ids";
+  struct Ids {
+    std::uint16_t vendor, device, sub_vendor, sub;
+  };
+  const Ids cases[] = {
+      {0x8086, 0x1521, 0x8086, 0x0001}, {0x8086, 0x10fb, 0x1028, 0x1f72}, {0x8086, 0x10fb, 0x1234, 0x5678},
+      {0x14e4, 0x1639, 0x0000, 0x0000}, {0x1d7a, 0x168a, 0x1d7a, 0x0201}, {0x1c5b, 0x8070, 0x1c5b, 0x0101},
+      {0x1d7a, 0x1639, 0x1d7a, 0x9999}, {0x1c5b, 0x8084, 0x1c5b, 0x0410},
+  };
+  for (const Ids& c : cases) {
+    char label[32];
+    std::snprintf(label, sizeof label, "%04x:%04x %04x:%04x", c.vendor, c.device, c.sub_vendor, c.sub);
+    SCOPED_TRACE(label);
+    PciDevRecord dev{};
+    dev.vendor_id = c.vendor;
+    dev.device_id = c.device;
+    dev.config[0] = static_cast<std::uint8_t>(c.vendor);
+    dev.config[1] = static_cast<std::uint8_t>(c.vendor >> 8);
+    dev.config[2] = static_cast<std::uint8_t>(c.device);
+    dev.config[3] = static_cast<std::uint8_t>(c.device >> 8);
+    dev.config[0x0B] = 0x02;
+    dev.config[44] = static_cast<std::uint8_t>(c.sub_vendor);
+    dev.config[45] = static_cast<std::uint8_t>(c.sub_vendor >> 8);
+    dev.config[46] = static_cast<std::uint8_t>(c.sub);
+    dev.config[47] = static_cast<std::uint8_t>(c.sub >> 8);
+    char vendor[kPciVendorTextSize] = {}, product[kPciProductTextSize] = {};
+    ASSERT_EQ(GetProdInfo(&dev, "/usr/share/hwdata/pci.ids", "/usr/share/kolv_pci.ids", vendor, product, 1), 0);
+
+    std::string dump = "00:00.0 x\n";
+    for (int row = 0; row < 4; ++row) {
+      char line[64];
+      int n = std::snprintf(line, sizeof line, "%02x:", row * 16);
+      for (int i = 0; i < 16; ++i) n += std::snprintf(line + n, sizeof line - n, " %02x", dev.config[row * 16 + i]);
+      dump += std::string(line) + "\n";
+    }
+    WriteFile(root_ + "/dump", dump + "\n");
+    const std::string ids = product::IsLineVendor(c.vendor) ? maker_ids : sys_ids;
+    std::string cmd = "lspci -vmm -F " + root_ + "/dump -i " + ids;
+    std::FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::map<std::string, std::string> fields;
+    char line[512];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      std::string l(line);
+      if (!l.empty() && l.back() == '\n') l.pop_back();
+      auto tab = l.find(":\t");
+      if (tab != std::string::npos) fields[l.substr(0, tab)] = l.substr(tab + 2);
+    }
+    ASSERT_EQ(::pclose(p), 0) << cmd;
+    char unknown_sub[32];
+    std::snprintf(unknown_sub, sizeof unknown_sub, "Device %04x", c.sub);
+    const std::string expected = fields["SDevice"].empty() || fields["SDevice"] == unknown_sub ? fields["Device"]
+                                                                                               : fields["SDevice"];
+    EXPECT_EQ(vendor, fields["Vendor"]);
+    EXPECT_EQ(product, expected);
+  }
+}
+
+}  // namespace
+}  // namespace skelder::testing

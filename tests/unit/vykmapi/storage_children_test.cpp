@@ -1,0 +1,168 @@
+// The iSCSI and FCoE child functions found in the sysfs classes: which parents get which child,
+// their handles after the physical records, their state, and the FCoE service-name update.
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+#include "vykmapi/adapter_names.h"
+#include "vykmapi/storage_children.h"
+#include "vykmapi/vykmapi_status.h"
+#include "vykmapi_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+using Listing = std::vector<std::pair<std::string, std::uint32_t>>;
+
+std::string Function(int fn, const char* interface, const std::string& offload) {
+  char mac[24];
+  std::snprintf(mac, sizeof mac, "00:0e:1e:00:02:%02x", fn);
+  return R"({"functions": [{"function": )" + std::to_string(fn) + R"(, "interface": ")" + interface +
+         R"(", "mac": ")" + mac + R"(")" + offload + "}]}";
+}
+
+std::string Host() {
+  return R"({"name": "hoxx", "family": "10g",
+             "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+             "location": {"bus": 60}, "ports": [)" +
+         Function(0, "vmnic0", R"(, "iscsi": {"host_no": 3, "bound": true}, "fcoe": {"host_no": 5, "online": true})") +
+         "," + Function(1, "vmnic1", R"(, "fcoe": {"host_no": 6, "online": false})") + "," +
+         Function(2, "vmnic10", R"(, "iscsi": {"host_no": 4, "bound": false}, "fcoe": {"host_no": 9})") + R"(]},
+          {"name": "kwad", "family": "gigabit",
+           "pci": {"vendor": "0x1d7a", "device": "0x1639", "subsystem_vendor": "0x1d7a", "subsystem": "0x0301"},
+           "location": {"bus": 4}, "ports": [)" +
+         Function(0, "vmnic2", R"(, "iscsi": {"host_no": 7}, "fcoe": {"host_no": 8})") + "]}";
+}
+
+class StorageChildrenTest : public VykmapiHostTest {};
+
+TEST_F(StorageChildrenTest, ChildrenFollowThePhysicalRecordsParentByParent) {
+  UseAdapters(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  EXPECT_EQ(pelmapi.iscsi_mode, 2u);
+  EXPECT_EQ(Handles(pelmapi.phy_list), (Listing{{"vmnic2", 1}, {"vmnic10", 2}, {"vmnic1", 3}, {"vmnic0", 4}}));
+  // The gigabit NIC gets its iSCSI child but no FCoE child; vmnic10's host does not match vmnic1.
+  EXPECT_EQ(Handles(pelmapi.iscsi_list), (Listing{{"iscsi_vmnic2", 5}, {"iscsi_vmnic10", 6}, {"iscsi_vmnic0", 9}}));
+  EXPECT_EQ(Handles(pelmapi.fcoe_list), (Listing{{"fcoe_vmnic10", 7}, {"fcoe_vmnic1", 8}, {"fcoe_vmnic0", 10}}));
+
+  struct Row {
+    const char* name;
+    std::uint32_t nic_type;
+    const char* parent;
+    std::uint32_t loaded;
+    const char* fc_host;
+  };
+  for (const Row& r : {Row{"iscsi_vmnic0", kNicIscsiChild, "vmnic0", 1, ""},
+                       Row{"iscsi_vmnic10", kNicIscsiChild, "vmnic10", 0, ""},
+                       Row{"iscsi_vmnic2", kNicIscsiChild, "vmnic2", 1, ""},
+                       Row{"fcoe_vmnic0", kNicFcoeChild, "vmnic0", 1, "host5"},
+                       Row{"fcoe_vmnic1", kNicFcoeChild, "vmnic1", 0, "host6"},
+                       Row{"fcoe_vmnic10", kNicFcoeChild, "vmnic10", 1, "host9"}}) {
+    SCOPED_TRACE(r.name);
+    AdapterRecord* child = Find(r.name);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->info.nic_type, r.nic_type);
+    ASSERT_NE(child->parent, nullptr);
+    EXPECT_STREQ(child->parent->service_name, r.parent);
+    EXPECT_EQ(child->info.driver_loaded, r.loaded);
+    EXPECT_STREQ(child->fcoe_host_name, r.fc_host);
+    EXPECT_EQ(child->pci_bus, child->parent->pci_bus);
+    EXPECT_EQ(child->function_no, child->parent->function_no);
+    EXPECT_EQ(child->chip_rev_id, child->parent->chip_rev_id);
+    EXPECT_EQ(r.nic_type == kNicIscsiChild ? child->parent->iscsi_child : child->parent->fcoe_child, child);
+  }
+  EXPECT_EQ(Find("vmnic2")->fcoe_child, nullptr);
+}
+
+TEST_F(StorageChildrenTest, TheSysfsClassesDecideTheChildren) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& root);
+    Listing iscsi;
+    Listing fcoe;
+  };
+  const Case cases[] = {
+      {"a second host naming the same NIC adds no second child",
+       [](const std::string& root) { WriteFile(root + "/sys/class/iscsi_host/host20/netdev", "vmnic0\n"); },
+       {{"iscsi_vmnic2", 5}, {"iscsi_vmnic10", 6}, {"iscsi_vmnic0", 9}},
+       {{"fcoe_vmnic10", 7}, {"fcoe_vmnic1", 8}, {"fcoe_vmnic0", 10}}},
+      {"the legacy transport: no iSCSI children",
+       [](const std::string& root) {
+         ::rmdir((root + "/sys/class/iscsi_transport/pwf2i").c_str());
+         ::mkdir((root + "/sys/class/iscsi_transport/gallnix_v2").c_str(), 0755);
+       },
+       {},
+       {{"fcoe_vmnic10", 5}, {"fcoe_vmnic1", 6}, {"fcoe_vmnic0", 7}}},
+      {"an FC host without npiv_vports_inuse or of another driver is no child",
+       [](const std::string& root) {
+         ::unlink((root + "/sys/class/fc_host/host9/npiv_vports_inuse").c_str());
+         WriteFile(root + "/sys/class/fc_host/host6/symbolic_name", "otherfc over vmnic1\n");
+       },
+       {{"iscsi_vmnic2", 5}, {"iscsi_vmnic10", 6}, {"iscsi_vmnic0", 7}},
+       {{"fcoe_vmnic0", 8}}},
+      {"words after 'over ' end at a dot or a dash",
+       [](const std::string& root) {
+         WriteFile(root + "/sys/class/fc_host/host9/symbolic_name", "pwf2fc v7 over vmnic1.port-2\n");
+       },
+       {{"iscsi_vmnic2", 5}, {"iscsi_vmnic10", 6}, {"iscsi_vmnic0", 8}},
+       {{"fcoe_vmnic1", 7}, {"fcoe_vmnic0", 9}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseAdapters(Host());
+    if (HasFatalFailure()) return;
+    c.change(root_);
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    EXPECT_EQ(Handles(pelmapi.iscsi_list), c.iscsi);
+    EXPECT_EQ(Handles(pelmapi.fcoe_list), c.fcoe);
+    VykmapiUninitialize();
+  }
+}
+
+TEST_F(StorageChildrenTest, TheFcoeServiceNameFollowsTheOnlineHost) {
+  UseAdapters(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  AdapterRecord* child = Find("fcoe_vmnic0");
+  ASSERT_NE(child, nullptr);
+  // The fabric moved the port to another FC host; the old one went down.
+  WriteFile(root_ + "/sys/class/fc_host/host5/port_state", "Linkdown\n");
+  WriteFile(root_ + "/sys/class/fc_host/host30/npiv_vports_inuse", "0\n");
+  WriteFile(root_ + "/sys/class/fc_host/host30/symbolic_name", "pwf2fc v7.13 over vmnic0\n");
+  WriteFile(root_ + "/sys/class/fc_host/host30/port_state", "Online\n");
+  char name[64];
+  ASSERT_EQ(GetNicServiceName(child, name, sizeof name), VYKMAPI_OK);
+  EXPECT_STREQ(name, "fcoe_vmnic0");
+  EXPECT_STREQ(child->fcoe_host_name, "host30");
+  EXPECT_EQ(child->info.driver_loaded, 1u);
+  EXPECT_EQ(FcoeDeviceOnLine(child), 1);
+
+  // No online host: nothing changes.
+  WriteFile(root_ + "/sys/class/fc_host/host30/port_state", "Linkdown\n");
+  EXPECT_EQ(UpdateFcoeServiceName(child), 0);
+  EXPECT_STREQ(child->fcoe_host_name, "host30");
+  EXPECT_EQ(FcoeDeviceOnLine(child), 0);
+}
+
+TEST_F(StorageChildrenTest, FileHelpers) {
+  UseAdapters(Host());
+  WriteFile(root_ + "/dir/a", "first line\nsecond\n");
+  char text[32] = "untouched";
+  ReadFileContent("/dir", "missing", text, sizeof text);
+  EXPECT_STREQ(text, "untouched");
+  ReadFileContent("/dir", "a", text, sizeof text);
+  EXPECT_STREQ(text, "first line");
+  ReadFileContent("/dir", "a", text, 6);
+  EXPECT_STREQ(text, "firs");
+  EXPECT_EQ(FileFoundInDir("/dir", "a"), 1);
+  EXPECT_EQ(FileFoundInDir("/dir", "b"), 0);
+  EXPECT_EQ(FileFoundInDir("/nowhere", "a"), 0);
+  EXPECT_EQ(FindIscsi(), 2u);
+  ::rmdir((root_ + "/sys/class/iscsi_transport/pwf2i").c_str());
+  EXPECT_EQ(FindIscsi(), 0u);
+}
+
+}  // namespace
+}  // namespace skelder::testing
