@@ -60,6 +60,13 @@ TEST_F(DriverHelpersTest, TheRecordKeepsOneSocketForItsRequests) {
   ASSERT_EQ(RuvoPhyRd(rec, 9, &value), 1);
   EXPECT_EQ(value, 0x0300u);
   EXPECT_EQ(rec->fd, sock);
+  // Diagnostic mode keeps its driver node apart from the socket, and leaving it keeps the socket.
+  ASSERT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_OK);
+  EXPECT_GE(rec->diag_fd, 0);
+  EXPECT_NE(rec->diag_fd, sock);
+  ASSERT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
+  EXPECT_EQ(rec->fd, sock);
+  ASSERT_EQ(RuvoPhyRd(rec, MII_PHYSID2, &value), 1);
   InterfaceRequest req;
   FillInterfaceRequest(&req, "vmnic0", nullptr);
   std::uint16_t flags = 0;
