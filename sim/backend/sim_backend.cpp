@@ -279,7 +279,7 @@ class SimBackend final : public platform::Backend {
   // ordinary host path (missing, or whatever file the host folder holds there).
   int OpenStorageNode(const std::string& name, const char* host_path, int flags, mode_t mode) {
     const StorageNodeModel* model = FindStorageNodeModel(name);
-    if (model == nullptr || storage::Ports(*host_, model->family, model->protocol, true).empty()) {
+    if (model == nullptr || !storage::DriverLoaded(*host_, model->node, model->family, model->protocol, true)) {
       return HostBackend().Open(host_path, flags, mode);
     }
     if (const Fault* f = faults_.Hit({model->node}, "open")) return Fail(FaultErrno(*f));

@@ -51,6 +51,16 @@ void ParseFacts(ObjectReader& r, HostFacts* f) {
   f->esxi_version = r.String("esxi_version", f->esxi_version);
   f->euid = r.U32("euid", f->euid);
   f->time = r.I64("time", f->time);
+  if (const nlohmann::json* drivers = r.Array("storage_drivers")) {
+    static const std::set<std::string> kStorageDrivers = {"zori", "dorvi", "zornativefc", "vyk_fcoe", "pwf2i", "tuo", "pwf2fc"};
+    for (std::size_t i = 0; i < drivers->size(); ++i) {
+      const nlohmann::json& d = (*drivers)[i];
+      if (!d.is_string() || kStorageDrivers.count(d.get<std::string>()) == 0) {
+        throw DescriptionError(Index(r.PathOf("storage_drivers"), i), "is not a storage driver's name");
+      }
+      f->storage_drivers.push_back(d.get<std::string>());
+    }
+  }
   r.Finish();
 }
 

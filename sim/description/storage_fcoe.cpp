@@ -17,6 +17,7 @@ void ParseFcoeFunction(ObjectReader& r, Function& fn) {
   fn.fcoe.wwpn = r.Unsigned("wwpn", std::numeric_limits<std::uint64_t>::max(), 0);
   // Virtual N_Port indices are 16 bits wide on the drivers' side.
   fn.fcoe.npiv_vports = static_cast<std::uint32_t>(r.Unsigned("npiv_vports", 0xFFFF, 0));
+  fn.fcoe.targets = ParseFcoeTargets(r);
   r.Finish();
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/description/storage_targets.h"
+
 namespace skelder::sim {
 
 struct FcoeFunction {
@@ -19,7 +21,8 @@ struct FcoeFunction {
   std::uint32_t npiv_vports = 0;
   // Host numbers of the virtual N_Ports 1 to npiv_vports, assigned at load after every other.
   std::vector<std::uint32_t> vport_host_nos;
-  // Room: VN ports, forwarders, targets and their LUNs.
+  // The targets the physical port reaches (its virtual N_Ports reach none).
+  std::vector<StorageTarget> targets;
 };
 
 }  // namespace skelder::sim

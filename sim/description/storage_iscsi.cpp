@@ -12,6 +12,7 @@ void ParseIscsiFunction(ObjectReader& r, Function& fn) {
   fn.iscsi.on_node = r.Word("transport", {"native", "node"}, "native") == "node";
   fn.iscsi.bound = r.Bool("bound", true);
   fn.iscsi.iqn = r.String("iqn", "");
+  fn.iscsi.targets = ParseIscsiTargets(r);
   r.Finish();
 }
 

@@ -5,6 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "sim/description/storage_targets.h"
 
 namespace skelder::sim {
 
@@ -15,7 +18,8 @@ struct IscsiFunction {
   bool on_node = false;
   bool bound = true;          // an offload driver instance is bound (uio entry)
   std::string iqn;
-  // Room: portal addresses, sessions, targets and their LUNs.
+  // One session per target, in order.
+  std::vector<StorageTarget> targets;
 };
 
 }  // namespace skelder::sim

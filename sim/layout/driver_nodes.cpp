@@ -20,7 +20,7 @@ void LayOutDriverNodes(const Host& host, HostWriter& out) {
   out.Folder(platform::kStorageNodeDir);
   for (const char* node : {"pwf2i", "tuo", "pwf2fc"}) {
     const StorageNodeModel* m = FindStorageNodeModel(node);
-    if (!storage::Ports(host, m->family, m->protocol, true).empty()) {
+    if (storage::DriverLoaded(host, node, m->family, m->protocol, true)) {
       out.File(std::string(platform::kStorageNodeDir) + "/" + node, "");
     }
   }

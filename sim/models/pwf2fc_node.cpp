@@ -1,16 +1,18 @@
 // Node "/dev/char/vmkdriver/pwf2fc": the 10G family's FCoE driver on its character node.
 // Its ports are the functions whose "fcoe" object says "transport": "node", each followed by
 // its virtual N_Ports; its PCI record has no chip revision.
-// To answer another request, make kRequests an array of rows and add one (sim/README.md).
+// To answer another request, add a row to kRequests (sim/README.md).
 
 #include "sim/models/storage_node.h"
 
 namespace skelder::sim {
 namespace {
 
-// The driver's own requests; discovery's four are shared (storage_node.cpp).
-// Room: the further requests.
-constexpr std::span<const StorageNodeRequest> kRequests{};
+// The driver's own requests; the others are shared (storage_node.cpp).
+constexpr StorageNodeRequest kRequests[] = {
+    {5, "port statistics", storage_node::PortStats},
+    {7, "forwarder information", storage_node::FcfInfo},
+};
 
 }  // namespace
 

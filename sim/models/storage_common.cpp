@@ -102,6 +102,19 @@ std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol,
   return ports;
 }
 
+bool DriverLoaded(const Host& host, const char* driver, Family family, Protocol protocol, bool on_node) {
+  if (!Ports(host, family, protocol, on_node).empty()) return true;
+  for (const std::string& d : host.facts.storage_drivers) {
+    if (d == driver) return true;
+  }
+  return false;
+}
+
+const char* ChannelDriver(Family family, Protocol protocol) {
+  if (protocol == Protocol::kIscsi) return family == Family::kCurrent ? "zori" : "dorvi";
+  return family == Family::kCurrent ? "zornativefc" : "vyk_fcoe";
+}
+
 std::vector<Hba> Hbas(const Host& host, Family family, Protocol protocol, bool on_node) {
   std::vector<Hba> hbas;
   for (Function* fn : Ports(host, family, protocol, on_node)) {
@@ -173,7 +186,7 @@ void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
   PutU16(r, 698, fn.port->link.up ? 1 : 0);
   PutU16(r, 700, SpeedOf(fn));
   PutU16(r, 702, fn.port->link.up ? SpeedOf(fn) : 0);
-  PutU32(r, 704, 0);
+  PutU32(r, 704, OnlineTargets(hba, Protocol::kIscsi));
   PutU32(r, 708, fn.mtu);
   PutU32(r, 712, 0);
   PutU32(r, 716, MfwVersion(fn.driver.firmware));
@@ -193,7 +206,7 @@ void WriteFcoePortRecord(std::uint8_t* r, const Hba& hba, FcoeForm form, const c
   PutU16(r, 395, SpeedOf(fn));
   PutU16(r, 397, online ? SpeedOf(fn) : 0);
   std::memcpy(r + 399, fn.mac.data(), 6);
-  PutU32(r, 405, 0);
+  PutU32(r, 405, OnlineTargets(hba, Protocol::kFcoe));
   PutU32(r, 409, online ? 1 : 0);
   PutU32(r, 413, kFcoeMtu);
   PutU32(r, 417, kFcoeVlan);

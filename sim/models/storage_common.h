@@ -39,6 +39,27 @@ void WritePciRecord(std::uint8_t* record, const Hba& hba, bool with_chip_rev);
 void WriteIscsiPortRecord(std::uint8_t* record, const Hba& hba, const char* driver);
 void WriteFcoePortRecord(std::uint8_t* record, const Hba& hba, FcoeForm form, const char* driver);
 
+// The driver status of a session or target index the HBA does not have, or an offline target.
+inline constexpr std::uint32_t kNoSuchIndex = 13;
+inline constexpr std::size_t kIscsiSessionRecordSize = 1024;
+inline constexpr std::size_t kIscsiTargetRecordSize = 384;
+inline constexpr std::size_t kFcoeStatsRecordSize = 512;
+inline constexpr std::size_t kFcoeTargetRecordSize = 64;
+inline constexpr std::size_t kFcfRecordSize = 64;
+
+// The targets an HBA reaches (a virtual N_Port reaches none); the online ones are counted in
+// the port record.
+const std::vector<StorageTarget>& TargetsOf(const Hba& hba, Protocol protocol);
+std::uint32_t OnlineTargets(const Hba& hba, Protocol protocol);
+
+// The records of the queries; each answers the driver status (kNoSuchIndex for an index the HBA
+// does not have).
+std::uint32_t WriteIscsiSessionRecord(std::uint8_t* record, const Hba& hba, std::uint32_t index);
+std::uint32_t WriteIscsiTargetRecord(std::uint8_t* record, const Hba& hba, std::uint32_t index);
+std::uint32_t WriteFcoeTargetRecord(std::uint8_t* record, const Hba& hba, std::uint32_t index);
+void WriteFcoeStatsRecord(std::uint8_t* record, const Hba& hba);
+std::uint32_t WriteFcfRecord(std::uint8_t* record, const Hba& hba);
+
 // The world-wide names of an FCoE HBA: the description's, or made from the MAC address; a
 // virtual N_Port's port name carries its index in its third byte.
 std::uint64_t Wwnn(const Hba& hba);
@@ -71,10 +92,13 @@ template <Family F, Protocol P, FcoeForm Form = FcoeForm::kTenGig>
 int PortInfoOf(MgmtCall& call) {
   return PortInfo(call, F, P, Form);
 }
-// A storage driver is loaded when it has a port.
+// A storage driver is loaded when it has a port, or when the host facts name it.
+bool DriverLoaded(const Host& host, const char* driver, Family family, Protocol protocol, bool on_node);
+// The management-channel driver of a family and protocol ("zori", "dorvi", ...).
+const char* ChannelDriver(Family family, Protocol protocol);
 template <Family F, Protocol P>
 bool IsLoaded(const Host& host) {
-  return !Ports(host, F, P).empty();
+  return DriverLoaded(host, ChannelDriver(F, P), F, P, false);
 }
 
 }  // namespace skelder::sim::storage

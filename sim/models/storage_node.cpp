@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include <algorithm>
+
 #include "sim/bytes.h"
+#include "sim/models/storage_scsi.h"
 
 namespace skelder::sim {
 namespace storage_node {
@@ -41,12 +44,70 @@ int PortInfo(StorageNodeCall& call) {
   return 0;
 }
 
+int TargetInfo(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  std::uint32_t index = GetU32(call.record, 4);
+  if (call.model.protocol == storage::Protocol::kIscsi) {
+    return static_cast<int>(storage::WriteIscsiTargetRecord(call.record, *hba, index));
+  }
+  return static_cast<int>(storage::WriteFcoeTargetRecord(call.record, *hba, index));
+}
+
+int SessionInfo(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  return static_cast<int>(storage::WriteIscsiSessionRecord(call.record, *hba, GetU32(call.record, 0)));
+}
+
+int PortStats(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  storage::WriteFcoeStatsRecord(call.record, *hba);
+  return 0;
+}
+
+int FcfInfo(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  return static_cast<int>(storage::WriteFcfRecord(call.record, *hba));
+}
+
+int ScsiCommand(StorageNodeCall& call) {
+  const storage::Hba* hba = call.Selected();
+  if (hba == nullptr) return 1;
+  std::uint8_t* r = call.record;
+  storage::ScsiCommand c;
+  c.tgt = GetU32(r, 4);
+  c.lun = GetU32(r, 8);
+  c.direction = GetU8(r, 12);
+  c.cdb_len = std::min<std::uint8_t>(GetU8(r, 13), 16);
+  std::memcpy(c.cdb, r + 14, c.cdb_len);
+  storage::ScsiOutcome out = storage::RunScsi(storage::TargetsOf(*hba, call.model.protocol), c);
+  std::uint32_t room = GetU32(r, 288);
+  auto* data = AddressAt(r, 292);
+  std::uint32_t written = 0;
+  if (c.direction == 1 && !out.data.empty()) {
+    if (data == nullptr) return -EFAULT;
+    written = static_cast<std::uint32_t>(std::min<std::size_t>(room, out.data.size()));
+    std::memcpy(data, out.data.data(), written);
+  }
+  PutU32(r, 288, c.direction == 1 ? written : room);
+  std::size_t sense = std::min<std::size_t>(out.sense.size(), 256);
+  std::memset(r + 32, 0, 256);
+  if (sense != 0) std::memcpy(r + 32, out.sense.data(), sense);
+  PutU16(r, 30, static_cast<std::uint16_t>(sense));
+  return static_cast<int>(out.status);
+}
+
 namespace {
 constexpr StorageNodeRequest kSharedRows[] = {
     {1, "HBA count", HbaCount},
     {2, "host number", HostNumber},
     {3, "PCI information", PciInfo},
     {4, "port information", PortInfo},
+    {6, "target information", TargetInfo},
+    {8, "SCSI command", ScsiCommand},
 };
 }  // namespace
 

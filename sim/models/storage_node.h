@@ -65,13 +65,26 @@ inline constexpr std::size_t kHeaderSize = 64;
 // Request 1: {i32 hba_cnt, i32 reserved}. Request 2: {u32 host_no, u32 reserved} of the HBA
 // the header selects. Request 3: the PCI record (64 bytes), with the chip revision unless the
 // model leaves it out. Request 4: the port record of the model's protocol (iSCSI: 768 bytes;
-// FCoE: 512 bytes in the 10G form). A header selecting no HBA answers status 1.
+// FCoE: 512 bytes in the 10G form). A header selecting no HBA answers status 1; an index the
+// HBA does not have, or an offline target, status 13.
 int HbaCount(StorageNodeCall& call);
 int HostNumber(StorageNodeCall& call);
 int PciInfo(StorageNodeCall& call);
 int PortInfo(StorageNodeCall& call);
-// Those four, as rows.
+// Request 6: the target record (iSCSI 384 bytes, FCoE 64) of the index at its offset 4.
+// Request 8: a SCSI command (320 bytes) to a target and unit; the data lies at the record's
+// address at 292, data_len (288) bytes long; the reply's data and sense are written back with
+// their lengths.
+int TargetInfo(StorageNodeCall& call);
+int ScsiCommand(StorageNodeCall& call);
+// Those six, as rows.
 extern const std::span<const StorageNodeRequest> kSharedRequests;
+// The iSCSI drivers' request 5: the session record (1024 bytes) of the index at its offset 0.
+int SessionInfo(StorageNodeCall& call);
+// The FCoE driver's request 5: the selected HBA's statistics (512 bytes); request 7: its
+// forwarder (64 bytes).
+int PortStats(StorageNodeCall& call);
+int FcfInfo(StorageNodeCall& call);
 
 // One ioctl on a storage node: checks the header and dispatches; 0 or -errno.
 int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long request, std::uint8_t* header);

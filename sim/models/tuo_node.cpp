@@ -1,15 +1,16 @@
 // Node "/dev/char/vmkdriver/tuo": the current family's iSCSI driver on its character node.
 // Its ports are the functions whose "iscsi" object says "transport": "node".
-// To answer another request, make kRequests an array of rows and add one (sim/README.md).
+// To answer another request, add a row to kRequests (sim/README.md).
 
 #include "sim/models/storage_node.h"
 
 namespace skelder::sim {
 namespace {
 
-// The driver's own requests; discovery's four are shared (storage_node.cpp).
-// Room: the further requests.
-constexpr std::span<const StorageNodeRequest> kRequests{};
+// The driver's own requests; the others are shared (storage_node.cpp).
+constexpr StorageNodeRequest kRequests[] = {
+    {5, "session information", storage_node::SessionInfo},
+};
 
 }  // namespace
 

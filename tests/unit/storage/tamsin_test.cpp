@@ -9,6 +9,8 @@
 #include "hosts.h"
 #include "storage_fixture.h"
 #include "tamsin.h"
+#include "platform/sys.h"
+#include "storage/node_transport.h"
 #include "tamsin_link_state.h"
 
 namespace skelder::testing {
@@ -184,6 +186,45 @@ TEST_F(ProcFileTest, OnlyTheFirst128NamesAreTried) {
     storage::tamsin_get_pwf2fc_link_state(&pdb_);
     EXPECT_EQ(pdb_.port_state, n == 128 ? storage::kPortUp : storage::kPortDown) << n << " files";
   }
+}
+
+TEST_F(TamsinTest, QueryRequestsOfTheFcoeNode) {
+  UseHost(HostOf({StorageAdapter(0, "10g", "0x168a", "0x0201",
+                                 {{0, "0x168a", "", Fcoe("node", 3, 1) + R"(, "targets": [
+                                    {"wwnn": "0x2000001b32aa0001", "wwpn": "0x2100001b32aa0001", "port_id": "0x010e00", "luns": [{"lun": 0}]},
+                                    {"online": false}])"}})}));
+  ASSERT_EQ(storage::load_lib(), 0u);
+  priv_db* p = storage::get_pdb_from_user_instance(0);
+  EXPECT_EQ(p->tgt_cnt, 1u) << "online targets";
+  storage::u32 handle = 0;
+  storage::u32 err = 0;
+  ASSERT_EQ(storage::open_adapter(p, &handle, &err), 0u);
+  priv_db* vn = storage::get_vn_pdb_from_user_handle(handle, 1);
+  ASSERT_NE(vn, nullptr);
+  const storage::NodeDriver& pwf2fc = *storage::discovery_steps()[1].node;
+  int fd = static_cast<int>(p->hw_info->oshandle);
+  storage::u32 stat = 0;
+
+  storage::fcoe_tgt_info tgt{};
+  tgt.scsi_tgt_num = 0;
+  ASSERT_EQ(storage::get_tgt_info(pwf2fc, fd, p, &tgt, &stat), 0u);
+  EXPECT_EQ(tgt.wwpn, 0x2100001b32aa0001u);
+  EXPECT_EQ(tgt.portid, 0x010e00u);
+  tgt.scsi_tgt_num = 1;
+  EXPECT_EQ(storage::get_tgt_info(pwf2fc, fd, p, &tgt, &stat), 1u);
+  EXPECT_EQ(stat, 13u) << "offline";
+
+  // Statistics of the port and of its virtual N_Port, on the one descriptor.
+  storage::fcoe_port_stats stats{};
+  ASSERT_EQ(storage::get_port_stats(pwf2fc, fd, p, &stats, &stat), 0u);
+  storage::u64 own = stats.counters[0];
+  ASSERT_EQ(storage::get_port_stats(pwf2fc, fd, vn, &stats, &stat), 0u);
+  EXPECT_NE(stats.counters[0], own);
+
+  storage::fcoe_fcf_info fcf{};
+  ASSERT_EQ(storage::get_fcf_info(pwf2fc, fd, p, &fcf, &stat), 0u);
+  EXPECT_EQ(fcf.fc_map, 0x0EFC00u);
+  EXPECT_EQ(fcf.fcf_selected, 1);
 }
 
 TEST_F(TamsinTest, ItsOwnFileKeyAndStatus) {
