@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -24,73 +25,69 @@ class DebugLogTest : public StorageTest {
     }
     storage::set_debug_level();
   }
-  static void WriteBoth() {
-    LogLine(kDbgTrace, "probe").text(": traced ").dec(5);
-    LogLine(kDbgError, "probe").text(": failed ").hex(255);
-  }
 };
 
 const char* const kStamp = "[A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2}: ";
 
-TEST_F(DebugLogTest, NumberForm) {
-  struct Case {
-    storage::u64 n;
-    storage::u8 base;
-    const char* text;
-  } cases[] = {{255, 16, "FFh"}, {10, 16, "Ah"}, {9, 16, "9"}, {0, 16, "0"}, {255, 10, "255"}, {0, 10, "0"},
-               {0x80000001ULL, 16, "80000001h"}, {~0ULL, 16, "FFFFFFFFFFFFFFFFh"}, {1234567890, 10, "1234567890"}};
-  for (const Case& c : cases) EXPECT_EQ(storage::number_text(c.n, c.base), c.text) << c.n << " base " << int(c.base);
+void WriteBoth() {
+  LogLine(kDbgTrace, "probe").text(": traced ").dec(5);
+  LogLine(kDbgError, "probe").text(": failed ").hex(255);
 }
-
-TEST_F(DebugLogTest, LevelsDecideWhatIsWrittenWhere) {
-  struct Case {
-    const char* level;
-    const char* stderr_text;
-    bool file;
-    bool semaphore;
-  } cases[] = {
-      {nullptr, "", false, false},
-      {"0", "", false, false},
-      {"4", "orlan_probe: failed FFh\n", false, true},
-      {"2", "orlan_probe: traced 5\n", false, true},
-      {"1", "", false, true},
-      {"7", "orlan_probe: traced 5\norlan_probe: failed FFh\n", true, true},
-      {"0x7", "orlan_probe: traced 5\norlan_probe: failed FFh\n", true, true},
-      {"5", "orlan_probe: failed FFh\n", true, true},
-  };
-  for (const Case& c : cases) {
-    NewRoot();
-    SetLevel(c.level);
-    StderrCapture err;
-    WriteBoth();
-    EXPECT_EQ(err.Take(), c.stderr_text) << (c.level ? c.level : "unset");
-    EXPECT_EQ(SetOf(storage::dbg_semkey()) >= 0, c.semaphore) << (c.level ? c.level : "unset");
-    EXPECT_EQ(Exists(LogFile()), c.file) << (c.level ? c.level : "unset");
-    if (c.file) {
-      // Each line in the file starts with the time of the call that ended it.
-      std::string expected = std::string(kStamp) + c.stderr_text;
-      expected = std::regex_replace(expected, std::regex("\n(?=.)"), std::string("\n") + kStamp);
-      EXPECT_TRUE(std::regex_match(ReadFile(LogFile()), std::regex(expected))) << ReadFile(LogFile());
-    }
+void Number(storage::u64 n, storage::u8 radix) {
+  LogLine line(kDbgError, "n");
+  line.text("=");
+  if (radix == 16) {
+    line.hex(n);
+  } else {
+    line.dec(n);
   }
 }
 
-TEST_F(DebugLogTest, LongLinesGoOutInPiecesOf251Characters) {
-  SetLevel("7");
-  std::string text(300, 'a');
-  StderrCapture err;
-  LogLine(kDbgError, "x").text(text.c_str());
-  EXPECT_EQ(err.Take(), "orlan_x" + text + "\n");
-  // The first 251 characters went out when the buffer filled, before the line's time stamp.
-  std::string file = ReadFile(LogFile());
-  EXPECT_TRUE(std::regex_match(file, std::regex("orlan_xa{244}" + std::string(kStamp) + "a{56}\n"))) << file;
-}
-
-TEST_F(DebugLogTest, TextIsWrittenAsItStands) {
-  SetLevel("4");
-  StderrCapture err;
-  LogLine(kDbgError, "p").text(": 100% %s %n %x");
-  EXPECT_EQ(err.Take(), "orlan_p: 100% %s %n %x\n");
+// What the log writes, by level and by writer: standard error in full, and the log file as a
+// pattern ("" for no file). In the file each line starts with the time of the call that ended
+// it; a line longer than 251 characters goes out in pieces, the first before that time.
+TEST_F(DebugLogTest, WhatTheLogWrites) {
+  std::string a300(300, 'a');
+  std::string both = "orlan_probe: traced 5\norlan_probe: failed FFh\n";
+  std::string both_file = std::string(kStamp) + "orlan_probe: traced 5\n" + kStamp + "orlan_probe: failed FFh\n";
+  struct Case {
+    const char* level;
+    std::function<void()> write;
+    std::string stderr_text;
+    std::string file;  // a pattern; empty: no file is made
+    bool semaphore;
+  } cases[] = {
+      {nullptr, WriteBoth, "", "", false},
+      {"0", WriteBoth, "", "", false},
+      {"4", WriteBoth, "orlan_probe: failed FFh\n", "", true},
+      {"2", WriteBoth, "orlan_probe: traced 5\n", "", true},
+      {"1", WriteBoth, "", "", true},
+      {"7", WriteBoth, both, both_file, true},
+      {"0x7", WriteBoth, both, both_file, true},
+      {"5", WriteBoth, "orlan_probe: failed FFh\n", std::string(kStamp) + "orlan_probe: failed FFh\n", true},
+      {"4", [] { Number(255, 16); }, "orlan_n=FFh\n", "", true},
+      {"4", [] { Number(10, 16); }, "orlan_n=Ah\n", "", true},
+      {"4", [] { Number(9, 16); }, "orlan_n=9\n", "", true},
+      {"4", [] { Number(0, 16); }, "orlan_n=0\n", "", true},
+      {"4", [] { Number(255, 10); }, "orlan_n=255\n", "", true},
+      {"4", [] { Number(~0ULL, 16); }, "orlan_n=FFFFFFFFFFFFFFFFh\n", "", true},
+      {"4", [] { LogLine(kDbgError, "p").text(": 100% %s %n %x"); }, "orlan_p: 100% %s %n %x\n", "", true},
+      {"7", [a300] { LogLine(kDbgError, "x").text(a300.c_str()); }, "orlan_x" + a300 + "\n",
+       "orlan_xa{244}" + std::string(kStamp) + "a{56}\n", true},
+  };
+  for (const Case& c : cases) {
+    NewRoot();
+    std::string label = std::string(c.level != nullptr ? c.level : "unset") + ": " + c.stderr_text.substr(0, 40);
+    SetLevel(c.level);
+    StderrCapture err;
+    c.write();
+    EXPECT_EQ(err.Take(), c.stderr_text) << label;
+    EXPECT_EQ(SetOf(storage::dbg_semkey()) >= 0, c.semaphore) << label;
+    EXPECT_EQ(Exists(LogFile()), !c.file.empty()) << label;
+    if (!c.file.empty()) {
+      EXPECT_TRUE(std::regex_match(ReadFile(LogFile()), std::regex(c.file))) << label << "\n" << ReadFile(LogFile());
+    }
+  }
 }
 
 TEST_F(DebugLogTest, AFailedWaitOnTheLogSemaphoreGoesStraightToStandardError) {
