@@ -54,9 +54,9 @@ TEST_F(ConnectionTest, CapacityBoundsTheNameList) {
 }
 
 TEST_F(ConnectionTest, NameInBothTablesIsTheTenGigDrivers) {
-  HostSpec spec;
-  spec.ten_gig_extra = R"(, "instance_names": {"vmnic6": "vmnic4"})";
-  Start(spec);
+  HostSpec setup;
+  setup.ten_gig_extra = R"(, "instance_names": {"vmnic6": "vmnic4"})";
+  Start(setup);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"vmnic4", "vmnic5", "vmnic4"}));
   EXPECT_EQ(KindOf("vmnic4"), kNativeKindTenGig);
   std::uint32_t mtu = 0;
@@ -68,9 +68,9 @@ TEST_F(ConnectionTest, NameInBothTablesIsTheTenGigDrivers) {
 
 TEST_F(ConnectionTest, FullLengthInstanceNameIsKeptWhole) {
   const std::string name = "abcdefghijklmnopqrstuvwxyz012345";  // 32 characters, no terminator on the wire
-  HostSpec spec;
-  spec.ten_gig_extra = R"(, "instance_names": {"vmnic6": ")" + name + R"("})";
-  Start(spec);
+  HostSpec setup;
+  setup.ten_gig_extra = R"(, "instance_names": {"vmnic6": ")" + name + R"("})";
+  Start(setup);
   EXPECT_EQ(Listed().back(), name);
   EXPECT_EQ(KindOf(name.c_str()), kNativeKindTenGig);
   EXPECT_EQ(KindOf(name.substr(0, 31).c_str()), 101u);
@@ -79,7 +79,7 @@ TEST_F(ConnectionTest, FullLengthInstanceNameIsKeptWhole) {
 TEST_F(ConnectionTest, AbsentOrFailingFamilyHasNoInstances) {
   struct Case {
     const char* what;
-    HostSpec spec;
+    HostSpec setup;
     std::vector<std::string> listed;
   } cases[] = {
       {"no 10G driver", HostSpec().WithoutTenGig(), {"vmnic4", "vmnic5"}},
@@ -90,7 +90,7 @@ TEST_F(ConnectionTest, AbsentOrFailingFamilyHasNoInstances) {
        HostSpec().Faults(R"([{"on": "reviduv", "request": "instances", "errno": "EIO"}])"), {"vmnic6"}},
   };
   for (Case& c : cases) {
-    Start(c.spec);
+    Start(c.setup);
     EXPECT_EQ(Listed(), c.listed) << c.what;
     EXPECT_EQ(vyk_native_get_instance_count(), c.listed.size()) << c.what;
     std::uint32_t mtu = 0;
@@ -158,7 +158,7 @@ TEST_F(ConnectionTest, InstanceCountIsHeldToTheListsSlots) {
 TEST_F(ConnectionTest, CloseDestroysOnlyOpenedConnections) {
   struct Case {
     const char* what;
-    HostSpec spec;
+    HostSpec setup;
     std::size_t destroyed;
   } cases[] = {
       {"both open", {}, 2},
@@ -168,7 +168,7 @@ TEST_F(ConnectionTest, CloseDestroysOnlyOpenedConnections) {
        HostSpec().Faults(R"([{"on": "DORV", "request": "instances", "rc": 5}])"), 2},
   };
   for (Case& c : cases) {
-    Start(c.spec);
+    Start(c.setup);
     vyk_native_uninit_handle();
     EXPECT_EQ(sim::Journal().Destroyed().size(), c.destroyed) << c.what;
     EXPECT_TRUE(sim::Journal().StrayDestroys().empty()) << c.what;

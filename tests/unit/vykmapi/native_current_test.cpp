@@ -29,9 +29,9 @@ TEST_F(CurrentFamilyTest, RegisterAndConfigurationReadStatuses) {
   };
   for (const Case& c : cases) {
     for (std::uint32_t command : {1u, 3u}) {
-      HostSpec spec;
-      if (!c.effect.empty()) spec.faults = Faults("command." + std::to_string(command), c.effect);
-      Start(spec);
+      HostSpec setup;
+      if (!c.effect.empty()) setup.faults = Faults("command." + std::to_string(command), c.effect);
+      Start(setup);
       std::uint32_t value = 0xDEADBEEF;
       std::uint32_t s = command == 1 ? reviduv_read_pci_cfg("vmnic4", 0x2C, 4, &value)
                                      : reviduv_read_reg("vmnic4", 0, 0x8c20, 4, &value);
@@ -85,8 +85,8 @@ TEST_F(CurrentFamilyTest, MacReaderWritesNoMoreThanTheBufferHolds) {
 }
 
 TEST_F(CurrentFamilyTest, TextsAreCutAndTerminated) {
-  HostSpec spec;
-  Start(spec);
+  HostSpec setup;
+  Start(setup);
   struct Case {
     std::uint32_t size;
     const char* text;
@@ -140,9 +140,9 @@ TEST_F(CurrentFamilyTest, FailingNvmPieceEndsTheRead) {
       {"failed call", Faults("callback.23", R"("errno": "EIO", "skip": 1)")},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     std::vector<std::uint8_t> buffer(4100, 0xEE);
     EXPECT_EQ(vyk_native_nvm_read("vmnic4", 0, 4100, buffer.data()), kNativeNvmReadFailed) << c.what;
     EXPECT_EQ(CallsOf(23).size(), 2u) << c.what;
@@ -174,13 +174,13 @@ TEST_F(CurrentFamilyTest, UpgradeCommandStatuses) {
   };
   const std::uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   for (const Case& c : cases) {
-    HostSpec spec;
+    HostSpec setup;
     if (!c.effect.empty()) {
       bool whole_call = c.effect.find("errno") != std::string::npos;
       bool after_begin = whole_call && c.command != "begin";
-      spec.faults = Faults(whole_call ? "callback.23" : "nvm." + c.command, c.effect + (after_begin ? R"(, "skip": 1)" : ""));
+      setup.faults = Faults(whole_call ? "callback.23" : "nvm." + c.command, c.effect + (after_begin ? R"(, "skip": 1)" : ""));
     }
-    Start(spec);
+    Start(setup);
     std::uint32_t s = reviduv_nvm_upgrade_begin_with_size("vmnic4", kNativeUpgradeImage, 40);
     if (c.command != "begin") {
       ASSERT_EQ(s, kNativeOk);
@@ -262,9 +262,9 @@ TEST_F(CurrentFamilyTest, DcbxFailures) {
       {Faults("command.11", R"("driver_status": 5)"), kNativeOk, kNativeDriverError},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     std::uint32_t size = 77, read = 77;
     std::uint8_t buffer[1128];
     EXPECT_EQ(vyk_native_get_dcbx_buffer_size("vmnic4", &size), c.size_status) << c.faults;
@@ -302,18 +302,18 @@ TEST_F(CurrentFamilyTest, DriverStatusFailsCommandsThatLeftItUnread) {
        [] { std::uint64_t c[24]; return vyk_native_get_ext_stats("vmnic4", c, 24); }, kNativeRefused},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     EXPECT_EQ(c.call(), c.status) << c.what;
     vyk_native_uninit_handle();
   }
 }
 
 TEST_F(CurrentFamilyTest, SelfTestsAndLed) {
-  HostSpec spec;
-  spec.current_extra = R"(, "self_test_failures": [4])";
-  Start(spec);
+  HostSpec setup;
+  setup.current_extra = R"(, "self_test_failures": [4])";
+  Start(setup);
   EXPECT_EQ(reviduv_self_test("vmnic4", 1), kNativeOk);
   EXPECT_EQ(reviduv_self_test("vmnic4", 4), kNativeSelfTestFailed);
   EXPECT_EQ(vyk_native_led_test("vmnic4", 9, 0xFFFF), kNativeOk);
@@ -356,9 +356,9 @@ TEST_F(CurrentFamilyTest, CommandAnswers) {
 }
 
 TEST_F(CurrentFamilyTest, RdmaTextIsCutAndTerminated) {
-  HostSpec spec;
-  spec.rdma = R"({"mtu": 4096, "text": "0123456789abcdef0123456789ABCDEF"})";  // fills the 32-byte field
-  Start(spec);
+  HostSpec setup;
+  setup.rdma = R"({"mtu": 4096, "text": "0123456789abcdef0123456789ABCDEF"})";  // fills the 32-byte field
+  Start(setup);
   NativeRdmaInfo rdma;
   std::memset(&rdma, 0xEE, sizeof rdma);
   ASSERT_EQ(vyk_native_rdma_info("vmnic4", &rdma), kNativeOk);
@@ -368,9 +368,9 @@ TEST_F(CurrentFamilyTest, RdmaTextIsCutAndTerminated) {
 }
 
 TEST_F(CurrentFamilyTest, RdmaRefusedLeavesTheRecordInvalid) {
-  HostSpec spec;
-  spec.faults = Faults("command.26", R"("driver_status": 1)");
-  Start(spec);
+  HostSpec setup;
+  setup.faults = Faults("command.26", R"("driver_status": 1)");
+  Start(setup);
   NativeRdmaInfo rdma{};
   rdma.valid = 1;
   rdma.value = 5;
@@ -389,9 +389,9 @@ TEST_F(CurrentFamilyTest, LinkSpeedFallsBackToTheAdapterInformation) {
       {Faults("command.31", R"("driver_status": 1)"), 25000, {16, 24}},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     std::uint32_t speed = 0;
     ASSERT_EQ(vyk_native_get_link_speed("vmnic4", &speed), kNativeOk);
     EXPECT_EQ(speed, c.speed);
@@ -423,9 +423,9 @@ TEST_F(CurrentFamilyTest, PartitionBandwidth) {
 }
 
 TEST_F(CurrentFamilyTest, PartitionBandwidthStatusIsTheResult) {
-  HostSpec spec;
-  spec.faults = Faults("bandwidth.read", R"("driver_status": 6)");
-  Start(spec);
+  HostSpec setup;
+  setup.faults = Faults("bandwidth.read", R"("driver_status": 6)");
+  Start(setup);
   NativeBandwidth bw{0, 1, 2, 0};
   EXPECT_EQ(vyk_native_get_npar_bw("vmnic4", &bw), 6u);
   EXPECT_EQ(bw.minimum, 1u);
@@ -473,7 +473,7 @@ TEST_F(CurrentFamilyTest, NvmOptionRequests) {
 TEST_F(CurrentFamilyTest, NvmOptionStatuses) {
   struct Case {
     const char* what;
-    HostSpec spec;
+    HostSpec setup;
     std::function<std::uint32_t()> call;
     std::uint32_t status;
   } cases[] = {
@@ -491,7 +491,7 @@ TEST_F(CurrentFamilyTest, NvmOptionStatuses) {
        [] { std::uint32_t v; return reviduv_get_nvm_cfg_length("vmnic4", 117, &v); }, 9},
   };
   for (Case& c : cases) {
-    Start(c.spec);
+    Start(c.setup);
     EXPECT_EQ(c.call(), c.status) << c.what;
     vyk_native_uninit_handle();
   }
@@ -542,10 +542,10 @@ TEST_F(CurrentFamilyTest, TransceiverPagesAndStatus) {
 }
 
 TEST_F(CurrentFamilyTest, FailedModuleQueryIsMarked) {
-  HostSpec spec;
-  spec.faults = R"([{"on": "vmnic4", "request": "transceiver.2", "driver_status": 1},
+  HostSpec setup;
+  setup.faults = R"([{"on": "vmnic4", "request": "transceiver.2", "driver_status": 1},
                     {"on": "vmnic4", "request": "transceiver.5", "rc": 11}])";
-  Start(spec);
+  Start(setup);
   NativeModuleStatus status{};
   ASSERT_EQ(vyk_native_get_sfp_status("vmnic4", 0, &status), kNativeOk);
   EXPECT_EQ(status.value[0], 1);

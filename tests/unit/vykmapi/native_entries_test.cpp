@@ -175,9 +175,9 @@ TEST_F(EntriesTest, FunctionInformationOfBothFamilies) {
 }
 
 TEST_F(EntriesTest, FunctionInformationStopsAtTheFirstFailure) {
-  HostSpec spec;
-  spec.faults = R"([{"on": "vmnic6", "request": "callback.20", "errno": "EIO"}])";
-  Start(spec);
+  HostSpec setup;
+  setup.faults = R"([{"on": "vmnic6", "request": "callback.20", "errno": "EIO"}])";
+  Start(setup);
   NativeFunctionInfo info{};
   EXPECT_EQ(vyk_native_get_function_info("vmnic6", &info), kNativeCallFailed);
   EXPECT_EQ(info.device_id, 0x168au) << "filled before the failing step";
@@ -186,9 +186,9 @@ TEST_F(EntriesTest, FunctionInformationStopsAtTheFirstFailure) {
 }
 
 TEST_F(EntriesTest, PcieLinkDwordSitsByDeviceId) {
-  HostSpec spec;
-  spec.current_extra = "";
-  Start(spec);
+  HostSpec setup;
+  setup.current_extra = "";
+  Start(setup);
   for (auto [name, offset] : {std::pair{"vmnic4", 0x80u}, std::pair{"vmnic6", 0xBCu}}) {
     ClearCalls();
     std::uint32_t width = 0;
@@ -222,9 +222,9 @@ TEST_F(EntriesTest, AdapterInformationFormFollowsTheKernelRelease) {
   } cases[] = {{"6.0.0", 20}, {"6.1.0", 24}, {"6.5.0", 24}, {"7.0.3", 24}, {"5.9.99", 20},
                {"abc", 0},    {"7.0", 0},    {"", 0}};
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.kernel = c.release;
-    Start(spec);
+    HostSpec setup;
+    setup.kernel = c.release;
+    Start(setup);
     std::uint32_t v = 0;
     std::uint8_t mac[8];
     std::function<std::uint32_t()> readers[] = {

@@ -39,7 +39,7 @@ inline std::string Replace(std::string text, const std::string& what, const std:
   return text;
 }
 
-inline std::string CurrentAdapter(const HostSpec& spec) {
+inline std::string CurrentAdapter(const HostSpec& setup) {
   return Replace(Replace(R"({"name": "lka", "family": "current",
      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101",
              "revision": "0x12"},
@@ -63,10 +63,10 @@ inline std::string CurrentAdapter(const HostSpec& spec) {
           "driver": {"name": "reviduv", "version": "3.50.11", "firmware": "mfw 8.30.0.0"}}]},
        {"link": {"up": false, "duplex": "half", "port_type_bits": 2}, "functions": [
          {"function": 1, "interface": "vmnic5", "mac": "00:0e:1e:5a:00:05"}]}]})",
-                 "%EXTRA%", spec.current_extra), "%RDMA%", spec.rdma);
+                 "%EXTRA%", setup.current_extra), "%RDMA%", setup.rdma);
 }
 
-inline std::string TenGigAdapter(const HostSpec& spec) {
+inline std::string TenGigAdapter(const HostSpec& setup) {
   return Replace(R"({"name": "tzn", "family": "10g",
      "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201",
              "revision": "0x10"},
@@ -80,22 +80,22 @@ inline std::string TenGigAdapter(const HostSpec& spec) {
      "ports": [{"link": {"speed": 10000, "autoneg": false, "port_type_bits": 16}, "functions": [
        {"function": 0, "interface": "vmnic6", "mac": "00:0e:1e:5b:00:06", "mtu": 1600,
         "driver": {"name": "dorv", "version": "7.13.2", "firmware": "bc 7.13.4 phy 2.3"}}]}]})",
-                 "%EXTRA%", spec.ten_gig_extra);
+                 "%EXTRA%", setup.ten_gig_extra);
 }
 
-inline std::string MakeHost(const HostSpec& spec) {
+inline std::string MakeHost(const HostSpec& setup) {
   std::string adapters;
-  if (spec.with_current) adapters += CurrentAdapter(spec);
-  if (spec.with_ten_gig) adapters += (adapters.empty() ? "" : ",\n") + TenGigAdapter(spec);
-  return R"({"host": {"kernel_release": ")" + spec.kernel + R"("}, "adapters": [)" + adapters +
-         R"(], "faults": )" + spec.faults + "}";
+  if (setup.with_current) adapters += CurrentAdapter(setup);
+  if (setup.with_ten_gig) adapters += (adapters.empty() ? "" : ",\n") + TenGigAdapter(setup);
+  return R"({"host": {"kernel_release": ")" + setup.kernel + R"("}, "adapters": [)" + adapters +
+         R"(], "faults": )" + setup.faults + "}";
 }
 
 class NativeTest : public SimHostTest {
  protected:
   // Lays out the host, opens the connections and starts the journal afresh.
-  void Start(const HostSpec& spec = {}) {
-    UseHost(MakeHost(spec));
+  void Start(const HostSpec& setup = {}) {
+    UseHost(MakeHost(setup));
     sim::Journal().Enable(true);
     vyk_native_init_handle();
     sim::Journal().Clear();

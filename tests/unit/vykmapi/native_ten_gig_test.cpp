@@ -89,9 +89,9 @@ TEST_F(TenGigTest, FailingNvmPiece) {
       {"write, driver status", Faults("nvm.write", R"("driver_status": 2, "skip": 1)"), true, kNativeUpgradeFailed, 2},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     std::string before = ImageFile("tzn", "nvram.bin");
     std::vector<std::uint8_t> buffer(3072, 0x77);
     std::uint32_t s = c.write ? vyk_native_nvm_write("vmnic6", 0, 3072, buffer.data())
@@ -122,9 +122,9 @@ TEST_F(TenGigTest, ConfigurationAndRegisterReads) {
       {"driver status", Faults("command.1", R"("driver_status": 2)"), 4, kNativeRefused, 0},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     std::uint32_t value = 0xDEADBEEF;
     EXPECT_EQ(vyk_native_read_pci_cfg("vmnic6", 0, c.width, &value), c.status) << c.what;
     EXPECT_EQ(value, c.status == kNativeOk ? c.value : 0xDEADBEEF) << c.what;
@@ -133,10 +133,10 @@ TEST_F(TenGigTest, ConfigurationAndRegisterReads) {
 }
 
 TEST_F(TenGigTest, AnswerWidthDecidesTheValue) {
-  HostSpec spec;
-  spec.TenGigKeys(R"(, "registers": {"0x7000": "0x8123", "0x7004": "0x80", "0x7008": "0x1234"},
+  HostSpec setup;
+  setup.TenGigKeys(R"(, "registers": {"0x7000": "0x8123", "0x7004": "0x80", "0x7008": "0x1234"},
                      "read_widths": {"0x7000": 2, "0x7004": 1, "0x7008": 3, "0x2c": 2})");
-  Start(spec);
+  Start(setup);
   struct Case {
     bool config;
     std::uint32_t offset;
@@ -174,9 +174,9 @@ TEST_F(TenGigTest, RegisterWrite) {
 }
 
 TEST_F(TenGigTest, RegisterWriteRefused) {
-  HostSpec spec;
-  spec.faults = Faults("command.4", R"("driver_status": 1)");
-  Start(spec);
+  HostSpec setup;
+  setup.faults = Faults("command.4", R"("driver_status": 1)");
+  Start(setup);
   EXPECT_EQ(vyk_native_write_device_regs("vmnic6", 0, 0x6000, 4, 1), kNativeRefused);
 }
 
@@ -213,9 +213,9 @@ TEST_F(TenGigTest, PhyStatuses) {
       {"write, driver status", Faults("phy.write", R"("driver_status": 1)"), true, kNativeRefused},
   };
   for (const Case& c : cases) {
-    HostSpec spec;
-    spec.faults = c.faults;
-    Start(spec);
+    HostSpec setup;
+    setup.faults = c.faults;
+    Start(setup);
     std::uint32_t value = 0xDEADBEEF;
     std::uint32_t s = c.write ? vyk_native_phy_write("vmnic6", 0x221e0001, 1, 5, 0)
                               : vyk_native_phy_read("vmnic6", 0x221e0001, 1, &value);
@@ -257,9 +257,9 @@ TEST_F(TenGigTest, DcbxCopiesAtMostWhatWasAsked) {
 }
 
 TEST_F(TenGigTest, DcbxFailure) {
-  HostSpec spec;
-  spec.faults = Faults("command.11", R"("driver_status": 1)");
-  Start(spec);
+  HostSpec setup;
+  setup.faults = Faults("command.11", R"("driver_status": 1)");
+  Start(setup);
   std::uint8_t buffer[1128];
   std::uint32_t read = 5;
   EXPECT_EQ(vyk_native_get_dcbx_buffer_data("vmnic6", 0, 1128, buffer, &read), kNativeDriverError);
@@ -329,9 +329,9 @@ TEST_F(TenGigTest, PauseRingAndOffload) {
 }
 
 TEST_F(TenGigTest, PauseWriteStopsAtAFailedRead) {
-  HostSpec spec;
-  spec.faults = Faults("command.16", R"("driver_status": 4)");
-  Start(spec);
+  HostSpec setup;
+  setup.faults = Faults("command.16", R"("driver_status": 4)");
+  Start(setup);
   const std::uint32_t want[3] = {1, 1, 1};
   EXPECT_EQ(vyk_native_set_pause_param("vmnic6", want), 4u);
   EXPECT_EQ(CallsOf(16).size(), 1u);
@@ -368,11 +368,11 @@ TEST_F(TenGigTest, InformationAndCounters) {
 }
 
 TEST_F(TenGigTest, StatisticsAndLedFailures) {
-  HostSpec spec;
-  spec.faults = R"([{"on": "vmnic6", "request": "callback.21", "errno": "EIO"},
+  HostSpec setup;
+  setup.faults = R"([{"on": "vmnic6", "request": "callback.21", "errno": "EIO"},
                     {"on": "vmnic6", "request": "command.20", "driver_status": 3},
                     {"on": "vmnic6", "request": "command.9", "driver_status": 1}])";
-  Start(spec);
+  Start(setup);
   std::uint64_t counters[kNativeStatsCount];
   EXPECT_EQ(vyk_native_get_stats("vmnic6", counters), kNativeStatsFailed);
   EXPECT_EQ(vyk_native_led_test("vmnic6", 5, 0), 3u) << "the driver status as it is";
