@@ -57,7 +57,17 @@ class DiagLockTest : public VykmapiHostTest {
     ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
   }
   void TearDown() override {
-    for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) UnInitDiag(r);
+    for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
+      UnInitDiag(r);
+      // The lock's set outlives its users by design; this test's MACs are its own, so its sets
+      // go with it and repeated runs leave nothing behind.
+      std::uint32_t key = 0;
+      std::uint32_t status = 0;
+      if (DiagKey(r, &key, &status)) {
+        int set = ::semget(static_cast<key_t>(key), 0, 0);
+        if (set >= 0) ::semctl(set, 0, IPC_RMID);
+      }
+    }
     VykmapiHostTest::TearDown();
   }
   static std::uint32_t H(const char* name) {
