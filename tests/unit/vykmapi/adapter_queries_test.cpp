@@ -28,7 +28,7 @@ std::string Host() {
                  Function(0, "vmnic0", "pwf2x", R"(, "iscsi": {"host_no": 3}, "fcoe": {"host_no": 5})")) +
          "," + Adapter("kwad", "gigabit", "0x1d7a", "0x1639", "0x0301", 4, Function(0, "vmnic2", "pwf2")) + "," +
          Adapter("foreign", "other", "0x8086", "0x1521", "0x0001", 8, Function(0, "vmnic3", "ruvd")) + "," +
-         Adapter("intel", "10g", "0x8086", "0x10fb", "0x0001", 9, Function(0, "vmnic4", "pwf2x")) + "," +
+         Adapter("foreign10g", "10g", "0x8086", "0x10fb", "0x0001", 9, Function(0, "vmnic4", "pwf2x")) + "," +
          Adapter("lka", "current", "0x1c5b", "0x8070", "0x0101", 94, Function(0, "vmnic8", "reviduv"),
                  R"("current": {"vantix": 5}, )") +
          "," + Adapter("tzn", "10g", "0x1d7a", "0x1662", "0x0211", 59, Function(0, "vmnic7", "dorv"),

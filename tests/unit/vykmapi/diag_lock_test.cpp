@@ -43,7 +43,7 @@ std::string Host() {
            "pci": {"vendor": "0x1d7a", "device": "0x1662", "subsystem_vendor": "0x1d7a", "subsystem": "0x0211"},
            "location": {"bus": 59}, "10g": {"native": true, "self_test_failures": [1]}, "ports": [)" +
          Function(0, "vmnic7", "dorv", "7.13.2") + R"(]},
-          {"name": "intel", "family": "10g",
+          {"name": "foreign", "family": "10g",
            "pci": {"vendor": "0x8086", "device": "0x10fb", "subsystem_vendor": "0x8086", "subsystem": "0x0001"},
            "location": {"bus": 8}, "ports": [)" +
          Function(0, "vmnic4", "pwf2x", "7.13.1") + "]}";

@@ -73,7 +73,7 @@ TEST(PciNamesTest, TheDatabaseIsReadByItsStructure) {
 
 class PciScanTest : public VykmapiHostTest {
  protected:
-  static std::string Spec(const std::string& name, const std::string& family, const std::string& vendor,
+  static std::string AdapterRow(const std::string& name, const std::string& family, const std::string& vendor,
                           const std::string& device, const std::string& sub_vendor, const std::string& sub,
                           const std::string& revision, int bus, const std::string& interface,
                           const std::string& driver, const std::string& extra = "") {
@@ -90,13 +90,13 @@ class PciScanTest : public VykmapiHostTest {
   }
   static std::string Host(const std::string& esxi = "7.0.3") {
     return R"({"host": {"esxi_version": ")" + esxi + R"("}, "adapters": [)" +
-           Spec("hoxx", "10g", "0x1d7a", "0x168a", "0x1d7a", "0x0201", "0x10", 0x3c, "vmnic0", "pwf2x") + "," +
-           Spec("bw52", "10g", "0x1d7a", "0x1662", "0x1d7a", "0x0211", "0", 0x3d, "vmnic1", "pwf2x") + "," +
-           Spec("odd", "10g", "0x1d7a", "0x16ff", "0x1d7a", "0x0201", "0x10", 0x3e, "vmnic2", "pwf2x") + "," +
-           Spec("kwad", "gigabit", "0x1d7a", "0x1639", "0x1d7a", "0x0301", "0x21", 4, "vmnic3", "pwf2") + "," +
-           Spec("intel", "10g", "0x8086", "0x10fb", "0x1028", "0x1f72", "0x01", 8, "vmnic4", "pwf2x") + "," +
-           Spec("pruned", "10g", "0x1d7a", "0x16b1", "0x1d7a", "0x0201", "0x10", 9, "vmnic5", "pwf2x") + "," +
-           Spec("lka", "current", "0x1c5b", "0x8070", "0x1c5b", "0x0101", "0x10", 0x5e, "vmnic8", "reviduv") +
+           AdapterRow("hoxx", "10g", "0x1d7a", "0x168a", "0x1d7a", "0x0201", "0x10", 0x3c, "vmnic0", "pwf2x") + "," +
+           AdapterRow("bw52", "10g", "0x1d7a", "0x1662", "0x1d7a", "0x0211", "0", 0x3d, "vmnic1", "pwf2x") + "," +
+           AdapterRow("odd", "10g", "0x1d7a", "0x16ff", "0x1d7a", "0x0201", "0x10", 0x3e, "vmnic2", "pwf2x") + "," +
+           AdapterRow("kwad", "gigabit", "0x1d7a", "0x1639", "0x1d7a", "0x0301", "0x21", 4, "vmnic3", "pwf2") + "," +
+           AdapterRow("foreign", "10g", "0x8086", "0x10fb", "0x1028", "0x1f72", "0x01", 8, "vmnic4", "pwf2x") + "," +
+           AdapterRow("pruned", "10g", "0x1d7a", "0x16b1", "0x1d7a", "0x0201", "0x10", 9, "vmnic5", "pwf2x") + "," +
+           AdapterRow("lka", "current", "0x1c5b", "0x8070", "0x1c5b", "0x0101", "0x10", 0x5e, "vmnic8", "reviduv") +
            "]}";
   }
 };
