@@ -96,6 +96,7 @@ void WriteWideMessage(const char* label, const char* location, const wchar_t* me
   WriteTraceLine(line);
 }
 
+SKELDER_PRINTF(3, 0)
 void EmitNarrow(const char* label, const char* location, const char* format, va_list args) {
   ScopedSyncLock hold(TraceLock());
   NarrowBuffer()[0] = '\0';
