@@ -64,6 +64,8 @@ void LayOutHostFiles(const Host& host, HostWriter& out) {
   out.File("/usr/share/kolv_pci.ids", db);
   const std::string* system = SystemDatabase();
   out.File("/usr/share/hwdata/pci.ids", system != nullptr ? *system : db);
+  // Every host has it; the library keeps its log and parameter files there.
+  out.Folder("/var/tmp");
 }
 
 }  // namespace skelder::sim

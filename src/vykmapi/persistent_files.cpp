@@ -1,0 +1,337 @@
+#include "vykmapi/persistent_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "platform/host_path.h"
+#include "runtime/host_file.h"
+#include "vykmapi/mapi_log.h"
+
+namespace {
+
+// Files larger than this are not parameter files the library wrote; they are not read.
+constexpr std::size_t kMaxFileSize = 64 * 1024;
+
+std::string Host(const char* path) { return skelder::platform::HostPath(path); }
+
+// The adapter folder's name: the record's MAC text, hexadecimal digits only.
+bool MacFolderName(const AdapterRecord* rec, const char** name) {
+  const char* mac = rec->info.current_mac_addr;
+  const std::size_t n = strnlen(mac, sizeof rec->info.current_mac_addr);
+  if (n == 0 || n == sizeof rec->info.current_mac_addr) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (std::isxdigit(static_cast<unsigned char>(mac[i])) == 0) return false;
+  }
+  *name = mac;
+  return true;
+}
+
+bool Compose(char* out, const char* folder, const char* name) {
+  const int n = std::snprintf(out, kPersistPathSize, "%s/%s", folder, name);
+  return n > 0 && static_cast<std::size_t>(n) < kPersistPathSize;
+}
+
+// Creates the folder when it is missing; then it must be a directory of the effective user.
+bool EnsureFolder(const char* path) {
+  const std::string host = Host(path);
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
+      return false;
+    }
+    MapiDebugPrint(kLogInfo, "need to mkdir %s\n", path);
+    if (::mkdir(host.c_str(), 0700) != 0 && errno != EEXIST) {
+      MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
+      return false;
+    }
+    if (::lstat(host.c_str(), &st) != 0) {
+      MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
+      return false;
+    }
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+    MapiDebugPrint(kLogError, "%s is not a directory of this user; not used\n", path);
+    return false;
+  }
+  return true;
+}
+
+// Opens a parameter file for reading: never through a link, and only a regular file of one link
+// that belongs to the effective user and that neither group nor others may write. -1 with errno
+// set otherwise (ENOENT when it does not exist).
+int OpenForReading(const char* path) {
+  const std::string host = Host(path);
+  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | skelder::runtime::HostFileFlags());
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
+      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    ::close(fd);
+    MapiDebugPrint(kLogError, "%s is not a file of this user; not used\n", path);
+    errno = EPERM;
+    return -1;
+  }
+  return fd;
+}
+
+// Reads the whole file (at most kMaxFileSize bytes) and closes it; false when that fails.
+bool ReadAll(int fd, std::string* text) {
+  text->clear();
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 || text->size() + static_cast<std::size_t>(n) > kMaxFileSize) {
+      ::close(fd);
+      std::fputs("Reading error\n", stderr);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(chunk, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Creates the file, which must not exist yet, with `text`; 0600.
+bool CreateWith(const char* path, std::string_view text) {
+  const std::string host = Host(path);
+  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | skelder::runtime::HostFileFlags(),
+                        skelder::runtime::kHostFileMode);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, text);
+  if (!written) std::fputs("Writing error\n", stderr);
+  const bool flushed = written && ::fsync(fd) == 0;
+  if (written && !flushed) std::fputs("Flushing error\n", stderr);
+  ::close(fd);
+  if (!flushed) ::unlink(host.c_str());
+  return flushed;
+}
+
+// Replaces the file's whole text: a new file in the same folder, written, flushed and renamed
+// over the old one, so a failed write leaves the old text as it was. -1 with errno set when the
+// new file cannot be made, -2 when writing or flushing fails.
+int Rewrite(const char* path, std::string_view text) {
+  const std::string host = Host(path);
+  std::string temp = host.substr(0, host.rfind('/') + 1) + ".param.XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  int rc = 0;
+  if (!WriteAll(fd, text)) {
+    std::fputs("Writing error\n", stderr);
+    rc = -2;
+  } else if (::fsync(fd) != 0) {
+    std::fputs("Flushing error\n", stderr);
+    rc = -2;
+  }
+  ::close(fd);
+  if (rc == 0 && ::rename(temp.c_str(), host.c_str()) != 0) rc = -1;
+  if (rc != 0) ::unlink(temp.c_str());
+  return rc;
+}
+
+// A line's key is the text before its first "=", its value what follows up to the line end. The
+// value of the first line whose key is exactly `key`; false when no line has it.
+bool FindKeyLine(std::string_view text, std::string_view key, std::size_t* value_begin, std::size_t* value_end) {
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(pos, end - pos);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string_view::npos && line.substr(0, eq) == key) {
+      *value_begin = pos + eq + 1;
+      *value_end = end;
+      return true;
+    }
+    pos = end + 1;
+  }
+  return false;
+}
+
+// "key=value\n", at most 255 characters; false when it would be longer.
+bool KeyLine(const char* key, const char* value, std::string* line) {
+  *line = std::string(key) + "=" + value + "\n";
+  return line->size() < kPersistPathSize;
+}
+
+bool HoldsLineBreakOrEquals(const char* text) { return std::strpbrk(text, "\r\n=") != nullptr; }
+
+std::int32_t FieldOf(const DCBX_CFG_PARAMS* cfg, std::size_t offset) {
+  std::int32_t v;
+  std::memcpy(&v, reinterpret_cast<const std::uint8_t*>(cfg) + offset, sizeof v);
+  return v;
+}
+
+void SetFieldOf(DCBX_CFG_PARAMS* cfg, std::size_t offset, std::int32_t v) {
+  std::memcpy(reinterpret_cast<std::uint8_t*>(cfg) + offset, &v, sizeof v);
+}
+
+}  // namespace
+
+int FindDir(const char* path) {
+  DIR* dir = ::opendir(Host(path).c_str());
+  if (dir == nullptr) {
+    MapiDebugPrint(kLogInfo, "FindDir: %s is not existing\n", path);
+    return 0;
+  }
+  ::closedir(dir);
+  return 1;
+}
+
+int PrepareFileToOpen(const AdapterRecord* rec, const char* file_name, char* path) {
+  const char* mac = nullptr;
+  if (!MacFolderName(rec, &mac)) {
+    MapiDebugPrint(kLogError, "PrepareFileToOpen: %s has no MAC address text\n", rec->service_name);
+    return -1;
+  }
+  char adapter_folder[kPersistPathSize];
+  if (!Compose(adapter_folder, kLibraryFolder, mac)) return -1;
+  for (const char* folder : {kMakerFolder, kLibraryFolder, static_cast<const char*>(adapter_folder)}) {
+    if (!EnsureFolder(folder)) return -1;
+  }
+  return Compose(path, adapter_folder, file_name) ? 0 : -1;
+}
+
+int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const char* value) {
+  if (key == nullptr || value == nullptr || key[0] == '\0' || HoldsLineBreakOrEquals(key) ||
+      HoldsLineBreakOrEquals(value)) {
+    MapiDebugPrint(kLogError, "SetAdvKeyInPersistentFile: a key or value that cannot be stored\n");
+    return -1;
+  }
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(rec, kAdvParamFile, path) != 0) {
+    MapiDebugPrint(kLogError, "Failed to create the path\n");
+    return -1;
+  }
+  std::string line;
+  if (!KeyLine(key, value, &line)) {
+    MapiDebugPrint(kLogError, "SetAdvKeyInPersistentFile: the line of %s is too long\n", key);
+    return -1;
+  }
+  const int fd = OpenForReading(path);
+  if (fd < 0) {
+    if (errno != ENOENT) {
+      MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", path, errno);
+      return -1;
+    }
+    if (!CreateWith(path, line)) {
+      MapiDebugPrint(kLogError, "Failed to create %s, errno = %d\n", path, errno);
+      return -1;
+    }
+    return 0;
+  }
+  std::string text;
+  if (!ReadAll(fd, &text)) return -1;
+
+  std::size_t begin = 0, end = 0;
+  if (FindKeyLine(text, key, &begin, &end)) {
+    text.replace(begin, end - begin, value);
+  } else {
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    text += line;
+  }
+  const int rc = Rewrite(path, text);
+  if (rc == -1) MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", path, errno);
+  return rc == 0 ? 0 : -1;
+}
+
+int ReadAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, char* value, std::size_t size) {
+  if (key == nullptr || value == nullptr || size == 0) return -1;
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(rec, kAdvParamFile, path) != 0) return 1;
+  const int fd = OpenForReading(path);
+  if (fd < 0) {
+    MapiDebugPrint(kLogInfo, "Failed to open %s, errno = %d\n", path, errno);
+    return 1;
+  }
+  std::string text;
+  if (!ReadAll(fd, &text)) return -1;
+  std::size_t begin = 0, end = 0;
+  if (!FindKeyLine(text, key, &begin, &end) || begin == end) return 1;
+  const std::size_t n = std::min(end - begin, size - 1);
+  std::memcpy(value, text.data() + begin, n);
+  value[n] = '\0';
+  return 0;
+}
+
+int LookupAdvKeyInPersistentFile(const AdapterRecord*, const char*, char*) { return 1; }
+
+int SetDcbxCfgInfoToPersistentFile(const AdapterRecord* rec, const DCBX_CFG_PARAMS* cfg) {
+  if (cfg == nullptr) return -1;
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(rec, kDcbxParamFile, path) != 0) {
+    MapiDebugPrint(kLogError, "Failed to create the path\n");
+    return -1;
+  }
+  std::string text;
+  for (std::size_t i = 0; i < kDcbxKeyCount; ++i) {
+    const DcbxKeyRow& row = DcbxKeyTable[i];
+    text += row.key;
+    text += '=';
+    text += std::to_string(FieldOf(cfg, row.offset));
+    text += '\n';
+  }
+  if (Rewrite(path, text) != 0) {
+    MapiDebugPrint(kLogError, "Failed to open/create %s, errno = %d, error = %s\n", path, errno, std::strerror(errno));
+    return -1;
+  }
+  return 0;
+}
+
+int GetDcbxCfgInfoFromPersistentFile(const AdapterRecord* rec, DCBX_CFG_PARAMS* cfg) {
+  if (cfg == nullptr) return -1;
+  char path[kPersistPathSize];
+  if (PrepareFileToOpen(rec, kDcbxParamFile, path) != 0) return -1;
+  const int fd = OpenForReading(path);
+  if (fd < 0) {
+    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d, error = %s\n", path, errno, std::strerror(errno));
+    return -1;
+  }
+  std::string text;
+  if (!ReadAll(fd, &text)) return -1;
+  if (text.empty()) {
+    MapiDebugPrint(kLogError, "GetDcbxCfgInfoFromPersistentFile: empty file\n");
+    return -1;
+  }
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = line.substr(0, eq);
+    for (std::size_t i = 0; i < kDcbxKeyCount; ++i) {
+      if (key == DcbxKeyTable[i].key) {
+        SetFieldOf(cfg, DcbxKeyTable[i].offset,
+                   static_cast<std::int32_t>(std::strtol(line.c_str() + eq + 1, nullptr, 10)));
+        break;
+      }
+    }
+  }
+  return 0;
+}
