@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +10,7 @@
 #include <cstring>
 
 #include "platform/host_path.h"
-#include "runtime/host_file.h"
+#include "platform/shared_objects.h"
 
 namespace {
 
@@ -33,19 +34,32 @@ void InitSemaphore(FileSemaphore* semaphore, int fd) {
   semaphore->count = 1;
 }
 
+// Opens an existing semaphore file by the shared-folder rule; a file shorter than the record is
+// refused (EINVAL), since touching the mapping past its end would end the process.
+int OpenExisting(const std::string& file) {
+  const int fd = skelder::platform::OpenTrustedFile(file, O_RDWR);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || static_cast<size_t>(st.st_size) < sizeof(FileSemaphore)) {
+    close(fd);
+    errno = EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 FileSemaphore* semaphore_create(const char* path) {
   printf("semaphore_create In\n");
   const std::string file = skelder::platform::HostPath(path);
-  const int flags = O_RDWR | skelder::runtime::HostFileFlags();
-  int fd = open(file.c_str(), flags | O_CREAT | O_EXCL, skelder::runtime::kHostFileMode);
+  int fd = skelder::platform::CreateTrustedFile(file, O_RDWR);
   const bool created = fd >= 0;
   if (created) {
     printf("semaphore_create: semaphore created!\n");
   } else if (errno == EEXIST) {
     printf("semaphore_create: semaphore exists, getting semaphore!\n");
-    fd = open(file.c_str(), flags);
+    fd = OpenExisting(file);
   }
   if (fd < 0) {
     const int error = errno;
@@ -53,8 +67,9 @@ FileSemaphore* semaphore_create(const char* path) {
             error);
     return nullptr;
   }
+  // Only a file this call made is sized; an existing one is used as it stands.
   FileSemaphore* semaphore = nullptr;
-  if (ftruncate(fd, sizeof(FileSemaphore)) == 0) semaphore = MapSemaphore(fd);
+  if (!created || ftruncate(fd, sizeof(FileSemaphore)) == 0) semaphore = MapSemaphore(fd);
   if (semaphore == nullptr) {
     const int error = errno;
     fprintf(stderr, "semaphore_create: Unable to map semaphore: %s, %d\n", strerror(error),
@@ -70,8 +85,7 @@ FileSemaphore* semaphore_create(const char* path) {
 }
 
 FileSemaphore* semaphore_open(const char* path) {
-  const std::string file = skelder::platform::HostPath(path);
-  const int fd = open(file.c_str(), O_RDWR | skelder::runtime::HostFileFlags());
+  const int fd = OpenExisting(skelder::platform::HostPath(path));
   if (fd < 0) return nullptr;
   FileSemaphore* semaphore = MapSemaphore(fd);
   close(fd);

@@ -6,30 +6,16 @@
 #include <cerrno>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::runtime {
 
-int HostFileFlags() { return O_NOFOLLOW | O_CLOEXEC; }
-
 int OpenHostFileForAppend(std::string_view hostPath) {
-  const std::string path = platform::HostPath(hostPath);
-  return open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | HostFileFlags(), kHostFileMode);
+  return platform::OpenOrCreateTrustedFile(platform::HostPath(hostPath), O_WRONLY | O_APPEND);
 }
 
 bool WriteAndClose(int fd, std::string_view text) {
-  const char* data = text.data();
-  size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
+  const bool ok = platform::WriteAll(fd, text);
   const int savedErrno = errno;
   close(fd);
   errno = savedErrno;
@@ -37,8 +23,7 @@ bool WriteAndClose(int fd, std::string_view text) {
 }
 
 bool AppendToHostFile(std::string_view hostPath, std::string_view text) {
-  const int fd = OpenHostFileForAppend(hostPath);
-  return fd >= 0 && WriteAndClose(fd, text);
+  return platform::AppendToTrustedFile(platform::HostPath(hostPath), text);
 }
 
 }  // namespace skelder::runtime

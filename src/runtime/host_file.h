@@ -1,16 +1,12 @@
 #pragma once
-// The runtime's own files on the host (trace log, debug files, semaphore file). Paths are host
-// paths and lie below the host root; files are never opened through a symbolic link, never
-// inherited by a started program, and created readable by their owner only.
+// The runtime's own files on the host (trace log, debug files). Paths are host paths and lie
+// below the host root; each file is opened by the shared-folder rule of platform/shared_objects.h
+// (never through a link, only a regular file of this user that nobody else can write, created
+// readable by its owner only).
 
 #include <string_view>
 
 namespace skelder::runtime {
-
-inline constexpr unsigned kHostFileMode = 0600;
-
-// open(2) flags every such open carries.
-int HostFileFlags();
 
 // Opens the host file for appending, creating it when missing; -1 with errno set on failure.
 int OpenHostFileForAppend(std::string_view hostPath);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/shared_objects.h"
 #include "runtime/host_file.h"
 #include "runtime/plor_timer.h"
 #include "runtime/sync.h"
@@ -121,6 +122,12 @@ std::string LocationText(const TraceLocation& location) {
   FormatTraceLocation(text, location);
   return text;
 }
+
+// A file, link or shared set that the shared-object rule refused is a trace line of the error
+// level, in this program and in every test that links the runtime.
+void TraceRefusal(const char* line) { TraceLevel(kTraceDebug, "%s", line); }
+
+[[maybe_unused]] const bool gRefusalsTraced = (skelder::platform::SetRefusalReporter(&TraceRefusal), true);
 
 }  // namespace
 

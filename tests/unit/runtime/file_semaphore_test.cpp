@@ -94,6 +94,9 @@ TEST_F(FileSemaphoreTest, FailuresGoToStandardError) {
   const std::string target = Host("/tmp/target");
   std::ofstream(target) << "kept";
   std::filesystem::create_symlink(target, Host(kPath));
+  // A file shorter than the record: mapping it would end the process at the first touch.
+  std::ofstream(Host("/tmp/short-sem")) << "0123456789";
+  std::filesystem::permissions(Host("/tmp/short-sem"), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   const struct {
     const char* path;
     const char* out;
@@ -105,6 +108,9 @@ TEST_F(FileSemaphoreTest, FailuresGoToStandardError) {
       {kPath,
        "semaphore_create In\nsemaphore_create: semaphore exists, getting semaphore!\n",
        "semaphore_create: Unable to open semaphore: Too many levels of symbolic links, 40\n"},
+      {"/tmp/short-sem",
+       "semaphore_create In\nsemaphore_create: semaphore exists, getting semaphore!\n",
+       "semaphore_create: Unable to open semaphore: Invalid argument, 22\n"},
   };
   for (const auto& c : cases) {
     CapturedStream out(1);
@@ -114,6 +120,8 @@ TEST_F(FileSemaphoreTest, FailuresGoToStandardError) {
     EXPECT_EQ(out.Take(), c.out);
   }
   EXPECT_EQ(ReadFile(target), "kept");
+  EXPECT_EQ(ReadFile(Host("/tmp/short-sem")), "0123456789");  // never truncated nor grown
+  EXPECT_EQ(semaphore_open("/tmp/short-sem"), nullptr);
   EXPECT_EQ(semaphore_open("/nowhere/sem"), nullptr);
   EXPECT_EQ(semaphore_open(kPath), nullptr);
 }

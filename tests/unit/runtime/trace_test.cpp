@@ -1,5 +1,6 @@
 #include "runtime/trace.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/clock.h"
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "test_host.h"
 
 namespace skelder::runtime::testing {
@@ -180,6 +182,15 @@ TEST_F(TraceTest, LogIsCreatedForItsOwnerOnlyAndNeverFollowsALink) {
   std::filesystem::create_symlink(target, TraceLogFile());
   Trace("through a link");
   EXPECT_EQ(ReadFile(target), "kept");
+}
+
+// Every object the shared-object rule refuses leaves a trace line of the error level.
+TEST_F(TraceTest, RefusedSharedObjectsAreTraced) {
+  SetDebugLevel("4");
+  std::filesystem::create_symlink(Host("/elsewhere"), Host("/tmp/planted"));
+  EXPECT_LT(platform::OpenTrustedFile(Host("/tmp/planted"), O_RDONLY), 0);
+  EXPECT_EQ(ReadFile(TraceLogFile()),
+            Leveled("DEBUG      ", "OpenTrustedFile: " + Host("/tmp/planted") + ": a symbolic link (refused)"));
 }
 
 TEST_F(TraceTest, ConcurrentTracesWriteWholeLines) {

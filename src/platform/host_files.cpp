@@ -1,0 +1,105 @@
+// Host files under /proc and /sys, and bounded in-memory streams (shared_objects.h).
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/shared_objects.h"
+#include "platform/shared_objects_detail.h"
+
+namespace skelder::platform {
+namespace {
+
+struct MemoryStream {
+  std::string content;
+  std::size_t at = 0;
+};
+
+ssize_t StreamRead(void* cookie, char* buffer, std::size_t size) {
+  auto* s = static_cast<MemoryStream*>(cookie);
+  const std::size_t n = std::min(size, s->content.size() - s->at);
+  std::memcpy(buffer, s->content.data() + s->at, n);
+  s->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+int StreamSeek(void* cookie, off64_t* offset, int whence) {
+  auto* s = static_cast<MemoryStream*>(cookie);
+  off64_t base = 0;
+  if (whence == SEEK_CUR) base = static_cast<off64_t>(s->at);
+  if (whence == SEEK_END) base = static_cast<off64_t>(s->content.size());
+  const off64_t target = base + *offset;
+  if (target < 0 || target > static_cast<off64_t>(s->content.size())) {
+    errno = EINVAL;
+    return -1;
+  }
+  s->at = static_cast<std::size_t>(target);
+  *offset = target;
+  return 0;
+}
+
+int StreamClose(void* cookie) {
+  delete static_cast<MemoryStream*>(cookie);
+  return 0;
+}
+
+}  // namespace
+
+int OpenHostFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int error = errno;
+    if (error != ENOENT && error != ENOTDIR) {
+      ReportRefusal("OpenHostFile", path, std::string("cannot be opened (") + std::strerror(error) + ")");
+    }
+    errno = error;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ReportRefusal("OpenHostFile", path, "not a regular file");
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  return fd;
+}
+
+bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out) {
+  out->clear();
+  return ReadAndClose(OpenHostFile(path), limit, out);
+}
+
+std::FILE* OpenMemoryStream(std::string content) {
+  auto* s = new (std::nothrow) MemoryStream{std::move(content), 0};
+  if (s == nullptr) {
+    errno = ENOMEM;
+    return nullptr;
+  }
+  cookie_io_functions_t io{};
+  io.read = &StreamRead;
+  io.seek = &StreamSeek;
+  io.close = &StreamClose;
+  std::FILE* f = ::fopencookie(s, "r", io);
+  if (f == nullptr) delete s;
+  return f;
+}
+
+std::FILE* OpenHostFileStream(const std::string& path, std::size_t limit) {
+  std::string content;
+  if (!ReadHostFile(path, limit, &content)) return nullptr;
+  return OpenMemoryStream(std::move(content));
+}
+
+std::FILE* OpenTrustedFileStream(const std::string& path, std::size_t limit) {
+  std::string content;
+  if (!ReadTrustedFile(path, limit, &content)) return nullptr;
+  return OpenMemoryStream(std::move(content));
+}
+
+}  // namespace skelder::platform

@@ -1,0 +1,161 @@
+// System V semaphore sets (shared_objects.h).
+
+#include <sys/ipc.h>
+#include <sys/sem.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/shared_objects.h"
+#include "platform/shared_objects_detail.h"
+
+namespace skelder::platform {
+namespace {
+
+// Creations and adoptions that lose a race with another process's removal are tried again;
+// more than this many losses in a row is a failure.
+constexpr int kJoinAttempts = 16;
+
+std::atomic<unsigned> gWaitPolls{SemSetWait{}.polls};
+std::atomic<unsigned> gWaitInterval{SemSetWait{}.interval_us};
+
+std::string KeyText(key_t key) {
+  char text[32];
+  std::snprintf(text, sizeof text, "set 0x%08x", static_cast<unsigned>(key));
+  return text;
+}
+
+std::string IdText(int id) { return "set id " + std::to_string(id); }
+
+// The set's first values in one semop without undo; a value of 0 is a wait for zero, which a new
+// set passes at once. Any semop sets the set's last-operation time, which adopters wait for.
+bool Initialise(int id, int count, std::initializer_list<short> initial) {
+  std::vector<sembuf> ops(static_cast<std::size_t>(count));
+  auto value = initial.begin();
+  for (int i = 0; i < count; ++i) {
+    ops[static_cast<std::size_t>(i)] = {static_cast<unsigned short>(i), value != initial.end() ? *value : short{0},
+                                        IPC_NOWAIT};
+    if (value != initial.end()) ++value;
+  }
+  return ::semop(id, ops.data(), ops.size()) == 0;
+}
+
+int CreateNew(key_t key, int count, std::initializer_list<short> initial) {
+  const int id = ::semget(key, count, IPC_CREAT | IPC_EXCL | kSemSetMode);
+  if (id < 0) return -1;
+  if (!Initialise(id, count, initial)) {
+    const int error = errno;
+    ::semctl(id, 0, IPC_RMID);
+    errno = error;
+    return -1;
+  }
+  return id;
+}
+
+// Why the set cannot be adopted; empty when it can.
+std::string TrustProblem(const semid_ds& ds) {
+  const uid_t me = ::geteuid();
+  if (ds.sem_perm.uid != me) return "owned by uid " + std::to_string(ds.sem_perm.uid);
+  if (ds.sem_perm.cuid != me) return "created by uid " + std::to_string(ds.sem_perm.cuid);
+  if ((ds.sem_perm.mode & 077) != 0) {
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%03o", static_cast<unsigned>(ds.sem_perm.mode & 0777));
+    return std::string("open to group or others (mode ") + mode + ")";
+  }
+  return {};
+}
+
+bool Gone(int error) { return error == EINVAL || error == EIDRM; }
+
+enum class Adoption { kAdopted, kGone, kStale, kFailed };
+
+// Checks the existing set and waits until its creator has initialised it.
+Adoption Adopt(int id, key_t key, SemSetWait wait) {
+  for (unsigned poll = 0;; ++poll) {
+    semid_ds ds{};
+    if (::semctl(id, 0, IPC_STAT, &ds) != 0) return Gone(errno) ? Adoption::kGone : Adoption::kFailed;
+    const std::string problem = TrustProblem(ds);
+    if (!problem.empty()) {
+      ReportRefusal("JoinSemSet", KeyText(key), problem);
+      errno = EPERM;
+      return Adoption::kFailed;
+    }
+    if (ds.sem_otime != 0) return Adoption::kAdopted;
+    if (poll >= wait.polls) break;
+    ::usleep(wait.interval_us);
+  }
+  // Still uninitialised: its creator died between making and initialising it. It is this user's
+  // own set, so it is removed and made again.
+  ReportRefusal("JoinSemSet", KeyText(key), "never initialised by its creator", "removed");
+  if (::semctl(id, 0, IPC_RMID) != 0 && !Gone(errno)) return Adoption::kFailed;
+  return Adoption::kStale;
+}
+
+}  // namespace
+
+void SetSemSetWait(SemSetWait wait) {
+  gWaitPolls.store(wait.polls);
+  gWaitInterval.store(wait.interval_us);
+}
+
+SemSetWait CurrentSemSetWait() { return {gWaitPolls.load(), gWaitInterval.load()}; }
+
+int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool* created) {
+  return JoinSemSet(key, count, initial, created, CurrentSemSetWait());
+}
+
+int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool* created, SemSetWait wait) {
+  if (created != nullptr) *created = false;
+  if (key == IPC_PRIVATE || count <= 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  for (int attempt = 0; attempt < kJoinAttempts; ++attempt) {
+    int id = CreateNew(key, count, initial);
+    if (id >= 0) {
+      if (created != nullptr) *created = true;
+      return id;
+    }
+    if (errno != EEXIST) return -1;
+    id = ::semget(key, count, 0);
+    if (id < 0) {
+      if (errno == ENOENT) continue;  // removed by its last user in between
+      return -1;
+    }
+    switch (Adopt(id, key, wait)) {
+      case Adoption::kAdopted:
+        return id;
+      case Adoption::kGone:
+      case Adoption::kStale:
+        continue;
+      case Adoption::kFailed:
+        return -1;
+    }
+  }
+  errno = ETIMEDOUT;
+  return -1;
+}
+
+int CreatePrivateSemSet(int count, std::initializer_list<short> initial) {
+  if (count <= 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return CreateNew(IPC_PRIVATE, count, initial);
+}
+
+bool SemSetIsTrusted(int id, const char* routine) {
+  semid_ds ds{};
+  if (::semctl(id, 0, IPC_STAT, &ds) != 0) return false;
+  const std::string problem = TrustProblem(ds);
+  if (problem.empty()) return true;
+  ReportRefusal(routine, IdText(id), problem);
+  errno = EPERM;
+  return false;
+}
+
+}  // namespace skelder::platform

@@ -1,0 +1,113 @@
+#pragma once
+// The one way the system opens, creates and adopts objects that other users of the host can
+// plant or race: files in shared folders (/tmp, /var/tmp, log folders), host files under /proc
+// and /sys, paths the user types, and System V semaphore sets.
+//
+// Paths here are file system paths: map a host path with HostPath (host_path.h) first. Every
+// object that is refused gives one line to the module's refusal reporter, naming the routine,
+// the path or key and the reason; the routine then fails with errno set, so the caller takes
+// its own "cannot open" path.
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace skelder::platform {
+
+// ---- Refusals -------------------------------------------------------------------------------
+
+// Receives one line (without line end) per refused object. Each module (the program, each query
+// library) sets its own; none is set at start (refusals then go unreported). The reporter may
+// itself open files through these routines: a refusal while reporting is not reported again.
+// Answers the reporter it replaces (tests put it back).
+using RefusalReporter = void (*)(const char* line);
+RefusalReporter SetRefusalReporter(RefusalReporter reporter);
+
+// ---- Files the system writes or trusts in a shared folder -----------------------------------
+// Opened with O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, then accepted only as a regular file with one
+// link, owned by the effective user and not writable by group or others. Created with O_EXCL and
+// mode 0600. `access` is O_RDONLY, O_WRONLY or O_RDWR, optionally with O_APPEND or O_TRUNC
+// (a truncation happens only after the checks). Results: a descriptor, or -1 with errno (ELOOP
+// for a symbolic link, EPERM for an object that fails a check, otherwise the open's error).
+
+inline constexpr mode_t kTrustedFileMode = 0600;
+
+// Opens an existing file.
+int OpenTrustedFile(const std::string& path, int access);
+// Creates a new file (EEXIST when anything is at the path already).
+int CreateTrustedFile(const std::string& path, int access);
+// Opens the file, creating it when it is missing; *created (when given) tells which happened.
+int OpenOrCreateTrustedFile(const std::string& path, int access, bool* created = nullptr);
+
+// Appends `text` in one write to the file (created when missing) and closes it.
+bool AppendToTrustedFile(const std::string& path, std::string_view text);
+// Reads at most `limit` bytes of an existing file into *out.
+bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* out);
+// Rewrites the whole file: a temporary file made with mkstemp in the same folder (mode 0600)
+// is written, flushed to disk and renamed over the old one; the old file stays as it was when
+// any step fails.
+bool ReplaceTrustedFile(const std::string& path, std::string_view content);
+
+// Writes all of `text` at the descriptor's position; false with errno on a failed write.
+bool WriteAll(int fd, std::string_view text);
+
+// ---- A path the user types --------------------------------------------------------------------
+// Opened as typed, following links as a shell redirection would, with O_NONBLOCK | O_CLOEXEC;
+// never a directory, FIFO, socket or device (EPERM). With O_CREAT a new file gets `mode`;
+// O_TRUNC happens only after the check.
+int OpenUserFile(const std::string& path, int flags, mode_t mode = kTrustedFileMode);
+
+// ---- Host files under /proc and /sys ------------------------------------------------------------
+// Opened O_RDONLY | O_NONBLOCK | O_CLOEXEC and accepted only as regular files; read up to the
+// caller's bound (further bytes are left unread).
+
+int OpenHostFile(const std::string& path);
+bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out);
+
+// A read-only stdio stream over a bounded copy of a host file, for line readers (fgets, rewind
+// and fseek work on the copy); null with errno when the file is refused or cannot be read.
+std::FILE* OpenHostFileStream(const std::string& path, std::size_t limit);
+// The same over a trusted file in a shared folder.
+std::FILE* OpenTrustedFileStream(const std::string& path, std::size_t limit);
+// A read-only stdio stream over `content`, owned by the stream.
+std::FILE* OpenMemoryStream(std::string content);
+
+// ---- System V semaphore sets ---------------------------------------------------------------------
+// A set is created with IPC_CREAT | IPC_EXCL and mode 0600 and given its first values by its
+// creator in one semop without undo (that semop also marks the set initialised). An existing
+// set is adopted only when its owner and its creator are both the effective user and its mode
+// has no group or other bits; an adopter waits until the set is initialised. A set still
+// uninitialised after the wait (its creator died first) is removed and made again; a set
+// removed by its last user while this process joins it is looked up again.
+
+inline constexpr mode_t kSemSetMode = 0600;
+
+struct SemSetWait {
+  unsigned polls = 200;
+  unsigned interval_us = 5000;
+};
+
+// How long adopters wait for a set's creator (tests shorten it); applies to JoinSemSet calls
+// that pass no wait of their own.
+void SetSemSetWait(SemSetWait wait);
+SemSetWait CurrentSemSetWait();
+
+// The set of `key` with `count` semaphores, created with `initial` (one value per semaphore,
+// missing ones 0) when it does not exist. *created (when given) tells whether this call made
+// it. -1 with errno on failure (EPERM for a refused set, ETIMEDOUT when a set never became
+// usable).
+int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool* created = nullptr);
+int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool* created, SemSetWait wait);
+
+// A new private set (IPC_PRIVATE) of `count` semaphores, mode 0600, with its first values.
+int CreatePrivateSemSet(int count, std::initializer_list<short> initial);
+
+// True when the set `id` passes the adoption checks; otherwise reports the refusal under
+// `routine` and sets errno.
+bool SemSetIsTrusted(int id, const char* routine);
+
+}  // namespace skelder::platform

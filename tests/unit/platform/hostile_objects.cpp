@@ -1,0 +1,78 @@
+#include "hostile_objects.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace skelder::platform::testing {
+namespace {
+
+void Write(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+void Check(int rc, const std::string& what) {
+  if (rc != 0) throw std::runtime_error(what);
+}
+
+}  // namespace
+
+const std::vector<PlantedCase>& AllPlanted() {
+  static const std::vector<PlantedCase> cases = {
+      {Planted::kOtherUsersFile, "another user's file"},
+      {Planted::kWritableByOthers, "a file writable by others"},
+      {Planted::kFifo, "a FIFO"},
+      {Planted::kHardLink, "a hard link"},
+      {Planted::kSymbolicLink, "a symbolic link"},
+      {Planted::kDirectory, "a directory"},
+  };
+  return cases;
+}
+
+bool NeedsRoot(Planted kind) { return kind == Planted::kOtherUsersFile; }
+
+bool RunningAsRoot() { return ::geteuid() == 0; }
+
+void Plant(Planted kind, const std::string& path, const std::string& target, const std::string& secret) {
+  switch (kind) {
+    case Planted::kOtherUsersFile:
+      Write(path, secret);
+      Check(::chmod(path.c_str(), 0600), "chmod " + path);
+      Check(::chown(path.c_str(), kOtherUid, kOtherUid), "chown " + path);
+      return;
+    case Planted::kWritableByOthers:
+      Write(path, secret);
+      Check(::chmod(path.c_str(), 0666), "chmod " + path);
+      return;
+    case Planted::kFifo:
+      Check(::mkfifo(path.c_str(), 0666), "mkfifo " + path);
+      return;
+    case Planted::kHardLink:
+      Write(target, secret);
+      Check(::chmod(target.c_str(), 0600), "chmod " + target);
+      Check(::link(target.c_str(), path.c_str()), "link " + path);
+      return;
+    case Planted::kSymbolicLink:
+      Write(target, secret);
+      Check(::chmod(target.c_str(), 0600), "chmod " + target);
+      Check(::symlink(target.c_str(), path.c_str()), "symlink " + path);
+      return;
+    case Planted::kDirectory:
+      Check(::mkdir(path.c_str(), 0777), "mkdir " + path);
+      return;
+  }
+}
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace skelder::platform::testing

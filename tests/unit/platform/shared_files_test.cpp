@@ -1,0 +1,245 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "hostile_objects.h"
+#include "platform/shared_objects.h"
+
+namespace skelder::platform {
+namespace {
+
+using testing::AllPlanted;
+using testing::NeedsRoot;
+using testing::Plant;
+using testing::Planted;
+using testing::RunningAsRoot;
+using testing::Slurp;
+
+std::vector<std::string> gLines;
+void Collect(const char* line) { gLines.emplace_back(line); }
+
+constexpr const char* kSecret = "planted secret\n";
+
+class SharedFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(SKELDER_TEST_SCRATCH);
+    std::string pattern = std::string(SKELDER_TEST_SCRATCH) + "/files-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    gLines.clear();
+    previous_ = SetRefusalReporter(&Collect);
+  }
+  void TearDown() override {
+    SetRefusalReporter(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+  // True when the case cannot run here; the test then skips it with the reason.
+  static bool Unplantable(Planted kind) { return NeedsRoot(kind) && !RunningAsRoot(); }
+
+  std::string dir_;
+  RefusalReporter previous_ = nullptr;
+};
+
+void WriteFile(const std::string& path, const std::string& text, mode_t mode = 0600) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  ::chmod(path.c_str(), mode);
+}
+
+bool Reported(const std::string& path) {
+  for (const std::string& line : gLines) {
+    if (line.find(path) != std::string::npos && line.find("(refused)") != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Each planted object at a shared-folder path is refused by every trusted open, with a line that
+// names the path; no byte is written to it or through it, and nothing waits on a FIFO.
+TEST_F(SharedFilesTest, PlantedObjectsAreRefusedByEveryTrustedOpen) {
+  if (!RunningAsRoot()) GTEST_LOG_(INFO) << "not root: cases that need another user's file are skipped";
+  struct Use {
+    const char* name;
+    bool (*run)(const std::string& path);
+  } uses[] = {
+      {"open for reading", [](const std::string& p) { int fd = OpenTrustedFile(p, O_RDONLY); if (fd >= 0) ::close(fd); return fd >= 0; }},
+      {"open for appending", [](const std::string& p) { int fd = OpenTrustedFile(p, O_WRONLY | O_APPEND); if (fd >= 0) ::close(fd); return fd >= 0; }},
+      {"open or create", [](const std::string& p) { int fd = OpenOrCreateTrustedFile(p, O_RDWR | O_TRUNC); if (fd >= 0) ::close(fd); return fd >= 0; }},
+      {"append", [](const std::string& p) { return AppendToTrustedFile(p, "written line\n"); }},
+      {"read", [](const std::string& p) { std::string out; return ReadTrustedFile(p, 1024, &out); }},
+      {"stream", [](const std::string& p) { std::FILE* f = OpenTrustedFileStream(p, 1024); if (f != nullptr) std::fclose(f); return f != nullptr; }},
+      {"create", [](const std::string& p) { int fd = CreateTrustedFile(p, O_WRONLY); if (fd >= 0) ::close(fd); return fd >= 0; }},
+  };
+  int n = 0;
+  for (const auto& planted : AllPlanted()) {
+    if (Unplantable(planted.kind)) continue;
+    for (const Use& use : uses) {
+      SCOPED_TRACE(std::string(planted.name) + ", " + use.name);
+      const std::string path = Path("shared" + std::to_string(n));
+      const std::string target = Path("target" + std::to_string(n++));
+      Plant(planted.kind, path, target, kSecret);
+      gLines.clear();
+      EXPECT_FALSE(use.run(path));
+      if (std::string(use.name) != "create") {
+        EXPECT_TRUE(Reported(path)) << (gLines.empty() ? "no line" : gLines.front());
+      }
+      if (planted.kind == Planted::kHardLink || planted.kind == Planted::kSymbolicLink) {
+        EXPECT_EQ(Slurp(target), kSecret);
+      } else if (planted.kind != Planted::kFifo && planted.kind != Planted::kDirectory) {
+        EXPECT_EQ(Slurp(path), kSecret);
+      }
+    }
+  }
+}
+
+TEST_F(SharedFilesTest, OwnFilesAreOpenedCreatedAndAppended) {
+  const std::string log = Path("app.log");
+  bool created = false;
+  int fd = OpenOrCreateTrustedFile(log, O_WRONLY | O_APPEND, &created);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(created);
+  ::close(fd);
+  struct stat st {};
+  ASSERT_EQ(::stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(AppendToTrustedFile(log, "one\n"));
+  EXPECT_TRUE(AppendToTrustedFile(log, "two\n"));
+  EXPECT_EQ(Slurp(log), "one\ntwo\n");
+  fd = OpenOrCreateTrustedFile(log, O_RDWR | O_TRUNC, &created);
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(created);
+  ::close(fd);
+  EXPECT_EQ(Slurp(log), "");
+  EXPECT_LT(CreateTrustedFile(log, O_WRONLY), 0);
+  EXPECT_EQ(errno, EEXIST);
+  // A file of this user that only it can write is accepted, whatever its read bits.
+  WriteFile(Path("readable"), "text", 0644);
+  std::string out;
+  EXPECT_TRUE(ReadTrustedFile(Path("readable"), 100, &out));
+  EXPECT_EQ(out, "text");
+  EXPECT_TRUE(gLines.empty());
+}
+
+TEST_F(SharedFilesTest, ReadsStopAtTheCallersBound) {
+  WriteFile(Path("big"), std::string(10000, 'x'));
+  std::string out;
+  ASSERT_TRUE(ReadTrustedFile(Path("big"), 4097, &out));
+  EXPECT_EQ(out.size(), 4097u);
+  EXPECT_FALSE(ReadTrustedFile(Path("missing"), 10, &out));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(gLines.empty()) << "a missing file is no refusal";
+}
+
+// The rewrite replaces whatever entry stands at the path and never writes through it: a link's
+// target and a planted file's bytes stay out of the new file.
+TEST_F(SharedFilesTest, ReplacingPutsANewFileOfItsOwnInPlace) {
+  int n = 0;
+  for (const auto& planted : AllPlanted()) {
+    if (Unplantable(planted.kind)) continue;
+    SCOPED_TRACE(planted.name);
+    const std::string path = Path("staged" + std::to_string(n));
+    const std::string target = Path("target" + std::to_string(n++));
+    Plant(planted.kind, path, target, kSecret);
+    const bool replaced = ReplaceTrustedFile(path, "key=value\n");
+    if (planted.kind == Planted::kDirectory) {
+      EXPECT_FALSE(replaced);
+      continue;
+    }
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(Slurp(path), "key=value\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_uid, ::geteuid());
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (planted.kind == Planted::kHardLink || planted.kind == Planted::kSymbolicLink) {
+      EXPECT_EQ(Slurp(target), kSecret);
+    }
+  }
+  // No temporary file is left beside them, also where the rename failed (the folder).
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    EXPECT_EQ(entry.path().filename().string().find('.'), std::string::npos) << entry.path();
+  }
+}
+
+// A typed path follows links like a shell redirection, but never opens a folder, FIFO or device.
+TEST_F(SharedFilesTest, UserPathsFollowLinksButOpenOnlyRegularFiles) {
+  WriteFile(Path("real"), "old");
+  ASSERT_EQ(::symlink(Path("real").c_str(), Path("link").c_str()), 0);
+  int fd = OpenUserFile(Path("link"), O_WRONLY | O_CREAT | O_TRUNC);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, "new", 3), 3);
+  ::close(fd);
+  EXPECT_EQ(Slurp(Path("real")), "new");
+
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::symlink(Path("fifo").c_str(), Path("fifo-link").c_str()), 0);
+  ASSERT_EQ(::mkdir(Path("folder").c_str(), 0700), 0);
+  for (const std::string& refused : {Path("fifo"), Path("fifo-link"), Path("folder"), std::string("/dev/null")}) {
+    SCOPED_TRACE(refused);
+    gLines.clear();
+    EXPECT_LT(OpenUserFile(refused, O_WRONLY | O_CREAT | O_TRUNC), 0);
+    EXPECT_FALSE(gLines.empty());
+  }
+  fd = OpenUserFile(Path("fresh"), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("fresh").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Host files: regular files only (a FIFO does not hang the reader), read up to the bound.
+TEST_F(SharedFilesTest, HostFilesAreRegularFilesReadUpToABound) {
+  WriteFile(Path("devices"), "line one\nline two\n", 0444);
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(Path("folder").c_str(), 0700), 0);
+  std::string out;
+  ASSERT_TRUE(ReadHostFile(Path("devices"), 8, &out));
+  EXPECT_EQ(out, "line one");
+  for (const std::string& refused : {Path("fifo"), Path("folder"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(refused);
+    gLines.clear();
+    EXPECT_FALSE(ReadHostFile(refused, 100, &out));
+    EXPECT_TRUE(Reported(refused));
+    EXPECT_EQ(OpenHostFileStream(refused, 100), nullptr);
+  }
+  // The real /proc answers through the same routine.
+  ASSERT_TRUE(ReadHostFile("/proc/self/status", 1 << 16, &out));
+  EXPECT_NE(out.find("Pid:"), std::string::npos);
+}
+
+TEST_F(SharedFilesTest, StreamsReadLinesOfTheBoundedCopyAndRewind) {
+  WriteFile(Path("devices"), "alpha\nbeta\ngamma\n", 0444);
+  std::FILE* f = OpenHostFileStream(Path("devices"), 12);
+  ASSERT_NE(f, nullptr);
+  char line[64];
+  std::vector<std::string> lines;
+  while (std::fgets(line, sizeof line, f) != nullptr) lines.emplace_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"alpha\n", "beta\n", "g"}));
+  std::rewind(f);
+  ASSERT_NE(std::fgets(line, sizeof line, f), nullptr);
+  EXPECT_STREQ(line, "alpha\n");
+  std::fclose(f);
+
+  f = OpenMemoryStream("");
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(std::fgetc(f), EOF);
+  std::fclose(f);
+}
+
+}  // namespace
+}  // namespace skelder::platform
