@@ -10,6 +10,8 @@
 
 namespace skelder::runtime {
 
+int HostFileFlags() { return O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC; }
+
 int OpenHostFileForAppend(std::string_view hostPath) {
   return platform::OpenOrCreateTrustedFile(platform::HostPath(hostPath), O_WRONLY | O_APPEND);
 }

@@ -8,6 +8,11 @@
 
 namespace skelder::runtime {
 
+inline constexpr unsigned kHostFileMode = 0600;
+
+// open(2) flags of the rule's opens (prefer the routines of platform/shared_objects.h).
+int HostFileFlags();
+
 // Opens the host file for appending, creating it when missing; -1 with errno set on failure.
 int OpenHostFileForAppend(std::string_view hostPath);
 
