@@ -1,7 +1,7 @@
 #pragma once
-// The host calls every Part makes through this layer instead of the C library. Each takes host
-// paths as the Parts name them ("/vmfs/devices/char/vmkdriver/vmnic0") and maps them below the
-// host root (host_path.h). Results and errno follow the system calls they stand for.
+// The program and its libraries make their host calls through this layer instead of the C
+// library. Each takes host paths as the callers name them ("/vmfs/devices/char/vmkdriver/vmnic0")
+// and maps them below the host root (host_path.h). Results and errno follow the system calls they stand for.
 //
 // Driver nodes and interface requests: Open, Ioctl and Close work on real descriptors. With the
 // simulated host, a driver node or a datagram socket is a real descriptor too (a duplicate of
@@ -26,7 +26,7 @@ int Close(int fd);
 int Ioctl(int fd, unsigned long request, void* arg);
 // fstat(2); a simulated driver node reports a character device.
 int Fstat(int fd, struct stat* st);
-// socket(2). The Parts open AF_INET datagram sockets for interface requests.
+// socket(2). The management library opens AF_INET datagram sockets for interface requests.
 int Socket(int domain, int type, int protocol);
 
 // True when the host path opens read-only and is a character device (the descriptor is closed).

@@ -4,7 +4,7 @@
 
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/storage_children.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 std::uint32_t GetNicServiceName(AdapterRecord* rec, char* buffer, std::uint32_t size) {
   if (buffer == nullptr) {

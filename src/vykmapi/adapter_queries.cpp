@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/host_path.h"
-#include "vykmapi/adapter_info.h"
 #include "vykmapi/adapter_names.h"
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/diag_lock.h"
@@ -18,7 +17,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/private_cmd.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 

@@ -6,47 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// Chip families (`nic_type`).
-enum NicType : std::uint32_t {
-  kNicUnsupported = 0,
-  kNicLegacyGigabit = 2,
-  kNicUnclassified = 3,
-  kNicGigabit = 4,  // driver "pwf2"
-  kNicTenGig = 5,   // driver "pwf2x", or the 10G family's native driver
-  kNicCurrent = 6,  // the current family's native driver
-  kNicIscsiChild = 103,
-  kNicFcoeChild = 105,
-};
-
-// Native driver kinds.
-inline constexpr std::uint32_t kNativeNone = 0;
-inline constexpr std::uint32_t kNativeTenGig = 3;
-inline constexpr std::uint32_t kNativeCurrent = 4;
-
-// Record flags.
-inline constexpr std::uint32_t kFlagDriverNotInstalled = 0x1;
-inline constexpr std::uint32_t kFlagAsfPossible = 0x2;
-inline constexpr std::uint32_t kFlagLka = 16;
-inline constexpr std::uint32_t kFlagWkb = 32;
-inline constexpr std::uint32_t kFlagLkp = 64;
-
-// Link state words.
-inline constexpr std::uint32_t kLinkUp = 4;
-inline constexpr std::uint32_t kLinkDown = 5;
-
-inline constexpr std::uint32_t kUnset = 0xFFFFFFFF;
+#include "vykmapi/vykmapi.h"
 
 inline constexpr std::size_t kIfiNameSize = 16;
-inline constexpr std::size_t kAddressTextSize = 20;
-inline constexpr std::size_t kMacTextSize = 20;
 inline constexpr std::size_t kServiceNameSize = 520;
 
-struct IPV6_ADDR_INFO {
-  std::uint8_t block[8][16];
-};
-struct IPV6_GATEWAY_INFO {
-  std::uint8_t bytes[32];
-};
+inline constexpr std::uint32_t kUnset = 0xFFFFFFFF;
 
 // One interface found by discovery.
 struct IFI_INFO {
@@ -62,29 +27,6 @@ struct IFI_INFO {
   IPV6_GATEWAY_INFO ipv6_gateway;
   IFI_INFO* ifi_next;
 };
-
-// The adapter-information block: bytes 8 to 539 of VYK_ADAPTER_INFO, copied whole.
-struct AdapterInfoBlock {
-  std::uint32_t nic_type;
-  std::uint32_t handle;
-  char title[120];
-  char product_name[80];
-  std::uint32_t chip_word;
-  char pci_product[120];
-  std::uint32_t dhcp;
-  char ip_addr[kAddressTextSize];
-  char subnet_mask[kAddressTextSize];
-  char default_gateway[kAddressTextSize];
-  std::uint32_t driver_loaded;
-  char current_mac_addr[kMacTextSize];
-  char permanent_mac_addr[kMacTextSize];
-  char driver_version[40];
-  std::uint32_t chip_words[13];
-};
-static_assert(sizeof(AdapterInfoBlock) == 532);
-static_assert(offsetof(AdapterInfoBlock, pci_product) == 212);
-static_assert(offsetof(AdapterInfoBlock, driver_loaded) == 396);
-static_assert(offsetof(AdapterInfoBlock, driver_version) == 440);
 
 struct AdapterRecord {
   AdapterRecord* next;

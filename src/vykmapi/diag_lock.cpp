@@ -19,7 +19,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/sem_lock.h"
 #include "vykmapi/text_format.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 

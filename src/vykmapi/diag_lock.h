@@ -15,19 +15,3 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
 
 std::uint32_t InitDiag(AdapterRecord* rec);
 std::uint32_t UnInitDiag(AdapterRecord* rec);
-std::uint32_t VykmapiInitDiag(std::uint32_t handle);
-std::uint32_t VykmapiUnInitDiag(std::uint32_t handle);
-std::uint32_t VykmapiSuspendDriverEx(std::uint32_t handle);
-std::uint32_t VykmapiResumeDriverEx(std::uint32_t handle);
-
-// Self tests; 0 passed, the test's failure code when it ran and failed.
-std::uint32_t VykmapiTestControlRegistersEx(std::uint32_t handle);
-std::uint32_t VykmapiTestMIIRegistersEx(std::uint32_t handle);
-std::uint32_t VykmapiTestInternalMemoryEx(std::uint32_t handle);
-std::uint32_t VykmapiTestExternalMemoryEx(std::uint32_t handle, std::uint32_t size);
-std::uint32_t VykmapiTestInterruptEx(std::uint32_t handle);
-std::uint32_t VykmapiTestLoopBackEx(std::uint32_t handle, std::uint32_t kind);
-std::uint32_t VykmapiTestCPUEx(std::uint32_t handle);
-std::uint32_t VykmapiTestLEDsEx(std::uint32_t handle, std::uint32_t seconds);
-std::uint32_t VykmapiTestEEPROMEx(std::uint32_t handle);
-std::uint32_t VykmapiTestASF(std::uint32_t handle);

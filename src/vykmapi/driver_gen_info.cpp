@@ -8,7 +8,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/perm_mac.h"
 #include "vykmapi/private_cmd.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 std::uint32_t ReadDriverGenInfo(AdapterRecord* rec) {
   MapiDebugPrint(kLogInfo, "ReadDriverGenInfo: enter\n");

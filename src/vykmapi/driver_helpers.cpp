@@ -24,7 +24,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/pci_scan.h"
 #include "vykmapi/text_format.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 

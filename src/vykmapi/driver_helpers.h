@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_info.h"
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/vykmapi.h"
 
 // The legacy driver's information file, parsed.
 struct RUVO_DRV_INFO {

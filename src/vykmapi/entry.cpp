@@ -3,7 +3,7 @@
 #include "vykmapi/adapter_list.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/sem_lock.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 LibraryLock::LibraryLock() : held_(true) { LockAcquire(pelmapi.lock_id); }
 

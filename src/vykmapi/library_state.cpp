@@ -13,7 +13,7 @@
 #include "vykmapi/pci_scan.h"
 #include "vykmapi/sem_lock.h"
 #include "vykmapi/storage_children.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 PelmapiState pelmapi;
 

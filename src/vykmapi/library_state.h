@@ -34,17 +34,6 @@ struct PelmapiState {
 
 extern PelmapiState pelmapi;
 
-// The library version.
-inline constexpr std::uint32_t kVykmapiMajor = 6;
-inline constexpr std::uint32_t kVykmapiMinor = 50;
-inline constexpr std::uint32_t kVykmapiBuild = 8;
-
-void VykmapiGetVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* build);
-std::uint32_t VykmapiInitializeEx(std::uint64_t reserved);
-std::uint32_t VykmapiInitialize();
-std::uint32_t VykmapiUninitialize();
-std::uint32_t VykmapiRefreshData();
-
 // 0 when the library is initialised, else 39. Called under the library lock.
 std::uint32_t CheckLibraryInitialized();
 

@@ -11,7 +11,7 @@
 #include "vykmapi/driver_request.h"
 #include "vykmapi/legacy/perm_mac_readers.h"
 #include "vykmapi/mapi_log.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 std::uint32_t GetPermMacAddr(AdapterRecord* rec) {
   if (IsSupportedDriver(rec) == 0) return VYKMAPI_NOT_SUPPORTED_NIC;

@@ -11,7 +11,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/private_cmd.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec) {
   MapiDebugPrint(kLogError, "UpdateNuxxAdapterInfo() %s return VYKMAPI_NOT_SUPPORTED_NIC\n", rec->service_name);

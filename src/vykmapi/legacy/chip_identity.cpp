@@ -13,7 +13,7 @@
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/private_cmd.h"
 #include "vykmapi/storage_children.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 

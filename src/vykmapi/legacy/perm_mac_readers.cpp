@@ -5,7 +5,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/perm_mac.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 

@@ -3,9 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/adapter_info.h"
 #include "vykmapi/diag_lock.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -17,7 +17,7 @@
 #include "vykmapi/diag_lock.h"
 #include "vykmapi/driver_request.h"
 #include "vykmapi/sem_lock.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -12,7 +12,7 @@
 #include "vykmapi/driver_helpers.h"
 #include "vykmapi/driver_predicates.h"
 #include "vykmapi/driver_request.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

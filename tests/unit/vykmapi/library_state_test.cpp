@@ -10,7 +10,7 @@
 #include "vykmapi/entry.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/sem_lock.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

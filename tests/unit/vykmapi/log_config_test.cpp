@@ -15,7 +15,7 @@
 #include "platform/clock.h"
 #include "vykmapi/access_key.h"
 #include "vykmapi/config_file.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

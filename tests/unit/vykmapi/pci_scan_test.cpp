@@ -12,7 +12,7 @@
 #include "platform/product_data.h"
 #include "vykmapi/pci_names.h"
 #include "vykmapi/pci_scan.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -9,7 +9,7 @@
 #include "vykmapi/adapter_names.h"
 #include "vykmapi/driver_request.h"
 #include "vykmapi/private_cmd.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -5,7 +5,7 @@
 
 #include "vykmapi/driver_request.h"
 #include "vykmapi/private_cmd.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

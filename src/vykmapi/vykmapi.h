@@ -1,13 +1,178 @@
 #pragma once
-// The two versioned adapter-information records the queries fill. Both cross the library
-// boundary: callers read them at the offsets checked below. The caller sets the version;
-// the query fills what that version (and every lower one) defines.
+// The management library's public face: its status codes, the records that cross its boundary and
+// its entries, grouped by area. Callers outside the library include this header only; they know an
+// adapter function by its handle.
+//
+// Every entry answers a VykmapiStatus; an entry that works on one adapter takes the handle that
+// the adapter queries give, runs under the library's lock and is refused with 39 until the
+// library is initialised.
 
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+// ---------------------------------------------------------------------------------------------
+// Status codes: one u32 numbering for every entry and the routines behind them. 0 is success;
+// 201 is a success that needs a reboot.
 
+enum VykmapiStatus : std::uint32_t {
+  VYKMAPI_OK = 0,
+  VYKMAPI_MEMALLOC = 1,
+  VYKMAPI_READCONFIG = 2,
+  VYKMAPI_BUFSHORT = 3,
+  VYKMAPI_INVALID_HANDLE = 4,
+  VYKMAPI_INVALID_PARAMETER = 5,
+  VYKMAPI_INVALID_DATA_FROM_DRIVER = 7,
+  VYKMAPI_INTERNAL_DATA_ERROR = 8,
+  VYKMAPI_DRIVER_NOT_INSTALLED = 15,
+  VYKMAPI_WRITE_CONFIG_FAILED = 16,
+  VYKMAPI_DRIVER_NOT_LOADED = 20,
+  VYKMAPI_MGMT_SHMEM_READ_FAILED = 21,
+  VYKMAPI_DRIVER_COMMUNICATE_ERROR = 28,
+  VYKMAPI_UPGRADE_REFUSED = 29,
+  VYKMAPI_NOT_SUPPORTED_NIC = 36,
+  VYKMAPI_VYKMAPI_NOT_INITIALIZED = 39,
+  VYKMAPI_NIC_NOT_FOUND = 51,
+  VYKMAPI_UNSUPPORTED_VERSION = 54,
+  VYKMAPI_ASF_NOT_CAPABLE = 56,
+  VYKMAPI_ASF_NOT_CONFIGURED = 57,
+  VYKMAPI_EEPROM_CORRUPTED = 58,
+  VYKMAPI_READ_EEPROM_FAILED = 59,
+  VYKMAPI_ASF_TABLE_CORRUPTED = 60,
+  VYKMAPI_SUSPEND_DRIVER_FAILED = 61,
+  VYKMAPI_LOCK_NIC_FAILED = 63,
+  VYKMAPI_DRIVER_NOT_SUSPENDED = 64,
+  VYKMAPI_REGISTER_TEST_FAILED = 65,
+  VYKMAPI_MII_REGISTER_TEST_FAILED = 66,
+  VYKMAPI_MEMORY_TEST_FAILED = 67,
+  VYKMAPI_TEST_INTERRUPT_FAILED = 68,
+  VYKMAPI_CPU_TEST_FAILED = 69,
+  VYKMAPI_UNABLE_TO_RESET_RX_CPU = 70,
+  VYKMAPI_UNABLE_TO_RESET_TX_CPU = 71,
+  VYKMAPI_RX_CPU_TEST_FAILED = 72,
+  VYKMAPI_TX_CPU_TEST_FAILED = 73,
+  VYKMAPI_RESUME_DRIVER_FAILED = 74,
+  VYKMAPI_LOOPBACK_TEST_FAILED = 78,
+  VYKMAPI_NO_DIAG_ACCESS_RIGHT = 79,
+  VYKMAPI_WRITE_EEPROM_FAILED = 80,
+  // 81 to 90: ASF test results.
+  VYKMAPI_ASF_RESET_FAILED = 81,
+  VYKMAPI_ASF_RX_CPU_EVENT_FAILED = 82,
+  VYKMAPI_ASF_TX_CPU_EVENT_FAILED = 83,
+  VYKMAPI_ASF_ATTN_LOC_FAILED = 84,
+  VYKMAPI_ASF_ATTN_LOC_CLEAR_FAILED = 85,
+  VYKMAPI_ASF_HEARTBEAT_TIMER_FAILED = 86,
+  VYKMAPI_ASF_LEGACY_POLL_TIMER_FAILED = 87,
+  VYKMAPI_ASF_RETRANSMIT_TIMER_FAILED = 88,
+  VYKMAPI_ASF_WATCHDOG_TIMER_FAILED = 89,
+  VYKMAPI_ASF_TIMESTAMP_COUNTER_FAILED = 90,
+  VYKMAPI_NO_WRITE_EEPROM_RIGHT = 91,
+  VYKMAPI_FIRMWARE_NOT_LOADED = 92,
+  VYKMAPI_NO_READ_EEPROM_RIGHT = 93,
+  VYKMAPI_NO_SYSTEM_UUID = 94,
+  VYKMAPI_NO_ASF_TABLES = 95,
+  VYKMAPI_UNSUPPORTED_FW_VERSION = 96,
+  VYKMAPI_NOT_ALIGNED = 97,
+  VYKMAPI_READ_REGISTER_FAILED = 98,
+  VYKMAPI_WRITE_REGISTER_FAILED = 99,
+  VYKMAPI_NO_READ_NIC_MEM_RIGHT = 100,
+  VYKMAPI_READ_NIC_MEM_FAILED = 101,
+  VYKMAPI_NO_WRITE_NIC_MEM_RIGHT = 102,
+  VYKMAPI_WRITE_NIC_MEM_FAILED = 103,
+  VYKMAPI_CREATE_LOCK_FAILED = 104,
+  VYKMAPI_FILE_OPEN_FAILED = 106,
+  VYKMAPI_MAP_MEMORY_FAILED = 107,
+  VYKMAPI_PHY_OFF = 125,
+  VYKMAPI_NO_LINK_FOR_LOOPBACK = 126,
+  VYKMAPI_DEPENDENT_FILE_NOT_FOUND = 128,
+  VYKMAPI_NOT_SUPPORTED_DRV = 131,
+  VYKMAPI_FEATURE_NOT_AVAILABLE = 200,
+  VYKMAPI_REBOOT_REQUIRED = 201,
+  VYKMAPI_LED_TEST_FAILED = 205,
+  VYKMAPI_NIC_USES_OTP = 227,
+  VYKMAPI_PHY_FW_DOWNLOAD_FAILED = 228,
+  VYKMAPI_INVALID_PHY_FW_FILE = 229,
+  VYKMAPI_PHY_ACCESS_FAILED = 230,
+  VYKMAPI_MGMT_CPU_TIMEOUT = 232,
+  VYKMAPI_MGMT_EVENT_TOO_LONG = 233,
+  VYKMAPI_MGMT_DATA_SHORT = 234,
+  VYKMAPI_NOT_FOUND = 235,
+  VYKMAPI_MGMT_FW_NOT_RUNNING = 236,
+  VYKMAPI_DIR_FULL = 239,
+  VYKMAPI_INVALID_NVRAM_SIZE = 240,
+  VYKMAPI_NVRAM_FULL = 241,
+  VYKMAPI_DIR_ENTRY_NOT_FOUND = 247,
+  VYKMAPI_BOOT_DEVICE = 251,
+  VYKMAPI_STORAGE_BOOT_DEVICE = 254,
+  VYKMAPI_DEVICE_NOT_UP = 255,
+};
+
+// ---------------------------------------------------------------------------------------------
+// Records
+
+// Chip families (`nic_type`).
+enum NicType : std::uint32_t {
+  kNicUnsupported = 0,
+  kNicLegacyGigabit = 2,
+  kNicUnclassified = 3,
+  kNicGigabit = 4,  // driver "pwf2"
+  kNicTenGig = 5,   // driver "pwf2x", or the 10G family's native driver
+  kNicCurrent = 6,  // the current family's native driver
+  kNicIscsiChild = 103,
+  kNicFcoeChild = 105,
+};
+
+// Native driver kinds.
+inline constexpr std::uint32_t kNativeNone = 0;
+inline constexpr std::uint32_t kNativeTenGig = 3;
+inline constexpr std::uint32_t kNativeCurrent = 4;
+
+// Record flags.
+inline constexpr std::uint32_t kFlagDriverNotInstalled = 0x1;
+inline constexpr std::uint32_t kFlagAsfPossible = 0x2;
+inline constexpr std::uint32_t kFlagLka = 16;
+inline constexpr std::uint32_t kFlagWkb = 32;
+inline constexpr std::uint32_t kFlagLkp = 64;
+
+// Link state words.
+inline constexpr std::uint32_t kLinkUp = 4;
+inline constexpr std::uint32_t kLinkDown = 5;
+
+inline constexpr std::size_t kAddressTextSize = 20;
+inline constexpr std::size_t kMacTextSize = 20;
+
+struct IPV6_ADDR_INFO {
+  std::uint8_t block[8][16];
+};
+struct IPV6_GATEWAY_INFO {
+  std::uint8_t bytes[32];
+};
+
+// The adapter-information block: bytes 8 to 539 of VYK_ADAPTER_INFO, copied whole.
+struct AdapterInfoBlock {
+  std::uint32_t nic_type;
+  std::uint32_t handle;
+  char title[120];
+  char product_name[80];
+  std::uint32_t chip_word;
+  char pci_product[120];
+  std::uint32_t dhcp;
+  char ip_addr[kAddressTextSize];
+  char subnet_mask[kAddressTextSize];
+  char default_gateway[kAddressTextSize];
+  std::uint32_t driver_loaded;
+  char current_mac_addr[kMacTextSize];
+  char permanent_mac_addr[kMacTextSize];
+  char driver_version[40];
+  std::uint32_t chip_words[13];
+};
+static_assert(sizeof(AdapterInfoBlock) == 532);
+static_assert(offsetof(AdapterInfoBlock, pci_product) == 212);
+static_assert(offsetof(AdapterInfoBlock, driver_loaded) == 396);
+static_assert(offsetof(AdapterInfoBlock, driver_version) == 440);
+
+// The two versioned adapter-information records the queries fill. Callers read them at the
+// offsets checked below; the caller sets the version and the query fills what that version (and
+// every lower one) defines.
 inline constexpr std::uint32_t kAdapterInfoVersion = 16;  // the highest VYK_ADAPTER_INFO version
 inline constexpr std::uint32_t kPlorInfoVersion = 13;     // the highest VYK_PLOR_ADAPTER_INFO_EX version
 
@@ -182,10 +347,46 @@ static_assert(offsetof(VYK_PLOR_ADAPTER_INFO_EX, uMaxPhyPorts) == 316);
 static_assert(offsetof(VYK_PLOR_ADAPTER_INFO_EX, current_words) == 324);
 static_assert(sizeof(VYK_PLOR_ADAPTER_INFO_EX) == 336);
 
-// The query entries.
+// ---------------------------------------------------------------------------------------------
+// The library: version, initialisation, refresh.
+
+inline constexpr std::uint32_t kVykmapiMajor = 6;
+inline constexpr std::uint32_t kVykmapiMinor = 50;
+inline constexpr std::uint32_t kVykmapiBuild = 8;
+
+void VykmapiGetVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* build);
+std::uint32_t VykmapiInitializeEx(std::uint64_t reserved);
+std::uint32_t VykmapiInitialize();
+std::uint32_t VykmapiUninitialize();
+std::uint32_t VykmapiRefreshData();
+
+// ---------------------------------------------------------------------------------------------
+// Adapter queries: the NIC functions found, their handles and their information records.
+
 std::uint32_t VykmapiGetNumPhyNic(std::uint32_t* count);
 std::uint32_t VykmapiGetAllPhyNic(AdapterInfoBlock* entries, std::uint32_t capacity);
 std::uint32_t VykmapiGetNumPhyNicEx(std::uint32_t* count);
 std::uint32_t VykmapiGetAllPhyNicHandles(std::uint32_t* handles, std::uint32_t capacity);
 std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info);
 std::uint32_t VykmapiGetPLORNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* info);
+
+// ---------------------------------------------------------------------------------------------
+// Diagnostic mode: one process at a time holds an adapter function; driver suspend and the self
+// tests run only while the caller holds it.
+
+std::uint32_t VykmapiInitDiag(std::uint32_t handle);
+std::uint32_t VykmapiUnInitDiag(std::uint32_t handle);
+std::uint32_t VykmapiSuspendDriverEx(std::uint32_t handle);
+std::uint32_t VykmapiResumeDriverEx(std::uint32_t handle);
+
+// Self tests; 0 passed, the test's failure code when it ran and failed.
+std::uint32_t VykmapiTestControlRegistersEx(std::uint32_t handle);
+std::uint32_t VykmapiTestMIIRegistersEx(std::uint32_t handle);
+std::uint32_t VykmapiTestInternalMemoryEx(std::uint32_t handle);
+std::uint32_t VykmapiTestExternalMemoryEx(std::uint32_t handle, std::uint32_t size);
+std::uint32_t VykmapiTestInterruptEx(std::uint32_t handle);
+std::uint32_t VykmapiTestLoopBackEx(std::uint32_t handle, std::uint32_t kind);
+std::uint32_t VykmapiTestCPUEx(std::uint32_t handle);
+std::uint32_t VykmapiTestLEDsEx(std::uint32_t handle, std::uint32_t seconds);
+std::uint32_t VykmapiTestEEPROMEx(std::uint32_t handle);
+std::uint32_t VykmapiTestASF(std::uint32_t handle);
