@@ -30,17 +30,59 @@ std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(te
 
 }  // namespace
 
+namespace {
+
+bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// The length of the well-formed UTF-8 sequence of an XML character at `at`, or 0 when the bytes
+// there are no such character (a stray or overlong form, a surrogate, a code point past
+// U+10FFFF, a cut sequence, U+FFFE or U+FFFF).
+std::size_t XmlCharLength(const std::string& text, std::size_t at) {
+  const auto b0 = static_cast<unsigned char>(text[at]);
+  const std::size_t left = text.size() - at;
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
+  if (b0 < 0x80) return (b0 >= 0x20 && b0 != 0x7F) || b0 == '\t' || b0 == '\n' || b0 == '\r' ? 1 : 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) return left >= 2 && Continuation(byte(1)) ? 2 : 0;
+  if (b0 >= 0xE0 && b0 <= 0xEF) {
+    if (left < 3 || !Continuation(byte(1)) || !Continuation(byte(2))) return 0;
+    if (b0 == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
+    if (b0 == 0xED && byte(1) > 0x9F) return 0;  // surrogate
+    if (b0 == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return 0;  // U+FFFE, U+FFFF
+    return 3;
+  }
+  if (b0 >= 0xF0 && b0 <= 0xF4) {
+    if (left < 4 || !Continuation(byte(1)) || !Continuation(byte(2)) || !Continuation(byte(3))) return 0;
+    if (b0 == 0xF0 && byte(1) < 0x90) return 0;  // overlong
+    if (b0 == 0xF4 && byte(1) > 0x8F) return 0;  // past U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::string XmlEscape(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c; break;
+      case '&': out += "&amp;"; ++at; continue;
+      case '<': out += "&lt;"; ++at; continue;
+      case '>': out += "&gt;"; ++at; continue;
+      case '"': out += "&quot;"; ++at; continue;
+      case '\'': out += "&apos;"; ++at; continue;
+      default: break;
+    }
+    const std::size_t n = XmlCharLength(text, at);
+    if (n == 0) {
+      // Device texts often carry control bytes or 0xFF padding; one '?' per byte keeps the
+      // answer well formed and shows where they were.
+      out += '?';
+      ++at;
+    } else {
+      out.append(text, at, n);
+      at += n;
     }
   }
   return out;

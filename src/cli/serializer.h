@@ -63,7 +63,9 @@ class Serializer {
   std::uint32_t mOutputMode = kOutputNone;
 };
 
-// The text with the five XML special characters replaced by their entities.
+// The text with the five XML special characters replaced by their entities, and every byte that
+// cannot stand in an XML text (a control byte other than tab, LF and CR, DEL, a byte outside a
+// well-formed UTF-8 sequence, U+FFFE and U+FFFF) written as '?'.
 std::string XmlEscape(const std::string& text);
 
 }  // namespace skelder::cli

@@ -69,9 +69,27 @@ if [ "$rc" != "$status" ]; then
   echo "exit status $rc, expected $status" >&2
   ok=0
 fi
-if head -c 5 "$work/stdout" | grep -q '^<?xml'; then
-  sed -n '1,/<\/output>/p' "$work/stdout" | xmllint --noout - || { echo "the XML answer is not well-formed" >&2; ok=0; }
-fi
+# Every XML answer, also those between the prompts of an interactive session, from its "<?xml"
+# to its "</output>" (an answer without its end is checked as it stands, and fails).
+LC_ALL=C awk -v out="$work/answer" '
+  {
+    line = $0
+    for (;;) {
+      if (!inside) {
+        i = index(line, "<?xml")
+        if (i == 0) break
+        inside = 1; n++; line = substr(line, i)
+      }
+      j = index(line, "</output>")
+      if (j == 0) { print line > (out "." n); break }
+      print substr(line, 1, j + 8) > (out "." n); close(out "." n)
+      inside = 0; line = substr(line, j + 9)
+    }
+  }' "$work/stdout"
+for answer in "$work"/answer.*; do
+  [ -e "$answer" ] || continue
+  xmllint --noout "$answer" || { echo "XML answer ${answer##*.} is not well-formed" >&2; ok=0; }
+done
 if [ "$files" != - ]; then
   split_words pairs "$files"
   for pair in "${pairs[@]}"; do

@@ -1,6 +1,12 @@
 #include "cli/serializer.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "cli/cmd_status.h"
 #include "cli/status_texts.h"
@@ -220,6 +226,74 @@ TEST(SerializerTest, XmlEscapesEveryTextItWrites) {
   text.WriteStringField(hostile, hostile);
   text.WriteStringList({hostile});
   EXPECT_EQ(console.Take(), hostile + ": " + hostile + "\n" + hostile + ",\n");
+}
+
+// True when xmllint accepts the document.
+bool XmlWellFormed(const std::string& document) {
+  std::filesystem::create_directories(SKELDER_TEST_SCRATCH_DIR);
+  std::string path = std::string(SKELDER_TEST_SCRATCH_DIR) + "/answer-XXXXXX";
+  const int fd = ::mkstemp(path.data());
+  if (fd < 0) return false;
+  const bool written = ::write(fd, document.data(), document.size()) == static_cast<ssize_t>(document.size());
+  ::close(fd);
+  const bool ok = written && std::system(("xmllint --noout " + path + " 2>/dev/null").c_str()) == 0;
+  std::remove(path.c_str());
+  return ok;
+}
+
+// Device texts and typed words may hold any bytes: every XML answer stays well formed, each
+// byte that XML cannot carry becomes '?', and well-formed UTF-8 passes unchanged.
+TEST(SerializerTest, XmlAnswersAreWellFormedForAnyBytes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string xml;  // as the value is written
+  } cases[] = {
+      {"control bytes", std::string("a\x01\x02\x1b[0m\x7f\0z", 10), "a???[0m??z"},
+      {"tab, line feed, carriage return", "a\tb\nc\rd", "a\tb\nc\rd"},
+      {"0xFF padding", "SN123\xff\xff\xff\xff", "SN123????"},
+      {"overlong slash", "\xc0\xaf", "??"},
+      {"overlong three-byte", "\xe0\x80\xaf", "???"},
+      {"overlong four-byte", "\xf0\x80\x80\xaf", "????"},
+      {"lone continuation byte", "x\x80y", "x?y"},
+      {"cut sequence at the end", "ok\xe2\x82", "ok??"},
+      {"surrogate", "\xed\xa0\x80", "???"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80", "????"},
+      {"not XML characters U+FFFE, U+FFFF", "\xef\xbf\xbe\xef\xbf\xbf", "??????"},
+      {"CDATA end", "]]>", "]]&gt;"},
+      {"well-formed UTF-8", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+      {"markup", "</string><x a='1'>&", "&lt;/string&gt;&lt;x a=&apos;1&apos;&gt;&amp;"},
+  };
+  std::string all;
+  for (const auto& c : cases) all += c.bytes;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(XmlEscape(c.bytes), c.xml);
+  }
+  // Every writer at once, with every case in one value, name and list.
+  ConsoleCapture console;
+  Serializer xml;
+  xml.BeginOutput(kOutputXml);
+  xml.BeginStructure(all);
+  for (const auto& c : cases) xml.WriteStringField(c.bytes, c.bytes);
+  xml.BeginField(all);
+  xml.BeginList(kListString);
+  xml.WriteStringList({all, all});
+  xml.EndList();
+  xml.EndField();
+  xml.BeginField("F");
+  xml.WriteFormattedValue(4096, "%s", all.c_str());
+  xml.EndField();
+  xml.EndStructure();
+  xml.EndOutput();
+  const std::string answer = console.Take();
+  EXPECT_TRUE(XmlWellFormed(answer)) << answer;
+
+  Serializer text;
+  text.BeginOutput(kOutputText);
+  console.Take();
+  text.WriteStringField("Serial", "SN\xff\x01");
+  EXPECT_EQ(console.Take(), "Serial: SN\xff\x01\n");
 }
 
 TEST(StatusTextsTest, FailureAnswerInBothForms) {
