@@ -41,4 +41,9 @@ void WriteHostFile(const std::string& hostPath, std::string_view bytes) {
   Check(out.good(), "writing a host file");
 }
 
+void RemoveHostTree(const std::string& hostPath) {
+  std::error_code ignored;
+  std::filesystem::remove_all(PrivateHostRoot() + hostPath, ignored);
+}
+
 }  // namespace skelder::fuzz

@@ -42,6 +42,9 @@ const std::string& PrivateHostRoot();
 // Writes the bytes to the host path (below the private host root), making its folders.
 void WriteHostFile(const std::string& hostPath, std::string_view bytes);
 
+// Removes the host path (below the private host root) with everything in it.
+void RemoveHostTree(const std::string& hostPath);
+
 // Aborts with the message when the condition fails, so the fuzzer keeps the input.
 inline void Check(bool condition, const char* what) {
   if (!condition) {
