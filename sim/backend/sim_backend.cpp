@@ -219,6 +219,10 @@ class SimBackend final : public platform::Backend {
     std::string request = "callback." + std::to_string(callback_id);
     const Fault* f = fn != nullptr ? faults_.Hit({fn->interface, fn->adapter->name, model.signature}, request)
                                    : faults_.Hit({model.signature}, request);
+    if (f != nullptr && f->effect == Fault::Effect::kDriverStatus && model.status_field != nullptr && param_count == 1) {
+      PutU32(params[0], model.status_field(callback_id), static_cast<std::uint32_t>(f->value));
+      return VMK_OK;
+    }
     if (f != nullptr) return FaultRc(*f);
     for (const CallbackRow& row : model.callbacks) {
       if (row.id != callback_id) continue;

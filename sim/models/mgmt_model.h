@@ -59,6 +59,9 @@ struct MgmtDriverModel {
   bool (*is_loaded)(const Host& host) = nullptr;
   // The name an instance is published under. Null: the function's interface name.
   std::string (*instance_name)(const Function& fn) = nullptr;
+  // Where a "driver_status" fault of a callback goes in its one block (the storage drivers' own
+  // status field). Null: such a fault fails the call.
+  std::size_t (*status_field)(std::uint64_t callback_id) = nullptr;
 };
 
 // The models, one file each.

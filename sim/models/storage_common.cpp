@@ -137,6 +137,10 @@ const Hba* FindHostNo(const std::vector<Hba>& hbas, std::uint32_t host_no) {
   return nullptr;
 }
 
+std::string IscsiName(const Function& fn) {
+  return !fn.iscsi.iqn.empty() ? fn.iscsi.iqn : "iqn.1995-05.com.kolvan:" + MacHex(fn.mac);
+}
+
 std::uint64_t Wwnn(const Hba& hba) {
   const FcoeFunction& f = hba.fn->fcoe;
   return f.wwnn != 0 ? f.wwnn : (0x2000ULL << 48) | MacValue(hba.fn->mac);
@@ -174,8 +178,7 @@ void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
   const Function& fn = *hba.fn;
   std::memset(r, 0, kIscsiPortRecordSize);
   WriteHead(r, hba, driver);
-  std::string iqn = !fn.iscsi.iqn.empty() ? fn.iscsi.iqn : "iqn.1995-05.com.kolvan:" + MacHex(fn.mac);
-  PutText(r, 369, 256, iqn);
+  PutText(r, 369, 256, IscsiName(fn));
   std::memcpy(r + 625, fn.mac.data(), 6);
   PutU16(r, 631, kIscsiTcpPort);
   if (fn.ipv4.present) {

@@ -5,6 +5,7 @@
 // they answer with.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/models/mgmt_model.h"
@@ -60,6 +61,9 @@ std::uint32_t WriteFcoeTargetRecord(std::uint8_t* record, const Hba& hba, std::u
 void WriteFcoeStatsRecord(std::uint8_t* record, const Hba& hba);
 std::uint32_t WriteFcfRecord(std::uint8_t* record, const Hba& hba);
 
+// The iSCSI name of a port: the description's, or one made from the MAC address.
+std::string IscsiName(const Function& fn);
+
 // The world-wide names of an FCoE HBA: the description's, or made from the MAC address; a
 // virtual N_Port's port name carries its index in its third byte.
 std::uint64_t Wwnn(const Hba& hba);
@@ -74,6 +78,24 @@ int HostNumber(MgmtCall& call, Family family, Protocol protocol);
 // {u32 host_no, u32 status, record}; an unknown host number answers status 1.
 int PciInfo(MgmtCall& call, Family family, Protocol protocol);
 int PortInfo(MgmtCall& call, Family family, Protocol protocol, FcoeForm form);
+
+// Management callbacks 20 to 23 ({u32 host_no, u32 status, record}; an unknown host number
+// answers status 1): the iSCSI drivers' session (20, the index at the record's offset 0), the
+// target (21, the index at offset 4), the FCoE drivers' statistics (20) and forwarder (22), and
+// a SCSI command with its data inline (iSCSI 22, FCoE 23).
+int SessionInfo(MgmtCall& call, Family family, Protocol protocol);
+int TargetInfo(MgmtCall& call, Family family, Protocol protocol);
+int PortStats(MgmtCall& call, Family family, Protocol protocol);
+int FcfInfo(MgmtCall& call, Family family, Protocol protocol);
+int SendScsi(MgmtCall& call, Family family, Protocol protocol);
+// Where a "driver_status" fault of a callback goes in its block.
+std::size_t StatusFieldOf(std::uint64_t callback_id);
+
+// A callback bound to one driver's family and protocol, for the drivers' tables.
+template <int (*Handler)(MgmtCall&, Family, Protocol), Family F, Protocol P>
+int Bound(MgmtCall& call) {
+  return Handler(call, F, P);
+}
 
 // The same, bound to one driver's family and protocol, for the drivers' tables.
 template <Family F, Protocol P>

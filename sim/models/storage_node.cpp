@@ -77,12 +77,7 @@ int ScsiCommand(StorageNodeCall& call) {
   const storage::Hba* hba = call.Selected();
   if (hba == nullptr) return 1;
   std::uint8_t* r = call.record;
-  storage::ScsiCommand c;
-  c.tgt = GetU32(r, 4);
-  c.lun = GetU32(r, 8);
-  c.direction = GetU8(r, 12);
-  c.cdb_len = std::min<std::uint8_t>(GetU8(r, 13), 16);
-  std::memcpy(c.cdb, r + 14, c.cdb_len);
+  storage::ScsiCommand c = storage::ReadScsiCommand(r);
   storage::ScsiOutcome out = storage::RunScsi(storage::TargetsOf(*hba, call.model.protocol), c);
   std::uint32_t room = GetU32(r, 288);
   auto* data = AddressAt(r, 292);
@@ -93,10 +88,7 @@ int ScsiCommand(StorageNodeCall& call) {
     std::memcpy(data, out.data.data(), written);
   }
   PutU32(r, 288, c.direction == 1 ? written : room);
-  std::size_t sense = std::min<std::size_t>(out.sense.size(), 256);
-  std::memset(r + 32, 0, 256);
-  if (sense != 0) std::memcpy(r + 32, out.sense.data(), sense);
-  PutU16(r, 30, static_cast<std::uint16_t>(sense));
+  storage::WriteSense(r, out);
   return static_cast<int>(out.status);
 }
 

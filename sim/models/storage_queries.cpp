@@ -40,7 +40,7 @@ std::uint32_t WriteIscsiSessionRecord(std::uint8_t* r, const Hba& hba, std::uint
   std::memset(r, 0, kIscsiSessionRecordSize);
   PutU32(r, 0, index);
   PutU64(r, 4, (std::uint64_t{hba.host_no} << 32) | index);
-  PutText(r, 12, 256, fn.iscsi.iqn);
+  PutText(r, 12, 256, IscsiName(fn));
   PutU16(r, 268, 3260);
   if (fn.ipv4.present) std::memcpy(r + 270, fn.ipv4.address.data(), 4);
   std::memcpy(r + 292, fn.mac.data(), 6);
@@ -49,7 +49,16 @@ std::uint32_t WriteIscsiSessionRecord(std::uint8_t* r, const Hba& hba, std::uint
   std::memcpy(r + 556, t.address.data(), 4);
   PutText(r, 584, 13, Isid(index));
   PutU32(r, 597, 1);  // logged in
-  // Of the session counters: num_active_conn and max_conns, cid and iscsi_cid.
+  // Of the session counters: the negotiated parameters (InitialR2T, MaxOutstandingR2T,
+  // ImmediateData, FirstBurstLength, MaxBurstLength, DataPDUInOrder, DataSequenceInOrder),
+  // num_active_conn and max_conns, cid and iscsi_cid.
+  PutU32(r, 617 + 4 * 25, 1);
+  PutU32(r, 617 + 4 * 26, 1);
+  PutU32(r, 617 + 4 * 27, 1);
+  PutU32(r, 617 + 4 * 28, 65536);
+  PutU32(r, 617 + 4 * 29, 262144);
+  PutU32(r, 617 + 4 * 32, 1);
+  PutU32(r, 617 + 4 * 33, 1);
   PutU32(r, 617 + 4 * 36, 1);
   PutU32(r, 617 + 4 * 37, 1);
   PutU32(r, 801 + 4 * 9, index);

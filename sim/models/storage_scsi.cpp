@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "sim/bytes.h"
 #include "sim/models/storage_common.h"
 
 namespace skelder::sim::storage {
@@ -42,6 +43,47 @@ void Text(std::vector<std::uint8_t>& out, std::size_t off, std::size_t size, con
 
 }  // namespace
 
+std::array<std::uint8_t, 8> EncodeLun(std::uint16_t lun) {
+  std::array<std::uint8_t, 8> e{};
+  e[0] = lun < 256 ? 0 : static_cast<std::uint8_t>(0x40 | ((lun >> 8) & 0x3F));
+  e[1] = static_cast<std::uint8_t>(lun & 0xFF);
+  return e;
+}
+
+bool DecodeLun(std::uint32_t lun, std::uint32_t lun_ext, std::uint16_t* unit) {
+  if ((lun >> 16) != 0 || lun_ext != 0) return false;  // more than one addressing level
+  std::uint32_t method = (lun >> 14) & 3;
+  std::uint32_t high = (lun >> 8) & 0x3F;
+  std::uint32_t low = lun & 0xFF;
+  if (method == 0 && high == 0) {
+    *unit = static_cast<std::uint16_t>(low);  // peripheral device addressing, bus 0
+    return true;
+  }
+  if (method == 1 && high != 0) {
+    *unit = static_cast<std::uint16_t>((high << 8) | low);  // flat space addressing
+    return true;
+  }
+  return false;
+}
+
+ScsiCommand ReadScsiCommand(const std::uint8_t* r) {
+  ScsiCommand c;
+  c.lun_ext = GetU32(r, 0);
+  c.tgt = GetU32(r, 4);
+  c.lun = GetU32(r, 8);
+  c.direction = GetU8(r, 12);
+  c.cdb_len = std::min<std::uint8_t>(GetU8(r, 13), 16);
+  std::memcpy(c.cdb, r + 14, c.cdb_len);
+  return c;
+}
+
+void WriteSense(std::uint8_t* r, const ScsiOutcome& out) {
+  std::size_t sense = std::min<std::size_t>(out.sense.size(), 256);
+  std::memset(r + 32, 0, 256);
+  if (sense != 0) std::memcpy(r + 32, out.sense.data(), sense);
+  PutU16(r, 30, static_cast<std::uint16_t>(sense));
+}
+
 ScsiOutcome RunScsi(const std::vector<StorageTarget>& targets, const ScsiCommand& c) {
   if (c.tgt >= targets.size() || !targets[c.tgt].online) {
     ScsiOutcome out;
@@ -55,16 +97,19 @@ ScsiOutcome RunScsi(const std::vector<StorageTarget>& targets, const ScsiCommand
     out.data.assign(8 + 8 * target.luns.size(), 0);
     PutBe(out.data, 0, 8 * target.luns.size(), 4);
     for (std::size_t i = 0; i < target.luns.size(); ++i) {
-      out.data[8 + 8 * i] = static_cast<std::uint8_t>((target.luns[i].lun >> 8) & 0x3F);
-      out.data[8 + 8 * i + 1] = static_cast<std::uint8_t>(target.luns[i].lun);
+      std::array<std::uint8_t, 8> entry = EncodeLun(target.luns[i].lun);
+      std::memcpy(out.data.data() + 8 + 8 * i, entry.data(), entry.size());
     }
     std::size_t allocation = Be32(c.cdb + 6);
     if (out.data.size() > allocation) out.data.resize(allocation);
     return out;
   }
   const StorageLun* lun = nullptr;
-  for (const StorageLun& l : target.luns) {
-    if (l.lun == c.lun) lun = &l;
+  std::uint16_t unit = 0;
+  if (DecodeLun(c.lun, c.lun_ext, &unit)) {
+    for (const StorageLun& l : target.luns) {
+      if (l.lun == unit) lun = &l;
+    }
   }
   if (lun == nullptr) return Check(0x05, 0x25);  // logical unit not supported
   if (!lun->sense.empty()) {

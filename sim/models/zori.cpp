@@ -21,19 +21,22 @@ constexpr CallbackShape kTable[] = {
 constexpr Family kFamily = Family::kCurrent;
 constexpr storage::Protocol kProtocol = storage::Protocol::kIscsi;
 
-// Room: the further requests.
 constexpr CallbackRow kCallbacks[] = {
     {16, "HBA count", storage::HbaCountOf<kFamily, kProtocol>},
     {17, "host number", storage::HostNumberOf<kFamily, kProtocol>},
     {18, "PCI information", storage::PciInfoOf<kFamily, kProtocol>},
     {19, "port information", storage::PortInfoOf<kFamily, kProtocol>},
+    {20, "session information", storage::Bound<storage::SessionInfo, kFamily, kProtocol>},
+    {21, "target information", storage::Bound<storage::TargetInfo, kFamily, kProtocol>},
+    {22, "SCSI command", storage::Bound<storage::SendScsi, kFamily, kProtocol>},
 };
 
 }  // namespace
 
 const MgmtDriverModel& ZoriModel() {
   static const MgmtDriverModel model{"zori", 0x1000000, "Kolvan", 701, kTable, kCallbacks, nullptr,
-                                     storage::IsLoaded<kFamily, kProtocol>};
+                                     storage::IsLoaded<kFamily, kProtocol>, nullptr,
+                                     storage::StatusFieldOf};
   return model;
 }
 

@@ -24,19 +24,23 @@ constexpr CallbackShape kTable[] = {
 constexpr Family kFamily = Family::kCurrent;
 constexpr storage::Protocol kProtocol = storage::Protocol::kFcoe;
 
-// Room: the further requests.
 constexpr CallbackRow kCallbacks[] = {
     {16, "HBA count", storage::HbaCountOf<kFamily, kProtocol>},
     {17, "host number", storage::HostNumberOf<kFamily, kProtocol>},
     {18, "PCI information", storage::PciInfoOf<kFamily, kProtocol>},
     {19, "port information", storage::PortInfoOf<kFamily, kProtocol, storage::FcoeForm::kCurrent>},
+    {20, "port statistics", storage::Bound<storage::PortStats, kFamily, kProtocol>},
+    {21, "target information", storage::Bound<storage::TargetInfo, kFamily, kProtocol>},
+    {22, "forwarder information", storage::Bound<storage::FcfInfo, kFamily, kProtocol>},
+    {23, "SCSI command", storage::Bound<storage::SendScsi, kFamily, kProtocol>},
 };
 
 }  // namespace
 
 const MgmtDriverModel& ZornativefcModel() {
   static const MgmtDriverModel model{"zornativefc", 0x1000000, "Kolvan", 501, kTable, kCallbacks, nullptr,
-                                     storage::IsLoaded<kFamily, kProtocol>};
+                                     storage::IsLoaded<kFamily, kProtocol>, nullptr,
+                                     storage::StatusFieldOf};
   return model;
 }
 

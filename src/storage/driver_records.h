@@ -135,13 +135,61 @@ struct STORAGE_PACKED iscsi_session_info {
   u32 state;
   u64 recovery_state;
   u64 old_recovery_state;
-  u32 counters[38];  // tmf_active ... max_conns, in the driver's order
+  u32 tmf_active;
+  u32 do_recovery_inprogess;
+  u32 device_offline;
+  u32 max_iscsi_tasks;
+  u32 num_free_cmds;
+  u32 allocated_cmds;
+  u32 total_cmds_allocated;
+  u32 total_cmds_freed;
+  u32 sq_size;
+  u32 login_noop_pending;
+  u32 tmf_pending;
+  u32 logout_pending;
+  u32 nop_resp_pending;
+  u32 pend_cmd_count;
+  u32 active_cmd_count;
+  u32 cmd_cleanup_req;
+  u32 cmd_cleanup_cmpl;
+  u32 total_cmds_sent;
+  u32 total_cmds_queued;
+  u32 total_cmds_completed;
+  u32 total_cmds_failed;
+  u32 total_cmds_completed_by_chip;
+  u32 cmdsn;
+  u32 exp_cmdsn;
+  u32 max_cmdsn;
+  u32 initial_r2t;
+  u32 max_r2t;
+  u32 imm_data;
+  u32 first_burst_len;
+  u32 max_burst_len;
+  u32 time2wait;
+  u32 time2retain;
+  u32 pdu_inorder;
+  u32 dataseq_inorder;
+  u32 erl;
+  u32 tgt_prtl_grp;
+  u32 num_active_conn;
+  u32 max_conns;
   u64 nop_times[4];  // last_nooput_requested ... last_noopin_processed
-  u32 nop_counters[11];  // last_nooput_sn ... iscsi_cid
+  u32 last_nooput_sn;
+  u32 noopout_resp_count;
+  u32 unsol_noopout_count;
+  u32 noopout_requested_count;
+  u32 noopout_posted_count;
+  u32 noopin_indicated_count;
+  u32 noopin_processed_count;
+  u32 tgt_noopin_count;
+  u32 alloc_scsi_task_failed;
+  u32 cid;
+  u32 iscsi_cid;
   u8 reserved[179];
 };
 static_assert(sizeof(iscsi_session_info) == 1024 && offsetof(iscsi_session_info, isid) == 584 &&
-              offsetof(iscsi_session_info, counters) == 617 && offsetof(iscsi_session_info, nop_times) == 769 &&
+              offsetof(iscsi_session_info, tmf_active) == 617 && offsetof(iscsi_session_info, max_conns) == 765 &&
+              offsetof(iscsi_session_info, nop_times) == 769 && offsetof(iscsi_session_info, cid) == 837 &&
               offsetof(iscsi_session_info, reserved) == 845);
 
 // iSCSI target information (384 bytes); scsi_tgt_num is the index asked for.
@@ -213,6 +261,22 @@ struct STORAGE_PACKED node_scsi_cmd {
   u8 reserved[20];
 };
 static_assert(sizeof(node_scsi_cmd) == 320 && offsetof(node_scsi_cmd, data_addr) == 292);
+
+// A SCSI command on the management channel (262,436 bytes): the data travels inline.
+inline constexpr u32 kChannelDataSize = 262144;
+struct STORAGE_PACKED channel_scsi_cmd {
+  u32 lun_ext;
+  u32 tgt;
+  u32 lun;
+  u8 direction;  // 0 none, 1 from the device, 2 to the device
+  u8 cdb_len;
+  u8 cdb[16];
+  u16 sense_len;
+  u8 sense[256];
+  u32 data_len;
+  u8 data_buffer[kChannelDataSize];
+};
+static_assert(sizeof(channel_scsi_cmd) == 262436 && offsetof(channel_scsi_cmd, data_buffer) == 292);
 
 // Records of the character nodes alone.
 struct STORAGE_PACKED node_hba_cnt {

@@ -38,16 +38,38 @@ void BuildSignature(MgmtChannel& ch) {
   sig.callbacks = ch.callbacks;
 }
 
+// A request's callback, log names and failure lines.
 struct RequestText {
-  const char* function;
-  const char* block;
-  const char* what;
+  const char* function;  // "get_port_info"
+  const char* block;     // "port_info_cb"
+  const char* what;      // "Get port info callback": the start of its failure lines
 };
 
-const RequestText* TextOf(u64 callback_id) {
-  static constexpr RequestText kPci{"get_pci_info", "pci_info_cb", "Get pci info"};
-  static constexpr RequestText kPort{"get_port_info", "port_info_cb", "Get port info"};
-  return callback_id == kCbPciInfo ? &kPci : &kPort;
+const RequestText& TextOf(MgmtRequest request) {
+  static constexpr RequestText kTexts[] = {
+      {"get_pci_info", "pci_info_cb", "Get pci info callback"},
+      {"get_port_info", "port_info_cb", "Get port info callback"},
+      {"get_sess_info", "psess_cb", "Get session info native"},
+      {"get_tgt_info", "ptgt_cb", "Get tgt info native"},
+      {"get_port_stats", "pstats_cb", "Get port stats native"},
+      {"get_fcf_info", "pfcf_cb", "Get fcf info native"},
+      {"send_scsi_cmd", "pcmd_cb", "send scsi cmd native"},
+  };
+  return kTexts[static_cast<int>(request)];
+}
+
+u64 CallbackOf(const MgmtChannel& ch, MgmtRequest request) {
+  bool iscsi = ch.family.port_form == PortForm::kIscsi;
+  switch (request) {
+    case MgmtRequest::kPciInfo: return kCbPciInfo;
+    case MgmtRequest::kPortInfo: return kCbPortInfo;
+    case MgmtRequest::kSessionInfo: return kCbSessionInfo;
+    case MgmtRequest::kTgtInfo: return kCbTgtInfo;
+    case MgmtRequest::kPortStats: return kCbPortStats;
+    case MgmtRequest::kFcfInfo: return kCbFcfInfo;
+    case MgmtRequest::kScsiCmd: return iscsi ? kCbIscsiScsiCmd : kCbFcoeScsiCmd;
+  }
+  return 0;
 }
 
 void FillHardware(const MgmtChannel& ch, hw_info& hw, const pci_info& pci, const void* port) {
@@ -89,8 +111,8 @@ int mgmt_attach(MgmtChannel& ch) {
   return rc;
 }
 
-u32 mgmt_record_request(MgmtChannel& ch, u64 callback_id, u32 host_no, void* record, u32 size, u32* stat) {
-  const RequestText& text = *TextOf(callback_id);
+u32 mgmt_record_request(MgmtChannel& ch, MgmtRequest request, u32 host_no, void* record, u32 size, u32* stat) {
+  const RequestText& text = TextOf(request);
   auto* block = static_cast<u8*>(storage_alloc(kBlockHeader + size));
   if (block == nullptr) {
     *stat = kAllocationStatus;
@@ -99,16 +121,19 @@ u32 mgmt_record_request(MgmtChannel& ch, u64 callback_id, u32 host_no, void* rec
   }
   std::memcpy(block, &host_no, sizeof host_no);
   std::memcpy(block + kBlockHeader, record, size);
-  int rc = vmk_MgmtUserCallbackInvokeInt(ch.handle, 0, callback_id, 1, block);
+  int rc = vmk_MgmtUserCallbackInvokeInt(ch.handle, 0, CallbackOf(ch, request), 1, block);
   u32 status = 0;
   std::memcpy(&status, block + 4, sizeof status);
   *stat = status;
   u32 result = kOk;
   if (status != 0) {
-    LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.what).text(" callback failed, status=").dec(status);
+    LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.what).text(" failed, status=").dec(status);
+    // A failed SCSI command still brings its sense back.
+    if (request == MgmtRequest::kScsiCmd && rc == 0) std::memcpy(record, block + kBlockHeader, size);
     result = kFailed;
   } else if (rc != 0) {
-    LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.what).text(" callback function failed, errno=").dec(static_cast<u64>(static_cast<u32>(rc)));
+    // Also for the target and SCSI-command requests: their record was not filled.
+    LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.what).text(" function failed, errno=").dec(static_cast<u64>(static_cast<u32>(rc)));
     result = kFailed;
   } else {
     std::memcpy(record, block + kBlockHeader, size);
@@ -118,11 +143,59 @@ u32 mgmt_record_request(MgmtChannel& ch, u64 callback_id, u32 host_no, void* rec
 }
 
 u32 mgmt_get_pci_info(MgmtChannel& ch, u32 host_no, pci_info* pci, u32* stat) {
-  return mgmt_record_request(ch, kCbPciInfo, host_no, pci, sizeof *pci, stat);
+  return mgmt_record_request(ch, MgmtRequest::kPciInfo, host_no, pci, sizeof *pci, stat);
 }
 
 u32 mgmt_get_port_info(MgmtChannel& ch, u32 host_no, void* port_info, u32* stat) {
-  return mgmt_record_request(ch, kCbPortInfo, host_no, port_info, static_cast<u32>(port_form_size(ch.family.port_form)), stat);
+  return mgmt_record_request(ch, MgmtRequest::kPortInfo, host_no, port_info, static_cast<u32>(port_form_size(ch.family.port_form)), stat);
+}
+
+u32 mgmt_get_sess_info(MgmtChannel& ch, u32 host_no, iscsi_session_info* psess, u32* stat) {
+  return mgmt_record_request(ch, MgmtRequest::kSessionInfo, host_no, psess, sizeof *psess, stat);
+}
+
+u32 mgmt_get_tgt_info(MgmtChannel& ch, u32 host_no, void* ptgt, u32* stat) {
+  u32 size = ch.family.port_form == PortForm::kIscsi ? sizeof(iscsi_tgt_info) : sizeof(fcoe_tgt_info);
+  return mgmt_record_request(ch, MgmtRequest::kTgtInfo, host_no, ptgt, size, stat);
+}
+
+u32 mgmt_get_port_stats(MgmtChannel& ch, u32 host_no, fcoe_port_stats* pstats, u32* stat) {
+  return mgmt_record_request(ch, MgmtRequest::kPortStats, host_no, pstats, sizeof *pstats, stat);
+}
+
+u32 mgmt_get_fcf_info(MgmtChannel& ch, u32 host_no, fcoe_fcf_info* pfcf, u32* stat) {
+  pfcf->fcf_num = 0;
+  return mgmt_record_request(ch, MgmtRequest::kFcfInfo, host_no, pfcf, sizeof *pfcf, stat);
+}
+
+u32 mgmt_send_scsi_cmd(MgmtChannel& ch, u32 host_no, channel_scsi_cmd* pcmd, u32* stat) {
+  return mgmt_record_request(ch, MgmtRequest::kScsiCmd, host_no, pcmd, sizeof *pcmd, stat);
+}
+
+u32 mgmt_open_adapter(MgmtChannel& ch, priv_db* pdb, u32 instance, u32* handle) {
+  if (pdb == nullptr || pdb->hw_info == nullptr) {
+    LogLine(kDbgError, ch.family.prefix, "open_adapter").text(": pdb not found, exiting");
+    return kFailed;
+  }
+  hw_info* hw = pdb->hw_info;
+  hw->apihandle = instance + 1;
+  ++hw->open_cnt;
+  *handle = hw->apihandle;
+  return kOk;
+}
+
+u32 mgmt_close_adapter(MgmtChannel& ch, priv_db* pdb) {
+  if (pdb == nullptr || pdb->hw_info == nullptr) {
+    LogLine(kDbgError, ch.family.prefix, "close_adapter").text(": pdb not found, exiting");
+    return kFailed;
+  }
+  hw_info* hw = pdb->hw_info;
+  if (hw->open_cnt == 0) return kOk;
+  if (--hw->open_cnt == 0) {
+    hw->oshandle = kNoDescriptor;
+    hw->apihandle = 0;
+  }
+  return kOk;
 }
 
 u32 mgmt_find_all_instances(MgmtChannel& ch, u32* start_inst) {

@@ -10,13 +10,22 @@
 
 namespace skelder::storage {
 
-// Callback ids.
+// Callback ids: the iSCSI and the FCoE drivers share 16 to 19 and 21.
 enum : u64 {
   kCbHbaCount = 16,
   kCbHostNo = 17,
   kCbPciInfo = 18,
   kCbPortInfo = 19,
+  kCbSessionInfo = 20,  // iSCSI
+  kCbPortStats = 20,    // FCoE
+  kCbTgtInfo = 21,
+  kCbIscsiScsiCmd = 22,
+  kCbFcfInfo = 22,      // FCoE
+  kCbFcoeScsiCmd = 23,
 };
+
+// The requests whose block is {host_no, status, driver record}.
+enum class MgmtRequest { kPciInfo, kPortInfo, kSessionInfo, kTgtInfo, kPortStats, kFcfInfo, kScsiCmd };
 
 struct __attribute__((packed)) hba_count_block {
   i32 hba_cnt;
@@ -34,12 +43,24 @@ static_assert(sizeof(hba_count_block) == 8 && sizeof(hostno_block) == 16);
 int mgmt_attach(MgmtChannel& channel);
 
 // A request whose block is {host_no, status, record of `size` bytes}: the block is allocated and
-// zeroed, `record` is copied in as the request's input and the driver's record copied back out.
-// 0 success, 1 failure; *stat the driver's status (10 when the block cannot be allocated).
-u32 mgmt_record_request(MgmtChannel& channel, u64 callback_id, u32 host_no, void* record, u32 size, u32* stat);
+// zeroed, `record` is copied in as the request's input and the driver's record copied back out
+// (a SCSI command's also when the driver failed it, for its sense). 0 success; 1 when the block
+// cannot be allocated (*stat 10), the driver answers a status (*stat) or the call fails (*stat 0).
+u32 mgmt_record_request(MgmtChannel& channel, MgmtRequest request, u32 host_no, void* record, u32 size, u32* stat);
 
 u32 mgmt_get_pci_info(MgmtChannel& channel, u32 host_no, pci_info* pci, u32* stat);
 // `port_info` is a record of the family's port form.
 u32 mgmt_get_port_info(MgmtChannel& channel, u32 host_no, void* port_info, u32* stat);
+u32 mgmt_get_sess_info(MgmtChannel& channel, u32 host_no, iscsi_session_info* psess, u32* stat);
+// `ptgt` is the protocol's target record (iSCSI 384 bytes, FCoE 64).
+u32 mgmt_get_tgt_info(MgmtChannel& channel, u32 host_no, void* ptgt, u32* stat);
+u32 mgmt_get_port_stats(MgmtChannel& channel, u32 host_no, fcoe_port_stats* pstats, u32* stat);
+u32 mgmt_get_fcf_info(MgmtChannel& channel, u32 host_no, fcoe_fcf_info* pfcf, u32* stat);
+u32 mgmt_send_scsi_cmd(MgmtChannel& channel, u32 host_no, channel_scsi_cmd* pcmd, u32* stat);
+
+// Open and close of a management-channel adapter: no driver call, only the hardware record's
+// handle (instance + 1) and open count. 1 for a record without its hardware record.
+u32 mgmt_open_adapter(MgmtChannel& channel, priv_db* pdb, u32 instance, u32* handle);
+u32 mgmt_close_adapter(MgmtChannel& channel, priv_db* pdb);
 
 }  // namespace skelder::storage

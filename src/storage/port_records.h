@@ -14,6 +14,9 @@ std::size_t port_form_size(PortForm form);
 
 // The instance fields of a port reply.
 void take_port_instance(priv_db& pdb, const void* reply, PortForm form);
+// liborlan: what a port query refreshes of an instance record (the instance fields but the MAC
+// address, the iSCSI name, the DHCP flag and the host adapter name).
+void refresh_port_instance(priv_db& pdb, const iscsi_port_info& port);
 // The hardware fields of a port reply; `node_scan` for a port found through a character node.
 void take_port_hardware(hw_info& hw, const void* reply, PortForm form, bool node_scan);
 // Run by a node scan after it read a port's reply (libtamsin reads the link state here).

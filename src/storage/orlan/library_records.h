@@ -2,6 +2,7 @@
 // liborlan's records: one instance record per iSCSI port, one hardware record per physical port.
 // The shared sources of the query libraries take these as priv_db and hw_info.
 
+#include "orlan.h"
 #include "storage/types.h"
 
 namespace skelder::storage {
@@ -64,6 +65,10 @@ struct __attribute__((packed)) orlan_priv_db {
   u32 npiv_index;  // always 0 here
   u8 hba_name[32];
 };
+
+// The exported records the shared queries fill (both libraries' have the same layout).
+using scsi_cmnd = ORLAN_SCSI_CMND;
+using lun_info = ORLAN_LUN_INFO;
 
 using hw_info = orlan_hw_info;
 using priv_db = orlan_priv_db;

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform/product_data.h"
+#include "storage/backend.h"
 #include "storage/discovery.h"
 #include "storage/library_config.h"
 
@@ -44,9 +45,27 @@ const DiscoveryStep kSteps[] = {
     {ChipFamily::kCurrent, &kTuo, nullptr, true},
 };
 
+// The texts of the back ends, in the order of BackendKind.
+constexpr BackendTexts kTexts[] = {
+    {"native nqcmd alloc failed.", "scsi cmd callback failed, stat=", "native nqtgt_info alloc failed.",
+     "native nqsess_info alloc failed.", ""},
+    {"WF2 native cmd alloc failed.", "scsi cmd wf2 callback failed, stat=", "native ntgt_info alloc failed.",
+     "native nsess_info alloc failed.", ""},
+    {"ioctl qcmd alloc failed.", "scsi cmd jvd callback failed, stat=", "ioctl qtgt_info alloc failed.",
+     "ioctl qsess_info alloc failed.", ""},
+    {"WF2 ioctl cmd alloc failed.", "scsi cmd ioctl failed, stat=", "ioctl tgt_info alloc failed.",
+     "ioctl sess_info alloc failed.", ""},
+};
+
 }  // namespace
 
 const LibraryConfig& library() { return kConfig; }
+
+const NodeDriver& node_driver(ChipFamily family) { return family == ChipFamily::kCurrent ? kTuo : kPwf2i; }
+
+MgmtChannel& mgmt_channel(ChipFamily family) { return family == ChipFamily::kCurrent ? zori_channel : vyk_iscsi_channel; }
+
+const BackendTexts& backend_texts(BackendKind kind) { return kTexts[static_cast<int>(kind)]; }
 
 std::span<const DiscoveryStep> discovery_steps() { return kSteps; }
 

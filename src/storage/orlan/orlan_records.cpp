@@ -9,10 +9,7 @@
 
 namespace skelder::storage {
 
-void take_port_instance(priv_db& pdb, const void* reply, PortForm) {
-  const auto& port = *static_cast<const iscsi_port_info*>(reply);
-  copy_text(pdb.iqn, port.iqn);
-  std::memcpy(pdb.mac, port.mac, sizeof pdb.mac);
+void refresh_port_instance(priv_db& pdb, const iscsi_port_info& port) {
   pdb.ipv4_port = port.ipv4_port;
   std::memcpy(pdb.ipv4addr, port.ipv4addr, sizeof pdb.ipv4addr);
   std::memcpy(pdb.subnet, port.subnet, sizeof pdb.subnet);
@@ -29,6 +26,13 @@ void take_port_instance(priv_db& pdb, const void* reply, PortForm) {
   pdb.port_speed = port.port_speed;
   pdb.mtu = port.mtu;
   pdb.session_cnt = port.session_cnt;
+}
+
+void take_port_instance(priv_db& pdb, const void* reply, PortForm) {
+  const auto& port = *static_cast<const iscsi_port_info*>(reply);
+  copy_text(pdb.iqn, port.iqn);
+  std::memcpy(pdb.mac, port.mac, sizeof pdb.mac);
+  refresh_port_instance(pdb, port);
   copy_text(pdb.hba_name, port.hba_name);
 }
 

@@ -3,6 +3,7 @@
 // per physical port (its virtual N_Ports share it). The shared sources of the query libraries
 // take these as priv_db and hw_info.
 
+#include "tamsin.h"
 #include "storage/types.h"
 
 namespace skelder::storage {
@@ -71,6 +72,10 @@ struct __attribute__((packed)) tamsin_priv_db {
   tamsin_priv_db* parent;   // a virtual N_Port's physical port record, else null
   u8 hba_name[32];
 };
+
+// The exported records the shared queries fill (both libraries' have the same layout).
+using scsi_cmnd = TAMSIN_SCSI_CMND;
+using lun_info = TAMSIN_LUN_INFO;
 
 using hw_info = tamsin_hw_info;
 using priv_db = tamsin_priv_db;

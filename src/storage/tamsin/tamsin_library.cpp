@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "platform/product_data.h"
+#include "storage/backend.h"
 #include "storage/discovery.h"
 #include "storage/library_config.h"
 
@@ -43,9 +44,26 @@ const DiscoveryStep kSteps[] = {
     {ChipFamily::kCurrent, nullptr, &zor_fcapi_channel, false},
 };
 
+// The texts of the back ends, in the order of BackendKind; the one character node serves both
+// families.
+constexpr BackendTexts kNodeTexts{"cmd alloc failed.", "scsi cmd ioctl failed, stat=", "ioctl tgt_info alloc failed.", "",
+                                  "stats alloc failed."};
+constexpr BackendTexts kTexts[] = {
+    {"nqcmd alloc failed.", "scsi cmd native failed, stat=", "native nqtgt_info alloc failed.", "", "nqstats alloc failed."},
+    {"ncmd alloc failed.", "scsi cmd WF2 native failed, stat=", "native ntgt_info alloc failed.", "", "nstats alloc failed."},
+    kNodeTexts,
+    kNodeTexts,
+};
+
 }  // namespace
 
 const LibraryConfig& library() { return kConfig; }
+
+const NodeDriver& node_driver(ChipFamily) { return kPwf2fc; }
+
+MgmtChannel& mgmt_channel(ChipFamily family) { return family == ChipFamily::kCurrent ? zor_fcapi_channel : vyk_fcoe_channel; }
+
+const BackendTexts& backend_texts(BackendKind kind) { return kTexts[static_cast<int>(kind)]; }
 
 std::span<const DiscoveryStep> discovery_steps() { return kSteps; }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # skelder names both query libraries as needed libraries and finds them through its own folder
-# only; each library exports its public functions and nothing else.
+# only; each library exports exactly its public functions.
 #   linkage_test.sh SKELDER LIBORLAN LIBTAMSIN
 set -euo pipefail
 skelder=$1
@@ -14,19 +14,18 @@ runpath=$(sed -n 's/.*(RUNPATH) *Library runpath: \[\(.*\)\]/\1/p' <<<"$dynamic"
 [ "$runpath" = '$ORIGIN:$ORIGIN/../lib64' ] || fail "skelder's run path is '$runpath'"
 ! grep -q '(RPATH)' <<<"$dynamic" || fail "skelder has an RPATH besides its RUNPATH"
 
-check_exports() {  # library prefix
+check_exports() {  # library, then its exported names
+  local lib=$1
+  shift
   local exported
-  exported=$(readelf --dyn-syms --wide "$1" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && $8 != "" {print $8}' | sed 's/@.*//' | sort -u)
-  [ -n "$exported" ] || fail "$1 exports nothing"
-  local other
-  other=$(grep -v "^$2" <<<"$exported" || true)
-  [ -z "$other" ] || fail "$1 exports more than its $2 functions: $(echo $other | head -c 300)"
-  for f in LoadLibrary FreeLibrary; do
-    grep -qx "$2$f" <<<"$exported" || fail "$1 does not export $2$f"
-  done
+  exported=$(readelf --dyn-syms --wide "$lib" | awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") && $8 != "" {print $8}' | sed 's/@.*//' | sort -u)
+  local wanted
+  wanted=$(printf '%s\n' "$@" | sort -u)
+  [ "$exported" = "$wanted" ] || fail "$lib exports other names than its own: $(diff <(echo "$wanted") <(echo "$exported") | grep '^[<>]' | tr '\n' ' ' | head -c 300)"
 }
-check_exports "$2" ORLAN_
-check_exports "$3" TAMSIN_
+common=(GetVersion LoadLibrary FreeLibrary GetPortCount OpenAdapter CloseAdapter SendScsiCommand GetTgtInfo GetLunInfo)
+check_exports "$2" "${common[@]/#/ORLAN_}" ORLAN_GetPhyPortInfo ORLAN_GetIscsiPortal ORLAN_GetSessionInfo
+check_exports "$3" "${common[@]/#/TAMSIN_}" TAMSIN_GetFcoeInfo TAMSIN_GetVNPortInfo TAMSIN_GetPortStats
 
 # Started from any folder, skelder finds its libraries beside itself.
 (cd / && env -u LD_LIBRARY_PATH "$skelder" help >/dev/null) || fail "skelder does not start from /"
