@@ -11,6 +11,7 @@
 
 #include "objects/compare_no_case.h"
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 
 namespace skelder::cli {
@@ -56,18 +57,10 @@ void WriteToCommandLog(const char* text) {
 
 int OpenCommandLog(const std::string& path) {
   CloseCommandLog();
-  const int fd = platform::Open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  // A typed path is opened as a shell redirection would (links followed), but only a regular
+  // file: never a folder, FIFO or device.
+  const int fd = platform::OpenUserFile(platform::HostPath(path), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return errno;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return EINVAL;
-  }
-  if (::ftruncate(fd, 0) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return error;
-  }
   gCommandLog = fd;
   return 0;
 }

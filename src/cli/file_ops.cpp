@@ -1,7 +1,6 @@
 #include "cli/file_ops.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,7 +11,7 @@
 #include "objects/compare_no_case.h"
 #include "objects/key_value_file.h"
 #include "platform/host_path.h"
-#include "platform/sys.h"
+#include "platform/shared_objects.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -21,35 +20,32 @@ namespace {
 // The reader takes lines of up to 1,022 characters whole; a longer line would be read back cut.
 constexpr std::size_t kMaxLineLength = 1022;
 
-RenameFunction gRename = &std::rename;
-
-bool HoldsForbidden(const std::string& text) {
-  return text.find_first_of(std::string_view("\r\n=#\0", 5)) != std::string::npos;
+// A key and value are written only when the reader gives exactly them back from the line: a
+// key holding a blank, tab, "=", CR or LF, a key that makes the line a comment, or a value
+// holding CR, LF, white space or "#" would be read back cut or not at all. A NUL byte would end
+// the reader's line.
+bool ReadsBack(const std::string& key, const std::string& value) {
+  if (key.empty() || key.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos ||
+      value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+    return false;
+  }
+  const std::string line = key + "=" + value;
+  std::string_view lineKey;
+  std::string_view lineValue;
+  return objects::ParseKeyValueLine(line, '=', lineKey, lineValue) && lineKey == key && lineValue == value;
 }
 
-// Reads the regular file at a host path without following a symbolic link: 0, or the errno of
-// the failure (ENOENT: there is no file yet).
-int ReadRegularFile(const std::string& file, std::string& content) {
-  const int fd = platform::Open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat st {};
-  int error = 0;
-  if (::fstat(fd, &st) != 0) {
-    error = errno;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = EINVAL;
+// The staged file's lines, when a file that the shared-folder rule accepts stands at the path.
+// A planted object (a link, a file of another user or writable by others, a folder, a FIFO)
+// counts as no file: it is replaced and none of its bytes is copied. 0, ENOENT for no file, or
+// the error that kept an accepted file from being read (EFBIG: longer than the reader takes).
+int ReadStagedFile(const std::string& path, std::string& content) {
+  if (platform::ReadTrustedFile(path, objects::kMaxKeyValueFileBytes + 1, &content)) {
+    return content.size() > objects::kMaxKeyValueFileBytes ? EFBIG : 0;
   }
-  char buffer[4096];
-  while (error == 0) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno != EINTR) error = errno;
-      continue;
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
+  const int error = errno;
+  content.clear();
+  if (error == ENOENT || error == ELOOP || error == EPERM) return ENOENT;
   return error;
 }
 
@@ -80,56 +76,21 @@ std::string WithKeyLine(const std::string& old, const std::string& key, const st
   return out;
 }
 
-bool WriteAll(int fd, const std::string& content) {
-  std::size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes the content to a new file (mode 0600) in the folder of `path` and renames it over
-// `path`. On any failure the new file is removed and `path` is as it was.
-std::uint32_t ReplaceFile(const std::string& path, const std::string& content, const char* openFailure) {
-  std::string temp = path + "_tmpXXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    TraceLevel(kTraceDebug, "%s", openFailure);
-    return kCmdFileError;
-  }
-  const bool written = WriteAll(fd, content);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed) {
-    ::unlink(temp.c_str());
-    TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: temp file write failed");
-    return kCmdFileError;
-  }
-  if (gRename(temp.c_str(), path.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: rename file failed");
-    return kCmdFileError;
-  }
-  return kCmdSuccess;
+// Puts the content in place of the file at `path`; on failure the old file is as it was.
+std::uint32_t ReplaceFile(const std::string& path, const std::string& content, const char* failure) {
+  if (platform::ReplaceTrustedFile(path, content)) return kCmdSuccess;
+  TraceLevel(kTraceDebug, "%s", failure);
+  return kCmdFileError;
 }
 
 }  // namespace
-
-RenameFunction SetRenameFunction(RenameFunction rename) {
-  const RenameFunction previous = gRename;
-  gRename = rename != nullptr ? rename : &std::rename;
-  return previous;
-}
 
 std::uint32_t FileOps::UpdateKeyValueInFile(const std::string& file, const std::string& key,
                                             const std::string& value) {
   TraceLevel(kTraceInformation, "FileOps::UpdateKeyValueInFile: Entered");
   // Values are not traced: some staged values are secrets.
   TraceLevel(kTraceInformation, "FileOps::UpdateKeyValueInFile: sKey=%s", key.c_str());
-  if (key.empty() || HoldsForbidden(key) || HoldsForbidden(value) ||
-      key.size() + 1 + value.size() > kMaxLineLength) {
+  if (!ReadsBack(key, value) || key.size() + 1 + value.size() > kMaxLineLength) {
     TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: key or value refused");
     return kCmdFileError;
   }
@@ -137,7 +98,7 @@ std::uint32_t FileOps::UpdateKeyValueInFile(const std::string& file, const std::
   const std::string path = platform::HostPath(file);
 
   std::string old;
-  const int readError = ReadRegularFile(file, old);
+  const int readError = ReadStagedFile(path, old);
   std::uint32_t status;
   if (readError == ENOENT) {
     TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: File open failed in read mode, creating it");
@@ -155,12 +116,14 @@ std::uint32_t FileOps::UpdateKeyValueInFile(const std::string& file, const std::
 
 int FileOps::IsFilePresent(const std::string& path) {
   TraceLevel(kTraceInformation, "FileOps::IsFilePresent: Entered for file=%s", path.c_str());
-  struct stat st {};
-  if (::lstat(platform::HostPath(path).c_str(), &st) != 0) {
+  // Present means a staged file the reader would accept; a planted object counts as absent
+  // (the refusal is traced).
+  const int fd = platform::OpenTrustedFile(platform::HostPath(path), O_RDONLY);
+  if (fd < 0) {
     TraceLevel(kTraceDebug, "FileOps::IsFilePresent: File not present");
     return 0;
   }
-  if (!S_ISREG(st.st_mode)) return 0;
+  ::close(fd);
   TraceLevel(kTraceDebug, "FileOps::IsFilePresent: %s file present", path.c_str());
   return 1;
 }

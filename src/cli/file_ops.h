@@ -3,9 +3,10 @@
 // commands of the configuration modes record the values the user gave until an apply command
 // writes them to the adapter and removes the file. Paths are host paths (below the host root).
 //
-// Every update writes a new file next to the old one and renames it over it, so a failure at any
-// step leaves the old file whole. Files are never followed through a symbolic link, and new
-// files are readable by their owner only.
+// Staged files follow the shared-folder rule (platform/shared_objects.h): only a regular file of
+// this user with one link that nobody else can write is read; anything else at the path was
+// planted and counts as no file. Every update writes a new file (mode 0600) next to the old one
+// and renames it over it, so a failure at any step leaves the old file whole.
 
 #include <cstdint>
 #include <string>
@@ -18,11 +19,13 @@ class FileOps {
 
   // Sets the key's line to "key=value": every line whose key (by the reader's rule, ignoring
   // case) is this key is replaced where it stands; when there is none, the line is appended; a
-  // missing file is created holding that line. A key that is empty, a key or value holding CR,
-  // LF, NUL, "=" or "#", or a line longer than the reader takes whole, is refused. 0 or 19.
+  // missing (or planted) file is replaced by one holding that line. A key or value that the
+  // reader would not give back as written (an empty key; a key holding a blank, tab, "=", CR or
+  // LF, or starting with "#"; a value holding white space or "#"; a NUL byte), a line longer
+  // than the reader takes whole, or a file longer than it reads, is refused. 0 or 19.
   static std::uint32_t UpdateKeyValueInFile(const std::string& file, const std::string& key,
                                             const std::string& value);
-  // 1 when the path is a regular file (a symbolic link is not), else 0.
+  // 1 when a staged file that the rule accepts is at the path, else 0 (a planted one is traced).
   static int IsFilePresent(const std::string& path);
   // 0, or 19 when the file cannot be removed.
   static std::uint32_t RemoveFile(const std::string& path);
@@ -32,10 +35,5 @@ class FileOps {
 // resolved object identifier: letters, digits, "_", "-", "." and ":" only. 0, or 6 (the path
 // is left empty) for any other identifier.
 std::uint32_t MakeStagedFilePath(const std::string& prefix, const std::string& identifier, std::string& path);
-
-// The rename the writer uses to put a new file in place (a test replaces it to make the
-// rename fail). Answers the previous function.
-using RenameFunction = int (*)(const char* from, const char* to);
-RenameFunction SetRenameFunction(RenameFunction rename);
 
 }  // namespace skelder::cli

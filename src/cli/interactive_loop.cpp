@@ -19,30 +19,30 @@ namespace {
 constexpr std::uint64_t kSecond = 1000000;
 constexpr int kEndOfInputWaits = 5;
 
-enum class LineRead { kLine, kTooLong, kEnd };
+enum class LineRead { kLine, kRefused, kEnd };
 
-// One line with its line end. A line of more than kMaxInputLine characters is read to its end
-// and refused whole, so no part of it runs as a command.
+// One line with its line end. A line of more than kMaxInputLine characters, or one holding a NUL
+// byte, is read to its end and refused whole, so no part of it runs as a command and the next
+// line stays a line of its own.
 LineRead ReadInputLine(std::FILE* input, std::string& line) {
   line.clear();
-  bool tooLong = false;
+  bool refused = false;
   bool any = false;
-  char chunk[kMaxInputLine + 1];
-  while (std::fgets(chunk, sizeof chunk, input) != nullptr) {
+  for (int c = std::getc(input); c != EOF; c = std::getc(input)) {
     any = true;
-    const std::size_t n = std::strlen(chunk);
-    const bool ended = n > 0 && chunk[n - 1] == '\n';
-    if (!tooLong) {
-      line.append(chunk, n);
-      if (line.size() - (ended ? 1 : 0) > kMaxInputLine) {
-        tooLong = true;
-        line.clear();
-      }
+    if (c == '\0') {
+      refused = true;
+      line.clear();
     }
-    if (ended) break;
+    if (!refused) line += static_cast<char>(c);
+    if (c == '\n') break;
+    if (line.size() > kMaxInputLine) {
+      refused = true;
+      line.clear();
+    }
   }
   if (!any) return LineRead::kEnd;
-  return tooLong ? LineRead::kTooLong : LineRead::kLine;
+  return refused ? LineRead::kRefused : LineRead::kLine;
 }
 
 void Prompt() {
@@ -81,7 +81,7 @@ std::uint32_t InteractiveLoop(MainCmdsProcessor& root, std::FILE* input) {
       ConsolePrint(12, "Unknown input problem!\r\nQuit...\r\n");
       return kCmdParamError;
     }
-    if (read == LineRead::kTooLong) {
+    if (read == LineRead::kRefused) {
       ConsolePrint(12, "Error parsing command input string!\n");
       continue;
     }

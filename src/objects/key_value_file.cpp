@@ -1,15 +1,12 @@
 #include "objects/key_value_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "objects/compare_no_case.h"
-#include "platform/sys.h"
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::objects {
 namespace {
@@ -20,20 +17,6 @@ constexpr int kLineBuffer = 1023;  // lines of up to 1,022 characters
 std::string_view SkipWhite(std::string_view text) {
   const std::size_t start = text.find_first_not_of(kWhite);
   return start == std::string_view::npos ? std::string_view{} : text.substr(start);
-}
-
-// Opens a regular file for reading without following a symbolic link; null otherwise.
-std::FILE* OpenRegularForRead(const char* path) {
-  const int fd = platform::Open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "r");
-  if (file == nullptr) ::close(fd);
-  return file;
 }
 
 }  // namespace
@@ -53,7 +36,7 @@ bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& 
 
 int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator) {
   if (path == nullptr || key == nullptr || value == nullptr || valueSize == 0) return -1;
-  std::FILE* file = OpenRegularForRead(path);
+  std::FILE* file = platform::OpenTrustedFileStream(platform::HostPath(path), kMaxKeyValueFileBytes);
   if (file == nullptr) return -2;
   int result = 0;
   char line[kLineBuffer];

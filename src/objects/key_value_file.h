@@ -7,6 +7,9 @@
 
 namespace skelder::objects {
 
+// The most a staged key=value file is read of; a longer file is refused by its writer.
+inline constexpr std::size_t kMaxKeyValueFileBytes = 256 * 1024;
+
 // Splits one line by the reader's rule: leading white space skipped; an empty line, a line
 // starting with "#" and a line without the separator hold no key (false). The key is the text
 // before the first separator, cut at white space; the value starts at the first non-white
@@ -16,8 +19,9 @@ bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& 
 // Looks the key up (ignoring case) in the file at the host path, reading lines of up to 1,022
 // characters. For the first match the value is copied, cut to valueSize - 1 characters and
 // always terminated, and the result is 1; no match gives 0. A null argument or a zero
-// valueSize gives -1; a file that cannot be opened, a symbolic link or a path that is not a
-// regular file gives -2.
+// valueSize gives -1; a file that cannot be opened or that the shared-folder rule refuses (a
+// link, a file of another user or writable by others, anything but a regular file) gives -2.
+// At most kMaxKeyValueFileBytes of the file are read.
 int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator);
 
 }  // namespace skelder::objects

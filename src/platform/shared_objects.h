@@ -52,6 +52,11 @@ bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* ou
 // any step fails.
 bool ReplaceTrustedFile(const std::string& path, std::string_view content);
 
+// The rename ReplaceTrustedFile puts its new file in place with (a test makes it fail; null
+// restores rename(2)). Answers the previous one.
+using RenameFunction = int (*)(const char* from, const char* to);
+RenameFunction SetRenameForTesting(RenameFunction rename);
+
 // Writes all of `text` at the descriptor's position; false with errno on a failed write.
 bool WriteAll(int fd, std::string_view text);
 

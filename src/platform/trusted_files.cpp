@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,8 @@ namespace {
 
 constexpr int kAccessBits = O_ACCMODE | O_APPEND;
 constexpr int kSafeFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+
+std::atomic<RenameFunction> gRename{&std::rename};
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -174,7 +177,7 @@ bool ReplaceTrustedFile(const std::string& path, std::string_view content) {
     ok = false;
     error = errno;
   }
-  if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
+  if (ok && gRename.load()(temp.c_str(), path.c_str()) != 0) {
     ok = false;
     error = errno;
   }
@@ -183,6 +186,10 @@ bool ReplaceTrustedFile(const std::string& path, std::string_view content) {
     errno = error;
   }
   return ok;
+}
+
+RenameFunction SetRenameForTesting(RenameFunction rename) {
+  return gRename.exchange(rename != nullptr ? rename : &std::rename);
 }
 
 int OpenUserFile(const std::string& path, int flags, mode_t mode) {

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "cli/cmd_status.h"
+#include "hostile_objects.h"
 #include "objects/key_value_file.h"
+#include "platform/shared_objects.h"
 #include "test_host.h"
 
 namespace skelder::cli {
@@ -21,7 +23,7 @@ using runtime::testing::ReadFile;
 class FileOpsTest : public runtime::testing::HostRootTest {
  protected:
   void TearDown() override {
-    SetRenameFunction(nullptr);
+    platform::SetRenameForTesting(nullptr);
     HostRootTest::TearDown();
   }
 
@@ -75,8 +77,18 @@ TEST_F(FileOpsTest, UpdateKeyValueInFile) {
       {"A=1\n", "A\n", "1", kCmdFileError, "A=1\n"},
       {"A=1\n", "A\r", "1", kCmdFileError, "A=1\n"},
       {"A=1\n", std::string("A\0B", 3), "1", kCmdFileError, "A=1\n"},
-      {"A=1\n", "A", "1=2", kCmdFileError, "A=1\n"},
+      // A value holding "=" reads back whole.
+      {"A=1\n", "A", "1=2", kCmdSuccess, "A=1=2\n"},
       {"A=1\n", "A", "1#2", kCmdFileError, "A=1\n"},
+      // Refused because the reader would give back another key or value (today's writer reported
+      // success and the reader never found them).
+      {"A=1\n", "A B", "1", kCmdFileError, "A=1\n"},
+      {"A=1\n", "A\tB", "1", kCmdFileError, "A=1\n"},
+      {"A=1\n", " A", "1", kCmdFileError, "A=1\n"},
+      {"A=1\n", "A", "1 2", kCmdFileError, "A=1\n"},
+      {"A=1\n", "A", "1\t2", kCmdFileError, "A=1\n"},
+      {"A=1\n", "A", " 1", kCmdFileError, "A=1\n"},
+      {"A=1\n", "A", "1 ", kCmdFileError, "A=1\n"},
       {"A=1\n", "A", "1\nB=2", kCmdFileError, "A=1\n"},
       {"A=1\n", "A", "1\r", kCmdFileError, "A=1\n"},
       {"A=1\n", "A", std::string("1\0", 2), kCmdFileError, "A=1\n"},
@@ -124,25 +136,39 @@ TEST_F(FileOpsTest, FilesAreForTheirOwnerOnly) {
   }
 }
 
-// A staged path that is a link, a folder, or lies in a missing folder is refused, and what the
-// link points to is not touched.
-TEST_F(FileOpsTest, UpdateRefusesWhatIsNotARegularFile) {
-  Write("/tmp/target", "A=1\n");
-  std::filesystem::create_symlink(Host("/tmp/target"), Host("/tmp/NParCfg_link"));
-  std::filesystem::create_symlink(Host("/tmp/absent"), Host("/tmp/NParCfg_dangling"));
-  std::filesystem::create_directories(Host("/tmp/NParCfg_dir"));
-  for (const char* path : {"/tmp/NParCfg_link", "/tmp/NParCfg_dangling", "/tmp/NParCfg_dir", "/missing/NParCfg_x"}) {
-    EXPECT_EQ(FileOps::UpdateKeyValueInFile(path, "A", "2"), kCmdFileError) << path;
-  }
-  EXPECT_EQ(ReadFile(Host("/tmp/target")), "A=1\n");
-  EXPECT_FALSE(runtime::testing::FileExists(Host("/tmp/absent")));
-  EXPECT_TRUE(std::filesystem::is_symlink(Host("/tmp/NParCfg_link")));
-  EXPECT_EQ(TmpNames(), (std::set<std::string>{"target", "NParCfg_link", "NParCfg_dangling", "NParCfg_dir"}));
+// Whatever another user planted at a staged path counts as no file: the update puts a new file
+// of its own in its place, holding only the new line; no byte of the planted file and nothing
+// behind a link reaches it. A folder at the path, or a missing folder, cannot be replaced.
+TEST_F(FileOpsTest, APlantedStagedFileIsReplacedNeverCopied) {
+  const std::string planted = "Planted=1\nMode=Evil\n";
+  platform::testing::ForEachPlanted(root_, "/tmp/NParCfg_", planted, [&](const platform::testing::PlantedAt& at) {
+    EXPECT_EQ(FileOps::IsFilePresent(at.path), 0);
+    const std::uint32_t status = FileOps::UpdateKeyValueInFile(at.path, "Mode", "Single");
+    if (at.planted.kind == platform::testing::Planted::kDirectory) {
+      EXPECT_EQ(status, kCmdFileError);
+      return;
+    }
+    EXPECT_EQ(status, kCmdSuccess);
+    EXPECT_EQ(ReadFile(at.real), "Mode=Single\n");
+    EXPECT_EQ(FileOps::IsFilePresent(at.path), 1);
+    if (platform::testing::IsLink(at.planted.kind)) {
+      EXPECT_EQ(ReadFile(at.target), planted);
+    }
+  });
+  EXPECT_EQ(FileOps::UpdateKeyValueInFile("/missing/NParCfg_x", "A", "2"), kCmdFileError);
+}
+
+TEST_F(FileOpsTest, AFileLongerThanTheReaderTakesIsNotRewritten) {
+  const std::string big = "A=1\n" + std::string(objects::kMaxKeyValueFileBytes, '#');
+  Write("/tmp/NParCfg_x", big);
+  chmod(Host("/tmp/NParCfg_x").c_str(), 0600);
+  EXPECT_EQ(FileOps::UpdateKeyValueInFile("/tmp/NParCfg_x", "A", "2"), kCmdFileError);
+  EXPECT_EQ(ReadFile(Host("/tmp/NParCfg_x")), big);
 }
 
 TEST_F(FileOpsTest, FailedRenameLeavesTheOldFileWhole) {
   Write("/tmp/NParCfg_x", "A=1\nB=2\n");
-  SetRenameFunction([](const char*, const char*) {
+  platform::SetRenameForTesting([](const char*, const char*) {
     errno = EIO;
     return -1;
   });
@@ -159,6 +185,9 @@ TEST_F(FileOpsTest, IsFilePresentAndRemoveFile) {
   EXPECT_EQ(FileOps::IsFilePresent("/tmp/file"), 1);
   EXPECT_EQ(FileOps::IsFilePresent("/tmp/dir"), 0);
   EXPECT_EQ(FileOps::IsFilePresent("/tmp/link"), 0);
+  chmod(Host("/tmp/file").c_str(), 0666);
+  EXPECT_EQ(FileOps::IsFilePresent("/tmp/file"), 0);
+  chmod(Host("/tmp/file").c_str(), 0600);
   EXPECT_EQ(FileOps::IsFilePresent("/tmp/missing"), 0);
   EXPECT_EQ(FileOps::RemoveFile("/tmp/link"), kCmdSuccess);
   EXPECT_EQ(FileOps::RemoveFile("/tmp/file"), kCmdSuccess);

@@ -123,6 +123,16 @@ TEST_F(MainProcessorTest, OverlongLineIsRefusedWhole) {
   EXPECT_FALSE(runtime::testing::FileExists(Host("/tmp/x.log")));
 }
 
+// A NUL byte ends no line: the line holding it is refused whole, and the next line runs alone.
+TEST_F(MainProcessorTest, ALineHoldingANulByteIsRefusedWhole) {
+  EXPECT_EQ(Loop(std::string("versi\0on\nversion\n\0\nq\n", 21)), kCmdSuccess);
+  EXPECT_EQ(console.Take(),
+            "$>Error parsing command input string!\n"
+            "$>Kolvan Corvalis ESX cli Plugin v1.0.0\r\n"
+            "$>Error parsing command input string!\n"
+            "$>");
+}
+
 TEST_F(MainProcessorTest, LastLineWithoutLineEndRuns) {
   EXPECT_EQ(Loop("q"), kCmdSuccess);
   EXPECT_EQ(console.Take(), "$>");
@@ -152,23 +162,31 @@ TEST_F(MainProcessorTest, LogFileIsCreatedForItsOwnerOnly) {
   EXPECT_EQ(console.Take(), "one\ntwo\nthree\n");
 }
 
-// The log never follows a link and never writes into a device, pipe or folder.
-TEST_F(MainProcessorTest, LogRefusesLinksAndFilesThatAreNotRegular) {
+// The log path is taken as typed, a link followed as a shell redirection would, but the log
+// never writes into a device, pipe or folder (nor through a link to one).
+TEST_F(MainProcessorTest, LogFollowsLinksButWritesOnlyRegularFiles) {
   std::filesystem::create_directories(Host("/logs/dir"));
   {
     std::FILE* target = std::fopen(Host("/logs/target").c_str(), "w");
-    std::fputs("keep\n", target);
+    std::fputs("old\n", target);
     std::fclose(target);
   }
   std::filesystem::create_symlink(Host("/logs/target"), Host("/logs/link"));
   ASSERT_EQ(mkfifo(Host("/logs/fifo").c_str(), 0600), 0);
-  for (const char* path : {"/logs/link", "/logs/dir", "/logs/fifo", "/missing/x.log"}) {
+  std::filesystem::create_symlink(Host("/logs/fifo"), Host("/logs/fifo-link"));
+  std::filesystem::create_symlink("/dev/null", Host("/logs/device-link"));
+  for (const char* path : {"/logs/dir", "/logs/fifo", "/logs/fifo-link", "/logs/device-link", "/missing/x.log"}) {
     Words words = {"log", path};
     EXPECT_EQ(root->Dispatch(words), kCmdSuccess) << path;
     EXPECT_EQ(console.Take(), std::string("Failed to create file ") + path + "\n") << path;
     EXPECT_FALSE(CommandLogOpen()) << path;
   }
-  EXPECT_EQ(ReadFile(Host("/logs/target")), "keep\n");
+  Words words = {"log", "/logs/link"};
+  EXPECT_EQ(root->Dispatch(words), kCmdSuccess);
+  ConsolePrint(0, "new\n");
+  words = {"log"};
+  EXPECT_EQ(root->Dispatch(words), kCmdSuccess);
+  EXPECT_EQ(ReadFile(Host("/logs/target")), "new\n");
 }
 
 TEST_F(MainProcessorTest, BuiltInsWithParametersPrintTheirUsage) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "hostile_objects.h"
 #include "objects/compare_no_case.h"
 #include "test_host.h"
 
@@ -91,6 +92,15 @@ TEST_F(KeyValueFileTest, RefusedArgumentsAndFiles) {
   EXPECT_EQ(read_key_value("/tmp/missing", "Key", value, sizeof value, '='), -2);
   EXPECT_EQ(read_key_value("/tmp/link", "Key", value, sizeof value, '='), -2);
   EXPECT_EQ(read_key_value("/tmp/dir", "Key", value, sizeof value, '='), -2);
+}
+
+// The reader of staged files reads nothing that another user could have planted.
+TEST_F(KeyValueFileTest, PlantedFilesAreNotRead) {
+  platform::testing::ForEachPlanted(root_, "/tmp/planted", "Key=planted\n", [](const platform::testing::PlantedAt& at) {
+    char value[16] = "untouched";
+    EXPECT_EQ(read_key_value(at.path.c_str(), "Key", value, sizeof value, '='), -2);
+    EXPECT_STREQ(value, "untouched");
+  });
 }
 
 TEST(CompareNoCaseTest, FoldsAsciiLettersOnly) {

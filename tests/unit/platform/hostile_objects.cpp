@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -66,6 +69,37 @@ void Plant(Planted kind, const std::string& path, const std::string& target, con
       Check(::mkdir(path.c_str(), 0777), "mkdir " + path);
       return;
   }
+}
+
+bool IsLink(Planted kind) { return kind == Planted::kHardLink || kind == Planted::kSymbolicLink; }
+
+namespace {
+
+void EachPlanted(const std::string& root, const std::string& stem, bool numbered, const std::string& secret,
+                 const std::function<void(const PlantedAt&)>& check) {
+  int n = 0;
+  for (const PlantedCase& planted : AllPlanted()) {
+    if (NeedsRoot(planted.kind) && !RunningAsRoot()) continue;
+    SCOPED_TRACE(planted.name);
+    const std::string number = std::to_string(n++);
+    const std::string path = numbered ? stem + number : stem;
+    const PlantedAt at{planted, path, root + path, root + stem + "-target" + number};
+    Plant(planted.kind, at.real, at.target, secret);
+    check(at);
+    if (!numbered) std::filesystem::remove_all(at.real);
+  }
+}
+
+}  // namespace
+
+void ForEachPlanted(const std::string& root, const std::string& stem, const std::string& secret,
+                    const std::function<void(const PlantedAt&)>& check) {
+  EachPlanted(root, stem, true, secret, check);
+}
+
+void ForEachPlantedAt(const std::string& root, const std::string& path, const std::string& secret,
+                      const std::function<void(const PlantedAt&)>& check) {
+  EachPlanted(root, path, false, secret, check);
 }
 
 std::string Slurp(const std::string& path) {

@@ -2,6 +2,7 @@
 // Plants the objects another user of a shared host could leave at a path, for tests of the
 // routines that must refuse them. Owner changes need root; `NeedsRoot` tells which kinds do.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,27 @@ bool RunningAsRoot();
 // Plants `kind` at `path`. A link points to `target`, which is made holding `secret` (the bytes
 // no writer may copy); the other kinds hold `secret` themselves when they are files.
 void Plant(Planted kind, const std::string& path, const std::string& target, const std::string& secret);
+
+// Where one planted case lies: `path` below the host root as the system names it (`stem` and
+// the case number), `real` the same in the file system, `target` what a link points to.
+struct PlantedAt {
+  const PlantedCase& planted;
+  std::string path;
+  std::string real;
+  std::string target;
+};
+
+// Plants each kind that can be planted here (as root all, else those without another user) at
+// its own path, `root` + `stem` + a number, and runs `check` on it inside a trace of its name.
+void ForEachPlanted(const std::string& root, const std::string& stem, const std::string& secret,
+                    const std::function<void(const PlantedAt&)>& check);
+
+// The same at the one path `root` + `path`, which is removed again after each check.
+void ForEachPlantedAt(const std::string& root, const std::string& path, const std::string& secret,
+                      const std::function<void(const PlantedAt&)>& check);
+
+// True for the two kinds whose planted bytes lie behind the path, in `target`.
+bool IsLink(Planted kind);
 
 // The whole content of a file; empty when it cannot be read.
 std::string Slurp(const std::string& path);
