@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "sim/description/bios_area.h"
 #include "sim/description/family_current.h"
 #include "sim/description/family_gigabit.h"
 #include "sim/description/family_ten_gig.h"
@@ -124,6 +125,7 @@ struct Adapter {
 struct Host {
   std::string root;  // the host folder
   HostFacts facts;
+  BiosArea bios;  // "/dev/mem"
   std::vector<std::unique_ptr<Adapter>> adapters;
   std::vector<Fault> faults;
 

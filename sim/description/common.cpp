@@ -26,19 +26,23 @@ void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image) {
   image->size = r->U32("size", 0);
   image->fill = r->U8("fill", 0xFF);
   if (image->file.empty() && image->size == 0) r->Fail("size", "is required when no file is named");
-  if (const nlohmann::json* patches = r->Array("patches")) {
-    for (std::size_t i = 0; i < patches->size(); ++i) {
-      ObjectReader p((*patches)[i], r->PathOf("patches") + "[" + std::to_string(i) + "]");
-      ImageSpec::Patch patch;
-      patch.offset = p.U32("offset");
-      const nlohmann::json* bytes = p.Value("bytes");
-      if (bytes == nullptr) p.Fail("bytes", "is required");
-      patch.bytes = ReadHexBytes(*bytes, p.PathOf("bytes"));
-      p.Finish();
-      image->patches.push_back(std::move(patch));
-    }
-  }
+  ParsePatches(*r, &image->patches);
   r->Finish();
+}
+
+void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches) {
+  const nlohmann::json* list = parent.Array("patches");
+  if (list == nullptr) return;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    ObjectReader p((*list)[i], parent.PathOf("patches") + "[" + std::to_string(i) + "]");
+    ImageSpec::Patch patch;
+    patch.offset = p.U32("offset");
+    const nlohmann::json* bytes = p.Value("bytes");
+    if (bytes == nullptr) p.Fail("bytes", "is required");
+    patch.bytes = ReadHexBytes(*bytes, p.PathOf("bytes"));
+    p.Finish();
+    patches->push_back(std::move(patch));
+  }
 }
 
 }  // namespace skelder::sim

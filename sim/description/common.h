@@ -34,5 +34,7 @@ struct ImageSpec {
 void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map);
 // "<key>": {"size": 4096, "fill": 255, "file": "images/a.bin", "patches": [{"offset": 16, "bytes": "00ff"}]}
 void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image);
+// "patches": [{"offset": 16, "bytes": "00ff"}], appended to *patches.
+void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches);
 
 }  // namespace skelder::sim

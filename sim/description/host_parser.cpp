@@ -331,6 +331,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     }
     ObjectReader r(doc, "");
     if (std::optional<ObjectReader> facts = r.Object("host")) ParseFacts(*facts, &host->facts);
+    if (std::optional<ObjectReader> bios = r.Object("bios")) ParseBiosArea(*bios, &host->bios);
     const nlohmann::json* adapters = r.Array("adapters");
     if (adapters == nullptr) r.Fail("adapters", "is required");
     for (std::size_t i = 0; i < adapters->size(); ++i) {

@@ -12,6 +12,7 @@ bool LayOutHost(const Host& host, std::string* error) {
   LayOutStorageProc(host, out);
   LayOutHostFiles(host, out);
   LayOutState(host, out);
+  LayOutBiosArea(host, out);
   if (!out.ok()) *error = out.error();
   return out.ok();
 }

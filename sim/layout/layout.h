@@ -19,5 +19,6 @@ void LayOutSysfsClasses(const Host& host, HostWriter& out);  // net, iscsi, uio,
 void LayOutStorageProc(const Host& host, HostWriter& out);   // /proc/scsi of the storage drivers
 void LayOutHostFiles(const Host& host, HostWriter& out);     // /etc/vmware, PCI name databases
 void LayOutState(const Host& host, HostWriter& out);         // sim/state/<adapter>/
+void LayOutBiosArea(const Host& host, HostWriter& out);      // /dev/mem: the firmware tables
 
 }  // namespace skelder::sim

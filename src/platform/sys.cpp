@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/backend.h"
@@ -26,6 +28,20 @@ int Ioctl(int fd, unsigned long request, void* arg) { return CurrentBackend().Io
 int Fstat(int fd, struct stat* st) { return CurrentBackend().Fstat(fd, st); }
 
 int Socket(int domain, int type, int protocol) { return CurrentBackend().Socket(domain, type, protocol); }
+
+void* MapReadOnly(int fd, off_t offset, std::size_t length) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (offset < 0 || static_cast<std::uint64_t>(offset) > size || length > size - static_cast<std::uint64_t>(offset)) {
+      errno = ENXIO;
+      return MAP_FAILED;
+    }
+  }
+  return ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, offset);
+}
+
+int Unmap(void* address, std::size_t length) { return ::munmap(address, length); }
 
 bool IsCharDevice(const char* host_path) {
   int fd = Open(host_path, O_RDONLY);

@@ -26,6 +26,13 @@ int Close(int fd);
 int Ioctl(int fd, unsigned long request, void* arg);
 // fstat(2); a simulated driver node reports a character device.
 int Fstat(int fd, struct stat* st);
+// mmap(2) of `length` bytes of an open file, read-only and private, at `offset` (a multiple of
+// the page size); MAP_FAILED with errno on failure. A regular file (what stands for a memory
+// device on a simulated host) is mapped only within its size, ENXIO beyond it, so that no read
+// of the mapping can fault past the file's end.
+void* MapReadOnly(int fd, off_t offset, std::size_t length);
+// munmap(2).
+int Unmap(void* address, std::size_t length);
 // socket(2). The management library opens AF_INET datagram sockets for interface requests.
 int Socket(int domain, int type, int protocol);
 

@@ -23,3 +23,5 @@ bool AccessKeyMatches(const char* key) {
   if (!CurrentAccessKey(current, sizeof current)) return false;
   return ::strcasecmp(key, current) == 0;
 }
+
+bool IsNvramOnlyKey(const char* key) { return key != nullptr && ::strcasecmp(key, kNvramOnlyKey) == 0; }

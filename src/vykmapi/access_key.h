@@ -15,3 +15,8 @@ bool CurrentAccessKey(char* out, std::size_t size);
 
 // True when `key` equals the key in force, ignoring case.
 bool AccessKeyMatches(const char* key);
+
+// The NVRAM-only key: a caller presenting it may use NVRAM but not NIC memory. Built in; it
+// grants nothing, so it is only compared (ignoring case), never configured.
+inline constexpr const char* kNvramOnlyKey = "{A3D90F64-2B7E-4C15-9E08-61F4B2C7D5E9}";
+bool IsNvramOnlyKey(const char* key);

@@ -11,18 +11,10 @@
 #include "vykmapi/driver_request.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
+#include "vykmapi/not_built.h"
 #include "vykmapi/private_cmd.h"
 #include "vykmapi/storage_children.h"
 #include "vykmapi/vykmapi.h"
-
-namespace {
-
-std::uint32_t NotBuilt(const char* routine) {
-  MapiDebugPrint(kLogError, "%s() return VYKMAPI_NOT_SUPPORTED_NIC\n", routine);
-  return VYKMAPI_NOT_SUPPORTED_NIC;
-}
-
-}  // namespace
 
 void ChildAdapterHook(AdapterRecord*) {}
 

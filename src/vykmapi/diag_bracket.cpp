@@ -1,0 +1,38 @@
+#include "vykmapi/diag_bracket.h"
+
+#include "vykmapi/diag_lock.h"
+#include "vykmapi/driver_helpers.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/vykmapi.h"
+
+std::uint32_t DiagBracket::Check(AdapterRecord* copy, CheckLog log) {
+  std::uint32_t in_diag = 0;
+  const std::uint32_t status = CanDoDiag(handle_, &in_diag, copy);
+  if (status != VYKMAPI_OK) {
+    if (log == CheckLog::kCanDoDiagFailed) {
+      MapiDebugPrint(kLogError, "%s() CanDoDiag() failed, return %u\r\n", entry_, status);
+    } else {
+      MapiDebugPrint(kLogError, "%s() return %u\r\n", entry_, status);
+    }
+    return status;
+  }
+  caller_holds_ = in_diag != 0;
+  return VYKMAPI_OK;
+}
+
+std::uint32_t DiagBracket::Enter() {
+  if (caller_holds_ || taken_) return VYKMAPI_OK;
+  const std::uint32_t status = VykmapiInitDiag(handle_);
+  if (status != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "%s() VykmapiInitDiag() failed (%u)\r\n", entry_, status);
+    return status;
+  }
+  taken_ = true;
+  return VYKMAPI_OK;
+}
+
+void DiagBracket::Leave() {
+  if (!taken_) return;
+  taken_ = false;
+  VykmapiUnInitDiag(handle_);
+}
