@@ -38,6 +38,7 @@ class Area {
 
   void Put(std::uint32_t at, const void* data, std::size_t n) {
     n = std::min<std::size_t>(n, kAreaSize - std::min(at, kAreaSize));
+    if (n == 0) return;
     std::memcpy(bytes_.data() + at, data, n);
   }
   void Text(std::uint32_t at, const std::string& text, std::size_t width) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/sys.h"
-#include "vykmapi/bios_entries.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi/bios_scan.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/mapi_log.h"

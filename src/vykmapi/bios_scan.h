@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/bios_entries.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi/byte_view.h"
 
 // 1 when an SMBIOS type 1 structure gave the system UUID, else 0. `image` is BIOS memory read

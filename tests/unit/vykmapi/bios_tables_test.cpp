@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/bios_entries.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi/bios_scan.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/diag_lock.h"
-#include "vykmapi/vykmapi_status.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -10,7 +10,7 @@
 
 #include "sim/journal.h"
 #include "vykmapi/access_key.h"
-#include "vykmapi/nvram_entries.h"
+#include "vykmapi/vykmapi.h"
 #include "entries_fixture.h"
 
 namespace skelder::testing {
