@@ -1,5 +1,5 @@
 // /etc/vmware/ft-vmk-version and the PCI name databases: the maker's kolv_pci.ids with the
-// line's vendors, devices and boards, and the system pci.ids (the distribution's database of
+// line's vendors, devices and the boards of the adapter-model data set, and the system pci.ids (the distribution's database of
 // this machine, or the line's database when the machine has none).
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "platform/adapter_models.h"
 #include "platform/product_data.h"
 #include "sim/layout/host_writer.h"
 #include "sim/layout/layout.h"
@@ -30,9 +31,12 @@ std::string NameDatabase() {
       if (d.vendor_id != vendor) continue;
       std::snprintf(line, sizeof line, "\t%04x  %s\n", d.device_id, d.name);
       text += line;
-      for (const product::Board& b : product::kBoards) {
-        if (b.ids.vendor_id != vendor || b.ids.device_id != d.device_id) continue;
-        std::snprintf(line, sizeof line, "\t\t%04x %04x  %s\n", b.ids.subsystem_vendor_id, b.ids.subsystem_id, b.name);
+      // The device's boards of the adapter-model data set, each once.
+      std::set<std::pair<std::uint32_t, std::uint32_t>> listed;
+      for (const product::AdapterModelEntry& b : product::AdapterModelTable) {
+        if (b.vendor_id != vendor || b.device_id != d.device_id) continue;
+        if (!listed.insert({b.subsystem_vendor_id, b.subsystem_id}).second) continue;
+        std::snprintf(line, sizeof line, "\t\t%04x %04x  %s\n", b.subsystem_vendor_id, b.subsystem_id, b.model_name);
         text += line;
       }
     }

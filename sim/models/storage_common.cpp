@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/adapter_models.h"
 #include "platform/product_data.h"
 #include "sim/bytes.h"
 
@@ -38,12 +39,12 @@ const char* VendorName(std::uint32_t vendor) {
   return "Unknown";
 }
 
-// The board's name from the product data, else a plain one.
+// The board's model name from the adapter-model data set, else a plain one.
 std::string BoardName(const Adapter& a) {
-  for (const product::Board& b : product::kBoards) {
-    if (b.ids.vendor_id == a.ids.vendor && b.ids.device_id == a.ids.device && b.ids.subsystem_vendor_id == a.ids.subsystem_vendor &&
-        b.ids.subsystem_id == a.ids.subsystem) {
-      return b.name;
+  for (const product::AdapterModelEntry& b : product::AdapterModelTable) {
+    if (b.vendor_id == a.ids.vendor && b.device_id == a.ids.device && b.subsystem_vendor_id == a.ids.subsystem_vendor &&
+        b.subsystem_id == a.ids.subsystem) {
+      return b.model_name;
     }
   }
   return std::string(VendorName(a.ids.vendor)) + " Converged Network Adapter";

@@ -32,6 +32,8 @@ inline constexpr std::uint32_t kKwadDeviceId = 0x1639;
 inline constexpr std::uint32_t kKwaeDeviceId = 0x163B;
 inline constexpr std::uint32_t kKwafDeviceId = 0x163D;
 inline constexpr std::uint32_t kGigabitChipNumbers[] = {kKwadDeviceId, kKwaeDeviceId, kKwafDeviceId};
+// The legacy 10/100 chip of the earlier line, whose model text is made from its device id.
+inline constexpr std::uint32_t kKwaaDeviceId = 0x1614;
 
 // 10G family (driver "pwf2x" or the native 10G driver), by chip generation.
 inline constexpr std::uint32_t kTzraDeviceId = 0x164E;    // generation Jva
@@ -46,19 +48,45 @@ inline constexpr std::uint32_t kHoxxDeviceIds[] = {0x168A, 0x168B, 0x168C, 0x168
                                                    0x16A8, 0x16A9, 0x16AA, 0x16AB, 0x16AC};
 // The eighteen 10G chip numbers, in the order above.
 inline constexpr std::uint32_t kTenGigChipNumbers[] = {
-    kTzraDeviceId,   kTzrbDeviceId,   kTzrbMfDeviceId, kTzrcDeviceId, kTzrdDeviceId, kTzrcMfDeviceId,
-    kTzrdMfDeviceId, 0x168A,          0x168B,          0x168C,        0x168D,        0x168E,
-    0x168F,          0x16A8,          0x16A9,          0x16AA,        0x16AB,        0x16AC};
+    kTzraDeviceId,     kTzrbDeviceId,     kTzrbMfDeviceId,   kTzrcDeviceId,     kTzrdDeviceId,
+    kTzrcMfDeviceId,   kTzrdMfDeviceId,   kHoxxDeviceIds[0], kHoxxDeviceIds[1], kHoxxDeviceIds[2],
+    kHoxxDeviceIds[3], kHoxxDeviceIds[4], kHoxxDeviceIds[5], kHoxxDeviceIds[6], kHoxxDeviceIds[7],
+    kHoxxDeviceIds[8], kHoxxDeviceIds[9], kHoxxDeviceIds[10]};
+// The three first 10G chips: their functions are numbered per port by the function count.
+inline constexpr std::uint32_t kFirstTenGigChipIds[] = {kTzraDeviceId, kTzrbDeviceId, kTzrbMfDeviceId};
+// The chip generation Jvb, whose chip revision 0x9001 names its metal revision from the PCI
+// revision in the model text.
+inline constexpr std::uint32_t kJvbDeviceIds[] = {kTzrcDeviceId, kTzrdDeviceId, kTzrcMfDeviceId, kTzrdMfDeviceId};
 
 // Current family: the high byte of the device id names the chip line.
 inline constexpr std::uint32_t kLkaDeviceIdHighByte = 0x80;
 inline constexpr std::uint32_t kWkbDeviceIdHighByte = 0x16;
 inline constexpr std::uint32_t kLkpDeviceIdHighByte = 0x81;
-inline constexpr std::uint32_t kLkaDeviceId = 0x8070;
+inline constexpr std::uint32_t kLkaDeviceId = 0x8070;  // 25 Gb/s
 inline constexpr std::uint32_t kLkaMfDeviceId = 0x8072;
-inline constexpr std::uint32_t kWkbDeviceId = 0x1634;
+inline constexpr std::uint32_t kLka10gDeviceId = 0x8071;
+inline constexpr std::uint32_t kLka10gMfDeviceId = 0x8073;
+inline constexpr std::uint32_t kLka50gDeviceId = 0x8074;
+inline constexpr std::uint32_t kLka50gMfDeviceId = 0x8076;
+inline constexpr std::uint32_t kWkbDeviceId = 0x1634;  // 100 Gb/s
 inline constexpr std::uint32_t kWkbMfDeviceId = 0x1636;
-inline constexpr std::uint32_t kLkpDeviceId = 0x8170;
+inline constexpr std::uint32_t kWkb40gDeviceId = 0x1640;
+inline constexpr std::uint32_t kWkb25gDeviceId = 0x1641;
+inline constexpr std::uint32_t kWkb10gDeviceId = 0x1642;
+inline constexpr std::uint32_t kWkb50gDeviceId = 0x1643;
+inline constexpr std::uint32_t kWkb25gMfDeviceId = 0x1644;
+inline constexpr std::uint32_t kWkb50gMfDeviceId = 0x1645;
+inline constexpr std::uint32_t kLkpDeviceId = 0x8170;  // 25 Gb/s
+inline constexpr std::uint32_t kLkpMfDeviceId = 0x8172;
+inline constexpr std::uint32_t kLkp100gDeviceId = 0x8171;
+inline constexpr std::uint32_t kLkp100gMfDeviceId = 0x8173;
+// The network functions' device ids of each chip line.
+inline constexpr std::uint32_t kLkaDeviceIds[] = {kLkaDeviceId,      kLkaMfDeviceId,  kLka10gDeviceId,
+                                                  kLka10gMfDeviceId, kLka50gDeviceId, kLka50gMfDeviceId};
+inline constexpr std::uint32_t kWkbDeviceIds[] = {kWkbDeviceId,      kWkbMfDeviceId,   kWkb40gDeviceId,
+                                                  kWkb25gDeviceId,   kWkb10gDeviceId,  kWkb50gDeviceId,
+                                                  kWkb25gMfDeviceId, kWkb50gMfDeviceId};
+inline constexpr std::uint32_t kLkpDeviceIds[] = {kLkpDeviceId, kLkpMfDeviceId, kLkp100gDeviceId, kLkp100gMfDeviceId};
 // The current family's storage function: two ids that differ only in bit 8, and one more.
 inline constexpr std::uint32_t kCurrentStorageDeviceId = 0x8084;
 inline constexpr std::uint32_t kCurrentStorageAltDeviceId = 0x8184;
@@ -67,12 +95,12 @@ inline constexpr std::uint32_t kCurrentStorageExtraDeviceId = 0x8090;
 
 // Storage-function device ids accepted by the iSCSI and the FCoE query library (ten 10G ids
 // each, five of them common to both).
-inline constexpr std::uint32_t kIscsiTenGigDeviceIds[] = {kTzraDeviceId, kTzrbDeviceId, kTzrcDeviceId,
-                                                          kTzrdDeviceId, 0x168A,        0x168B,
-                                                          0x168C,        0x168D,        0x168E,
-                                                          0x168F};
-inline constexpr std::uint32_t kFcoeTenGigDeviceIds[] = {0x168A, 0x168B, 0x168C, 0x168D, 0x168E,
-                                                         0x16A8, 0x16A9, 0x16AA, 0x16AB, 0x16AC};
+inline constexpr std::uint32_t kIscsiTenGigDeviceIds[] = {
+    kTzraDeviceId,     kTzrbDeviceId,     kTzrcDeviceId,     kTzrdDeviceId,     kHoxxDeviceIds[0],
+    kHoxxDeviceIds[1], kHoxxDeviceIds[2], kHoxxDeviceIds[3], kHoxxDeviceIds[4], kHoxxDeviceIds[5]};
+inline constexpr std::uint32_t kFcoeTenGigDeviceIds[] = {
+    kHoxxDeviceIds[0], kHoxxDeviceIds[1], kHoxxDeviceIds[2], kHoxxDeviceIds[3], kHoxxDeviceIds[4],
+    kHoxxDeviceIds[6], kHoxxDeviceIds[7], kHoxxDeviceIds[8], kHoxxDeviceIds[9], kHoxxDeviceIds[10]};
 
 // Four device ids of the earlier adapter line that the PCI scan removes from the adapter list.
 inline constexpr std::uint32_t kPrunedDeviceIds[] = {0x16B0, 0x16B1, 0x16B2, 0x16B3};
@@ -98,45 +126,107 @@ struct BoardIds {
   std::uint32_t subsystem_id;
 };
 
+// Four-port current-family boards: subsystem vendor and subsystem id.
+inline constexpr SubsystemIds kQuadPortBoards[] = {
+    {kMakerVendorId, 0x0410},           {kMakerVendorId, 0x0411},         {kTovarSubsystemVendorId, 0x0420},
+    {kVardenSubsystemVendorId, 0x0430}, {kMakerVendorId, 0x0412},         {kMakerVendorId, 0x0413},
+    {kUlmSubsystemVendorId, 0x0440},    {kTovoSubsystemVendorId, 0x0450}, {kMakerVendorId, 0x0414},
+};
+
+constexpr BoardIds MakerBoard(std::uint32_t device_id, const SubsystemIds& board) {
+  return {kMakerVendorId, device_id, board.subsystem_vendor_id, board.subsystem_id};
+}
+
 // Current-family boards whose storage function sits on a four-port adapter. The iSCSI query
 // library uses all rows, the FCoE query library the first eight.
 inline constexpr BoardIds kQuadPortStorageBoards[] = {
-    {kMakerVendorId, kCurrentStorageDeviceId, kMakerVendorId, 0x0410},
-    {kMakerVendorId, kCurrentStorageDeviceId, kMakerVendorId, 0x0411},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kMakerVendorId, 0x0410},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kMakerVendorId, 0x0411},
-    {kMakerVendorId, kCurrentStorageDeviceId, kTovarSubsystemVendorId, 0x0420},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kTovarSubsystemVendorId, 0x0420},
-    {kMakerVendorId, kCurrentStorageDeviceId, kVardenSubsystemVendorId, 0x0430},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kVardenSubsystemVendorId, 0x0430},
-    {kMakerVendorId, kCurrentStorageDeviceId, kMakerVendorId, 0x0412},
-    {kMakerVendorId, kCurrentStorageDeviceId, kMakerVendorId, 0x0413},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kMakerVendorId, 0x0412},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kMakerVendorId, 0x0413},
-    {kMakerVendorId, kCurrentStorageDeviceId, kUlmSubsystemVendorId, 0x0440},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kUlmSubsystemVendorId, 0x0440},
-    {kMakerVendorId, kCurrentStorageDeviceId, kTovoSubsystemVendorId, 0x0450},
-    {kMakerVendorId, kCurrentStorageAltDeviceId, kTovoSubsystemVendorId, 0x0450},
-    {kMakerVendorId, kCurrentStorageExtraDeviceId, kMakerVendorId, 0x0414},
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[0]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[1]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[0]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[1]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[2]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[2]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[3]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[3]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[4]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[5]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[4]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[5]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[6]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[6]),
+    MakerBoard(kCurrentStorageDeviceId, kQuadPortBoards[7]),
+    MakerBoard(kCurrentStorageAltDeviceId, kQuadPortBoards[7]),
+    MakerBoard(kCurrentStorageExtraDeviceId, kQuadPortBoards[8]),
 };
 inline constexpr std::size_t kFcoeQuadPortBoardCount = 8;
 
 // Named boards: the boards the example and test hosts use. Their rows are part of the
-// adapter-model data set; the simulated host names them in its PCI name database.
+// adapter-model data set (adapter_models.h), which carries these names as their model names.
 struct Board {
   BoardIds ids;
   const char* name;
 };
+inline constexpr std::uint32_t kWayfarerLk2SubsystemId = 0x0101;
 inline constexpr Board kBoards[] = {
-    {{kMakerVendorId, kLkaDeviceId, kMakerVendorId, 0x0101}, "Kolvan Wayfarer LK2 Dual-Port 25GbE Adapter"},
-    {{kMakerVendorId, kLkaMfDeviceId, kMakerVendorId, 0x0101}, "Kolvan Wayfarer LK2 Dual-Port 25GbE Adapter"},
+    {{kMakerVendorId, kLkaDeviceId, kMakerVendorId, kWayfarerLk2SubsystemId}, "Kolvan Wayfarer LK2 Dual-Port 25GbE Adapter"},
+    {{kMakerVendorId, kLkaMfDeviceId, kMakerVendorId, kWayfarerLk2SubsystemId}, "Kolvan Wayfarer LK2 Dual-Port 25GbE Adapter"},
     {{kMakerVendorId, kWkbDeviceId, kMakerVendorId, 0x0111}, "Kolvan Wayfarer WK1 Dual-Port 100GbE Adapter"},
     {{kMakerVendorId, kLkpDeviceId, kMakerVendorId, 0x0121}, "Kolvan Wayfarer LP4 Quad-Port 25GbE Adapter"},
-    {{kPelorinVendorId, 0x168A, kPelorinVendorId, 0x0201}, "Brightwave BW57 Dual-Port 10GbE Converged Adapter"},
+    {{kPelorinVendorId, kHoxxDeviceIds[0], kPelorinVendorId, 0x0201}, "Brightwave BW57 Dual-Port 10GbE Converged Adapter"},
     {{kPelorinVendorId, kTzrcDeviceId, kPelorinVendorId, 0x0211}, "Brightwave BW52 Dual-Port 10GbE Adapter"},
     {{kPelorinVendorId, kKwadDeviceId, kPelorinVendorId, 0x0301}, "Brightwave BW09 Quad-Port 1GbE Adapter"},
     {{kPelorinVendorId, kKwaeDeviceId, kPelorinVendorId, 0x0311}, "Brightwave BW16 Dual-Port 1GbE Adapter"},
 };
+
+// Subsystem vendor ids of the further OEMs that sell the line's boards.
+inline constexpr std::uint32_t kOemSubsystemVendorIds[] = {
+    0x1A21, 0x1A47, 0x1AB3, 0x1B12, 0x1B58, 0x1BC4, 0x1C17, 0x1C8E, 0x1CD3,
+    0x1D25, 0x1D4C, 0x1DB1, 0x1E08, 0x1E71, 0x1EC9, 0x1F0D, 0x1F64, 0x1FA2,
+};
+// The OEM whose current-family boards have a board predicate of their own.
+inline constexpr std::uint32_t kFixedOemSubsystemVendorId = kOemSubsystemVendorIds[2];
+
+// Boards of the earlier maker on which the boot agent prevents iSCSI boot: every board of one
+// OEM, and three boards under the earlier maker's own subsystem vendor id.
+inline constexpr std::uint32_t kIscsiBootOemSubsystemVendorId = kOemSubsystemVendorIds[12];
+inline constexpr std::uint32_t kIscsiBootBoardSubsystemIds[] = {0x0521, 0x0522, 0x0523};
+
+// Port-mode boards (the maker's vendor and subsystem vendor id). The device id follows the
+// port mode: list A serves subsystem ids A and B, list B subsystem id C; the last id of both
+// lists is the four-port 10 Gb/s mode.
+inline constexpr std::uint32_t kPortModeDeviceListA[] = {kWkb40gDeviceId, kWkb10gDeviceId};
+inline constexpr std::uint32_t kPortModeDeviceListB[] = {kWkbDeviceId, kWkb25gDeviceId, kWkb10gDeviceId};
+inline constexpr std::uint32_t kPortModeSubsystemIdA = 0x0531;
+inline constexpr std::uint32_t kPortModeSubsystemIdB = 0x0532;
+inline constexpr std::uint32_t kPortModeSubsystemIdC = 0x0533;
+// The maker's 100 Gb/s device id, the first of list B.
+inline constexpr std::uint32_t kMaker100gDeviceId = kPortModeDeviceListB[0];
+
+// The Tovar Plover board: the maker's vendor id, Tovar's subsystem vendor id, one subsystem id
+// and four device ids.
+inline constexpr std::uint32_t kPloverSubsystemId = 0x0541;
+inline constexpr std::uint32_t kPloverDeviceIds[] = {kWkb25gDeviceId, kWkb10gDeviceId, kWkb50gDeviceId,
+                                                     kWkb25gMfDeviceId};
+
+// The Marsel Tansy Wkb boards (the maker's vendor and subsystem vendor id): nine device and
+// subsystem id pairs over five device ids.
+struct DeviceSubsystem {
+  std::uint32_t device_id;
+  std::uint32_t subsystem_id;
+};
+inline constexpr std::uint32_t kMarselTansySubsystemIds[] = {0x0551, 0x0552, 0x0553, 0x0554};
+inline constexpr DeviceSubsystem kMarselTansyWkbBoards[] = {
+    {kWkbDeviceId, kMarselTansySubsystemIds[0]},    {kWkbMfDeviceId, kMarselTansySubsystemIds[0]},
+    {kWkbDeviceId, kMarselTansySubsystemIds[1]},    {kWkbMfDeviceId, kMarselTansySubsystemIds[1]},
+    {kWkb50gDeviceId, kMarselTansySubsystemIds[2]}, {kWkb50gMfDeviceId, kMarselTansySubsystemIds[2]},
+    {kWkb25gDeviceId, kMarselTansySubsystemIds[2]}, {kWkb50gDeviceId, kMarselTansySubsystemIds[3]},
+    {kWkb50gMfDeviceId, kMarselTansySubsystemIds[3]},
+};
+
+// The Tovar 10G boards under the maker's vendor id whose partitioning needs a minimum
+// management firmware: two device ids (single- and multi-function) on two boards.
+inline constexpr std::uint32_t kTovarTenGigDeviceIds[] = {kHoxxDeviceIds[6], kHoxxDeviceIds[8]};
+inline constexpr std::uint32_t kTovarTenGigSubsystemIds[] = {0x0561, 0x0562};
 
 // Device names of the line's chips for the PCI name database.
 struct DeviceName {
@@ -155,22 +245,40 @@ inline constexpr DeviceName kDeviceNames[] = {
     {kPelorinVendorId, kTzrdDeviceId, "BW52xx Tzrd 10 Gigabit Ethernet"},
     {kPelorinVendorId, kTzrcMfDeviceId, "BW52xx Tzrc 10 Gigabit Ethernet Multi Function"},
     {kPelorinVendorId, kTzrdMfDeviceId, "BW52xx Tzrd 10 Gigabit Ethernet Multi Function"},
-    {kPelorinVendorId, 0x168A, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x168B, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x168C, "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
-    {kPelorinVendorId, 0x168D, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x168E, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x168F, "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
-    {kPelorinVendorId, 0x16A8, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x16A9, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x16AA, "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
-    {kPelorinVendorId, 0x16AB, "BW57xx Hoxx 10 Gigabit Ethernet"},
-    {kPelorinVendorId, 0x16AC, "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[0], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[1], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[2], "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
+    {kPelorinVendorId, kHoxxDeviceIds[3], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[4], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[5], "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
+    {kPelorinVendorId, kHoxxDeviceIds[6], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[7], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[8], "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
+    {kPelorinVendorId, kHoxxDeviceIds[9], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kHoxxDeviceIds[10], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kPelorinVendorId, kLkaDeviceId, "WF2 Lka 25GbE Controller"},
+    {kPelorinVendorId, kLka10gDeviceId, "WF2 Lka 10GbE Controller"},
+    {kMakerVendorId, kTzraDeviceId, "BW57xx Tzra 10 Gigabit Ethernet"},
+    {kMakerVendorId, kHoxxDeviceIds[6], "BW57xx Hoxx 10 Gigabit Ethernet"},
+    {kMakerVendorId, kHoxxDeviceIds[8], "BW57xx Hoxx 10 Gigabit Ethernet Multi Function"},
     {kMakerVendorId, kLkaDeviceId, "WF2 Lka 25GbE Controller"},
     {kMakerVendorId, kLkaMfDeviceId, "WF2 Lka 25GbE Controller Multi Function"},
+    {kMakerVendorId, kLka10gDeviceId, "WF2 Lka 10GbE Controller"},
+    {kMakerVendorId, kLka10gMfDeviceId, "WF2 Lka 10GbE Controller Multi Function"},
+    {kMakerVendorId, kLka50gDeviceId, "WF2 Lka 50GbE Controller"},
+    {kMakerVendorId, kLka50gMfDeviceId, "WF2 Lka 50GbE Controller Multi Function"},
     {kMakerVendorId, kWkbDeviceId, "WF2 Wkb 100GbE Controller"},
     {kMakerVendorId, kWkbMfDeviceId, "WF2 Wkb 100GbE Controller Multi Function"},
+    {kMakerVendorId, kWkb40gDeviceId, "WF2 Wkb 40GbE Controller"},
+    {kMakerVendorId, kWkb25gDeviceId, "WF2 Wkb 25GbE Controller"},
+    {kMakerVendorId, kWkb10gDeviceId, "WF2 Wkb 10GbE Controller"},
+    {kMakerVendorId, kWkb50gDeviceId, "WF2 Wkb 50GbE Controller"},
+    {kMakerVendorId, kWkb25gMfDeviceId, "WF2 Wkb 25GbE Controller Multi Function"},
+    {kMakerVendorId, kWkb50gMfDeviceId, "WF2 Wkb 50GbE Controller Multi Function"},
     {kMakerVendorId, kLkpDeviceId, "WF2 Lkp 25GbE Controller"},
+    {kMakerVendorId, kLkpMfDeviceId, "WF2 Lkp 25GbE Controller Multi Function"},
+    {kMakerVendorId, kLkp100gDeviceId, "WF2 Lkp 100GbE Controller"},
+    {kMakerVendorId, kLkp100gMfDeviceId, "WF2 Lkp 100GbE Controller Multi Function"},
     {kMakerVendorId, kCurrentStorageDeviceId, "WF2 Lka Storage Function"},
     {kMakerVendorId, kCurrentStorageAltDeviceId, "WF2 Lkp Storage Function"},
     {kMakerVendorId, kCurrentStorageExtraDeviceId, "WF2 Wkb Storage Function"},

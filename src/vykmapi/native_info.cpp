@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/product_data.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/interface_discovery.h"
 #include "vykmapi/mapi_log.h"
@@ -33,13 +34,13 @@ std::uint32_t LineSpeedCode(std::uint32_t mbps) {
   }
 }
 
+// The chip line of a current-family function, named by the high byte of its device id.
 std::uint32_t VariantFlag(std::uint32_t device_id) {
-  switch ((device_id >> 8) & 0xFF) {
-    case 0x80: return kFlagLka;
-    case 0x16: return kFlagWkb;
-    case 0x81: return kFlagLkp;
-    default: return 0;
-  }
+  const std::uint32_t line = (device_id >> 8) & 0xFF;
+  if (line == skelder::product::kLkaDeviceIdHighByte) return kFlagLka;
+  if (line == skelder::product::kWkbDeviceIdHighByte) return kFlagWkb;
+  if (line == skelder::product::kLkpDeviceIdHighByte) return kFlagLkp;
+  return 0;
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST_F(PrivateCommandTest, InterfaceNamesInRequestsAreAlwaysTerminated) {
 
 TEST_F(PrivateCommandTest, InterfaceAddressesAndTheInterruptListing) {
   UseAdapters(R"({"name": "hoxx", "family": "10g",
-                  "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "1"},
+                  "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
                   "location": {"bus": 60},
                   "ports": [{"functions": [{"function": 0, "interface": "vmnic0", "mac": "00:0e:1e:00:00:01",
                              "ipv4": {"address": "10.1.2.3", "netmask": "255.255.0.0"}}]}]})");

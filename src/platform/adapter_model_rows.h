@@ -1,0 +1,162 @@
+#pragma once
+// Compile-time builders of the adapter-model tables (adapter_model_data.cpp). The data set is
+// written as boards (PCI vendor, subsystem vendor and subsystem id, model name and model text)
+// and main-table rows (board, device id, flags); every other table selects main-table rows by
+// their index. So each id is written once, and a board list cannot hold a value of its own.
+// A bad index or a value that does not fit stops the build.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+
+#include "platform/adapter_models.h"
+
+namespace skelder::product::model_rows {
+
+struct ModelBoard {
+  std::uint32_t vendor_id;
+  std::uint32_t subsystem_vendor_id;
+  std::uint32_t subsystem_id;
+  const char* model_name;
+  const char* model_text;
+};
+
+struct ModelRow {
+  std::uint16_t board;
+  std::uint32_t device_id;
+  std::uint64_t flags;
+};
+
+// A TovoBoardTable row: the main-table rows of the board's two device ids, and the flags.
+struct TovoRow {
+  std::uint16_t row;
+  std::uint16_t alt_row;
+  std::uint16_t flags;
+};
+
+// A main-table row with another name (the port-configuration label).
+struct LabelledRow {
+  std::uint16_t row;
+  const char* label;
+};
+
+inline constexpr AdapterModelEntry kEndRow{kModelTableEnd, kModelTableEnd, kModelTableEnd, kModelTableEnd,
+                                           kModelTableEndName, 0};
+inline constexpr Board kEndNameRow{{kModelTableEnd, kModelTableEnd, kModelTableEnd, kModelTableEnd},
+                                   kModelTableEndName};
+
+constexpr BoardIds IdsOf(const AdapterModelEntry& r) {
+  return {r.vendor_id, r.device_id, r.subsystem_vendor_id, r.subsystem_id};
+}
+constexpr Board NamedOf(const AdapterModelEntry& r) { return {IdsOf(r), r.model_name}; }
+
+// The main-table rows `rows`, each made into an Out row, then `end`.
+template <class Out, std::size_t M, std::size_t N, class Make>
+consteval std::array<Out, N + 1> Pick(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N],
+                                      Make make, const Out& end) {
+  std::array<Out, N + 1> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i] + 1u >= M) throw std::out_of_range("row index");
+    out[i] = make(main[rows[i]]);
+  }
+  out[N] = end;
+  return out;
+}
+
+template <std::size_t B, std::size_t R>
+consteval std::array<AdapterModelEntry, R + 1> Expand(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
+  std::array<AdapterModelEntry, R + 1> out{};
+  for (std::size_t i = 0; i < R; ++i) {
+    if (rows[i].board >= B) throw std::out_of_range("board index");
+    const ModelBoard& b = boards[rows[i].board];
+    out[i] = {b.vendor_id, rows[i].device_id, b.subsystem_vendor_id, b.subsystem_id, b.model_name, rows[i].flags};
+  }
+  out[R] = kEndRow;
+  return out;
+}
+
+template <std::size_t M, std::size_t N>
+consteval std::array<AdapterModelEntry, N + 1> Select(const std::array<AdapterModelEntry, M>& main,
+                                                      const std::uint16_t (&rows)[N]) {
+  return Pick<AdapterModelEntry>(main, rows, [](const AdapterModelEntry& r) { return r; }, kEndRow);
+}
+
+template <std::size_t M, std::size_t N>
+consteval std::array<AdapterModelEntry, N + 1> Label(const std::array<AdapterModelEntry, M>& main,
+                                                     const LabelledRow (&rows)[N]) {
+  std::array<AdapterModelEntry, N + 1> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].row + 1u >= M) throw std::out_of_range("row index");
+    out[i] = main[rows[i].row];
+    out[i].model_name = rows[i].label;
+  }
+  out[N] = kEndRow;
+  return out;
+}
+
+consteval std::uint16_t Narrow(std::uint32_t id) {
+  if (id > 0xFFFFu) throw std::out_of_range("id wider than 16 bits");
+  return static_cast<std::uint16_t>(id);
+}
+
+template <std::size_t M, std::size_t N>
+consteval std::array<TovoBoardEntry, N + 1> Tovo(const std::array<AdapterModelEntry, M>& main,
+                                                 const TovoRow (&rows)[N]) {
+  std::array<TovoBoardEntry, N + 1> out{};
+  for (std::size_t i = 0; i < N; ++i) {
+    if (rows[i].row + 1u >= M || rows[i].alt_row + 1u >= M) throw std::out_of_range("row index");
+    const AdapterModelEntry& r = main[rows[i].row];
+    const AdapterModelEntry& alt = main[rows[i].alt_row];
+    if (alt.vendor_id != r.vendor_id || alt.subsystem_vendor_id != r.subsystem_vendor_id ||
+        alt.subsystem_id != r.subsystem_id) {
+      throw std::invalid_argument("second device id of another board");
+    }
+    out[i] = {Narrow(r.vendor_id),    Narrow(r.device_id), Narrow(r.subsystem_vendor_id),
+              Narrow(r.subsystem_id), rows[i].flags,       Narrow(alt.device_id)};
+  }
+  out[N] = {kTovoBoardTableEnd, kTovoBoardTableEnd, kTovoBoardTableEnd, kTovoBoardTableEnd, 0, kTovoBoardTableEnd};
+  return out;
+}
+
+template <std::size_t M, std::size_t N>
+consteval std::array<Board, N + 1> Names(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N]) {
+  return Pick<Board>(main, rows, NamedOf, kEndNameRow);
+}
+
+// Ids alone, without an end row.
+template <std::size_t M, std::size_t N>
+consteval std::array<BoardIds, N> Ids(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N]) {
+  const std::array<BoardIds, N + 1> picked = Pick<BoardIds>(main, rows, IdsOf, BoardIds{});
+  std::array<BoardIds, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = picked[i];
+  return out;
+}
+
+// The model texts: every row of a board that has a subsystem id, in row order.
+template <std::size_t B, std::size_t R>
+consteval std::size_t ModelTextCount(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < R; ++i) {
+    if (rows[i].board >= B) throw std::out_of_range("board index");
+    if (boards[rows[i].board].subsystem_id != 0) ++n;
+  }
+  return n;
+}
+
+template <std::size_t N, std::size_t B, std::size_t R>
+consteval std::array<Board, N + 1> ModelTexts(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
+  std::array<Board, N + 1> out{};
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < R; ++i) {
+    const ModelBoard& b = boards[rows[i].board];
+    if (b.subsystem_id == 0) continue;
+    if (n == N) throw std::out_of_range("model text count");
+    out[n++] = {{b.vendor_id, rows[i].device_id, b.subsystem_vendor_id, b.subsystem_id}, b.model_text};
+  }
+  if (n != N) throw std::out_of_range("model text count");
+  out[N] = kEndNameRow;
+  return out;
+}
+
+}  // namespace skelder::product::model_rows
