@@ -108,6 +108,9 @@ struct PciIds {
 
 struct Adapter {
   std::string name;  // names the adapter's state folder and fault targets
+  // A build carries the adapter's state folder over from the old layout instead of starting
+  // it afresh.
+  bool keep_state = false;
   Family family = Family::kCurrent;
   PciIds ids;
   std::uint32_t domain = 0;
@@ -122,12 +125,24 @@ struct Adapter {
   std::uint64_t Bar0Of(const Function& fn) const;
 };
 
+// A file the description places at a host path: a text, an image (a file of the host folder, or
+// bytes of a fill, with patches), or an empty folder.
+struct HostFile {
+  enum class Kind { kText, kImage, kFolder };
+  std::string path;  // absolute host path
+  Kind kind = Kind::kText;
+  std::string text;
+  ImageSpec image;
+  std::uint32_t mode = 0644;
+};
+
 struct Host {
   std::string root;  // the host folder
   HostFacts facts;
   BiosArea bios;  // "/dev/mem"
   std::vector<std::unique_ptr<Adapter>> adapters;
   std::vector<Fault> faults;
+  std::vector<HostFile> files;  // "host_files"
 
   // Every function, in description order.
   std::vector<Function*> functions;

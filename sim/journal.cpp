@@ -2,12 +2,18 @@
 
 namespace skelder::sim {
 
-void CallJournal::Enable(bool on) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  enabled_ = on;
+void CallJournal::ClearLocked() {
   entries_.clear();
   destroyed_.clear();
   stray_.clear();
+  nodes_.clear();
+  unlisted_.clear();
+}
+
+void CallJournal::Enable(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  enabled_ = on;
+  ClearLocked();
 }
 
 bool CallJournal::enabled() const {
@@ -17,9 +23,7 @@ bool CallJournal::enabled() const {
 
 void CallJournal::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
-  entries_.clear();
-  destroyed_.clear();
-  stray_.clear();
+  ClearLocked();
 }
 
 void CallJournal::RecordDestroy(std::uint64_t handle, bool known) {
@@ -61,6 +65,35 @@ void CallJournal::AttachDetail(const void* data, std::size_t size) {
 std::vector<JournalEntry> CallJournal::Entries() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return entries_;
+}
+
+void CallJournal::RecordNode(NodeEntry entry) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (enabled_) nodes_.push_back(std::move(entry));
+}
+
+std::vector<NodeEntry> CallJournal::NodeEntries() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return nodes_;
+}
+
+std::vector<NodeEntry> CallJournal::NodeEntries(const std::string& request) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<NodeEntry> out;
+  for (const NodeEntry& e : nodes_) {
+    if (e.request == request) out.push_back(e);
+  }
+  return out;
+}
+
+void CallJournal::RecordUnlistedRegister(const std::string& adapter, std::uint32_t address) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (enabled_) unlisted_.push_back({adapter, address});
+}
+
+std::vector<UnlistedRead> CallJournal::UnlistedRegisters() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return unlisted_;
 }
 
 CallJournal& Journal() {

@@ -1,93 +1,199 @@
 #include "sim/state.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 
 namespace skelder::sim {
 namespace {
+
+constexpr std::size_t kMaxSettings = 64u << 20;
 
 std::string ImagePath(const std::string& root, const std::string& adapter, const std::string& name) {
   return StateStore::Folder(root, adapter) + "/" + name;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    if (!out.flush()) return false;
+// A folder of the host's state: made when missing, accepted only as a real folder.
+bool MakeFolder(const std::string& dir) {
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The whole of a regular file (not followed through a link), at most kMaxSettings bytes; false
+// when it is missing or not such a file.
+bool ReadWhole(const std::string& path, std::string* text) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxSettings;
+  if (ok) {
+    text->resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < text->size()) {
+      ssize_t n = ::read(fd, text->data() + done, text->size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    text->resize(done);
   }
-  return std::rename(tmp.c_str(), path.c_str()) == 0;
+  ::close(fd);
+  return ok;
+}
+
+// Replaces `path` whole: a temporary file of this write's own in the same folder, then a rename.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+  std::string tmp = path + ".XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bool ok = ::close(fd) == 0 && done == text.size() && std::rename(tmp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
 }
 
 }  // namespace
 
+// The exclusive lock of the host's state for one change; without a lock file (a folder that
+// cannot be written) the change goes ahead unlocked and fails at the write.
+class StateStore::Lock {
+ public:
+  explicit Lock(StateStore& store) : fd_(store.LockFd()) {
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~Lock() {
+    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+  }
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int fd_;
+};
+
 StateStore::StateStore(std::string root) : root_(std::move(root)) {}
+
+StateStore::~StateStore() {
+  if (lock_fd_ >= 0 && lock_pid_ == ::getpid()) ::close(lock_fd_);
+}
 
 std::string StateStore::Folder(const std::string& root, const std::string& adapter) {
   return root + "/sim/state/" + adapter;
+}
+
+int StateStore::LockFd() {
+  pid_t pid = ::getpid();
+  if (lock_fd_ >= 0 && lock_pid_ == pid) return lock_fd_;
+  // A child's copy of its parent's descriptor shares the parent's lock: it opens its own.
+  if (lock_fd_ >= 0) ::close(lock_fd_);
+  lock_fd_ = -1;
+  lock_pid_ = pid;
+  if (!MakeFolder(root_ + "/sim") || !MakeFolder(root_ + "/sim/state")) return -1;
+  lock_fd_ = ::open((root_ + "/sim/state/.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  return lock_fd_;
+}
+
+std::uint64_t StateStore::Generation() {
+  int fd = LockFd();
+  std::uint64_t g = 0;
+  if (fd < 0 || ::pread(fd, &g, sizeof g, 0) != static_cast<ssize_t>(sizeof g)) return 0;
+  return g;
+}
+
+void StateStore::Advance() {
+  int fd = LockFd();
+  std::uint64_t g = Generation() + 1;
+  if (fd >= 0 && ::pwrite(fd, &g, sizeof g, 0) == static_cast<ssize_t>(sizeof g)) generation_ = g;
+}
+
+void StateStore::Revalidate() {
+  std::uint64_t g = Generation();
+  if (g == generation_ && lock_fd_ >= 0) return;
+  settings_.clear();
+  generation_ = g;
 }
 
 nlohmann::json& StateStore::Settings(const std::string& adapter) {
   auto it = settings_.find(adapter);
   if (it != settings_.end()) return it->second;
   nlohmann::json value = nlohmann::json::object();
-  std::ifstream in(Folder(root_, adapter) + "/settings.json");
-  if (in) {
-    std::ostringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+  std::string text;
+  if (ReadWhole(Folder(root_, adapter) + "/settings.json", &text)) {
+    nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object()) value = std::move(parsed);
   }
   return settings_.emplace(adapter, std::move(value)).first->second;
 }
 
 nlohmann::json StateStore::Get(const std::string& adapter, const std::string& key) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> guard(mutex_);
+  Revalidate();
   nlohmann::json& s = Settings(adapter);
   auto it = s.find(key);
   return it == s.end() ? nlohmann::json() : *it;
 }
 
-bool StateStore::Set(const std::string& adapter, const std::string& key, nlohmann::json value) {
-  std::lock_guard<std::mutex> lock(mutex_);
+bool StateStore::Update(const std::string& adapter, const std::function<void(nlohmann::json&)>& change) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  Lock lock(*this);
+  Revalidate();
   nlohmann::json& s = Settings(adapter);
-  s[key] = std::move(value);
+  nlohmann::json before = s;
+  change(s);
   std::string folder = Folder(root_, adapter);
-  ::mkdir((root_ + "/sim/state").c_str(), 0755);
-  ::mkdir(folder.c_str(), 0755);
-  return WriteFileAtomically(folder + "/settings.json", s.dump(2) + "\n");
+  bool ok = MakeFolder(root_ + "/sim") && MakeFolder(root_ + "/sim/state") && MakeFolder(folder) &&
+            ReplaceFile(folder + "/settings.json", s.dump(2) + "\n");
+  if (!ok) {
+    s = std::move(before);
+    return false;
+  }
+  Advance();
+  return true;
+}
+
+bool StateStore::Set(const std::string& adapter, const std::string& key, nlohmann::json value) {
+  return Update(adapter, [&](nlohmann::json& s) { s[key] = std::move(value); });
 }
 
 std::optional<std::size_t> StateStore::ImageSize(const std::string& adapter, const std::string& name) {
   struct stat st {};
-  if (::stat(ImagePath(root_, adapter, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::lstat(ImagePath(root_, adapter, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   return static_cast<std::size_t>(st.st_size);
 }
 
 bool StateStore::ReadImage(const std::string& adapter, const std::string& name, std::size_t offset,
                            std::span<std::uint8_t> out) {
-  int fd = ::open(ImagePath(root_, adapter, name).c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = ::open(ImagePath(root_, adapter, name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  ssize_t n = ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset));
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
   ::close(fd);
-  return n == static_cast<ssize_t>(out.size());
+  return ok;
 }
 
 bool StateStore::WriteImage(const std::string& adapter, const std::string& name, std::size_t offset,
                             std::span<const std::uint8_t> data) {
-  std::optional<std::size_t> size = ImageSize(adapter, name);
-  if (!size || offset > *size || data.size() > *size - offset) return false;
-  int fd = ::open(ImagePath(root_, adapter, name).c_str(), O_WRONLY | O_CLOEXEC);
+  std::lock_guard<std::mutex> guard(mutex_);
+  Lock lock(*this);
+  int fd = ::open(ImagePath(root_, adapter, name).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
-  ssize_t n = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
-  bool ok = ::close(fd) == 0 && n == static_cast<ssize_t>(data.size());
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset <= static_cast<std::size_t>(st.st_size) &&
+            data.size() <= static_cast<std::size_t>(st.st_size) - offset &&
+            ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(data.size());
+  ok = ::close(fd) == 0 && ok;
   return ok;
 }
 

@@ -1,16 +1,21 @@
 #pragma once
 // What the simulated drivers change lasts in the host folder, below sim/state/<adapter>/:
 // settings.json (a JSON object of named values) and byte images (nvram.bin, nvm.bin, ...).
-// Each is read on first use and written back on every change, so a change made in one run is
-// what the next run reads. `skelder-simhost build` writes the initial images.
+// Several processes may use one host at once: every change is a read-modify-write under an
+// exclusive lock of the host's state (flock on sim/state/.lock), and settings.json is rewritten
+// whole through a temporary file of its own and a rename, so no change is lost and no reader sees
+// half a file. A process keeps the settings it read and reads them again only when another
+// change was made since (a generation count in the lock file). `skelder-simhost build` writes the initial images.
+
+#include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <span>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -19,28 +24,48 @@ namespace skelder::sim {
 class StateStore {
  public:
   explicit StateStore(std::string root);  // the host folder
+  ~StateStore();
+  StateStore(const StateStore&) = delete;
+  StateStore& operator=(const StateStore&) = delete;
 
   static std::string Folder(const std::string& root, const std::string& adapter);
 
   // A setting of an adapter; null when never set.
   nlohmann::json Get(const std::string& adapter, const std::string& key);
-  // Sets it and writes settings.json back (temporary file and rename). False on a write error.
+  // Sets it and writes settings.json back. False on a write error.
   bool Set(const std::string& adapter, const std::string& key, nlohmann::json value);
+  // Changes the adapter's settings as one step under the lock; `change` gets the current object.
+  bool Update(const std::string& adapter, const std::function<void(nlohmann::json& settings)>& change);
 
   // The size of an image; none when it does not exist.
   std::optional<std::size_t> ImageSize(const std::string& adapter, const std::string& name);
   // Reads `out.size()` bytes from `offset`; false when the image is missing or too short.
   bool ReadImage(const std::string& adapter, const std::string& name, std::size_t offset, std::span<std::uint8_t> out);
-  // Writes in place; false when the image is missing, too short or cannot be written.
+  // Writes in place under the lock; false when the image is missing, too short or cannot be
+  // written.
   bool WriteImage(const std::string& adapter, const std::string& name, std::size_t offset,
                   std::span<const std::uint8_t> data);
 
  private:
+  class Lock;
+
+  // The adapter's settings as last written; called with mutex_ held.
   nlohmann::json& Settings(const std::string& adapter);
+  // Drops what this process read when another process changed the state since.
+  void Revalidate();
+  // The lock file of the host's state, opened by this process; -1 when it cannot be.
+  int LockFd();
+  std::uint64_t Generation();
+  void Advance();
 
   std::string root_;
   std::mutex mutex_;
   std::map<std::string, nlohmann::json> settings_;
+  // Every change counts up the generation in the lock file; what this process read belongs to
+  // `generation_`.
+  std::uint64_t generation_ = 0;
+  int lock_fd_ = -1;
+  pid_t lock_pid_ = 0;  // the process that opened lock_fd_ (a child opens its own)
 };
 
 }  // namespace skelder::sim

@@ -157,8 +157,7 @@ class SimBackend final : public platform::Backend {
         if (model->is_instance(*fn)) c.instances.push_back(fn);
       }
     }
-    bool loaded = model->is_loaded != nullptr ? model->is_loaded(*host_) : !c.instances.empty();
-    if (!loaded) return VMK_NOT_FOUND;
+    if (!ModelLoaded(*host_, *model)) return VMK_NOT_FOUND;
     if (const Fault* f = faults_.Hit({model->signature}, "init")) return FaultRc(*f);
     std::string mismatch = CompareSignature(*signature, cookie, *model);
     if (!mismatch.empty()) {
@@ -324,23 +323,26 @@ class SimBackend final : public platform::Backend {
       default:
         return Fail(ENOTTY);
     }
-    if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name)) return Fail(FaultErrno(*f));
-    if (row == nullptr) return Fail(EOPNOTSUPP);
-    NodeCall call{ctx_, fn, ifreq};
-    int rc = row->handler(call, record);
+    Access access = row != nullptr && row->aim != nullptr ? row->aim->of(record) : Access{};
+    int rc = -EOPNOTSUPP;
+    if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name, access)) {
+      rc = -FaultErrno(*f);
+    } else if (row != nullptr) {
+      NodeCall call{ctx_, fn, ifreq};
+      rc = row->handler(call, record);
+    }
+    Journal().RecordNode({fn.interface, name, access.sub, access.address.value_or(access.offset.value_or(0)),
+                          access.length, rc < 0 ? rc : 0});
     return rc < 0 ? Fail(-rc) : 0;
   }
 
   // Interface requests of the host's IP stack, and driver requests that name an interface.
   int SocketRequest(Function& fn, unsigned long request, std::uint8_t* ifreq) {
     const char* name = nullptr;
-    switch (request) {
-      case SIOCGIFADDR: name = "socket.SIOCGIFADDR"; break;
-      case SIOCGIFNETMASK: name = "socket.SIOCGIFNETMASK"; break;
-      case SIOCGIFFLAGS: name = "socket.SIOCGIFFLAGS"; break;
-      case SIOCSIFFLAGS: name = "socket.SIOCSIFFLAGS"; break;
-      default: return NicRequest(fn, request, ifreq);
+    for (const SocketRequestName& r : SocketRequests()) {
+      if (r.request == request) name = r.name;
     }
+    if (name == nullptr) return NicRequest(fn, request, ifreq);
     if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name)) return Fail(FaultErrno(*f));
     std::uint8_t* data = ifreq + kIfDataOffset;
     switch (request) {

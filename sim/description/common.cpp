@@ -18,16 +18,18 @@ void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map) {
   }
 }
 
-void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image) {
-  std::optional<ObjectReader> r = parent.Object(key);
-  if (!r) return;
-  image->present = true;
-  image->file = r->String("file", "");
-  image->size = r->U32("size", 0);
-  image->fill = r->U8("fill", 0xFF);
-  if (image->file.empty() && image->size == 0) r->Fail("size", "is required when no file is named");
-  ParsePatches(*r, &image->patches);
-  r->Finish();
+std::string ReadFolderPath(ObjectReader& r, const char* key) {
+  std::string path = r.String(key);
+  bool bad = path.empty() || path[0] == '/' || path.back() == '/';
+  for (std::size_t start = 0; !bad && start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view part(path.data() + start, end - start);
+    bad = part.empty() || part == "." || part == "..";
+    start = end + 1;
+  }
+  if (bad) r.Fail(key, "\"" + path + "\" is not a path inside the host folder (relative, without \".\" or \"..\")");
+  return path;
 }
 
 void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches) {
@@ -40,9 +42,29 @@ void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches) 
     const nlohmann::json* bytes = p.Value("bytes");
     if (bytes == nullptr) p.Fail("bytes", "is required");
     patch.bytes = ReadHexBytes(*bytes, p.PathOf("bytes"));
+    if (patch.offset > kMaxImageSize || patch.bytes.size() > kMaxImageSize - patch.offset) {
+      p.Fail("offset", "puts the patch beyond " + std::to_string(kMaxImageSize) + " bytes");
+    }
     p.Finish();
     patches->push_back(std::move(patch));
   }
+}
+
+void ParseImageKeys(ObjectReader& r, ImageSpec* image) {
+  image->present = true;
+  image->file = r.Has("file") ? ReadFolderPath(r, "file") : "";
+  image->size = r.U32("size", 0);
+  if (image->size > kMaxImageSize) r.Fail("size", "is above " + std::to_string(kMaxImageSize) + " bytes");
+  image->fill = r.U8("fill", 0xFF);
+  if (image->file.empty() && image->size == 0) r.Fail("size", "is required when no file is named");
+  ParsePatches(r, &image->patches);
+}
+
+void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image) {
+  std::optional<ObjectReader> r = parent.Object(key);
+  if (!r) return;
+  ParseImageKeys(*r, image);
+  r->Finish();
 }
 
 }  // namespace skelder::sim

@@ -10,14 +10,18 @@ namespace skelder::sim {
 
 class ObjectReader;
 
+// The largest image or host file a description may ask for.
+inline constexpr std::uint32_t kMaxImageSize = 64u << 20;
+
 // Sparse 32-bit register words by address; an address not listed reads as `fallback`.
 struct RegisterMap {
   std::unordered_map<std::uint32_t, std::uint32_t> words;
 };
 
 // A byte image the simulated host keeps in its state folder (NVRAM, flash, transceiver pages).
-// `skelder-simhost build` writes it from `file` (relative to the host folder) or as `size` bytes
-// of `fill`, then applies `patches` and, when a fault asks for it, the damage.
+// `skelder-simhost build` writes it from `file` (a path inside the host folder, relative to it)
+// or as `size` bytes of `fill`, then applies `patches`. Sizes and patch ends are at most
+// kMaxImageSize.
 struct ImageSpec {
   bool present = false;
   std::uint32_t size = 0;
@@ -36,5 +40,9 @@ void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map);
 void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image);
 // "patches": [{"offset": 16, "bytes": "00ff"}], appended to *patches.
 void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches);
+// The same keys of an object that holds them among others.
+void ParseImageKeys(ObjectReader& r, ImageSpec* image);
+// A path inside the host folder: relative, without "." or ".." or empty parts.
+std::string ReadFolderPath(ObjectReader& r, const char* key);
 
 }  // namespace skelder::sim

@@ -87,6 +87,7 @@ const Transceiver* CurrentFamilyAdapter::TransceiverOf(std::uint32_t port) const
 void ParseCurrentFamily(ObjectReader& r, Adapter& adapter) {
   CurrentFamilyAdapter& c = adapter.current;
   ParseRegisters(r, "registers", &c.registers);
+  ParseRegisters(r, "self_clearing", &c.self_clearing);
   ParseImage(r, "nvm", &c.nvm);
   ParseNativeAnswers(r, &c.native_answers);
   ParseOptions(r, &c.options);

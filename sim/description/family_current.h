@@ -37,6 +37,8 @@ struct CurrentFamilyAdapter {
   // Chip registers read through driver command 3 (selector 0). The chip-number, revision and
   // metal registers default from the device id and revision.
   RegisterMap registers;
+  // "self_clearing": {"0x1000": "0x80000000"}: bits of a register that read back 0 once written.
+  RegisterMap self_clearing;
   // The flash image (NVM directory and images), read through the NVM access callback; kept in
   // the state folder as "nvm.bin".
   ImageSpec nvm;

@@ -8,6 +8,7 @@ namespace skelder::sim {
 
 void ParseGigabitFamily(ObjectReader& r, Adapter& adapter) {
   ParseRegisters(r, "registers", &adapter.gigabit.registers);
+  ParseRegisters(r, "self_clearing", &adapter.gigabit.self_clearing);
   ParseImage(r, "nvram", &adapter.gigabit.nvram);
   r.Finish();
 }

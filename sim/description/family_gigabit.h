@@ -9,6 +9,8 @@ namespace skelder::sim {
 struct GigabitAdapter {
   // Registers read through private command 3; 0x808 (chip id) defaults from the device id.
   RegisterMap registers;
+  // "self_clearing": {"0x1000": "0x80000000"}: bits of a register that read back 0 once written.
+  RegisterMap self_clearing;
   // Room: the NVRAM image (at least 0x400 bytes) behind ETHTOOL_GEEPROM / SEEPROM; kept as
   // "nvram.bin".
   ImageSpec nvram;

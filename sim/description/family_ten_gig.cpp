@@ -10,6 +10,7 @@ void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
   TenGigAdapter& t = adapter.ten_gig;
   t.native = r.Bool("native", false);
   ParseRegisters(r, "registers", &t.registers);
+  ParseRegisters(r, "self_clearing", &t.self_clearing);
   ParseImage(r, "nvram", &t.nvram);
   ParseNativeAnswers(r, &t.native_answers);
   ParseRegisters(r, "phy", &t.phy);

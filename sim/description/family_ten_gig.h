@@ -14,6 +14,8 @@ struct TenGigAdapter {
   // Registers and shared memory read through private command 3 (or native command 3). The
   // chip revision registers 0xA400 to 0xA40C default from the device id and revision.
   RegisterMap registers;
+  // "self_clearing": {"0x1000": "0x80000000"}: bits of a register that read back 0 once written.
+  RegisterMap self_clearing;
   // Room: the NVRAM image (bootstrap, directories, blocks, images); kept as "nvram.bin".
   ImageSpec nvram;
   // The native driver's DCBX buffers, self tests and published instance names.

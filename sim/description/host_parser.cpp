@@ -4,18 +4,22 @@
 
 #include <arpa/inet.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <unordered_map>
 #include <set>
 #include <sstream>
 #include <tuple>
 
+#include "sim/description/common.h"
 #include "sim/description/parsers.h"
 #include "sim/description/reader.h"
 #include "sim/loader.h"
+#include "sim/models/node_model.h"
 
 namespace skelder::sim {
 namespace {
@@ -42,6 +46,16 @@ std::array<std::uint8_t, 4> ReadIpv4(ObjectReader& r, const char* key) {
   std::array<std::uint8_t, 4> out{};
   if (::inet_pton(AF_INET, text.c_str(), out.data()) != 1) r.Fail(key, "\"" + text + "\" is not an IPv4 address");
   return out;
+}
+
+// An interface name as the host's network stack takes it; ':' marks an alias ("vmnic1:1"),
+// which discovery passes over.
+bool InterfaceName(const std::string& name) {
+  if (name == "." || name == "..") return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-' && c != ':') return false;
+  }
+  return true;
 }
 
 void ParseFacts(ObjectReader& r, HostFacts* f) {
@@ -80,7 +94,9 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
   fn->interface = r.String("interface", "");
   if (fn->nic && fn->interface.empty()) r.Fail("interface", "is required for a NIC function");
   if (fn->interface.size() > 15) r.Fail("interface", "is longer than 15 characters");
-  if (fn->interface.find('/') != std::string::npos) r.Fail("interface", "must not contain '/'");
+  if (!fn->interface.empty() && !InterfaceName(fn->interface)) {
+    r.Fail("interface", "must be letters, digits, '_', '.', '-' or ':', and not \".\" or \"..\"");
+  }
   fn->device_id = r.U16("device_id", 0);
   const nlohmann::json* mac = r.Value("mac");
   if (mac == nullptr) r.Fail("mac", "is required");
@@ -120,6 +136,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
   if (a->name.empty() || a->name.find_first_of("/ ") != std::string::npos || a->name[0] == '.') {
     r.Fail("name", "must be a non-empty word without '/' or blanks");
   }
+  a->keep_state = r.Bool("keep_state", false);
   std::string word = r.Word("family", {"current", "10g", "gigabit", "other"});
   const FamilyRow* family = nullptr;
   for (const FamilyRow& row : kFamilies) {
@@ -183,20 +200,6 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
   r.Finish();
 }
 
-bool KnownRequest(const std::string& request) {
-  static const char* const kWords[] = {"open", "close", "init", "instances"};
-  for (const char* w : kWords) {
-    if (request == w) return true;
-  }
-  static const char* const kPrefixes[] = {"ethtool.", "private.", "mii.", "socket.", "callback.", "command.", "storage.",
-                                             "nvm.", "bandwidth.", "phy.", "transceiver."};
-  for (const char* p : kPrefixes) {
-    std::size_t n = std::strlen(p);
-    if (request.size() > n && request.compare(0, n, p) == 0) return true;
-  }
-  return false;
-}
-
 int ErrnoNamed(const std::string& name) {
   static const std::pair<const char*, int> kNames[] = {
       {"EIO", EIO},         {"ENODEV", ENODEV}, {"ENOENT", ENOENT}, {"EBUSY", EBUSY},   {"EINVAL", EINVAL},
@@ -208,21 +211,46 @@ int ErrnoNamed(const std::string& name) {
   return 0;
 }
 
+// The aim of a fault: a register address, or an offset range (both ends included), each only on
+// a request whose records carry it.
+void ParseAim(ObjectReader& r, const KnownRequest* request, Fault* f) {
+  auto needs = [&](const char* key, unsigned kind) {
+    if (request == nullptr) r.Fail(key, "needs a \"request\" to aim at");
+    if ((request->aims & kind) == 0) r.Fail(key, "\"" + request->name + "\" requests carry no " +
+                                                 (kind == kAimAddress ? "register address" : "offset range"));
+  };
+  if (r.Has("address")) {
+    needs("address", kAimAddress);
+    f->address = r.Unsigned("address", UINT64_MAX, std::nullopt);
+  }
+  if (std::optional<ObjectReader> range = r.Object("offsets")) {
+    needs("offsets", kAimRange);
+    f->first = range->Unsigned("first", UINT64_MAX, std::nullopt);
+    f->last = range->Unsigned("last", UINT64_MAX, *f->first);
+    if (f->last < *f->first) range->Fail("last", "lies before \"first\"");
+    range->Finish();
+  }
+}
+
 void ParseFaults(ObjectReader& root, Host& host) {
   const nlohmann::json* faults = root.Array("faults");
   if (faults == nullptr) return;
-  std::set<std::string> drivers = {"reviduv", "DORV", "zori", "dorvi", "zornativefc", "vyk_fcoe",
-                                   "pwf2i",   "tuo",  "pwf2fc"};
   std::vector<Fault> list;
   for (std::size_t i = 0; i < faults->size(); ++i) {
     ObjectReader r((*faults)[i], Index(root.PathOf("faults"), i));
     Fault f;
     f.on = r.String("on");
-    if (host.FindInterface(f.on) == nullptr && host.FindAdapter(f.on) == nullptr && drivers.count(f.on) == 0) {
-      r.Fail("on", "\"" + f.on + "\" names no interface, adapter or driver of this host");
-    }
+    std::vector<KnownRequest> known = KnownRequestsOf(host, f.on);
+    if (known.empty()) r.Fail("on", "\"" + f.on + "\" names no interface, adapter or loaded driver of this host");
     f.request = r.String("request", "");
-    if (!f.request.empty() && !KnownRequest(f.request)) r.Fail("request", "\"" + f.request + "\" is not a request name");
+    const KnownRequest* request = nullptr;
+    for (const KnownRequest& k : known) {
+      if (k.name == f.request) request = &k;
+    }
+    if (!f.request.empty() && request == nullptr) {
+      r.Fail("request", "\"" + f.request + "\" is not a request \"" + f.on + "\" answers");
+    }
+    ParseAim(r, request, &f);
     int effects = 0;
     if (r.Has("errno")) {
       ++effects;
@@ -248,12 +276,81 @@ void ParseFaults(ObjectReader& root, Host& host) {
       if (!r.Bool("busy")) r.Fail("busy", "must be true");
     }
     if (effects != 1) throw DescriptionError(r.path(), "needs exactly one of \"errno\", \"rc\", \"driver_status\", \"busy\"");
-    f.skip = r.U32("skip", 0);
-    f.count = r.U32("count", 0);
+    if (r.Has("nth")) {
+      if (r.Has("skip") || r.Has("count")) r.Fail("nth", "is given with \"skip\" or \"count\"");
+      std::uint32_t nth = r.U32("nth");
+      if (nth == 0) r.Fail("nth", "counts from 1");
+      f.skip = nth - 1;
+      f.count = 1;
+    } else {
+      f.skip = r.U32("skip", 0);
+      f.count = r.U32("count", 0);
+    }
     r.Finish();
     list.push_back(std::move(f));
   }
   host.faults = std::move(list);
+}
+
+// An absolute host path without empty, "." or ".." parts, outside the simulator's own /sim.
+std::string ReadHostPath(ObjectReader& r) {
+  std::string path = r.String("path");
+  bool bad = path.size() < 2 || path[0] != '/' || path.back() == '/';
+  for (std::size_t start = 1; !bad && start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    std::string_view part(path.data() + start, end - start);
+    bad = part.empty() || part == "." || part == "..";
+    for (char c : part) bad = bad || static_cast<unsigned char>(c) < 0x20;
+    start = end + 1;
+  }
+  if (bad) r.Fail("path", "\"" + path + "\" is not an absolute host path (without \".\", \"..\" or empty parts)");
+  if (path == "/sim" || path.compare(0, 5, "/sim/") == 0) r.Fail("path", "lies in the simulator's own folder /sim");
+  return path;
+}
+
+void ParseHostFiles(ObjectReader& root, Host& host) {
+  const nlohmann::json* files = root.Array("host_files");
+  if (files == nullptr) return;
+  std::map<std::string, std::size_t> paths;
+  for (std::size_t i = 0; i < files->size(); ++i) {
+    ObjectReader r((*files)[i], Index(root.PathOf("host_files"), i));
+    HostFile f;
+    f.path = ReadHostPath(r);
+    int kinds = 0;
+    if (r.Has("text")) {
+      ++kinds;
+      f.kind = HostFile::Kind::kText;
+      f.text = r.String("text");
+      if (f.text.size() > kMaxImageSize) r.Fail("text", "is longer than " + std::to_string(kMaxImageSize) + " bytes");
+    }
+    if (r.Has("file") || r.Has("size")) {
+      ++kinds;
+      f.kind = HostFile::Kind::kImage;
+      ParseImageKeys(r, &f.image);
+    }
+    if (r.Has("folder")) {
+      ++kinds;
+      f.kind = HostFile::Kind::kFolder;
+      if (!r.Bool("folder")) r.Fail("folder", "must be true");
+    }
+    if (kinds != 1) throw DescriptionError(r.path(), "needs exactly one of \"text\", \"file\" or \"size\", \"folder\"");
+    f.mode = r.U32("mode", 0644);
+    if (f.mode > 0777) r.Fail("mode", "is not a file mode (at most 0777)");
+    r.Finish();
+    auto [it, added] = paths.emplace(f.path, i);
+    if (!added) r.Fail("path", "\"" + f.path + "\" is also placed by " + Index("host_files", it->second));
+    host.files.push_back(std::move(f));
+  }
+  // A file cannot also be the folder of another.
+  for (const HostFile& f : host.files) {
+    if (f.kind == HostFile::Kind::kFolder) continue;
+    auto next = paths.upper_bound(f.path);
+    if (next != paths.end() && next->first.compare(0, f.path.size() + 1, f.path + "/") == 0) {
+      throw DescriptionError(Index("host_files", next->second) + ".path",
+                             "lies below the file \"" + f.path + "\" of " + Index("host_files", paths[f.path]));
+    }
+  }
 }
 
 std::string FunctionPath(std::size_t a, std::size_t p, std::size_t f) {
@@ -276,10 +373,24 @@ void CheckHost(Host& host) {
   std::unordered_map<std::uint64_t, Where> locations;
   interfaces.reserve(host.functions.size());
   locations.reserve(host.functions.size());
+  // Explicit storage host numbers: unique; the others follow the highest.
   std::uint32_t next_host_no = 1;
-  for (const Function* f : host.functions) {
-    if (f->iscsi.host_no >= next_host_no) next_host_no = f->iscsi.host_no + 1;
-    if (f->fcoe.host_no >= next_host_no) next_host_no = f->fcoe.host_no + 1;
+  std::unordered_map<std::uint32_t, std::string> host_nos;
+  for (std::size_t ai = 0; ai < host.adapters.size(); ++ai) {
+    const Adapter& a = *host.adapters[ai];
+    for (std::size_t pi = 0; pi < a.ports.size(); ++pi) {
+      for (std::size_t fi = 0; fi < a.ports[pi].functions.size(); ++fi) {
+        const Function& f = a.ports[pi].functions[fi];
+        for (auto [enabled, no, key] : {std::tuple{f.iscsi.enabled, f.iscsi.host_no, ".iscsi.host_no"},
+                                        std::tuple{f.fcoe.enabled, f.fcoe.host_no, ".fcoe.host_no"}}) {
+          if (!enabled || no == 0) continue;
+          std::string here = FunctionPath(ai, pi, fi) + key;
+          auto [it, added] = host_nos.emplace(no, here);
+          if (!added) throw DescriptionError(here, "host number " + std::to_string(no) + " is also given at " + it->second);
+          if (no >= next_host_no) next_host_no = no + 1;
+        }
+      }
+    }
   }
   for (std::size_t ai = 0; ai < host.adapters.size(); ++ai) {
     Adapter& a = *host.adapters[ai];
@@ -343,6 +454,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     host->Index();
     CheckHost(*host);
     ParseFaults(r, *host);
+    ParseHostFiles(r, *host);
     r.Finish();
   } catch (const DescriptionError& e) {
     result.error = file + ": " + (e.path().empty() ? std::string("(top)") : e.path()) + ": " + e.what();

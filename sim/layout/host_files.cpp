@@ -59,9 +59,7 @@ const std::string* SystemDatabase() {
 }  // namespace
 
 void LayOutHostFiles(const Host& host, HostWriter& out) {
-  if (host.facts.esxi_version.empty()) {
-    out.Remove("/etc/vmware/ft-vmk-version");
-  } else {
+  if (!host.facts.esxi_version.empty()) {
     out.File("/etc/vmware/ft-vmk-version", "product-version = " + host.facts.esxi_version + "\n");
   }
   std::string db = NameDatabase();

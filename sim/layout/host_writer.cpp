@@ -9,59 +9,54 @@
 
 namespace skelder::sim {
 
-void HostWriter::Failed(const std::string& full) {
-  if (error_.empty()) error_ = full + ": " + std::strerror(errno);
+void HostWriter::Failed(const std::string& host_path) {
+  if (error_.empty()) error_ = shown_ + host_path + ": " + std::strerror(errno);
 }
 
-bool HostWriter::MakeParents(const std::string& full) {
-  std::size_t last = full.rfind('/');
-  if (last == std::string::npos || last <= root_.size()) return true;
-  if (made_.count(full.substr(0, last)) != 0) return true;
-  for (std::size_t pos = root_.size() + 1; (pos = full.find('/', pos)) != std::string::npos; ++pos) {
-    std::string dir = full.substr(0, pos);
-    if (made_.count(dir) != 0) continue;
-    if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+// Makes the folders of a host path below the root; `path` starts with '/'.
+bool HostWriter::MakeParents(const std::string& path) {
+  std::size_t last = path.rfind('/');
+  if (last == 0 || last == std::string::npos || folders_.count(path.substr(0, last)) != 0) return true;
+  for (std::size_t pos = 1; (pos = path.find('/', pos)) != std::string::npos; ++pos) {
+    std::string dir = path.substr(0, pos);
+    if (folders_.count(dir) != 0) continue;
+    if (::mkdir((root_ + dir).c_str(), 0755) != 0 && errno != EEXIST) {
       Failed(dir);
       return false;
     }
-    made_.insert(std::move(dir));
+    folders_.insert(std::move(dir));
   }
   return true;
 }
 
-void HostWriter::Bytes(std::string_view path, std::span<const std::uint8_t> bytes) {
+void HostWriter::Bytes(std::string_view path, std::span<const std::uint8_t> bytes, mode_t mode) {
   if (!ok()) return;
-  std::string full = root_ + std::string(path);
-  if (!MakeParents(full)) return;
-  int fd = ::open(full.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Failed(full);
+  std::string host_path(path);
+  if (!MakeParents(host_path)) return;
+  int fd = ::open((root_ + host_path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, mode);
+  if (fd < 0) return Failed(host_path);
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n <= 0) {
-      Failed(full);
+      Failed(host_path);
       ::close(fd);
       return;
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) Failed(full);
+  bool mode_set = ::fchmod(fd, mode) == 0;
+  if (::close(fd) != 0 || !mode_set) return Failed(host_path);
+  files_.insert(std::move(host_path));
 }
 
-void HostWriter::File(std::string_view path, std::string_view text) {
-  Bytes(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+void HostWriter::File(std::string_view path, std::string_view text, mode_t mode) {
+  Bytes(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), mode);
 }
 
 void HostWriter::Folder(std::string_view path) {
   if (!ok()) return;
-  std::string full = root_ + std::string(path) + "/";
-  MakeParents(full);
-}
-
-void HostWriter::Remove(std::string_view path) {
-  if (!ok()) return;
-  std::string full = root_ + std::string(path);
-  if (::unlink(full.c_str()) != 0 && errno != ENOENT) Failed(full);
+  MakeParents(std::string(path) + "/");
 }
 
 }  // namespace skelder::sim

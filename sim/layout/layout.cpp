@@ -1,11 +1,160 @@
 #include "sim/layout/layout.h"
 
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+
 #include "sim/layout/host_writer.h"
 
 namespace skelder::sim {
+namespace {
+
+constexpr const char* kRecord = "/sim/layout.list";
+constexpr const char* kState = "/sim/state";
+
+struct Layout {
+  std::set<std::string> files;
+  std::set<std::string> folders;
+};
+
+bool InState(const std::string& path) { return path.compare(0, 10, kState) == 0 && (path.size() == 10 || path[10] == '/'); }
+
+// The record of the last build: "f <path>" and "d <path>" lines.
+Layout ReadRecord(const std::string& root) {
+  Layout old;
+  std::ifstream in(root + kRecord);
+  for (std::string line; std::getline(in, line);) {
+    if (line.size() < 4 || line[1] != ' ' || line[2] != '/') continue;
+    (line[0] == 'f' ? old.files : old.folders).insert(line.substr(2));
+  }
+  return old;
+}
+
+bool WriteRecord(const std::string& root, const Layout& layout) {
+  std::string text;
+  for (const std::string& d : layout.folders) text += "d " + d + "\n";
+  for (const std::string& f : layout.files) text += "f " + f + "\n";
+  std::string tmp = root + kRecord + ".XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ok = ::close(fd) == 0 && ok && std::rename(tmp.c_str(), (root + kRecord).c_str()) == 0;
+  if (!ok) ::unlink(tmp.c_str());
+  return ok;
+}
+
+int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {
+  return type == FTW_DP ? ::rmdir(path) : ::unlink(path);
+}
+
+void RemoveTree(const std::string& path) { ::nftw(path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+std::string Failure(const std::string& path, const char* what) { return path + ": " + what; }
+
+// Whether the new layout can take its place: no folder where a file goes, no file or link where
+// a folder goes (unless the last build put it there).
+bool CheckPlaces(const std::string& root, const Layout& now, const Layout& old, std::string* error) {
+  struct stat st {};
+  for (const std::string& d : now.folders) {
+    if (::lstat((root + d).c_str(), &st) != 0) continue;
+    if (!S_ISDIR(st.st_mode) && old.files.count(d) == 0) {
+      *error = Failure(root + d, "is in the way of a folder of the layout (not a folder)");
+      return false;
+    }
+  }
+  for (const std::string& f : now.files) {
+    if (::lstat((root + f).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      *error = Failure(root + f, "is in the way of a file of the layout (a folder)");
+      return false;
+    }
+  }
+  return true;
+}
+
+// Replaces the old layout with the one built in `staging`.
+bool Commit(const std::string& root, const std::string& staging, const HostWriter& out,
+            const std::vector<const Adapter*>& kept, std::string* error) {
+  Layout now;
+  for (const std::string& d : out.folders()) {
+    if (!InState(d) && d != "/sim") now.folders.insert(d);
+  }
+  for (const std::string& f : out.files()) {
+    if (!InState(f)) now.files.insert(f);
+  }
+  Layout old = ReadRecord(root);
+  if (!CheckPlaces(root, now, old, error)) return false;
+
+  // The old layout's files and folders leave, deepest first; a folder that holds what others
+  // put there stays.
+  for (const std::string& f : old.files) {
+    if (now.files.count(f) == 0) ::unlink((root + f).c_str());
+  }
+  for (auto it = old.folders.rbegin(); it != old.folders.rend(); ++it) {
+    if (now.folders.count(*it) == 0) ::rmdir((root + *it).c_str());
+  }
+  for (const std::string& d : now.folders) {
+    std::string full = root + d;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(full.c_str());
+    if (::mkdir(full.c_str(), 0755) != 0 && errno != EEXIST) {
+      *error = Failure(full, std::strerror(errno));
+      return false;
+    }
+  }
+  for (const std::string& f : now.files) {
+    if (std::rename((staging + f).c_str(), (root + f).c_str()) != 0) {
+      *error = Failure(root + f, std::strerror(errno));
+      return false;
+    }
+  }
+
+  // The state: kept folders move into the new state, which then takes the old one's place.
+  for (const Adapter* a : kept) {
+    std::string to = staging + kState + "/" + a->name;
+    RemoveTree(to);
+    if (std::rename((root + kState + "/" + a->name).c_str(), to.c_str()) != 0) {
+      *error = Failure(root + kState + "/" + a->name, std::strerror(errno));
+      return false;
+    }
+  }
+  std::string old_state = staging + "/old-state";
+  if (std::rename((root + kState).c_str(), old_state.c_str()) != 0 && errno != ENOENT) {
+    *error = Failure(root + kState, std::strerror(errno));
+    return false;
+  }
+  if (std::rename((staging + kState).c_str(), (root + kState).c_str()) != 0) {
+    *error = Failure(root + kState, std::strerror(errno));
+    return false;
+  }
+  if (!WriteRecord(root, now)) {
+    *error = Failure(root + kRecord, "cannot be written");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool LayOutHost(const Host& host, std::string* error) {
-  HostWriter out(host.root);
+  const std::string& root = host.root;
+  if (::mkdir((root + "/sim").c_str(), 0755) != 0 && errno != EEXIST) {
+    *error = Failure(root + "/sim", std::strerror(errno));
+    return false;
+  }
+  std::string staging = root + "/sim/.build-XXXXXX";
+  if (::mkdtemp(staging.data()) == nullptr) {
+    *error = Failure(root + "/sim", std::strerror(errno));
+    return false;
+  }
+  HostWriter out(staging, root);
   LayOutPciFiles(host, out);
   LayOutDriverNodes(host, out);
   LayOutSysfsClasses(host, out);
@@ -13,8 +162,11 @@ bool LayOutHost(const Host& host, std::string* error) {
   LayOutHostFiles(host, out);
   LayOutState(host, out);
   LayOutBiosArea(host, out);
+  LayOutDescribedFiles(host, out);  // last: a described file takes the place of a generated one
+  bool ok = out.ok() && Commit(root, staging, out, KeptStates(host), error);
   if (!out.ok()) *error = out.error();
-  return out.ok();
+  RemoveTree(staging);
+  return ok;
 }
 
 }  // namespace skelder::sim

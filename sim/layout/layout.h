@@ -1,24 +1,41 @@
 #pragma once
 // Lays out the host files of a simulated host below its folder: what the system reads from
-// /proc, /sys, /etc, /usr/share and the driver node folders, and the drivers' initial state.
+// /proc, /sys, /etc, /usr/share and the driver node folders, the files the description places,
+// and the drivers' initial state.
+//
+// A build writes the whole layout into a fresh folder first (sim/.build-XXXXXX) and replaces
+// the old layout only when every file was written: the files and folders the last build made
+// (its record, sim/layout.list) are removed, the new ones moved in, and sim/state replaced whole
+// (adapters whose state the description keeps carry their old folder over). Files the builds
+// did not make (sim/host.json, images beside it, what the system wrote in /tmp) stay.
 
 #include <string>
+#include <vector>
 
 #include "sim/host.h"
 
 namespace skelder::sim {
 
-// Writes every file; false (with the first failure in *error) when a file cannot be written.
+// Lays the host out; false (with the reason in *error) when a file cannot be written, and then
+// the old layout is as it was.
 bool LayOutHost(const Host& host, std::string* error);
 
 // The parts, one file each.
 class HostWriter;
-void LayOutPciFiles(const Host& host, HostWriter& out);      // /proc/bus/pci, /sys/bus/pci
-void LayOutDriverNodes(const Host& host, HostWriter& out);   // node folder entries
-void LayOutSysfsClasses(const Host& host, HostWriter& out);  // net, iscsi, uio, fc_host classes
-void LayOutStorageProc(const Host& host, HostWriter& out);   // /proc/scsi of the storage drivers
-void LayOutHostFiles(const Host& host, HostWriter& out);     // /etc/vmware, PCI name databases
-void LayOutState(const Host& host, HostWriter& out);         // sim/state/<adapter>/
-void LayOutBiosArea(const Host& host, HostWriter& out);      // /dev/mem: the firmware tables
+void LayOutPciFiles(const Host& host, HostWriter& out);        // /proc/bus/pci, /sys/bus/pci
+void LayOutDriverNodes(const Host& host, HostWriter& out);     // node folder entries
+void LayOutSysfsClasses(const Host& host, HostWriter& out);    // net, iscsi, uio, fc_host classes
+void LayOutStorageProc(const Host& host, HostWriter& out);     // /proc/scsi of the storage drivers
+void LayOutHostFiles(const Host& host, HostWriter& out);       // /etc/vmware, PCI name databases
+void LayOutDescribedFiles(const Host& host, HostWriter& out);  // "host_files"
+void LayOutState(const Host& host, HostWriter& out);           // sim/state/<adapter>/
+void LayOutBiosArea(const Host& host, HostWriter& out);        // /dev/mem: the firmware tables
+
+// The bytes of a described image; false (with the reason) when its file cannot be read.
+bool ImageBytes(const Host& host, const ImageSpec& image, std::vector<std::uint8_t>* bytes, std::string* error);
+// An adapter's state folder in the host folder.
+std::string StateFolderOf(const Host& host, const Adapter& a);
+// The adapters whose old state folder the build carries over.
+std::vector<const Adapter*> KeptStates(const Host& host);
 
 }  // namespace skelder::sim

@@ -1,8 +1,13 @@
 // The drivers' initial state: each described image under sim/state/<adapter>/, and no lasting
-// settings (a build starts the host afresh).
+// settings (a build starts the host afresh), except for adapters whose state the description
+// keeps (the build carries their old folder over).
 
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "sim/layout/host_writer.h"
@@ -16,40 +21,95 @@ struct ImageRow {
   const char* file;
 };
 
-void WriteImage(const Host& host, const Adapter& a, const ImageSpec& image, const char* file, HostWriter& out) {
-  std::vector<std::uint8_t> bytes;
-  if (!image.file.empty()) {
-    std::ifstream in(host.root + "/" + image.file, std::ios::binary);
-    if (!in) {
-      out.Fail(host.root + "/" + image.file + ": cannot be read (image of adapter " + a.name + ")");
-      return;
+// A file of the host folder, opened part by part without following a link, so that a path
+// cannot lead outside the folder; at most `max` bytes.
+bool ReadInsideFolder(const std::string& root, const std::string& relative, std::size_t max,
+                      std::vector<std::uint8_t>* bytes, std::string* error) {
+  std::string what = root + "/" + relative;
+  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  while (dir >= 0) {
+    std::size_t slash = relative.find('/', start);
+    if (slash == std::string::npos) break;
+    int next = ::openat(dir, relative.substr(start, slash - start).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(dir);
+    dir = next;
+    start = slash + 1;
+  }
+  int fd = dir < 0 ? -1 : ::openat(dir, relative.substr(start).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int err = errno;
+  if (dir >= 0) ::close(dir);
+  if (fd < 0) {
+    *error = what + ": cannot be read inside the host folder: " + std::strerror(err);
+    return false;
+  }
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) *error = what + ": is not a regular file";
+  if (ok && static_cast<std::uint64_t>(st.st_size) > max) {
+    ok = false;
+    *error = what + ": is larger than " + std::to_string(max) + " bytes";
+  }
+  if (ok) {
+    bytes->resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+      ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const std::string& content = text.str();
-    bytes.assign(content.begin(), content.end());
-    if (image.size > bytes.size()) bytes.resize(image.size, image.fill);
-  } else {
-    bytes.assign(image.size, image.fill);
+    ok = done == bytes->size();
+    if (!ok) *error = what + ": cannot be read whole";
   }
-  for (const ImageSpec::Patch& p : image.patches) {
-    if (p.offset + p.bytes.size() > bytes.size()) bytes.resize(p.offset + p.bytes.size(), image.fill);
-    std::copy(p.bytes.begin(), p.bytes.end(), bytes.begin() + p.offset);
-  }
-  out.Bytes("/sim/state/" + a.name + "/" + file, bytes);
+  ::close(fd);
+  return ok;
+}
+
+bool KeptFolder(const Host& host, const Adapter& a) {
+  struct stat st {};
+  return a.keep_state && ::lstat(StateFolderOf(host, a).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
 
+std::string StateFolderOf(const Host& host, const Adapter& a) { return host.root + "/sim/state/" + a.name; }
+
+bool ImageBytes(const Host& host, const ImageSpec& image, std::vector<std::uint8_t>* bytes, std::string* error) {
+  bytes->clear();
+  if (!image.file.empty() && !ReadInsideFolder(host.root, image.file, kMaxImageSize, bytes, error)) return false;
+  if (image.size > bytes->size()) bytes->resize(image.size, image.fill);
+  for (const ImageSpec::Patch& p : image.patches) {
+    if (p.offset + p.bytes.size() > bytes->size()) bytes->resize(p.offset + p.bytes.size(), image.fill);
+    std::copy(p.bytes.begin(), p.bytes.end(), bytes->begin() + p.offset);
+  }
+  return true;
+}
+
 void LayOutState(const Host& host, HostWriter& out) {
+  out.Folder("/sim/state");
   for (const auto& a : host.adapters) {
+    if (KeptFolder(host, *a)) continue;
     out.Folder("/sim/state/" + a->name);
-    out.Remove("/sim/state/" + a->name + "/settings.json");
     const ImageRow images[] = {{&a->current.nvm, "nvm.bin"}, {&a->ten_gig.nvram, "nvram.bin"}, {&a->gigabit.nvram, "nvram.bin"}};
     for (const ImageRow& row : images) {
-      if (row.image->present) WriteImage(host, *a, *row.image, row.file, out);
+      if (!row.image->present) continue;
+      std::vector<std::uint8_t> bytes;
+      std::string error;
+      if (!ImageBytes(host, *row.image, &bytes, &error)) {
+        out.Fail(error + " (image of adapter " + a->name + ")");
+        return;
+      }
+      out.Bytes("/sim/state/" + a->name + "/" + row.file, bytes);
     }
   }
+}
+
+std::vector<const Adapter*> KeptStates(const Host& host) {
+  std::vector<const Adapter*> kept;
+  for (const auto& a : host.adapters) {
+    if (KeptFolder(host, *a)) kept.push_back(a.get());
+  }
+  return kept;
 }
 
 }  // namespace skelder::sim

@@ -8,6 +8,7 @@
 #include "sim/bytes.h"
 #include "sim/models/ethtool_common.h"
 #include "sim/models/native_common.h"
+#include "sim/models/registers.h"
 
 namespace skelder::sim {
 namespace {
@@ -53,7 +54,7 @@ int RegRead(MgmtCall& call, std::uint8_t* block) { return Narrowed(call, block, 
 
 int RegisterWrite(MgmtCall& call, std::uint8_t* block) {
   auto address = static_cast<std::uint32_t>(GetU64(block, kCmdOffset));
-  return node::WriteRegister(call.ctx, *call.fn, address, GetU32(block, kCmdData)) ? 0 : kStatusFailed;
+  return WriteRegister(call.ctx, *call.fn, address, GetU32(block, kCmdData)) ? 0 : kStatusFailed;
 }
 
 // Wake-on-LAN: supported modes at +24, enabled modes at +28.
@@ -123,8 +124,8 @@ int RingWrite(MgmtCall& call, std::uint8_t* block) {
 
 constexpr CommandRow kCommands[] = {
     {1, "pci config read", ConfigRead},
-    {3, "register read", RegRead},
-    {4, "register write", RegisterWrite},
+    {3, "register read", RegRead, &kRegisterCommandAim},
+    {4, "register write", RegisterWrite, &kRegisterCommandAim},
     {9, "self test", SelfTest},
     {11, "DCBX data", DcbxData},
     {14, "Wake-on-LAN read", WolRead},
@@ -137,8 +138,6 @@ constexpr CommandRow kCommands[] = {
     {24, "ring sizes read", RingRead},
     {25, "ring sizes write", RingWrite},
 };
-
-int Command(MgmtCall& call) { return DispatchCommand(call, kCommands); }
 
 // Callback 17: sub-command 4 reads, 5 writes the function's bandwidth at +8 (lasting; by default
 // the link speed). The record has no status field.
@@ -202,7 +201,9 @@ int NvmAccess(MgmtCall& call) {
     return VMK_OK;
   }
   int rc = VMK_OK;
-  if (ApplyFault(call, read ? "nvm.read" : "nvm.write", block, kNvmStatus, &rc)) return rc;
+  if (ApplyFault(call, read ? "nvm.read" : "nvm.write", block, kNvmStatus, &rc, kNoResponseField, NvmAccessOf(block))) {
+    return rc;
+  }
   std::uint32_t offset = GetU32(block, kNvmOffset), length = GetU32(block, kNvmLength);
   std::uint8_t* data = AddressAt(block, kNvmBuffer);
   std::uint32_t status = 0;
@@ -211,7 +212,7 @@ int NvmAccess(MgmtCall& call) {
   } else if (read) {
     status = call.ctx.state.ReadImage(call.fn->adapter->name, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
   } else {
-    status = call.ctx.state.WriteImage(call.fn->adapter->name, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
+    status = WriteAdapterImage(call.ctx, *call.fn->adapter, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
   }
   PutU32(block, kNvmStatus, status);
   return VMK_OK;
@@ -227,8 +228,10 @@ int Phy(MgmtCall& call) {
   std::uint32_t operation = GetU32(call.Param(0), 0);
   std::uint8_t* record = call.Param(1);
   int rc = VMK_OK;
-  if (ApplyFault(call, operation == 0 ? "phy.read" : "phy.write", record, 12, &rc)) return rc;
   std::uint32_t address = GetU32(record, 0);
+  Access access;
+  access.address = address;
+  if (ApplyFault(call, operation == 0 ? "phy.read" : "phy.write", record, 12, &rc, kNoResponseField, access)) return rc;
   const std::string& adapter = call.fn->adapter->name;
   if (operation == 0) {
     nlohmann::json stored = call.ctx.state.Get(adapter, PhyKey(address));
@@ -249,13 +252,18 @@ int Phy(MgmtCall& call) {
 }
 
 constexpr CallbackRow kCallbacks[] = {
-    {16, "driver command", Command},
+    {16, "driver command", DispatchCommand},
     {17, "partition bandwidth", Bandwidth},
     {19, "device information", DeviceInfo},
     {20, "link information", LinkInfo},
     {21, "statistics", Stats},
     {23, "NVM access", NvmAccess},
     {24, "external PHY access", Phy},
+};
+
+constexpr FaultName kFaultNames[] = {
+    {"bandwidth.read"}, {"bandwidth.write"}, {"nvm.read", kAimRange},
+    {"nvm.write", kAimRange}, {"phy.read", kAimAddress}, {"phy.write", kAimAddress},
 };
 
 bool IsInstance(const Function& fn) {
@@ -271,8 +279,16 @@ std::string InstanceName(const Function& fn) {
 }  // namespace
 
 const MgmtDriverModel& DorvModel() {
-  static const MgmtDriverModel model{"DORV", 0x01000001, "Kolvan", 0, kTable, kCallbacks, IsInstance, nullptr,
-                                     InstanceName};
+  static const MgmtDriverModel model{.signature = "DORV",
+                                     .version = 0x01000001,
+                                     .vendor = "Kolvan",
+                                     .cookie = 0,
+                                     .table = kTable,
+                                     .callbacks = kCallbacks,
+                                     .is_instance = IsInstance,
+                                     .instance_name = InstanceName,
+                                     .commands = kCommands,
+                                     .fault_names = kFaultNames};
   return model;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sim/bytes.h"
+#include "sim/models/registers.h"
 #include "sim/pci_config.h"
 
 namespace skelder::sim::node {
@@ -23,72 +24,7 @@ std::string BusInfo(const Function& fn) {
   return text;
 }
 
-
-std::uint32_t DefaultRegister(const Function& fn, std::uint32_t address, bool* known) {
-  const Adapter& a = *fn.adapter;
-  *known = true;
-  switch (a.family) {
-    case Family::kGigabit:
-      if (address == 0x808) return (fn.device_id << 16) | ((a.ids.revision & 0xFF) << 4);
-      break;
-    case Family::kTenGig:
-      if (address == 0xA400) return 0;
-      if (address == 0xA404) return a.ids.revision & 0xFF;
-      if (address == 0xA408) return fn.device_id;
-      if (address == 0xA40C) return 0;
-      break;
-    case Family::kCurrent:
-      if (address == 0x976C) return fn.device_id;
-      if (address == 0x9770) return (a.ids.revision >> 4) & 0xF;
-      if (address == 0x9774) return a.ids.revision & 0xF;
-      break;
-    case Family::kOther:
-      break;
-  }
-  *known = false;
-  return 0;
-}
-
-const RegisterMap* DescribedRegisters(const Adapter& a) {
-  switch (a.family) {
-    case Family::kGigabit: return &a.gigabit.registers;
-    case Family::kTenGig: return &a.ten_gig.registers;
-    case Family::kCurrent: return &a.current.registers;
-    case Family::kOther: return nullptr;
-  }
-  return nullptr;
-}
-
-std::string RegisterKey(std::uint32_t address) {
-  char key[24];
-  std::snprintf(key, sizeof key, "register.0x%x", address);
-  return key;
-}
-
 }  // namespace
-
-bool ReadRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value) {
-  nlohmann::json stored = ctx.state.Get(fn.adapter->name, RegisterKey(address));
-  if (stored.is_number_unsigned()) {
-    *value = stored.get<std::uint32_t>();
-    return true;
-  }
-  if (const RegisterMap* regs = DescribedRegisters(*fn.adapter)) {
-    auto it = regs->words.find(address);
-    if (it != regs->words.end()) {
-      *value = it->second;
-      return true;
-    }
-  }
-  bool known = false;
-  *value = DefaultRegister(fn, address, &known);
-  // Addresses the description does not list read as 0, as unused chip space does.
-  return true;
-}
-
-bool WriteRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t value) {
-  return ctx.state.Set(fn.adapter->name, RegisterKey(address), value);
-}
 
 std::size_t NvramSize(SimContext& ctx, const Function& fn) {
   return ctx.state.ImageSize(fn.adapter->name, kNvramImage).value_or(0);
@@ -307,6 +243,37 @@ int MiiSetReg(NodeCall& call, std::uint8_t* data) {
 
 namespace {
 
+Access PrivRegisterOf(const std::uint8_t* block) {
+  Access a;
+  a.address = GetU32(block, kPrivArg);
+  a.sub = GetU32(block, kPrivSelector);
+  return a;
+}
+
+Access MiiRegisterOf(const std::uint8_t* data) {
+  const auto* mii = reinterpret_cast<const mii_ioctl_data*>(data);
+  Access a;
+  a.address = mii->reg_num;
+  a.sub = mii->phy_id;
+  return a;
+}
+
+Access EepromOf(const std::uint8_t* record) {
+  Access a;
+  a.sub = GetU32(record, 4);
+  a.offset = GetU32(record, 8);
+  a.length = GetU32(record, 12);
+  return a;
+}
+
+}  // namespace
+
+constinit const RequestAim kPrivRegisterAim{kAimAddress, PrivRegisterOf};
+constinit const RequestAim kMiiRegisterAim{kAimAddress, MiiRegisterOf};
+constinit const RequestAim kEepromAim{kAimRange, EepromOf};
+
+namespace {
+
 constexpr NodeRequest kEthtoolRows[] = {
     {ETHTOOL_GSET, "GSET", GetSettings},
     {ETHTOOL_GDRVINFO, "GDRVINFO", GetDrvInfo},
@@ -324,8 +291,8 @@ constexpr NodeRequest kEthtoolRows[] = {
 constexpr NodeRequest kPrivateRows[] = {
     {kEnableNic, "1", PrivEnableDisable},
     {kDisableNic, "2", PrivEnableDisable},
-    {kRegRead, "3", PrivRegRead},
-    {kRegWrite, "4", PrivRegWrite},
+    {kRegRead, "3", PrivRegRead, &kPrivRegisterAim},
+    {kRegWrite, "4", PrivRegWrite, &kPrivRegisterAim},
     {kDriverInfo, "5", PrivDriverInfo},
     {kNicStatus, "6", PrivNicStatus},
     {kSelfTest, "12", PrivSelfTest},
@@ -333,8 +300,8 @@ constexpr NodeRequest kPrivateRows[] = {
 
 constexpr NodeRequest kMiiRows[] = {
     {SIOCGMIIPHY, "SIOCGMIIPHY", MiiGetPhy},
-    {SIOCGMIIREG, "SIOCGMIIREG", MiiGetReg},
-    {SIOCSMIIREG, "SIOCSMIIREG", MiiSetReg},
+    {SIOCGMIIREG, "SIOCGMIIREG", MiiGetReg, &kMiiRegisterAim},
+    {SIOCSMIIREG, "SIOCSMIIREG", MiiSetReg, &kMiiRegisterAim},
 };
 
 }  // namespace

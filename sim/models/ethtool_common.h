@@ -31,6 +31,13 @@ inline constexpr std::size_t kPrivMac = 12;
 inline constexpr std::uint32_t kSelfTestResults = 6;
 inline constexpr std::uint32_t kPrivSelfTestResults = 16;
 
+// Places requests reach, for aimed faults and the journal: a private register command (address
+// at +4, selector at +12), an MII register (number at +2, PHY id as sub-command), and an ethtool
+// EEPROM record (magic at +4 as sub-command, offset at +8, length at +12).
+extern const RequestAim kPrivRegisterAim;
+extern const RequestAim kMiiRegisterAim;
+extern const RequestAim kEepromAim;
+
 // The rows the line's node drivers share.
 extern const std::span<const NodeRequest> kSharedEthtool;
 extern const std::span<const NodeRequest> kSharedPrivate;
@@ -71,9 +78,5 @@ std::size_t NvramSize(SimContext& ctx, const Function& fn);
 // Counter i of a function's ethtool statistics (named by its model's stats table).
 std::uint64_t StatValue(const Function& fn, std::size_t i);
 
-// Register words of a function's adapter: lasting writes first, then the description, then the
-// family's defaults; false for an address the chip does not have.
-bool ReadRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value);
-bool WriteRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t value);
 
 }  // namespace skelder::sim::node

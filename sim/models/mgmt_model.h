@@ -38,6 +38,18 @@ struct MgmtCall {
 // Answers one callback: VMK_OK, or a VMK_ failure for a call that fails as a whole.
 using CallbackHandler = int (*)(MgmtCall& call);
 
+// Answers one driver command of callback 16 (the native NIC drivers): the driver status (0
+// success) to put in the block, or a negative value for a call that fails as a whole.
+using CommandHandler = int (*)(MgmtCall& call, std::uint8_t* block);
+
+struct CommandRow {
+  std::uint32_t command;
+  const char* name;  // faults name it "command.<number>"
+  CommandHandler handler;
+  // The place the command reaches (a register), for aimed faults; null: none.
+  const RequestAim* aim = nullptr;
+};
+
 struct CallbackRow {
   std::uint64_t id;
   const char* name;
@@ -62,6 +74,11 @@ struct MgmtDriverModel {
   // Where a "driver_status" fault of a callback goes in its one block (the storage drivers' own
   // status field). Null: such a fault fails the call.
   std::size_t (*status_field)(std::uint64_t callback_id) = nullptr;
+  // The driver commands of callback 16 (native NIC drivers).
+  std::span<const CommandRow> commands = {};
+  // Request names the handlers give faults beyond "callback.<id>" and "command.<n>"
+  // ("nvm.read", ...), with their aims.
+  std::span<const FaultName> fault_names = {};
 };
 
 // The models, one file each.
@@ -75,5 +92,7 @@ const MgmtDriverModel& VykFcoeModel();      // 10G family FCoE driver
 // Every management driver; null-free.
 std::span<const MgmtDriverModel* const> MgmtModels();
 const MgmtDriverModel* FindMgmtModel(const char* signature_name);
+// Whether the driver is loaded on the host (publishes its signature).
+bool ModelLoaded(const Host& host, const MgmtDriverModel& model);
 
 }  // namespace skelder::sim

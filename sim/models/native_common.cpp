@@ -7,17 +7,42 @@
 #include "sim/bytes.h"
 #include "sim/journal.h"
 #include "sim/models/ethtool_common.h"
+#include "sim/models/registers.h"
 #include "sim/pci_config.h"
 
 namespace skelder::sim::native {
 
-int DispatchCommand(MgmtCall& call, std::span<const CommandRow> commands) {
+namespace {
+
+Access RegisterCommandOf(const std::uint8_t* block) {
+  Access a;
+  a.address = GetU64(block, kCmdOffset);
+  a.sub = GetU32(block, kCmdSelector);
+  return a;
+}
+
+}  // namespace
+
+constinit const RequestAim kRegisterCommandAim{kAimAddress, RegisterCommandOf};
+
+Access NvmAccessOf(const std::uint8_t* block) {
+  Access a;
+  a.offset = GetU32(block, kNvmOffset);
+  a.length = GetU32(block, kNvmLength);
+  a.sub = GetU32(block, kNvmCommand);
+  return a;
+}
+
+int DispatchCommand(MgmtCall& call) {
   std::uint8_t* block = call.Param(0);
   std::uint32_t command = GetU32(block, kCmdCommand);
-  for (const CommandRow& row : commands) {
+  for (const CommandRow& row : call.model.commands) {
     if (row.command != command) continue;
     int rc = VMK_OK;
-    if (ApplyFault(call, "command." + std::to_string(command), block, kCmdStatus, &rc)) return rc;
+    Access access = row.aim != nullptr ? row.aim->of(block) : Access{};
+    if (ApplyFault(call, "command." + std::to_string(command), block, kCmdStatus, &rc, kNoResponseField, access)) {
+      return rc;
+    }
     int status = row.handler(call, block);
     if (status < 0) return VMK_FAILURE;
     PutU32(block, kCmdStatus, static_cast<std::uint32_t>(status));
@@ -27,13 +52,13 @@ int DispatchCommand(MgmtCall& call, std::span<const CommandRow> commands) {
   return VMK_OK;
 }
 
-const Fault* FaultOn(MgmtCall& call, const std::string& request) {
-  return call.ctx.faults.Hit({call.fn->interface, call.fn->adapter->name, call.model.signature}, request);
+const Fault* FaultOn(MgmtCall& call, const std::string& request, const Access& access) {
+  return call.ctx.faults.Hit({call.fn->interface, call.fn->adapter->name, call.model.signature}, request, access);
 }
 
 bool ApplyFault(MgmtCall& call, const std::string& request, std::uint8_t* block, std::size_t status_at, int* rc,
-                std::size_t response_at) {
-  const Fault* f = FaultOn(call, request);
+                std::size_t response_at, const Access& access) {
+  const Fault* f = FaultOn(call, request, access);
   if (f == nullptr) return false;
   *rc = VMK_OK;
   if (f->effect == Fault::Effect::kDriverStatus) {
@@ -69,7 +94,7 @@ int PciConfigRead(MgmtCall& call, std::uint8_t* block) {
 
 int RegisterRead(MgmtCall& call, std::uint8_t* block) {
   std::uint32_t value = 0;
-  if (!node::ReadRegister(call.ctx, *call.fn, static_cast<std::uint32_t>(GetU64(block, kCmdOffset)), &value)) {
+  if (!ReadRegister(call.ctx, *call.fn, static_cast<std::uint32_t>(GetU64(block, kCmdOffset)), &value)) {
     return kStatusFailed;
   }
   PutU32(block, kCmdData, value);

@@ -32,21 +32,16 @@ inline constexpr std::size_t kNvmBuffer = 36;
 inline constexpr int kStatusFailed = 1;
 inline constexpr int kStatusBadRequest = 22;
 
-// Answers one driver command: the driver status (0 success) to put at +20, or a negative value
-// for a call that fails as a whole.
-using CommandHandler = int (*)(MgmtCall& call, std::uint8_t* block);
+// Callback 16 over the model's command table. An unknown command answers driver status 1.
+int DispatchCommand(MgmtCall& call);
 
-struct CommandRow {
-  std::uint32_t command;
-  const char* name;  // faults name it "command.<number>"
-  CommandHandler handler;
-};
-
-// Callback 16 over a model's command table. An unknown command answers driver status 1.
-int DispatchCommand(MgmtCall& call, std::span<const CommandRow> commands);
+// A register command's place: the address at +8 (commands 3 and 4).
+extern const RequestAim kRegisterCommandAim;
+// An NVM access block's place: the offset at +4, the length at +8 (callback 23).
+Access NvmAccessOf(const std::uint8_t* block);
 
 // The fault the description sets on `request` of this call's instance, adapter or driver.
-const Fault* FaultOn(MgmtCall& call, const std::string& request);
+const Fault* FaultOn(MgmtCall& call, const std::string& request, const Access& access = {});
 
 // Applies the fault set on `request`, if any, to a request block: a driver status goes to the
 // block's status field at `status_at` and the call succeeds; an "rc" goes to the response field
@@ -54,7 +49,7 @@ const Fault* FaultOn(MgmtCall& call, const std::string& request);
 // other effect fails the call. True when a fault applied; *rc is then the callback's result.
 inline constexpr std::size_t kNoResponseField = ~std::size_t{0};
 bool ApplyFault(MgmtCall& call, const std::string& request, std::uint8_t* block, std::size_t status_at, int* rc,
-                std::size_t response_at = kNoResponseField);
+                std::size_t response_at = kNoResponseField, const Access& access = {});
 
 // The description's answers of the instance's driver (current or 10G family).
 const NativeAnswers& AnswersOf(const Function& fn);

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "sim/context.h"
 
@@ -26,6 +28,9 @@ struct NodeRequest {
   std::uint32_t code;
   const char* name;  // names the request in faults: "ethtool.<name>", "private.<code>", "mii.<name>"
   NodeHandler handler;
+  // The place the request reaches (register, EEPROM piece), for aimed faults and the journal;
+  // null: none.
+  const RequestAim* aim = nullptr;
 };
 
 // A model's table of one kind: its own rows first, then rows it shares with other drivers.
@@ -50,6 +55,22 @@ const NicNodeModel& RuvdModel();   // adapters of other makers' driver
 
 // The model answering a function's node; null for a function without a node (native).
 const NicNodeModel* NodeModelFor(const Function& fn);
+
+// The interface requests of the host's IP stack on a datagram socket, by ioctl request.
+struct SocketRequestName {
+  unsigned long request;
+  const char* name;  // "socket.SIOCGIFADDR"
+};
+std::span<const SocketRequestName> SocketRequests();
+
+// A request name faults may give, with the aims its requests carry (AimKind bits).
+struct KnownRequest {
+  std::string name;
+  unsigned aims = kAimNone;
+};
+// The requests a target of this host answers (an interface, an adapter, or a driver: every
+// name its faults may give); empty when the host has no such target.
+std::vector<KnownRequest> KnownRequestsOf(const Host& host, const std::string& target);
 
 
 }  // namespace skelder::sim

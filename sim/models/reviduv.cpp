@@ -88,7 +88,7 @@ int ExtStats(MgmtCall& call, std::uint8_t* block) {
 
 constexpr CommandRow kCommands[] = {
     {1, "pci config read", PciConfigRead},
-    {3, "register read", RegisterRead},
+    {3, "register read", RegisterRead, &kRegisterCommandAim},
     {9, "self test", SelfTest},
     {10, "DCBX size", DcbxSize},
     {11, "DCBX data", DcbxData},
@@ -103,8 +103,6 @@ constexpr CommandRow kCommands[] = {
     {36, "option read", reviduv::OptionRead},
     {37, "option write", reviduv::OptionWrite},
 };
-
-int Command(MgmtCall& call) { return DispatchCommand(call, kCommands); }
 
 // Callback 17: sub-command 4 reads, 5 writes the function's minimum and maximum bandwidth
 // (lasting); the record's status at +22.
@@ -209,7 +207,7 @@ int TransceiverAccess(MgmtCall& call) {
 }
 
 constexpr CallbackRow kCallbacks[] = {
-    {16, "driver command", Command},
+    {16, "driver command", DispatchCommand},
     {17, "partition bandwidth", Bandwidth},
     {19, "device information", DeviceInfo},
     {20, "adapter information", AdapterInfoOld},
@@ -217,6 +215,12 @@ constexpr CallbackRow kCallbacks[] = {
     {23, "NVM access", reviduv::NvmAccess},
     {24, "adapter information", AdapterInfoNew},
     {25, "transceiver access", TransceiverAccess},
+};
+
+constexpr FaultName kFaultNames[] = {
+    {"bandwidth.read"},   {"bandwidth.write"},  {"nvm.read", kAimRange}, {"nvm.begin"},
+    {"nvm.data", kAimRange}, {"nvm.phy_data", kAimRange}, {"transceiver.data"}, {"transceiver.1"},
+    {"transceiver.2"},    {"transceiver.4"},    {"transceiver.5"},
 };
 
 bool IsInstance(const Function& fn) { return fn.adapter->family == Family::kCurrent && fn.nic; }
@@ -230,8 +234,16 @@ std::string InstanceName(const Function& fn) {
 }  // namespace
 
 const MgmtDriverModel& ReviduvModel() {
-  static const MgmtDriverModel model{"reviduv", 0x01000101, "Kolvan", 401, kTable, kCallbacks, IsInstance, nullptr,
-                                     InstanceName};
+  static const MgmtDriverModel model{.signature = "reviduv",
+                                     .version = 0x01000101,
+                                     .vendor = "Kolvan",
+                                     .cookie = 401,
+                                     .table = kTable,
+                                     .callbacks = kCallbacks,
+                                     .is_instance = IsInstance,
+                                     .instance_name = InstanceName,
+                                     .commands = kCommands,
+                                     .fault_names = kFaultNames};
   return model;
 }
 

@@ -78,7 +78,8 @@ int NvmAccess(MgmtCall& call) {
     return VMK_OK;
   }
   int rc = VMK_OK;
-  if (ApplyFault(call, command->fault, block, kNvmStatus, &rc, kNvmResponse)) return rc;
+  Access access = code == 0x10000 ? Access{} : NvmAccessOf(block);
+  if (ApplyFault(call, command->fault, block, kNvmStatus, &rc, kNvmResponse, access)) return rc;
   std::uint32_t status = 0;
   switch (code) {
     case 0x50000: status = Read(call, block); break;

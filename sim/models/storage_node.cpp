@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "sim/bytes.h"
+#include "sim/journal.h"
 #include "sim/models/storage_scsi.h"
 
 namespace skelder::sim {
@@ -105,6 +106,40 @@ constexpr StorageNodeRequest kSharedRows[] = {
 
 constinit const std::span<const StorageNodeRequest> kSharedRequests{kSharedRows};
 
+namespace {
+
+const StorageNodeRequest* FindRow(const StorageNodeModel& model, std::uint32_t n) {
+  for (std::span<const StorageNodeRequest> table : {model.own, model.shared}) {
+    for (const StorageNodeRequest& row : table) {
+      if (row.n == n) return &row;
+    }
+  }
+  return nullptr;
+}
+
+int Answer(SimContext& ctx, const StorageNodeModel& model, std::uint32_t n, const std::string& name,
+           std::uint8_t* header) {
+  if (const Fault* f = ctx.faults.Hit({model.node}, name)) {
+    if (f->effect == Fault::Effect::kDriverStatus) {
+      PutU32(header, kStatus, static_cast<std::uint32_t>(f->value));
+      return 0;
+    }
+    return f->effect == Fault::Effect::kErrno ? -f->value : (f->effect == Fault::Effect::kBusy ? -EBUSY : -EIO);
+  }
+  const StorageNodeRequest* row = FindRow(model, n);
+  if (row == nullptr) return -EOPNOTSUPP;
+  std::uint8_t* record = AddressAt(header, kRecord);
+  if (record == nullptr) return -EFAULT;
+  StorageNodeCall call{ctx, model, storage::Hbas(ctx.host, model.family, model.protocol, true),
+                       GetU16(header, kHbaSelect), record};
+  int status = row->handler(call);
+  if (status < 0) return status;
+  PutU32(header, kStatus, static_cast<std::uint32_t>(status));
+  return 0;
+}
+
+}  // namespace
+
 int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long request, std::uint8_t* header) {
   unsigned long prefix = 0xC0400000UL | (static_cast<unsigned long>(model.type) << 8);
   if ((request & 0xFFFFFF00UL) != prefix) return -ENOTTY;
@@ -115,31 +150,10 @@ int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long reque
       GetU16(header, kVersion) != 1 || GetU16(header, kSubcode) != 0) {
     return -EINVAL;
   }
-  if (const Fault* f = ctx.faults.Hit({model.node}, "storage." + std::to_string(n))) {
-    if (f->effect == Fault::Effect::kDriverStatus) {
-      PutU32(header, kStatus, static_cast<std::uint32_t>(f->value));
-      return 0;
-    }
-    return f->effect == Fault::Effect::kErrno ? -f->value : (f->effect == Fault::Effect::kBusy ? -EBUSY : -EIO);
-  }
-  const StorageNodeRequest* found = nullptr;
-  for (std::span<const StorageNodeRequest> table : {model.own, model.shared}) {
-    for (const StorageNodeRequest& row : table) {
-      if (found == nullptr && row.n == n) found = &row;
-    }
-  }
-  if (found != nullptr) {
-    const StorageNodeRequest& row = *found;
-    std::uint8_t* record = AddressAt(header, kRecord);
-    if (record == nullptr) return -EFAULT;
-    StorageNodeCall call{ctx, model, storage::Hbas(ctx.host, model.family, model.protocol, true),
-                         GetU16(header, kHbaSelect), record};
-    int status = row.handler(call);
-    if (status < 0) return status;
-    PutU32(header, kStatus, static_cast<std::uint32_t>(status));
-    return 0;
-  }
-  return -EOPNOTSUPP;
+  std::string name = "storage." + std::to_string(n);
+  int rc = Answer(ctx, model, n, name, header);
+  Journal().RecordNode({model.node, name, GetU16(header, kHbaSelect), 0, 0, rc < 0 ? rc : 0});
+  return rc;
 }
 
 }  // namespace storage_node

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <tuple>
 
 #include "scratch.h"
 #include "sim/loader.h"
@@ -35,6 +36,18 @@ TEST(DescriptionTest, AValidHostLoads) {
   EXPECT_EQ(r.host->FindInterface("vmnic0")->driver.name, "pwf2x") << "the family's driver by default";
 }
 
+// A native current-family adapter beside the node adapter, for faults on management requests.
+std::string NativeAdapter(const std::string& extra = "", const std::string& fn_extra = "") {
+  return R"({"name": "lka", "family": "current",
+     "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+     "location": {"bus": "0x5e"})" + extra + R"(,
+     "ports": [{"functions": [{"function": 0, "interface": "vmnic4", "mac": "00:0e:1e:a0:00:04")" + fn_extra + "}]}]}";
+}
+
+std::string Faults(const std::string& faults) { return Host(Adapter() + "," + NativeAdapter(), R"(, "faults": )" + faults); }
+std::string Files(const std::string& files) { return Host(Adapter(), R"(, "host_files": )" + files); }
+std::string Fcoe(const std::string& fcoe) { return R"(, "fcoe": {)" + fcoe + "}"; }
+
 TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
   struct Case {
     std::string json;
@@ -42,38 +55,149 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
   } cases[] = {
       {"{", "host.json: (top): not valid JSON"},
       {"[]", "host.json: (top): expected an object, got an array"},
+      // Unknown keys at every level.
       {R"({"adapters": [], "extra": 1})", "host.json: extra: unknown key"},
+      {R"({"host": {"colour": 1}, "adapters": []})", "host.json: host.colour: unknown key"},
       {Host(Adapter(R"(, "colour": "red")")), "host.json: adapters[0].colour: unknown key"},
+      {Host(Adapter(R"(, "pci": {"vendor": 1, "device": 1, "subsystem_vendor": 1, "subsystem": 1, "x": 1})")),
+       "adapters[0].pci.x: unknown key"},
+      {Host(Adapter(R"(, "location": {"bus": 1, "slot": 2})")), "adapters[0].location.slot: unknown key"},
+      {Host(Adapter(R"(, "10g": {"nativ": true})")), "adapters[0].10g.nativ: unknown key"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"size": 16, "colour": 1}})")), "adapters[0].10g.nvram.colour: unknown key"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"size": 16, "patches": [{"offset": 0, "bytes": "00", "x": 0}]}})")),
+       "adapters[0].10g.nvram.patches[0].x: unknown key"},
+      {Host(Adapter("", R"(, "link": {})")), "adapters[0].ports[0].functions[0].link: unknown key"},
+      {Host(Adapter("", R"(, "driver": {"name": "pwf2x", "date": 1})")), "functions[0].driver.date: unknown key"},
+      {Host(Adapter("", R"(, "ipv4": {"address": "10.0.0.1", "netmask": "255.0.0.0", "gw": 1})")),
+       "functions[0].ipv4.gw: unknown key"},
+      {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": 1, "luns": [{"lun": 0, "x": 1}]}])"))),
+       "functions[0].fcoe.targets[0].luns[0].x: unknown key"},
+      {Host(NativeAdapter(R"(, "current": {"rdma": {"mtu": 1, "x": 1}})")), "adapters[0].current.rdma.x: unknown key"},
+      {Faults(R"([{"on": "vmnic0", "errno": "EIO", "when": 1}])"), "faults[0].when: unknown key"},
+      {Files(R"([{"path": "/proc/mounts", "text": "", "owner": 0}])"), "host_files[0].owner: unknown key"},
+      // Types and ranges.
       {Host(Adapter("", R"(, "mtu": "big")")),
        "host.json: adapters[0].ports[0].functions[0].mtu: expected a number, got the text \"big\""},
       {Host(Adapter("", R"(, "mtu": -5)")), "adapters[0].ports[0].functions[0].mtu: expected a number of 0 or more"},
       {Host(Adapter("", R"(, "nic": "yes")")), "functions[0].nic: expected true or false, got a string"},
-      {Host(Adapter() + "," + Adapter()), "adapters[1].name: adapter name \"avmnic0\" is also used by adapters[0]"},
-      {Host(Adapter() + "," + Adapter(R"(, "name": "other")", "", "vmnic0", "10g", "0x3d")),
-       "adapters[1].ports[0].functions[0].interface: duplicate interface name \"vmnic0\" (also at "
-       "adapters[0].ports[0].functions[0])"},
       {Host(Adapter("", "", "vmnic0", "9g")), "adapters[0].family: \"9g\" is not one of"},
       {Host(Adapter(R"(, "current": {})")), "adapters[0].current: belongs to family \"current\""},
-      {Host(Adapter(R"(, "10g": {"nativ": true})")), "adapters[0].10g.nativ: unknown key"},
       {Host(Adapter("", R"(, "mac": "00:0e:1e")")), "functions[0].mac: expected a MAC address"},
       {Host(Adapter("", R"(, "iscsi": {"host_no": "x"})")), "functions[0].iscsi.host_no: expected a number"},
       {Host(Adapter(R"(, "pci": {"vendor": 70000, "device": 1, "subsystem_vendor": 1, "subsystem": 1})")),
        "adapters[0].pci.vendor: number 70000 is above 65535"},
-      {Host(Adapter(), R"(, "faults": [{"on": "vmnic7", "errno": "EIO"}])"),
-       "faults[0].on: \"vmnic7\" names no interface, adapter or driver of this host"},
-      {Host(Adapter(), R"(, "faults": [{"on": "vmnic0", "request": "frobnicate", "errno": "EIO"}])"),
-       "faults[0].request: \"frobnicate\" is not a request name"},
-      {Host(Adapter(), R"(, "faults": [{"on": "vmnic0", "errno": "EIO", "rc": 1}])"),
-       "faults[0]: needs exactly one of"},
-      {Host(Adapter(), R"(, "faults": [{"on": "vmnic0", "errno": "EWHAT"}])"), "faults[0].errno: \"EWHAT\""},
-      {Host(Adapter(R"(, "10g": {"nvram": {"fill": 0}})")), "adapters[0].10g.nvram.size: is required"},
       {R"({"host": {"euid": true}, "adapters": []})", "host.json: host.euid: expected a number, got a boolean"},
+      // Names.
+      {Host(Adapter() + "," + Adapter()), "adapters[1].name: adapter name \"avmnic0\" is also used by adapters[0]"},
+      {Host(Adapter() + "," + Adapter(R"(, "name": "other")", "", "vmnic0", "10g", "0x3d")),
+       "adapters[1].ports[0].functions[0].interface: duplicate interface name \"vmnic0\" (also at "
+       "adapters[0].ports[0].functions[0])"},
+      {Host(Adapter("", "", "..")), "functions[0].interface: must be letters, digits"},
+      {Host(Adapter("", "", ".")), "functions[0].interface: must be letters, digits"},
+      {Host(Adapter("", "", "vm\\nnic0")), "functions[0].interface: must be letters, digits"},
+      {Host(Adapter(R"(, "name": "x")", "", "vm nic0")), "functions[0].interface: must be letters, digits"},
+      {Host(Adapter(R"(, "name": "x")", "", "vm/nic0")), "functions[0].interface: must be letters, digits"},
+      // Storage host numbers.
+      {Host(Adapter("", Fcoe(R"("host_no": 5)")) + "," + Adapter("", Fcoe(R"("host_no": 5)"), "vmnic1", "10g", "0x3d")),
+       "adapters[1].ports[0].functions[0].fcoe.host_no: host number 5 is also given at "
+       "adapters[0].ports[0].functions[0].fcoe.host_no"},
+      {Host(Adapter("", R"(, "iscsi": {"host_no": 7}, "fcoe": {"host_no": 7})")),
+       "functions[0].fcoe.host_no: host number 7 is also given at adapters[0].ports[0].functions[0].iscsi.host_no"},
+      // Images.
+      {Host(Adapter(R"(, "10g": {"nvram": {"fill": 0}})")), "adapters[0].10g.nvram.size: is required"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"size": "0xffffffff"}})")), "adapters[0].10g.nvram.size: is above 67108864 bytes"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"size": 16, "patches": [{"offset": "0xfffffff0", "bytes": "00"}]}})")),
+       "adapters[0].10g.nvram.patches[0].offset: puts the patch beyond 67108864 bytes"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"file": "../../../../etc/passwd"}})")),
+       "adapters[0].10g.nvram.file: \"../../../../etc/passwd\" is not a path inside the host folder"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"file": "/etc/passwd"}})")), "adapters[0].10g.nvram.file: \"/etc/passwd\" is not"},
+      {Host(Adapter(R"(, "10g": {"nvram": {"file": "images/./a.bin"}})")), "adapters[0].10g.nvram.file: \"images/./a.bin\""},
+      // Faults: targets, request names each target answers, aims, counts.
+      {Faults(R"([{"on": "vmnic7", "errno": "EIO"}])"),
+       "faults[0].on: \"vmnic7\" names no interface, adapter or loaded driver of this host"},
+      {Faults(R"([{"on": "zori", "request": "init", "rc": 1}])"),
+       "faults[0].on: \"zori\" names no interface, adapter or loaded driver"},
+      {Faults(R"([{"on": "vmnic0", "request": "ethtool.GDRVINF", "errno": "EIO"}])"),
+       "faults[0].request: \"ethtool.GDRVINF\" is not a request \"vmnic0\" answers"},
+      {Faults(R"([{"on": "vmnic0", "request": "frobnicate", "errno": "EIO"}])"),
+       "faults[0].request: \"frobnicate\" is not a request \"vmnic0\" answers"},
+      {Faults(R"([{"on": "vmnic0", "request": "command.3", "errno": "EIO"}])"),
+       "faults[0].request: \"command.3\" is not a request \"vmnic0\" answers"},
+      {Faults(R"([{"on": "vmnic4", "request": "ethtool.GDRVINFO", "errno": "EIO"}])"),
+       "faults[0].request: \"ethtool.GDRVINFO\" is not a request \"vmnic4\" answers"},
+      {Faults(R"([{"on": "vmnic4", "request": "init", "rc": 2}])"),
+       "faults[0].request: \"init\" is not a request \"vmnic4\" answers"},
+      {Faults(R"([{"on": "reviduv", "request": "command.99", "rc": 2}])"),
+       "faults[0].request: \"command.99\" is not a request \"reviduv\" answers"},
+      {Faults(R"([{"on": "lka", "request": "nvm.wirte", "rc": 2}])"), "faults[0].request: \"nvm.wirte\" is not"},
+      {Faults(R"([{"on": "vmnic0", "address": 16, "errno": "EIO"}])"),
+       "faults[0].address: needs a \"request\" to aim at"},
+      {Faults(R"([{"on": "vmnic0", "request": "ethtool.GDRVINFO", "address": 16, "errno": "EIO"}])"),
+       "faults[0].address: \"ethtool.GDRVINFO\" requests carry no register address"},
+      {Faults(R"([{"on": "vmnic0", "request": "private.3", "offsets": {"first": 0}, "errno": "EIO"}])"),
+       "faults[0].offsets: \"private.3\" requests carry no offset range"},
+      {Faults(R"([{"on": "lka", "request": "nvm.read", "offsets": {"first": 16, "last": 8}, "rc": 2}])"),
+       "faults[0].offsets.last: lies before \"first\""},
+      {Faults(R"([{"on": "lka", "request": "nvm.read", "offsets": {"first": 16, "end": 8}, "rc": 2}])"),
+       "faults[0].offsets.end: unknown key"},
+      {Faults(R"([{"on": "vmnic0", "errno": "EIO", "rc": 1}])"), "faults[0]: needs exactly one of"},
+      {Faults(R"([{"on": "vmnic0", "errno": "EWHAT"}])"), "faults[0].errno: \"EWHAT\""},
+      {Faults(R"([{"on": "vmnic0", "errno": "EIO", "nth": 0}])"), "faults[0].nth: counts from 1"},
+      {Faults(R"([{"on": "vmnic0", "errno": "EIO", "nth": 2, "skip": 1}])"),
+       "faults[0].nth: is given with \"skip\" or \"count\""},
+      // Host files.
+      {Files(R"([{"path": "proc/mounts", "text": ""}])"), "host_files[0].path: \"proc/mounts\" is not an absolute host path"},
+      {Files(R"([{"path": "/proc/../etc/passwd", "text": ""}])"), "host_files[0].path: \"/proc/../etc/passwd\" is not"},
+      {Files(R"([{"path": "/proc//mounts", "text": ""}])"), "host_files[0].path: \"/proc//mounts\" is not"},
+      {Files(R"([{"path": "/proc/mounts/", "text": ""}])"), "host_files[0].path: \"/proc/mounts/\" is not"},
+      {Files(R"([{"path": "/sim/state/x", "text": ""}])"), "host_files[0].path: lies in the simulator's own folder /sim"},
+      {Files(R"([{"path": "/proc/mounts"}])"), "host_files[0]: needs exactly one of"},
+      {Files(R"([{"path": "/proc/mounts", "text": "", "folder": true}])"), "host_files[0]: needs exactly one of"},
+      {Files(R"([{"path": "/dev/mem", "size": 16, "mode": 4095}])"), "host_files[0].mode: is not a file mode"},
+      {Files(R"([{"path": "/dev/mem", "file": "../mem"}])"), "host_files[0].file: \"../mem\" is not a path inside"},
+      {Files(R"([{"path": "/proc/mounts", "text": ""}, {"path": "/proc/mounts", "text": ""}])"),
+       "host_files[1].path: \"/proc/mounts\" is also placed by host_files[0]"},
+      {Files(R"([{"path": "/proc/net", "text": ""}, {"path": "/proc/net/if_inet6", "text": ""}])"),
+       "host_files[1].path: lies below the file \"/proc/net\" of host_files[0]"},
   };
   for (const Case& c : cases) {
     sim::LoadResult r = sim::ParseHost(c.json, "host.json", "/h");
     EXPECT_FALSE(r.host) << c.json;
     EXPECT_NE(r.error.find(c.message), std::string::npos) << "got: " << r.error << "\nwanted: " << c.message;
   }
+}
+
+TEST(DescriptionTest, FaultAimsAndHostFilesAreRead) {
+  sim::LoadResult r = sim::ParseHost(
+      Host(Adapter() + "," + NativeAdapter(), R"(, "faults": [
+         {"on": "vmnic0", "request": "private.3", "address": "0xa2b4", "errno": "EIO", "nth": 3},
+         {"on": "lka", "request": "nvm.read", "offsets": {"first": 256, "last": 511}, "rc": 5}],
+       "host_files": [{"path": "/proc/mounts", "text": "sysfs /sys sysfs rw 0 0\n"},
+                      {"path": "/dev/mem", "size": 1024, "fill": 0, "patches": [{"offset": 16, "bytes": "5f534d5f"}],
+                       "mode": "0600"},
+                      {"path": "/sys/class/scsi_host/host3", "folder": true}])"),
+      "host.json", "/h");
+  ASSERT_TRUE(r.host) << r.error;
+  ASSERT_EQ(r.host->faults.size(), 2u);
+  const sim::Fault& reg = r.host->faults[0];
+  EXPECT_EQ(reg.address, 0xa2b4u);
+  EXPECT_EQ(reg.skip, 2u);
+  EXPECT_EQ(reg.count, 1u);
+  const sim::Fault& nvm = r.host->faults[1];
+  EXPECT_EQ(nvm.first, 256u);
+  EXPECT_EQ(nvm.last, 511u);
+  // A piece reaches the range when any of its bytes lies in it.
+  sim::Access piece;
+  for (auto [offset, length, aimed] : {std::tuple{0u, 256u, false}, std::tuple{0u, 257u, true},
+                                       std::tuple{511u, 1u, true}, std::tuple{512u, 1024u, false}}) {
+    piece.offset = offset;
+    piece.length = length;
+    EXPECT_EQ(nvm.Aims(piece), aimed) << offset << "+" << length;
+  }
+  ASSERT_EQ(r.host->files.size(), 3u);
+  EXPECT_EQ(r.host->files[1].image.size, 1024u);
+  EXPECT_EQ(r.host->files[1].mode, 0600u);
+  EXPECT_EQ(r.host->files[2].kind, sim::HostFile::Kind::kFolder);
 }
 
 TEST(DescriptionTest, SimhostRefusesABadDescriptionWithStatusTwo) {

@@ -15,6 +15,7 @@
 
 #include "platform/sys.h"
 #include "platform/vmkmgmt.h"
+#include "node_requests.h"
 #include "sim_host_fixture.h"
 
 namespace skelder::testing {
@@ -60,33 +61,6 @@ constexpr const char* kHost = R"({
                                "driver": {"name": "pwf2", "version": "2.2.5"}}]}]}
   ]
 })";
-
-std::string NodePath(const char* name) { return std::string("/vmfs/devices/char/vmkdriver/") + name; }
-
-// An interface request naming `name` and carrying `data`.
-struct Ifreq {
-  std::uint8_t bytes[40] = {};
-  Ifreq(const char* name, void* data) {
-    std::strncpy(reinterpret_cast<char*>(bytes), name, 16);
-    std::memcpy(bytes + 16, &data, sizeof data);
-  }
-};
-
-int Ethtool(int fd, const char* name, void* record) {
-  Ifreq ifr(name, record);
-  return Ioctl(fd, SIOCETHTOOL, ifr.bytes);
-}
-
-int Private(int fd, const char* name, std::uint8_t* block) {
-  Ifreq ifr(name, block);
-  return Ioctl(fd, SIOCDEVPRIVATE, ifr.bytes);
-}
-
-std::uint32_t U32At(const std::uint8_t* p, std::size_t off) {
-  std::uint32_t v;
-  std::memcpy(&v, p + off, 4);
-  return v;
-}
 
 class DriverAnswersTest : public SimHostTest {
  protected:

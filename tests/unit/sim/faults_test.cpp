@@ -9,17 +9,18 @@
 
 #include "platform/sys.h"
 #include "platform/vmkmgmt.h"
+#include "node_requests.h"
 #include "sim_host_fixture.h"
 
 namespace skelder::testing {
 namespace {
 
-std::string HostWithFaults(const std::string& faults) {
+std::string HostWithFaults(const std::string& faults, const std::string& lka_extra = "") {
   return R"({
   "adapters": [
     {"name": "lka", "family": "current",
      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
-     "location": {"bus": "0x5e"},
+     "location": {"bus": "0x5e"}, )" + lka_extra + R"(
      "ports": [{"functions": [{"function": 0, "interface": "vmnic4", "mac": "00:0e:1e:a2:00:04"}]}]},
     {"name": "hoxx", "family": "10g",
      "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
@@ -109,6 +110,41 @@ TEST_F(FaultsTest, InstanceListFault) {
   ASSERT_EQ(vmk_MgmtUserInit(&sig.sig, 401, &h), VMK_OK);
   vmk_MgmtInstances list{};
   EXPECT_EQ(vmk_MgmtUserGetInstances(h, &list), 3);
+  vmk_MgmtUserDestroy(h);
+}
+
+// Faults aimed at one register address, counted over the aimed calls only.
+TEST_F(FaultsTest, FaultAimedAtARegisterAddress) {
+  UseHost(HostWithFaults(R"([{"on": "vmnic0", "request": "private.3", "address": "0x10", "errno": "EIO", "nth": 2},
+                              {"on": "hoxx", "request": "private.4", "address": "0x20", "errno": "EPERM"}])"));
+  std::uint32_t value = 0;
+  struct Step {
+    std::uint32_t address;
+    int rc;
+  } reads[] = {{0x10, 0}, {0x14, 0}, {0x14, 0}, {0x10, -EIO}, {0x10, 0}};
+  for (const Step& step : reads) EXPECT_EQ(ReadNodeRegister("vmnic0", step.address, &value), step.rc) << step.address;
+  EXPECT_EQ(WriteNodeRegister("vmnic1", 0x24, 1), 0);
+  EXPECT_EQ(WriteNodeRegister("vmnic1", 0x20, 1), -EPERM);
+  EXPECT_EQ(WriteNodeRegister("vmnic0", 0x20, 1), -EPERM) << "the adapter's every function";
+}
+
+TEST_F(FaultsTest, FaultAimedAtAnOffsetRange) {
+  UseHost(HostWithFaults(R"([{"on": "lka", "request": "nvm.read", "offsets": {"first": 4096, "last": 4351},
+                              "driver_status": 9}])",
+                         R"("current": {"nvm": {"size": 16384}},)"));
+  CallerSignature sig = CurrentFamilySignature();
+  vmk_MgmtUserHandle h = 0;
+  ASSERT_EQ(vmk_MgmtUserInit(&sig.sig, 401, &h), VMK_OK);
+  vmk_MgmtInstances list{};
+  ASSERT_EQ(vmk_MgmtUserGetInstances(h, &list), VMK_OK);
+  struct Step {
+    std::uint32_t offset, length, status;
+  } reads[] = {{0, 4096, 0}, {4000, 100, 9}, {4351, 1, 9}, {4352, 4096, 0}, {8192, 16, 0}};
+  static std::uint8_t data[4096];
+  for (const Step& step : reads) {
+    EXPECT_EQ(NativeNvmAccess(h, list.instanceId[0], 0x50000, step.offset, data, step.length), step.status)
+        << step.offset;
+  }
   vmk_MgmtUserDestroy(h);
 }
 

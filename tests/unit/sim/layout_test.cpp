@@ -15,6 +15,8 @@
 #include "platform/sys.h"
 #include "scratch.h"
 
+#include <nlohmann/json.hpp>
+
 namespace skelder::testing {
 namespace {
 
@@ -151,6 +153,165 @@ TEST(LayoutTest, NameDatabaseNamesTheLineBoards) {
   EXPECT_NE(db.find("\n1c5b  Kolvan Corporation\n"), std::string::npos);
   EXPECT_NE(db.find("\n\t8070  "), std::string::npos);
   EXPECT_NE(db.find("\n\t\t1c5b 0101  "), std::string::npos);
+}
+
+int Build(const std::string& dir, std::string* err = nullptr) {
+  std::string cmd = std::string(SKELDER_SIMHOST) + " build " + dir + " 2>" + dir + "/build.err";
+  int status = std::system(cmd.c_str());
+  if (err != nullptr) *err = ReadFile(dir + "/build.err");
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> Entries(const std::string& dir) {
+  std::vector<std::string> names;
+  platform::SetHostRoot("");
+  platform::ScanDir(dir.c_str(), &names);
+  std::erase_if(names, [](const std::string& n) { return n == "." || n == ".."; });
+  return names;
+}
+
+nlohmann::json DemoDescription() {
+  return nlohmann::json::parse(ReadFile(std::string(SKELDER_SOURCE_DIR) + "/examples/demo-host/sim/host.json"));
+}
+
+TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
+  std::string dir = BuildDemoHost();
+  ASSERT_FALSE(Entries(dir + "/sys/class/fc_host").empty());
+  ASSERT_FALSE(Entries(dir + "/sys/class/iscsi_host").empty());
+  // What others put in the host's folders stays.
+  WriteFile(dir + "/etc/pelmapi.conf", "DebugLevel=0\n");
+  WriteFile(dir + "/var/tmp/skelder.log", "a line\n");
+  WriteFile(dir + "/sim/state/wayfarer-lk2/settings.json", R"({"register.0x10": 5})");
+
+  // No storage objects, the last adapter gone, one function fewer.
+  nlohmann::json d = DemoDescription();
+  std::size_t functions = 0;
+  for (nlohmann::json& a : d["adapters"]) {
+    for (nlohmann::json& p : a["ports"]) {
+      for (nlohmann::json& f : p["functions"]) {
+        f.erase("iscsi");
+        f.erase("fcoe");
+      }
+    }
+  }
+  std::string gone = d["adapters"].back()["name"];
+  d["adapters"].erase(d["adapters"].size() - 1);
+  d["adapters"][0]["ports"][1]["functions"].erase(3);
+  for (const nlohmann::json& a : d["adapters"]) {
+    for (const nlohmann::json& p : a["ports"]) functions += p["functions"].size();
+  }
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+
+  for (const char* cls : {"/sys/class/fc_host", "/sys/class/iscsi_host", "/sys/class/uio", "/sys/class/iscsi_transport",
+                          "/proc/scsi"}) {
+    EXPECT_TRUE(Entries(dir + cls).empty()) << cls;
+  }
+  EXPECT_EQ(Entries(dir + "/sys/bus/pci/devices").size(), functions);
+  std::istringstream devices(ReadFile(dir + "/proc/bus/pci/devices"));
+  std::size_t lines = 0;
+  for (std::string line; std::getline(devices, line);) ++lines;
+  EXPECT_EQ(lines, functions);
+  EXPECT_FALSE(Exists(dir + "/sys/class/net/vmnic5")) << "the removed function";
+  EXPECT_FALSE(Exists(dir + "/sim/state/" + gone));
+  EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-lk2/settings.json")) << "a build starts the state afresh";
+  EXPECT_EQ(ReadFile(dir + "/etc/pelmapi.conf"), "DebugLevel=0\n");
+  EXPECT_EQ(ReadFile(dir + "/var/tmp/skelder.log"), "a line\n");
+  EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
+}
+
+TEST(LayoutTest, AFailedBuildLeavesTheOldLayoutAsItWas) {
+  std::string dir = BuildDemoHost();
+  std::string devices = ReadFile(dir + "/proc/bus/pci/devices");
+  std::vector<std::string> fc_hosts = Entries(dir + "/sys/class/fc_host");
+  ::mkdir((dir + "/images").c_str(), 0755);
+  ASSERT_EQ(::symlink("/etc/passwd", (dir + "/images/passwd").c_str()), 0);
+  struct Case {
+    const char* host_file;
+    const char* in_the_way;  // a folder made where the layout has a file
+    const char* message;
+  } cases[] = {
+      {R"({"path": "/dev/mem", "file": "images/missing.bin"})", nullptr,
+       "images/missing.bin: cannot be read inside the host folder"},
+      {R"({"path": "/dev/mem", "file": "images/passwd"})", nullptr, "images/passwd: cannot be read inside the host folder"},
+      {R"({"path": "/sys/class/fc_host", "text": "in the way"})", nullptr, "/sys/class/fc_host: Is a directory"},
+      {R"({"path": "/dev/mem", "size": 16})", "/usr/share/kolv_pci.ids",
+       "/usr/share/kolv_pci.ids: is in the way of a file of the layout"},
+  };
+  for (const Case& c : cases) {
+    nlohmann::json d = DemoDescription();
+    d["host_files"] = nlohmann::json::array({nlohmann::json::parse(c.host_file)});
+    d["adapters"].erase(0);
+    WriteFile(dir + "/sim/host.json", d.dump());
+    std::string in_the_way = c.in_the_way != nullptr ? dir + c.in_the_way : "";
+    std::string kept;
+    if (!in_the_way.empty()) {
+      kept = ReadFile(in_the_way);
+      ::unlink(in_the_way.c_str());
+      ::mkdir(in_the_way.c_str(), 0755);
+    }
+    std::string err;
+    EXPECT_EQ(Build(dir, &err), 1) << c.host_file;
+    EXPECT_EQ(err.find("/.build-"), std::string::npos) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(dir + "/proc/bus/pci/devices"), devices);
+    EXPECT_EQ(Entries(dir + "/sys/class/fc_host"), fc_hosts);
+    EXPECT_TRUE(Exists(dir + "/sim/state/wayfarer-lk2/nvm.bin"));
+    EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
+    if (!in_the_way.empty()) {
+      ::rmdir(in_the_way.c_str());
+      WriteFile(in_the_way, kept);
+    }
+  }
+}
+
+TEST(LayoutTest, TheDescriptionPlacesHostFiles) {
+  std::string dir = MakeScratchDir();
+  WriteFile(dir + "/files/ipv6_route", "00000000000000000000000000000000 00 ... vmnic0\n");
+  nlohmann::json d = DemoDescription();
+  d["host_files"] = nlohmann::json::parse(R"([
+    {"path": "/proc/net/nicinfo/vmnic6.info", "text": "Permanent_HWaddr\t00:0e:1e:01:10:00\nState\tup\n"},
+    {"path": "/proc/net/ipv6_route", "file": "files/ipv6_route"},
+    {"path": "/dev/mem", "size": 1048576, "fill": 0, "patches": [{"offset": "0xf0000", "bytes": "5f534d5f"}],
+     "mode": "0600"},
+    {"path": "/sys/class/scsi_host/host3", "folder": true}])");
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+  EXPECT_EQ(ReadFile(dir + "/proc/net/nicinfo/vmnic6.info"), "Permanent_HWaddr\t00:0e:1e:01:10:00\nState\tup\n");
+  EXPECT_EQ(ReadFile(dir + "/proc/net/ipv6_route"), ReadFile(dir + "/files/ipv6_route"));
+  std::string mem = ReadFile(dir + "/dev/mem");
+  ASSERT_EQ(mem.size(), 1048576u);
+  EXPECT_EQ(mem.substr(0xf0000, 4), "_SM_");
+  EXPECT_EQ(mem[0xeffff], '\0');
+  struct stat st {};
+  ASSERT_EQ(::stat((dir + "/dev/mem").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(Exists(dir + "/sys/class/scsi_host/host3"));
+
+  // A rebuild without them takes them away again.
+  d.erase("host_files");
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+  for (const char* path : {"/proc/net/nicinfo", "/proc/net/ipv6_route", "/dev/mem", "/sys/class/scsi_host"}) {
+    EXPECT_FALSE(Exists(dir + path)) << path;
+  }
+  EXPECT_TRUE(Exists(dir + "/files/ipv6_route"));
+}
+
+TEST(LayoutTest, StateTheDescriptionKeepsSurvivesARebuild) {
+  std::string dir = MakeScratchDir();
+  nlohmann::json d = DemoDescription();
+  d["adapters"][1]["keep_state"] = true;
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+  std::string kept = dir + "/sim/state/brightwave-bw57";
+  WriteFile(kept + "/settings.json", R"({"register.0x10": 5})");
+  WriteFile(kept + "/nvram.bin", "changed");
+  WriteFile(dir + "/sim/state/wayfarer-lk2/settings.json", R"({"register.0x10": 5})");
+  ASSERT_EQ(Build(dir), 0);
+  EXPECT_EQ(ReadFile(kept + "/settings.json"), R"({"register.0x10": 5})");
+  EXPECT_EQ(ReadFile(kept + "/nvram.bin"), "changed");
+  EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-lk2/settings.json"));
 }
 
 TEST(LayoutTest, BuildStartsTheStateAfresh) {

@@ -33,6 +33,35 @@ class SimHostTest : public ::testing::Test {
   std::string root_;
 };
 
+// A host of one 10G adapter "hoxx" on driver nodes, with `functions` functions (vmnic0, ...)
+// and `ten_gig` as its family object; `rest` adds top-level keys (", \"faults\": [...]").
+inline std::string TenGigNodeHost(const std::string& ten_gig = "{}", int functions = 1, const std::string& rest = "") {
+  std::string fns;
+  for (int f = 0; f < functions; ++f) {
+    if (f > 0) fns += ", ";
+    fns += R"({"function": )" + std::to_string(f) + R"(, "interface": "vmnic)" + std::to_string(f) +
+           R"(", "mac": "00:0e:1e:c2:00:0)" + std::to_string(f) + R"("})";
+  }
+  return R"({"adapters": [{"name": "hoxx", "family": "10g",
+    "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+    "location": {"bus": "0x3c"}, "10g": )" + ten_gig + R"(, "ports": [{"functions": [)" + fns + "]}]}]" + rest + "}";
+}
+
+// A native NVM access (callback 23 of both native drivers): command +0, offset +4, length +8,
+// buffer address +36; the driver status at +28, or all ones when the call failed.
+inline std::uint32_t NativeNvmAccess(vmk_MgmtUserHandle h, std::uint64_t instance, std::uint32_t command,
+                                     std::uint32_t offset, std::uint8_t* data, std::uint32_t length) {
+  std::uint8_t block[44] = {};
+  std::uint32_t words[3] = {command, offset, length};
+  std::memcpy(block, words, sizeof words);
+  std::uint64_t address = reinterpret_cast<std::uintptr_t>(data);
+  std::memcpy(block + 36, &address, sizeof address);
+  if (vmk_MgmtUserCallbackInvokeInt(h, instance, 23, 1, block) != VMK_OK) return 0xFFFFFFFF;
+  std::uint32_t status;
+  std::memcpy(&status, block + 28, 4);
+  return status;
+}
+
 // One row of a caller's callback table.
 struct CallerRow {
   std::uint64_t id;

@@ -1,0 +1,81 @@
+// The lasting state is shared by the processes that use one host at once: no change is lost.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "node_requests.h"
+#include "sim_host_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+const std::string kHost = TenGigNodeHost("{}", 2);
+
+using StateTest = SimHostTest;
+
+constexpr std::uint32_t kWrites = 200;
+
+TEST_F(StateTest, TwoProcessesChangingOneAdapterAtOnceLoseNothing) {
+  UseHost(kHost);
+  // Both processes start from this process's backend, with what it has read already.
+  std::uint32_t value = 0;
+  ASSERT_EQ(ReadNodeRegister("vmnic0", 0x10, &value), 0);
+  int go[2];
+  ASSERT_EQ(::pipe(go), 0);
+  pid_t children[2];
+  for (int c = 0; c < 2; ++c) {
+    children[c] = ::fork();
+    if (children[c] == 0) {
+      ::alarm(60);
+      char start;
+      if (::read(go[0], &start, 1) != 1) ::_exit(3);
+      const char* node = c == 0 ? "vmnic0" : "vmnic1";
+      for (std::uint32_t i = 0; i < kWrites; ++i) {
+        if (WriteNodeRegister(node, 0x1000 * (c + 1) + 4 * i, i + 1) != 0) ::_exit(1);
+      }
+      ::_exit(0);
+    }
+  }
+  ::close(go[0]);
+  ASSERT_EQ(::write(go[1], "gg", 2), 2);
+  ::close(go[1]);
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+
+  // A fresh backend reads what both wrote.
+  platform::SetHostRoot("");
+  platform::SetHostRoot(root_);
+  std::uint32_t kept = 0;
+  for (std::uint32_t c = 0; c < 2; ++c) {
+    for (std::uint32_t i = 0; i < kWrites; ++i) {
+      ASSERT_EQ(ReadNodeRegister("vmnic0", 0x1000 * (c + 1) + 4 * i, &value), 0);
+      kept += value == i + 1 ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(kept, 2 * kWrites);
+  // Nothing of the temporary files is left.
+  std::vector<std::string> names;
+  platform::SetHostRoot("");
+  ASSERT_TRUE(platform::ScanDir((root_ + "/sim/state/hoxx").c_str(), &names));
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "settings.json"}));
+}
+
+TEST_F(StateTest, AProcessSeesTheChangesOfAnother) {
+  UseHost(kHost);
+  std::uint32_t value = 0;
+  ASSERT_EQ(ReadNodeRegister("vmnic0", 0x20, &value), 0);
+  ASSERT_EQ(value, 0u);
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(WriteNodeRegister("vmnic0", 0x20, 9) == 0 ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(ReadNodeRegister("vmnic0", 0x20, &value), 0);
+  EXPECT_EQ(value, 9u) << "not the value this process read before";
+}
+
+}  // namespace
+}  // namespace skelder::testing
