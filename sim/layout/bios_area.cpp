@@ -211,10 +211,7 @@ void LayOutSmbios(const SmbiosSpec& s, Area& m) {
 
 void LayOutBiosArea(const Host& host, HostWriter& out) {
   const BiosArea& bios = host.bios;
-  if (!bios.present) {
-    out.Remove("/dev/mem");
-    return;
-  }
+  if (!bios.present) return;  // a rebuild takes an earlier build's /dev/mem away
   Area m;
   m.Le<std::uint16_t>(kEbdaSegmentWord, kEbdaSegment);
   if (bios.smbios.present) LayOutSmbios(bios.smbios, m);
