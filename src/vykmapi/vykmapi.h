@@ -490,3 +490,22 @@ std::uint32_t VykmapiGetBIOS(std::uint64_t physical_address, void* buffer, std::
 // Fills the record (version 4 to 8, else 54) from the SMBIOS and ACPI tables of the BIOS area:
 // 0; 94 no usable SMBIOS table; 95 no ACPI or no ASF table; 39 not initialised.
 std::uint32_t VykmapiGetSystemASFTables(VYK_ASF_TABLES* tables);
+
+// ---------------------------------------------------------------------------------------------
+// LLDP and DCBX: the port's LLDP information and DCBX state from the driver, and the DCBX
+// administrative settings, stored in the adapter's persistent file and then committed to the
+// driver. Records begin with a u32 version: LLDP parameters (648 bytes, version 2), DCBX
+// parameters (2,288 bytes, versions 1 to 4), DCBX configuration (the version, 1 to 4, followed
+// by the 388-byte administrative settings).
+
+std::uint32_t VykmapiGetLldpParams(std::uint32_t handle, std::uint8_t* params);
+std::uint32_t VykmapiGetDcbxParams(std::uint32_t handle, std::uint8_t* params);
+std::uint32_t VykmapiGetDcbxCfgParams(std::uint32_t handle, std::uint8_t* params);
+std::uint32_t VykmapiSetDcbxCfgParams(std::uint32_t handle, std::uint32_t* cfg);
+// 255 when the device is neither up nor in power state D0.
+std::uint32_t VykmapiCommitDcbxCfgParams(std::uint32_t handle, std::uint32_t* cfg);
+// Placeholders of this group: 200.
+std::uint32_t VykmapiSetLldpParams(std::uint32_t handle);
+std::uint32_t VykmapiGetDcbxStats(std::uint32_t handle);
+std::uint32_t VykmapiResetDcbxStats(std::uint32_t handle);
+std::uint32_t VykmapiGetDcbxFeatureState(std::uint32_t handle);
