@@ -1,4 +1,4 @@
-// Host files under /proc and /sys, and bounded in-memory streams (shared_objects.h).
+// Host files under /proc and /sys, driver nodes, and bounded in-memory streams (shared_objects.h).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/shared_objects_detail.h"
+#include "platform/sys.h"
 
 namespace skelder::platform {
 namespace {
@@ -100,6 +102,20 @@ std::FILE* OpenTrustedFileStream(const std::string& path, std::size_t limit) {
   std::string content;
   if (!ReadTrustedFile(path, limit, &content)) return nullptr;
   return OpenMemoryStream(std::move(content));
+}
+
+int OpenDeviceNode(const char* host_path, int flags) {
+  const int fd = Open(host_path, flags | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (Fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+    ReportRefusal("OpenDeviceNode", HostPath(host_path), "not a character device");
+    Close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace skelder::platform

@@ -70,6 +70,9 @@ int OpenUserFile(const std::string& path, int flags, mode_t mode = kTrustedFileM
 // Opened O_RDONLY | O_NONBLOCK | O_CLOEXEC and accepted only as regular files; read up to the
 // caller's bound (further bytes are left unread).
 
+// A bound that fits every /proc and /sys file the system reads (a caller may give its own).
+inline constexpr std::size_t kHostFileLimit = 4 * 1024 * 1024;
+
 int OpenHostFile(const std::string& path);
 bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out);
 
@@ -80,6 +83,13 @@ std::FILE* OpenHostFileStream(const std::string& path, std::size_t limit);
 std::FILE* OpenTrustedFileStream(const std::string& path, std::size_t limit);
 // A read-only stdio stream over `content`, owned by the stream.
 std::FILE* OpenMemoryStream(std::string content);
+
+// ---- Driver nodes ------------------------------------------------------------------------------
+// A character node of a driver, by its host path (it goes through the platform backend, so the
+// simulated host answers it): opened with O_NONBLOCK | O_CLOEXEC so that a FIFO at the path
+// cannot hang the open, then accepted only as a character device (EPERM otherwise). O_NONBLOCK
+// is taken off again unless the caller asked for it.
+int OpenDeviceNode(const char* host_path, int flags);
 
 // ---- System V semaphore sets ---------------------------------------------------------------------
 // A set is created with IPC_CREAT | IPC_EXCL and mode 0600 and given its first values by its

@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::platform {
 
@@ -44,14 +45,10 @@ void* MapReadOnly(int fd, off_t offset, std::size_t length) {
 int Unmap(void* address, std::size_t length) { return ::munmap(address, length); }
 
 bool IsCharDevice(const char* host_path) {
-  int fd = Open(host_path, O_RDONLY);
+  int fd = OpenDeviceNode(host_path, O_RDONLY);
   if (fd < 0) return false;
-  struct stat st {};
-  bool is_char = Fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
-  int saved = errno;
   Close(fd);
-  errno = saved;
-  return is_char;
+  return true;
 }
 
 bool ScanDir(const char* host_path, std::vector<std::string>* names) {

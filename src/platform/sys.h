@@ -36,7 +36,8 @@ int Unmap(void* address, std::size_t length);
 // socket(2). The management library opens AF_INET datagram sockets for interface requests.
 int Socket(int domain, int type, int protocol);
 
-// True when the host path opens read-only and is a character device (the descriptor is closed).
+// True when the host path opens read-only and is a character device (the descriptor is closed);
+// the open cannot hang on a FIFO (OpenDeviceNode).
 bool IsCharDevice(const char* host_path);
 
 // The names in a host folder, as scandir(3) with alphasort gives them ("." and ".." included).

@@ -32,7 +32,9 @@ int CloseKeepingErrno(int fd, int error) {
 // Why the open object cannot be trusted; empty when it can.
 std::string TrustProblem(const struct stat& st) {
   if (!S_ISREG(st.st_mode)) return "not a regular file";
-  if (st.st_nlink != 1) return "has " + std::to_string(st.st_nlink) + " links";
+  // A second name would let the file be reached elsewhere; no name at all only means it was
+  // removed or renamed over since the open, which is harmless.
+  if (st.st_nlink > 1) return "has " + std::to_string(st.st_nlink) + " links";
   if (st.st_uid != ::geteuid()) return "owned by uid " + std::to_string(st.st_uid);
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
   return {};

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/driver_paths.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "storage/database.h"
 #include "storage/debug_log.h"
@@ -121,7 +122,7 @@ u32 find_all_instances(const NodeDriver& driver, u32* start_inst) {
     LogLine(kDbgError, fn).text(": not found: ").text(path);
     return kFailed;
   }
-  int fd = platform::Open(path, O_RDWR | O_CLOEXEC);
+  int fd = platform::OpenDeviceNode(path, O_RDWR);
   if (fd < 0) {
     LogLine(kDbgError, fn).text(": char device open error.");
     return kFailed;

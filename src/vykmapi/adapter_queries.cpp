@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "vykmapi/adapter_names.h"
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/diag_lock.h"
@@ -46,7 +47,7 @@ std::uint32_t MediaFromKind(std::uint32_t kind) {
 // The legacy driver's "State" line decides whether it is loaded.
 void GallnicState(AdapterRecord* rec) {
   const std::string path = std::string("/proc/net/nicinfo/") + rec->service_name + ".info";
-  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
   if (f == nullptr) {
     MapiDebugPrint(kLogError, "VykmapiGetPhyNic() fopen() %s failed! %s", path.c_str(), std::strerror(errno));
     return;

@@ -9,22 +9,34 @@
 #include <cstring>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "vykmapi/library_state.h"
 
 namespace {
 
 constexpr std::size_t kLineSize = 1040;
 constexpr std::size_t kPathSize = 260;
+// The most of the file that is read; both passes read this one copy, so a file that changes
+// while it is read cannot make the second pass take more than the first counted.
+constexpr std::size_t kMaxConfigBytes = 64 * 1024;
+
+void (*g_pass_hook)() = nullptr;
+
+// The file by the trusted-file rule (a regular file of this user with one link that nobody else
+// can write), read once into a bounded copy.
+std::FILE* OpenConfigCopy(const char* path) {
+  return skelder::platform::OpenTrustedFileStream(skelder::platform::HostPath(path), kMaxConfigBytes);
+}
 
 std::FILE* OpenConfig() {
   if (const char* home = std::getenv("HOME"); home != nullptr) {
     char path[kPathSize];
     int n = std::snprintf(path, sizeof path, "%s/%s", home, kHomeConfigName);
     if (n > 0 && static_cast<std::size_t>(n) < sizeof path) {
-      if (std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re")) return f;
+      if (std::FILE* f = OpenConfigCopy(path)) return f;
     }
   }
-  return std::fopen(skelder::platform::HostPath(kSystemConfigFile).c_str(), "re");
+  return OpenConfigCopy(kSystemConfigFile);
 }
 
 // The text of a line that is taken, newline removed; null for a line that is not.
@@ -84,6 +96,7 @@ void ReadConfigFile() {
     return;
   }
 
+  if (g_pass_hook != nullptr) g_pass_hook();
   std::rewind(f);
   std::uint32_t taken = 0;
   char* at = block;
@@ -108,6 +121,8 @@ void ReadConfigFile() {
 }
 
 void FreeConfigFile() { ClearPairs(); }
+
+void SetConfigPassHookForTesting(void (*hook)()) { g_pass_hook = hook; }
 
 bool GetConfigValue(const char* key, char* out, std::size_t size) {
   if (key == nullptr || out == nullptr || size == 0) return false;

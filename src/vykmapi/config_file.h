@@ -14,7 +14,10 @@ inline constexpr const char* kHomeConfigName = ".pelmapi.conf";
 inline constexpr const char* kSystemConfigFile = "/etc/pelmapi.conf";
 
 // Reads the file into the library state (no pairs when neither file opens or none is taken).
+// The file is read once, into a bounded copy that both passes over its lines read.
 void ReadConfigFile();
+// Runs between the two passes (tests change the file there); null for none.
+void SetConfigPassHookForTesting(void (*hook)());
 // Releases the pairs.
 void FreeConfigFile();
 

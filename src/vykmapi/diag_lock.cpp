@@ -17,6 +17,7 @@
 #include "vykmapi/driver_request.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/mapi_log.h"
+#include "platform/ipc_key.h"
 #include "vykmapi/sem_lock.h"
 #include "vykmapi/text_format.h"
 #include "vykmapi/vykmapi.h"
@@ -28,7 +29,7 @@ constexpr std::size_t kServiceKeySize = 260;
 // Creates or joins the set of `key` and takes it without waiting; -1 when either fails (the
 // set is closed again when it could not be taken).
 int TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed) {
-  int set = SemCreate(static_cast<key_t>(key), 1);
+  int set = SemCreate(DiagSetKey(key), 1);
   if (set == -1) {
     MapiDebugPrint(kLogError, "%s", create_failed);
     return -1;
@@ -83,6 +84,8 @@ bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
 
 }  // namespace
 
+key_t DiagSetKey(std::uint32_t key) { return skelder::platform::HostIpcKey(static_cast<key_t>(key)); }
+
 bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status) {
   if (IsEthtoolDriver(rec) != 0) {
     // The whole 20-byte field: the twelve digits and the zero bytes behind them.
@@ -114,7 +117,7 @@ std::uint32_t InitDiag(AdapterRecord* rec) {
   std::uint32_t key = 0;
   std::uint32_t status = VYKMAPI_OK;
   if (!DiagKey(rec, &key, &status)) return status;
-  int set = SemCreate(static_cast<key_t>(key), 1);
+  int set = SemCreate(DiagSetKey(key), 1);
   if (set == -1) {
     MapiDebugPrint(kLogError, "InitDiag() SemCreate() failed");
     return VYKMAPI_LOCK_NIC_FAILED;

@@ -3,6 +3,8 @@
 // System V set keyed by the MD5 fold of the function's permanent MAC text. The self tests and
 // driver suspend run only while the caller holds it.
 
+#include <sys/types.h>
+
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
@@ -12,6 +14,9 @@ inline constexpr int kNativeDiagMarker = -2;
 
 // The lock key of a function, or false with the status that refuses it.
 bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status);
+// The System V key of the set for a lock key: the key itself on a real host, one of the host
+// root's own under a simulated host (copies of one host share MACs).
+key_t DiagSetKey(std::uint32_t key);
 
 std::uint32_t InitDiag(AdapterRecord* rec);
 std::uint32_t UnInitDiag(AdapterRecord* rec);

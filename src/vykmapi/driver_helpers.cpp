@@ -15,6 +15,7 @@
 
 #include "platform/host_path.h"
 #include "platform/product_data.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/adapter_names.h"
 #include "vykmapi/current/host_address.h"
@@ -282,7 +283,7 @@ std::uint32_t SpeedAdvertised(const char* value) {
 
 int GetDrvInfo(AdapterRecord* rec, RUVO_DRV_INFO* info) {
   const std::string path = DriverInfoPath(rec);
-  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
   if (f == nullptr) {
     MapiDebugPrint(kLogError, "GetDrvInfo() fopen() %s failed! %d", path.c_str(), errno);
     return 0;
@@ -385,7 +386,7 @@ int GetPlorInfo(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {
     return 0;
   }
   const std::string path = DriverInfoPath(rec);
-  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
   if (f == nullptr) {
     MapiDebugPrint(kLogError, "GetPlorInfo() fopen() %s failed! %d", path.c_str(), errno);
     return 0;
@@ -550,7 +551,7 @@ std::uint32_t LegacyRegisterBase(const AdapterRecord*) { return 0; }
 int IsDHCP(const char* interface) {
   for (const char* folder : {"/etc/sysconfig/network-scripts", "/etc/sysconfig/network"}) {
     const std::string path = std::string(folder) + "/ifcfg-" + interface;
-    std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+    std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
     if (f == nullptr) continue;
     char line[256];
     int dhcp = 0;
@@ -566,7 +567,7 @@ int IsDHCP(const char* interface) {
 }
 
 int isVnic(const char* interface) {
-  std::FILE* f = std::fopen(skelder::platform::HostPath("/proc/net/vlan/config").c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath("/proc/net/vlan/config"), skelder::platform::kHostFileLimit);
   if (f == nullptr) return 0;
   char line[256];
   int found = 0;
@@ -579,7 +580,7 @@ int isVnic(const char* interface) {
 }
 
 int checkGatewayRoute(const char* interface) {
-  std::FILE* f = std::fopen(skelder::platform::HostPath("/proc/net/route").c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath("/proc/net/route"), skelder::platform::kHostFileLimit);
   if (f == nullptr) return 0;
   char line[256];
   int found = 0;
@@ -597,7 +598,7 @@ int checkGatewayRoute(const char* interface) {
 
 std::uint32_t IsPciNetDevice(const char* interface, std::uint32_t* answer) {
   *answer = 0;
-  if (std::FILE* f = std::fopen(skelder::platform::HostPath("/etc/vmware-release").c_str(), "re")) {
+  if (std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath("/etc/vmware-release"), skelder::platform::kHostFileLimit)) {
     char line[256];
     while (std::fgets(line, sizeof line, f) != nullptr) {
       if (std::strstr(line, "VMware ESX") != nullptr) *answer = 1;
@@ -606,7 +607,7 @@ std::uint32_t IsPciNetDevice(const char* interface, std::uint32_t* answer) {
     if (*answer != 0) return VYKMAPI_OK;
   }
   std::string path = std::string("/sys/class/net/") + interface + "/device/modalias";
-  if (std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re")) {
+  if (std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit)) {
     char line[256] = {};
     if (std::fgets(line, sizeof line, f) != nullptr && std::strstr(line, "pci") != nullptr) *answer = 1;
     std::fclose(f);

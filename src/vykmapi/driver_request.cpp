@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/driver_paths.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 
 void FillInterfaceRequest(InterfaceRequest* req, const char* service_name, void* data) {
@@ -30,7 +31,7 @@ int OpenDriverNode(const char* service_name) {
     errno = ENAMETOOLONG;
     return -1;
   }
-  return skelder::platform::Open(path, O_RDWR | O_CLOEXEC);
+  return skelder::platform::OpenDeviceNode(path, O_RDWR);
 }
 
 int EthtoolIoctl(int fd, const char* service_name, void* record) {

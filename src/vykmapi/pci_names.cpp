@@ -7,6 +7,7 @@
 
 #include "platform/host_path.h"
 #include "platform/product_data.h"
+#include "platform/shared_objects.h"
 #include "vykmapi/mapi_log.h"
 
 namespace {
@@ -14,13 +15,12 @@ namespace {
 // Database texts of the active scope, by host path; a file that cannot be read maps to nullopt.
 std::map<std::string, std::optional<std::string>>* g_scope = nullptr;
 
+// The most of a name database that is read (the distribution's holds about 1.5 MB).
+constexpr std::size_t kMaxDatabaseBytes = 32 * 1024 * 1024;
+
 std::optional<std::string> ReadDatabase(const char* path) {
-  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
-  if (f == nullptr) return std::nullopt;
   std::string text;
-  char chunk[65536];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
-  std::fclose(f);
+  if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), kMaxDatabaseBytes, &text)) return std::nullopt;
   return text;
 }
 

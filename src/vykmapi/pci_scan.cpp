@@ -3,6 +3,7 @@
 #include "vykmapi/pci_scan.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -14,6 +15,7 @@
 
 #include "platform/host_path.h"
 #include "platform/product_data.h"
+#include "platform/shared_objects.h"
 #include "vykmapi/adapter_list.h"
 #include "vykmapi/current/host_address.h"
 #include "vykmapi/library_state.h"
@@ -29,14 +31,14 @@ constexpr std::size_t kPathSize = 256;
 constexpr std::size_t kDeviceLineSize = 512;
 
 bool Opens(const char* path) {
-  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
-  if (f == nullptr) return false;
-  std::fclose(f);
+  const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path));
+  if (fd < 0) return false;
+  ::close(fd);
   return true;
 }
 
 std::FILE* OpenRead(const std::string& host_path) {
-  return std::fopen(skelder::platform::HostPath(host_path).c_str(), "re");
+  return skelder::platform::OpenHostFileStream(skelder::platform::HostPath(host_path), skelder::platform::kHostFileLimit);
 }
 
 // The first line of a sysfs attribute as a number (strtoul base 0); false when unreadable.

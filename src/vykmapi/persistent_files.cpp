@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/host_path.h"
-#include "runtime/host_file.h"
+#include "platform/shared_objects.h"
 #include "vykmapi/mapi_log.h"
 
 namespace {
@@ -72,16 +72,11 @@ bool EnsureFolder(const char* path) {
 // that belongs to the effective user and that neither group nor others may write. -1 with errno
 // set otherwise (ENOENT when it does not exist).
 int OpenForReading(const char* path) {
-  const std::string host = Host(path);
-  const int fd = ::open(host.c_str(), O_RDONLY | O_NONBLOCK | skelder::runtime::HostFileFlags());
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_uid != ::geteuid() ||
-      (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-    ::close(fd);
+  const int fd = skelder::platform::OpenTrustedFile(Host(path), O_RDONLY);
+  if (fd < 0 && errno != ENOENT) {
+    const int error = errno;
     MapiDebugPrint(kLogError, "%s is not a file of this user; not used\n", path);
-    errno = EPERM;
-    return -1;
+    errno = error;
   }
   return fd;
 }
@@ -118,8 +113,7 @@ bool WriteAll(int fd, std::string_view text) {
 // Creates the file, which must not exist yet, with `text`; 0600.
 bool CreateWith(const char* path, std::string_view text) {
   const std::string host = Host(path);
-  const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | skelder::runtime::HostFileFlags(),
-                        skelder::runtime::kHostFileMode);
+  const int fd = skelder::platform::CreateTrustedFile(host, O_WRONLY);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, text);
   if (!written) std::fputs("Writing error\n", stderr);

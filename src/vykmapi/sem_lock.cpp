@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "platform/shared_objects.h"
 #include "vykmapi/mapi_log.h"
 
 namespace {
@@ -25,21 +26,6 @@ int Op(int set, std::initializer_list<sembuf> ops) {
 
 // Gives the creation lock back.
 int ReleaseCreation(int set) { return Op(set, {{kCreateSem, -1, SEM_UNDO}}); }
-
-// A set another user made is not joined: its owner could take or reset the lock at will.
-bool OwnedByThisUser(int set, const char* caller) {
-  semid_ds ds{};
-  if (::semctl(set, 0, IPC_STAT, &ds) < 0) {
-    MapiDebugPrint(kLogError, "%s semctl() IPC_STAT failed! %s", caller, std::strerror(errno));
-    return false;
-  }
-  if (ds.sem_perm.uid != ::geteuid()) {
-    MapiDebugPrint(kLogError, "%s set is owned by uid %u", caller, static_cast<unsigned>(ds.sem_perm.uid));
-    errno = EPERM;
-    return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -62,14 +48,15 @@ int SemCreate(key_t key, int initial) {
   if (key == 0 || key == static_cast<key_t>(-1)) return -1;
   int set = -1;
   for (;;) {
-    set = ::semget(key, 3, IPC_CREAT | kSemPermissions);
+    // Made private to this user with its first values (the lock's initial value, the user
+    // counter at its base), or joined only when this user made it and nobody else can reach it.
+    set = skelder::platform::JoinSemSet(key, 3, {static_cast<short>(initial), static_cast<short>(kSemUserBase)});
     if (set < 0) {
       MapiDebugPrint(kLogError, "SemCreate() semget() failed! %s", std::strerror(errno));
       return -1;
     }
-    if (!OwnedByThisUser(set, "SemCreate()")) return -1;
     if (Op(set, {{kCreateSem, 0, 0}, {kCreateSem, 1, SEM_UNDO}}) == 0) break;
-    if (errno == EINVAL) continue;  // removed by another process between semget and semop
+    if (errno == EINVAL || errno == EIDRM) continue;  // removed by its last user since the join
     MapiDebugPrint(kLogError, "SemCreate() semop() lock failed! %d", errno);
     return -1;
   }
@@ -105,7 +92,10 @@ int SemOpen(key_t key) {
     MapiDebugPrint(kLogError, "SemOpen() semget() failed! %s", std::strerror(errno));
     return -1;
   }
-  if (!OwnedByThisUser(set, "SemOpen()")) return -1;
+  if (!skelder::platform::SemSetIsTrusted(set, "SemOpen()")) {
+    MapiDebugPrint(kLogError, "SemOpen() set refused! %s", std::strerror(errno));
+    return -1;
+  }
   if (Op(set, {{kUserSem, -1, SEM_UNDO}}) < 0) {
     MapiDebugPrint(kLogError, "SemOpen() semop() open failed! %s", std::strerror(errno));
     return -1;
@@ -146,7 +136,15 @@ int SemRemove(int set) {
 }
 
 int LockCreate(key_t key, int flags) {
-  int set = ::semget(key, 1, flags | IPC_CREAT | kSemPermissions);
+  // The library's own lock is a new private set; a named one is joined by the shared-set rule
+  // (with IPC_EXCL only a set this call makes).
+  bool created = true;
+  int set = key == IPC_PRIVATE ? skelder::platform::CreatePrivateSemSet(1, {1})
+                               : skelder::platform::JoinSemSet(key, 1, {1}, &created);
+  if (set >= 0 && !created && (flags & IPC_EXCL) != 0) {
+    set = -1;
+    errno = EEXIST;
+  }
   if (set < 0) {
     MapiDebugPrint(kLogError, "LockCreate() semget() failed! %s", std::strerror(errno));
     return -1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/adapter_list.h"
 #include "vykmapi/legacy/chip_identity.h"
@@ -76,7 +77,7 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
   int n = std::snprintf(path, sizeof path, "%s/%s", dir, file);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof path || size < 2) return;
   MapiDebugPrint(kLogInfo, "ReadFileContent: file_name = %s\n", path);
-  std::FILE* f = std::fopen(skelder::platform::HostPath(path).c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
   if (f == nullptr) return;
   char line[kTextSize * 4];
   std::uint32_t room = size - 2 < sizeof line - 1 ? size - 2 : static_cast<std::uint32_t>(sizeof line - 1);

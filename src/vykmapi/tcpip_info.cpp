@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/current/host_address.h"
 #include "vykmapi/driver_helpers.h"
@@ -63,7 +64,7 @@ int ReadTcpipInfoNET(AdapterRecord* rec) {
 }
 
 int GetMsiInfo(char** text) {
-  std::FILE* f = std::fopen(skelder::platform::HostPath("/proc/interrupts").c_str(), "re");
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath("/proc/interrupts"), skelder::platform::kHostFileLimit);
   if (f == nullptr) {
     MapiDebugPrint(kLogError, "GetMsiInfo: failed to open /proc/interrupts, errno = %d, errmsg = %s", errno,
                    std::strerror(errno));

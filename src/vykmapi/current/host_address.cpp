@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/mapi_log.h"
 
@@ -18,7 +19,7 @@ int GetGatewayAddr6(const char*, IPV6_GATEWAY_INFO*, const IPV6_ADDR_INFO*) { re
 
 int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* update) {
   MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: enter\n");
-  if (std::FILE* f = std::fopen(skelder::platform::HostPath("/etc/vmware/ft-vmk-version").c_str(), "re")) {
+  if (std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath("/etc/vmware/ft-vmk-version"), skelder::platform::kHostFileLimit)) {
     char line[64];
     while (std::fgets(line, sizeof line, f) != nullptr) {
       int v1 = 0, v2 = 0, v3 = 0;

@@ -1,6 +1,9 @@
 #include "hostile_objects.h"
 
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -100,6 +103,61 @@ void ForEachPlanted(const std::string& root, const std::string& stem, const std:
 void ForEachPlantedAt(const std::string& root, const std::string& path, const std::string& secret,
                       const std::function<void(const PlantedAt&)>& check) {
   EachPlanted(root, path, false, secret, check);
+}
+
+const std::vector<PlantedSetCase>& AllPlantedSets() {
+  static const std::vector<PlantedSetCase> cases = {
+      {PlantedSet::kOtherUsersSet, "another user's set", "owned by uid"},
+      {PlantedSet::kRootOwnedOtherMade, "a set owned by this user but made by another", "created by uid"},
+      {PlantedSet::kGroupBits, "a set with group bits", "open to group or others"},
+      {PlantedSet::kDeadCreator, "a dead creator's uninitialised set", "never initialised"},
+  };
+  return cases;
+}
+
+bool NeedsRoot(PlantedSet kind) { return kind == PlantedSet::kOtherUsersSet || kind == PlantedSet::kRootOwnedOtherMade; }
+
+namespace {
+
+// Makes the set as `uid` in a child process, left uninitialised.
+bool MakeSetAs(uid_t uid, key_t key, int count, int mode) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (uid != ::geteuid() && ::setresuid(uid, uid, uid) != 0) ::_exit(2);
+    ::_exit(::semget(key, count, IPC_CREAT | IPC_EXCL | mode) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+int PlantSet(PlantedSet kind, key_t key, int count) {
+  const uid_t me = ::geteuid();
+  const uid_t maker = NeedsRoot(kind) ? kOtherUid : me;
+  const int mode = kind == PlantedSet::kOtherUsersSet ? 0666 : kind == PlantedSet::kGroupBits ? 0660 : 0600;
+  if (!MakeSetAs(maker, key, count, mode)) {
+    ADD_FAILURE() << "could not plant a set at key " << key;
+    return -1;
+  }
+  const int id = ::semget(key, 0, 0);
+  if (kind == PlantedSet::kDeadCreator) return id;
+  if (kind == PlantedSet::kRootOwnedOtherMade) {
+    semid_ds ds{};
+    ::semctl(id, 0, IPC_STAT, &ds);
+    ds.sem_perm.uid = me;
+    if (::semctl(id, 0, IPC_SET, &ds) != 0) ADD_FAILURE() << "IPC_SET";
+  }
+  // Initialised, so only the owner checks can refuse it.
+  sembuf op{0, 1, 0};
+  if (::semop(id, &op, 1) != 0) ADD_FAILURE() << "semop";
+  return id;
+}
+
+void RemoveSet(key_t key) {
+  const int id = ::semget(key, 0, 0);
+  if (id >= 0) ::semctl(id, 0, IPC_RMID);
 }
 
 std::string Slurp(const std::string& path) {

@@ -2,6 +2,8 @@
 // Plants the objects another user of a shared host could leave at a path, for tests of the
 // routines that must refuse them. Owner changes need root; `NeedsRoot` tells which kinds do.
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,6 +57,29 @@ void ForEachPlantedAt(const std::string& root, const std::string& path, const st
 
 // True for the two kinds whose planted bytes lie behind the path, in `target`.
 bool IsLink(Planted kind);
+
+// System V sets another user could leave at a key.
+enum class PlantedSet {
+  kOtherUsersSet,       // made and owned by another user (mode 0666)
+  kRootOwnedOtherMade,  // handed to this user with IPC_SET, but made by another user
+  kGroupBits,           // this user's, mode 0660
+  kDeadCreator,         // this user's, never initialised (its maker died before its first semop)
+};
+
+struct PlantedSetCase {
+  PlantedSet kind;
+  const char* name;
+  const char* reason;  // what the refusal line names
+};
+
+const std::vector<PlantedSetCase>& AllPlantedSets();
+bool NeedsRoot(PlantedSet kind);
+
+// Plants a set of `count` semaphores at `key`; all but the dead creator's are initialised
+// (semaphore 0 at 1). Answers its id, or -1 (a test failure is recorded).
+int PlantSet(PlantedSet kind, key_t key, int count);
+// Removes the set of `key`, when there is one.
+void RemoveSet(key_t key);
 
 // The whole content of a file; empty when it cannot be read.
 std::string Slurp(const std::string& path);

@@ -222,6 +222,23 @@ TEST_F(SharedFilesTest, HostFilesAreRegularFilesReadUpToABound) {
   EXPECT_NE(out.find("Pid:"), std::string::npos);
 }
 
+// A driver node is a character device; a FIFO planted at a node path does not hang the open.
+TEST_F(SharedFilesTest, DriverNodesAreCharacterDevicesOnly) {
+  const int fd = OpenDeviceNode("/dev/null", O_RDWR);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  ::close(fd);
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  WriteFile(Path("file"), "x");
+  for (const std::string& refused : {Path("fifo"), Path("file"), dir_}) {
+    SCOPED_TRACE(refused);
+    gLines.clear();
+    EXPECT_LT(OpenDeviceNode(refused.c_str(), O_RDONLY), 0);
+    EXPECT_TRUE(Reported(refused));
+  }
+  EXPECT_LT(OpenDeviceNode(Path("missing").c_str(), O_RDONLY), 0);
+}
+
 TEST_F(SharedFilesTest, StreamsReadLinesOfTheBoundedCopyAndRewind) {
   WriteFile(Path("devices"), "alpha\nbeta\ngamma\n", 0444);
   std::FILE* f = OpenHostFileStream(Path("devices"), 12);

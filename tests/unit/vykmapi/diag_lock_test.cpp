@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "fork_child.h"
+#include "hostile_objects.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/current/md5_key.h"
 #include "vykmapi/diag_lock.h"
@@ -64,7 +66,7 @@ class DiagLockTest : public VykmapiHostTest {
       std::uint32_t key = 0;
       std::uint32_t status = 0;
       if (DiagKey(r, &key, &status)) {
-        int set = ::semget(static_cast<key_t>(key), 0, 0);
+        int set = ::semget(DiagSetKey(key), 0, 0);
         if (set >= 0) ::semctl(set, 0, IPC_RMID);
       }
     }
@@ -101,6 +103,33 @@ TEST_F(DiagLockTest, ASecondProcessIsRefusedAtOnce) {
     Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK && VykmapiUnInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
     EXPECT_EQ(other.Wait(), 0);
   }
+}
+
+// A set planted at an adapter's lock key is never joined: its maker could raise the lock's value
+// so that several processes hold the adapter. A set whose maker died before initialising it is
+// made again, so the adapter is not locked out for good.
+TEST_F(DiagLockTest, PlantedLockSetsAreRefusedOrMadeAgain) {
+  const platform::SemSetWait saved = platform::CurrentSemSetWait();
+  platform::SetSemSetWait({3, 1000});
+  AdapterRecord* rec = Find("vmnic0");
+  std::uint32_t key = 0;
+  std::uint32_t status = 0;
+  ASSERT_TRUE(DiagKey(rec, &key, &status));
+  for (const auto& c : platform::testing::AllPlantedSets()) {
+    if (platform::testing::NeedsRoot(c.kind) && !platform::testing::RunningAsRoot()) continue;
+    SCOPED_TRACE(c.name);
+    const int planted = platform::testing::PlantSet(c.kind, DiagSetKey(key), 3);
+    if (c.kind == platform::testing::PlantedSet::kDeadCreator) {
+      ASSERT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_OK);
+      EXPECT_NE(rec->hMutex, planted);
+      EXPECT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
+    } else {
+      EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_LOCK_NIC_FAILED);
+      EXPECT_EQ(rec->hMutex, -1);
+    }
+    platform::testing::RemoveSet(DiagSetKey(key));
+  }
+  platform::SetSemSetWait(saved);
 }
 
 TEST_F(DiagLockTest, ReleasingTheRecordsGivesTheAdapterBack) {

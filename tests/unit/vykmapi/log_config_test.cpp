@@ -7,11 +7,15 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "hostile_objects.h"
+#include "platform/shared_objects.h"
 #include "platform/clock.h"
 #include "vykmapi/access_key.h"
 #include "vykmapi/config_file.h"
@@ -169,6 +173,40 @@ TEST_F(LogConfigTest, ConfigurationFileLines) {
     FreeConfigFile();
     EXPECT_EQ(pelmapi.config_count, 0u);
   }
+}
+
+// A file that another user could have planted is not read (a FIFO would hang, another user's
+// file could set the access key): the next file is taken instead.
+TEST_F(LogConfigTest, APlantedConfigurationFileIsPassedOver) {
+  WriteFile(root_ + "/etc/pelmapi.conf", "e=2\n");
+  WriteFile(root_ + "/home/tester/.keep", "");
+  ::setenv("HOME", "/home/tester", 1);
+  platform::testing::ForEachPlantedAt(root_, "/home/tester/.pelmapi.conf", "AccessKey=planted\n",
+                                      [](const platform::testing::PlantedAt&) {
+                                        ReadConfigFile();
+                                        EXPECT_EQ(Loaded(), (Pairs{{{"e", "2"}}}));
+                                        FreeConfigFile();
+                                      });
+}
+
+// Both passes over the file's lines read one copy of it: a file rewritten in place between the
+// passes (short lines counted, then one long line copied, which overflowed the pair block)
+// changes nothing of what is read.
+std::string g_config_path;
+
+TEST_F(LogConfigTest, AFileRewrittenBetweenThePassesIsReadAsItWas) {
+  g_config_path = root_ + "/etc/pelmapi.conf";
+  WriteFile(g_config_path, "a=1\nb=2\n");
+  ::unsetenv("HOME");
+  SetConfigPassHookForTesting([] {
+    const int fd = ::open(g_config_path.c_str(), O_WRONLY | O_TRUNC);
+    const std::string longer = "key=" + std::string(1000, 'v') + "\n";
+    EXPECT_EQ(::write(fd, longer.data(), longer.size()), static_cast<ssize_t>(longer.size()));
+    ::close(fd);
+  });
+  ReadConfigFile();
+  SetConfigPassHookForTesting(nullptr);
+  EXPECT_EQ(Loaded(), (Pairs{{{"a", "1"}, {"b", "2"}}}));
 }
 
 TEST_F(LogConfigTest, TheAccessKeyIsASettingWithTheBuiltInDefault) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fork_child.h"
 #include "platform/product_data.h"
 #include "vykmapi/pci_names.h"
 #include "vykmapi/pci_scan.h"
@@ -146,6 +147,24 @@ TEST_F(PciScanTest, RecordsAreNamedAndCompletedFromTheirDevices) {
   EXPECT_EQ(Find("vmnic8")->chip_rev_id, (0x8070u << 16) | (0x1u << 8) | 0x0u);
   EXPECT_EQ(Find("vmnic8")->vendor_id, 0x1c5bu);
   EXPECT_NE(pelmapi.pci_dev_list, nullptr);
+}
+
+// Host files that are not regular files (a FIFO at a /proc or /sys path, or at a name database)
+// are refused without waiting: the scan ends and the records it could read stay.
+TEST_F(PciScanTest, HostFilesThatAreNotRegularFilesNeverHangTheScan) {
+  UseHost(Host());
+  for (const char* path : {"/sys/bus/pci/devices/0000:3c:00.0/config", "/sys/bus/pci/devices/0000:3c:00.0/resource",
+                           "/usr/share/kolv_pci.ids", "/proc/bus/pci/devices"}) {
+    SCOPED_TRACE(path);
+    ::unlink((root_ + path).c_str());
+    ASSERT_EQ(::mkfifo((root_ + path).c_str(), 0600), 0);
+    Child scan([](Child&) {
+      const bool ok = VykmapiInitializeEx(0) == VYKMAPI_OK;
+      VykmapiUninitialize();
+      return ok ? 0 : 1;
+    });
+    EXPECT_EQ(scan.Wait(), 0);
+  }
 }
 
 TEST_F(PciScanTest, TheFourPrunedDeviceIdsLeaveTheList) {
