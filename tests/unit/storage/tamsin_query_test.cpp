@@ -189,6 +189,17 @@ TEST_F(TamsinQueryTest, Statistics) {
 
     Open(t.Host("", t.Fault(Request::kStats, R"("driver_status": 7)")));
     EXPECT_EQ(TAMSIN_GetPortStats(handle_, 0, &s), B | 0x7) << t.name;
+
+    // The statistics record, and then a target query's target record, cannot be allocated.
+    Open(t.Host(FcoeTargets({true})));
+    storage::set_allocation_failure(0);
+    EXPECT_EQ(TAMSIN_GetPortStats(handle_, 0, &s), B | 0xA) << t.name;
+    TAMSIN_TGT_INFO tg{};
+    TAMSIN_TGT_INFO* first = &tg;
+    std::uint32_t count = 1;
+    storage::set_allocation_failure(1);
+    EXPECT_EQ(TAMSIN_GetTgtInfo(handle_, 0, &count, &first), B | 0xA) << t.name;
+    storage::set_allocation_failure(-1);
   }
 }
 
