@@ -9,6 +9,7 @@
 #include "fwtool/nvm/text_lines.h"
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/upg_printf.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::fwtool::nvm {
 namespace {
@@ -174,11 +175,11 @@ bool ParseSetting(const std::string& upper, Setting& setting) {
 
 std::vector<std::uint8_t> hw_set_text_to_image(const char* path, std::uint32_t* size) {
   if (size != nullptr) *size = 0;
-  const FileHandle file(OpenInputFile(path));
-  if (!file.ok()) return {};
+  const Stream file = OpenInputStream(path);
+  if (!file) return {};
 
   std::vector<Setting> settings;
-  LineReader lines(file.fd());
+  LineReader lines(file.get());
   std::string line;
   while (lines.Next(kMaxLineLength, line)) {
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
@@ -238,7 +239,7 @@ int hw_set_image_to_text(const char* path, std::span<const std::uint8_t> image) 
                      s.address, s.data, s.reset_type, operation);
     }
   }
-  if (!WriteAll(file.fd(), text)) return 1;
+  if (!platform::WriteAll(file.fd(), text)) return 1;
   if (result == 0) UpgPrintf("HW_SET image was parsed succesfully into %s\n", path);
   return result;
 }

@@ -10,6 +10,7 @@
 #include "fwtool/nvm/text_lines.h"
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/upg_printf.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::fwtool::nvm {
 namespace {
@@ -131,13 +132,13 @@ std::string FieldText(std::span<const std::uint8_t> field) {
 
 std::vector<std::uint8_t> module_list_text_to_image(const char* path, std::uint32_t* size) {
   if (size != nullptr) *size = 0;
-  const FileHandle file(OpenInputFile(path));
-  if (!file.ok()) return {};
+  const Stream file = OpenInputStream(path);
+  if (!file) return {};
 
   std::uint32_t revision = 0;
   bool revisionSeen = false;
   std::vector<ModuleRecord> records;
-  LineReader lines(file.fd());
+  LineReader lines(file.get());
   std::string line;
   while (lines.Next(kMaxLineLength, line)) {
     if (line.empty() || line[0] == '#') continue;
@@ -203,7 +204,7 @@ int module_list_image_to_text(const char* path, std::span<const std::uint8_t> im
                      FieldText(part).c_str());
     }
   }
-  if (!WriteAll(file.fd(), text)) return 1;
+  if (!platform::WriteAll(file.fd(), text)) return 1;
   UpgPrintf("Module image was parsed succesfully into %s\n", path);
   return 0;
 }

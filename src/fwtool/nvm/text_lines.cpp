@@ -4,32 +4,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <cstring>
 
 #include "fwtool/nvm/tool_text.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::fwtool::nvm {
 
-int OpenUserFile(const char* path, int flags) {
-  struct stat before {};
-  if (::stat(path, &before) == 0 && !S_ISREG(before.st_mode)) {
-    errno = EINVAL;
-    return -1;
-  }
-  const int fd = ::open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    errno = EINVAL;
-    return -1;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+Stream OpenInputStream(const char* path) {
+  if (path == nullptr || ::access(path, R_OK | W_OK) != 0) return nullptr;
+  const int fd = platform::OpenUserFile(path, O_RDONLY);
+  if (fd < 0) return nullptr;
+  std::FILE* stream = ::fdopen(fd, "r");
+  if (stream == nullptr) ::close(fd);
+  return Stream(stream);
 }
 
 int OpenEmptyOutputFile(const char* path, const char* existsText) {
-  const int fd = OpenUserFile(path, O_WRONLY | O_APPEND | O_CREAT);
+  if (path == nullptr) return -1;
+  const int fd = platform::OpenUserFile(path, O_WRONLY | O_APPEND | O_CREAT);
   if (fd < 0) return -1;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || st.st_size != 0) {
@@ -40,59 +33,14 @@ int OpenEmptyOutputFile(const char* path, const char* existsText) {
   return fd;
 }
 
-bool IsReadableAndWritable(const char* path) { return path != nullptr && ::access(path, R_OK | W_OK) == 0; }
-
-int OpenInputFile(const char* path) {
-  if (!IsReadableAndWritable(path)) return -1;
-  return OpenUserFile(path, O_RDONLY);
-}
-
 FileHandle::~FileHandle() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-bool LineReader::More() {
-  if (fd_ < 0) {
-    if (text_.empty()) return false;
-    buffer_.assign(text_);
-    text_ = {};
-    pos_ = 0;
-    return true;
-  }
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    buffer_.assign(chunk, static_cast<std::size_t>(n));
-    pos_ = 0;
-    return true;
-  }
-}
-
 bool LineReader::Next(std::size_t max, std::string& line) {
-  line.clear();
-  while (line.size() < max) {
-    if (pos_ == buffer_.size() && !More()) break;
-    const char c = buffer_[pos_++];
-    line.push_back(c);
-    if (c == '\n') break;
-  }
-  if (line.empty()) return false;
-  const std::size_t nul = line.find('\0');
-  if (nul != std::string::npos) line.resize(nul);
+  buffer_.resize(max + 1);
+  if (std::fgets(buffer_.data(), static_cast<int>(buffer_.size()), stream_) == nullptr) return false;
+  line.assign(buffer_.data(), std::strlen(buffer_.data()));
   return true;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 ColorMsgObserver gObserver = nullptr;
 
-std::string FormatV(const char* format, va_list args) {
+SKELDER_PRINTF(1, 0) std::string FormatV(const char* format, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const int needed = std::vsnprintf(nullptr, 0, format, copy);

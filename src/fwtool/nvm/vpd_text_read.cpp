@@ -10,6 +10,7 @@
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/vpd.h"
 #include "fwtool/nvm/vpd_text_file.h"
+#include "platform/shared_objects.h"
 
 namespace skelder::fwtool::nvm {
 namespace {
@@ -312,9 +313,9 @@ std::vector<std::uint8_t> vpd_read_text_file(const char* path, std::uint32_t* si
                                              const char* replacement_value, const char* replacement_keyword,
                                              std::uint32_t size_form) {
   if (size != nullptr) *size = 0;
-  const FileHandle file(OpenInputFile(path));
-  if (!file.ok()) return {};
-  LineReader lines(file.fd());
+  const Stream file = OpenInputStream(path);
+  if (!file) return {};
+  LineReader lines(file.get());
   return ReadVpdText(lines, size, {serial, replacement_value, replacement_keyword}, size_form);
 }
 
@@ -322,7 +323,9 @@ std::vector<std::uint8_t> vpd_load_default_text(const char* text, std::uint32_t*
                                                 const char* v4) {
   if (size != nullptr) *size = 0;
   if (text == nullptr) return {};
-  LineReader lines{std::string_view(text)};
+  const Stream stream(platform::OpenMemoryStream(text));
+  if (!stream) return {};
+  LineReader lines(stream.get());
   return ReadVpdText(lines, size, {serial, v4, "V4"}, 0);
 }
 

@@ -7,6 +7,7 @@
 #include "fwtool/nvm/text_lines.h"
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/upg_printf.h"
+#include "platform/shared_objects.h"
 #include "fwtool/nvm/vpd.h"
 #include "fwtool/nvm/vpd_text_file.h"
 
@@ -118,7 +119,7 @@ int vpd_write_text_file(const char* path, std::span<std::uint8_t> image) {
       text += TextOf(keyword) + "=Text,\"" + TextOf(data) + "\"\n";
     }
   }
-  if (!WriteAll(file.fd(), text)) return 1;
+  if (!platform::WriteAll(file.fd(), text)) return 1;
   if (result == 0) UpgPrintf("VPD image was parsed succesfully into %s\n", path);
   return result;
 }
