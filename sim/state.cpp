@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/shared_objects.h"
+
 namespace skelder::sim {
 namespace {
 
@@ -23,43 +25,6 @@ bool MakeFolder(const std::string& dir) {
   if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) return false;
   struct stat st {};
   return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The whole of a regular file (not followed through a link), at most kMaxSettings bytes; false
-// when it is missing or not such a file.
-bool ReadWhole(const std::string& path, std::string* text) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxSettings;
-  if (ok) {
-    text->resize(static_cast<std::size_t>(st.st_size));
-    std::size_t done = 0;
-    while (done < text->size()) {
-      ssize_t n = ::read(fd, text->data() + done, text->size() - done);
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    text->resize(done);
-  }
-  ::close(fd);
-  return ok;
-}
-
-// Replaces `path` whole: a temporary file of this write's own in the same folder, then a rename.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  std::string tmp = path + ".XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  bool ok = ::close(fd) == 0 && done == text.size() && std::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
 }
 
 }  // namespace
@@ -100,7 +65,7 @@ int StateStore::LockFd() {
   lock_fd_ = -1;
   lock_pid_ = pid;
   if (!MakeFolder(root_ + "/sim") || !MakeFolder(root_ + "/sim/state")) return -1;
-  lock_fd_ = ::open((root_ + "/sim/state/.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  lock_fd_ = platform::OpenOrCreateTrustedFile(root_ + "/sim/state/.lock", O_RDWR);
   return lock_fd_;
 }
 
@@ -129,7 +94,7 @@ nlohmann::json& StateStore::Settings(const std::string& adapter) {
   if (it != settings_.end()) return it->second;
   nlohmann::json value = nlohmann::json::object();
   std::string text;
-  if (ReadWhole(Folder(root_, adapter) + "/settings.json", &text)) {
+  if (platform::ReadTrustedFile(Folder(root_, adapter) + "/settings.json", kMaxSettings, &text)) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object()) value = std::move(parsed);
   }
@@ -153,7 +118,7 @@ bool StateStore::Update(const std::string& adapter, const std::function<void(nlo
   change(s);
   std::string folder = Folder(root_, adapter);
   bool ok = MakeFolder(root_ + "/sim") && MakeFolder(root_ + "/sim/state") && MakeFolder(folder) &&
-            ReplaceFile(folder + "/settings.json", s.dump(2) + "\n");
+            platform::ReplaceTrustedFile(folder + "/settings.json", s.dump(2) + "\n");
   if (!ok) {
     s = std::move(before);
     return false;
@@ -174,11 +139,9 @@ std::optional<std::size_t> StateStore::ImageSize(const std::string& adapter, con
 
 bool StateStore::ReadImage(const std::string& adapter, const std::string& name, std::size_t offset,
                            std::span<std::uint8_t> out) {
-  int fd = ::open(ImagePath(root_, adapter, name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = platform::OpenTrustedFile(ImagePath(root_, adapter, name), O_RDONLY);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
+  bool ok = ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
   ::close(fd);
   return ok;
 }
@@ -187,7 +150,7 @@ bool StateStore::WriteImage(const std::string& adapter, const std::string& name,
                             std::span<const std::uint8_t> data) {
   std::lock_guard<std::mutex> guard(mutex_);
   Lock lock(*this);
-  int fd = ::open(ImagePath(root_, adapter, name).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  int fd = platform::OpenTrustedFile(ImagePath(root_, adapter, name), O_WRONLY);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset <= static_cast<std::size_t>(st.st_size) &&

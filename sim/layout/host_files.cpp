@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/adapter_models.h"
+#include "platform/host_version.h"
 #include "platform/product_data.h"
 #include "sim/layout/host_writer.h"
 #include "sim/layout/layout.h"
@@ -58,10 +59,10 @@ const std::string* SystemDatabase() {
 
 }  // namespace
 
+std::string VersionFileLine(const HostFacts& facts) { return "product-version = " + facts.esxi_version + "\n"; }
+
 void LayOutHostFiles(const Host& host, HostWriter& out) {
-  if (!host.facts.esxi_version.empty()) {
-    out.File("/etc/vmware/ft-vmk-version", "product-version = " + host.facts.esxi_version + "\n");
-  }
+  if (!host.facts.esxi_version.empty()) out.File(platform::kHostVersionFile, VersionFileLine(host.facts));
   std::string db = NameDatabase();
   out.File("/usr/share/kolv_pci.ids", db);
   const std::string* system = SystemDatabase();

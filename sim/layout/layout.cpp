@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 
+#include "platform/shared_objects.h"
 #include "sim/layout/host_writer.h"
 
 namespace skelder::sim {
@@ -42,13 +43,7 @@ bool WriteRecord(const std::string& root, const Layout& layout) {
   std::string text;
   for (const std::string& d : layout.folders) text += "d " + d + "\n";
   for (const std::string& f : layout.files) text += "f " + f + "\n";
-  std::string tmp = root + kRecord + ".XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  ok = ::close(fd) == 0 && ok && std::rename(tmp.c_str(), (root + kRecord).c_str()) == 0;
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  return platform::ReplaceTrustedFile(root + kRecord, text);
 }
 
 int RemoveEntry(const char* path, const struct stat*, int type, struct FTW*) {

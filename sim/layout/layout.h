@@ -31,6 +31,8 @@ void LayOutDescribedFiles(const Host& host, HostWriter& out);  // "host_files"
 void LayOutState(const Host& host, HostWriter& out);           // sim/state/<adapter>/
 void LayOutBiosArea(const Host& host, HostWriter& out);        // /dev/mem: the firmware tables
 
+// The line build writes into the host's version file.
+std::string VersionFileLine(const HostFacts& facts);
 // The bytes of a described image; false (with the reason) when its file cannot be read.
 bool ImageBytes(const Host& host, const ImageSpec& image, std::vector<std::uint8_t>* bytes, std::string* error);
 // An adapter's state folder in the host folder.

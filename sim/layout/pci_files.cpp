@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/host_version.h"
 #include "sim/layout/host_writer.h"
 #include "sim/layout/layout.h"
 #include "sim/pci_config.h"
@@ -15,9 +16,14 @@ namespace {
 constexpr std::uint64_t kBar0Size = 0x800000;
 constexpr std::uint64_t kBar2Size = 0x10000;
 
-// The version file, or without it the kernel release (as the system falls back to uname).
-int MajorVersion(const HostFacts& facts) {
-  return std::atoi((facts.esxi_version.empty() ? facts.kernel_release : facts.esxi_version).c_str());
+// The major version the system reads the device list with: from the version file build
+// writes, or without it from the kernel release (as the system falls back to uname).
+std::uint32_t MajorVersion(const HostFacts& facts) {
+  platform::HostVersion v;
+  bool known = facts.esxi_version.empty()
+                   ? platform::ParseReleaseVersion(facts.kernel_release.c_str(), &v)
+                   : platform::ParseProductVersionLine(VersionFileLine(facts).c_str(), &v);
+  return known ? v.major : platform::kDefaultHostMajor;
 }
 
 std::string Hex(std::uint32_t v, int width) {
@@ -63,7 +69,7 @@ std::string Resource(const Function& fn) {
 }  // namespace
 
 void LayOutPciFiles(const Host& host, HostWriter& out) {
-  int major = MajorVersion(host.facts);
+  std::uint32_t major = MajorVersion(host.facts);
   std::string devices;
   for (const Function* fn : host.functions) {
     const Adapter& a = *fn->adapter;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/host_path.h"
+#include "platform/host_version.h"
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/adapter_list.h"
@@ -285,7 +286,7 @@ void GetAllPciDevInfo() {
   FindInstallationPath();
   FindMakerIdsFile(maker_ids, sizeof maker_ids);
 
-  std::uint32_t major = 4, minor = 0, build = 0;
+  std::uint32_t major = skelder::platform::kDefaultHostMajor, minor = 0, build = 0;
   if (GetVmwareEsxiVersion(&major, &minor, &build) != 0) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: failed to get esxiMajorVer\n");
   } else {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/host_path.h"
+#include "platform/host_version.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/mapi_log.h"
@@ -19,15 +20,17 @@ int GetGatewayAddr6(const char*, IPV6_GATEWAY_INFO*, const IPV6_ADDR_INFO*) { re
 
 int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* update) {
   MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: enter\n");
-  if (std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath("/etc/vmware/ft-vmk-version"), skelder::platform::kHostFileLimit)) {
+  skelder::platform::HostVersion v;
+  if (std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(skelder::platform::kHostVersionFile),
+                                                          skelder::platform::kHostFileLimit)) {
     char line[64];
     while (std::fgets(line, sizeof line, f) != nullptr) {
-      int v1 = 0, v2 = 0, v3 = 0;
-      if (std::sscanf(line, "product-version = %d.%d.%d", &v1, &v2, &v3) == 3) {
-        MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: prod_v1 = %d, prod_v2 = %d, prod_v3 = %d\n", v1, v2, v3);
-        *major = static_cast<std::uint32_t>(v1);
-        *minor = static_cast<std::uint32_t>(v2);
-        *update = static_cast<std::uint32_t>(v3);
+      if (skelder::platform::ParseProductVersionLine(line, &v)) {
+        MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: prod_v1 = %d, prod_v2 = %d, prod_v3 = %d\n",
+                       static_cast<int>(v.major), static_cast<int>(v.minor), static_cast<int>(v.update));
+        *major = v.major;
+        *minor = v.minor;
+        *update = v.update;
         break;
       }
     }
@@ -41,12 +44,12 @@ int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32
     MapiDebugPrint(kLogError, "GetVmwareEsxiVersion: uname failed.\n");
     return -1;
   }
-  int v1 = 0, v2 = 0, v3 = 0;
-  if (std::sscanf(name.release, "%d.%d.%d", &v1, &v2, &v3) == 3) {
-    MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion(uname): prod_v1 = %d, prod_v2 = %d, prod_v3 = %d\n", v1, v2, v3);
-    *major = static_cast<std::uint32_t>(v1);
-    *minor = static_cast<std::uint32_t>(v2);
-    *update = static_cast<std::uint32_t>(v3);
+  if (skelder::platform::ParseReleaseVersion(name.release, &v)) {
+    MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion(uname): prod_v1 = %d, prod_v2 = %d, prod_v3 = %d\n",
+                   static_cast<int>(v.major), static_cast<int>(v.minor), static_cast<int>(v.update));
+    *major = v.major;
+    *minor = v.minor;
+    *update = v.update;
   }
   MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: exit\n");
   return 0;

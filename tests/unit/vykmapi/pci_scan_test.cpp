@@ -181,7 +181,9 @@ TEST_F(PciScanTest, DeviceListFormsByHostVersion) {
     const char* esxi;
     bool completed;  // the records got their PCI data
   };
-  for (const Case& c : {Case{"7.0.3", true}, Case{"5.5.0", true}, Case{"4.1.0", true}, Case{"3.5.0", false}}) {
+  // A version without three numbers is unknown to the library and to the simulated host alike.
+  for (const Case& c : {Case{"7.0.3", true}, Case{"5.5.0", true}, Case{"4.1.0", true}, Case{"3.5.0", false},
+                        Case{"8", true}, Case{"7.0", true}, Case{"7.x.1", true}}) {
     SCOPED_TRACE(c.esxi);
     UseHost(Host(c.esxi));
     if (HasFatalFailure()) return;
