@@ -50,6 +50,7 @@ struct Link {
   bool autoneg = true;
   std::uint8_t port = 3;           // ethtool port type (0 twisted pair, 3 direct attach, ...)
   std::uint32_t port_type_bits = 8; // native port type bits (1, 2, 8, 16, 32)
+  std::uint8_t port_attribute = 0;  // the native drivers' port attribute byte
 };
 
 struct DriverInfo {

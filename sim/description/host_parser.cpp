@@ -85,6 +85,7 @@ void ParseLink(ObjectReader& r, Link* link) {
   link->autoneg = r.Bool("autoneg", link->autoneg);
   link->port = r.U8("port", link->port);
   link->port_type_bits = r.U32("port_type_bits", link->port_type_bits);
+  link->port_attribute = r.U8("port_attribute", link->port_attribute);
   r.Finish();
 }
 

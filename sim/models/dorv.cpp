@@ -180,7 +180,7 @@ int LinkInfo(MgmtCall& call) {
   PutU8(out, 12, link.up ? 1 : 0);
   PutU8(out, 13, link.full_duplex ? 2 : 1);
   PutU32(out, 15, link.port_type_bits);
-  PutU8(out, 19, 0);
+  PutU8(out, 19, link.port_attribute);
   PutU8(out, 21, link.autoneg ? 1 : 0);
   return VMK_OK;
 }

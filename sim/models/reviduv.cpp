@@ -153,7 +153,7 @@ int AdapterInfo(MgmtCall& call, std::size_t size) {
   PutU8(out, 14, link.up ? 1 : 0);
   PutU8(out, 15, link.full_duplex ? 2 : 1);
   PutU32(out, 17, link.port_type_bits);
-  PutU8(out, 21, 0);
+  PutU8(out, 21, link.port_attribute);
   return VMK_OK;
 }
 

@@ -127,15 +127,16 @@ TEST_F(EntriesTest, FunctionInformationOfBothFamilies) {
     const char* version;
     const char* firmware;
     std::uint32_t vendor, device, subsystem_vendor, subsystem, revision;
-    std::uint32_t speed, link, duplex, port_type;
+    std::uint32_t speed, link, duplex, port_type, port_attribute;
     std::uint32_t segment, bus, device_number, function;
     std::uint32_t kind;
   } cases[] = {
-      {"vmnic4", "reviduv", "3.50.11", "mfw 8.30.0.0", 0x1c5b, 0x8070, 0x1c5b, 0x0101, 0x12, 25000, 1, 2, 8, 0, 0x5e, 3, 0,
+      {"vmnic4", "reviduv", "3.50.11", "mfw 8.30.0.0", 0x1c5b, 0x8070, 0x1c5b, 0x0101, 0x12, 25000, 1, 2, 8, 3, 0, 0x5e, 3,
+       0, kNativeKindCurrent},
+      {"vmnic5", "reviduv", "1.0.0", "", 0x1c5b, 0x8070, 0x1c5b, 0x0101, 0x12, 0, 0, 1, 2, 0x11, 0, 0x5e, 3, 1,
        kNativeKindCurrent},
-      {"vmnic5", "reviduv", "1.0.0", "", 0x1c5b, 0x8070, 0x1c5b, 0x0101, 0x12, 0, 0, 1, 2, 0, 0x5e, 3, 1, kNativeKindCurrent},
-      {"vmnic6", "dorv", "7.13.2", "bc 7.13.4 phy 2.3", 0x1d7a, 0x168a, 0x1d7a, 0x0201, 0x10, 10000, 1, 2, 16, 1, 0x3b, 2,
-       0, kNativeKindTenGig},
+      {"vmnic6", "dorv", "7.13.2", "bc 7.13.4 phy 2.3", 0x1d7a, 0x168a, 0x1d7a, 0x0201, 0x10, 10000, 1, 2, 16, 5, 1, 0x3b,
+       2, 0, kNativeKindTenGig},
   };
   for (const Case& c : cases) {
     NativeFunctionInfo info;
@@ -151,7 +152,7 @@ TEST_F(EntriesTest, FunctionInformationOfBothFamilies) {
     EXPECT_EQ(info.subsystem_vendor_id, c.subsystem_vendor) << c.name;
     EXPECT_EQ(info.subsystem_id, c.subsystem) << c.name;
     EXPECT_EQ(info.chip_revision, 0x02000000u | c.revision) << c.name << ": revision id and class code";
-    EXPECT_EQ(info.port_attribute, 0u) << c.name;
+    EXPECT_EQ(info.port_attribute, c.port_attribute) << c.name;
     EXPECT_EQ(info.link_speed, c.speed) << c.name;
     EXPECT_EQ(info.link_status, c.link) << c.name;
     EXPECT_EQ(info.duplex, c.duplex) << c.name;

@@ -23,6 +23,7 @@ struct HostSpec {
   std::string ten_gig_extra;  // further keys of the 10G object
   bool with_ten_gig = true;
   bool with_current = true;
+  bool ten_gig_autoneg = false;
 
   HostSpec& Kernel(std::string release) { kernel = std::move(release); return *this; }
   HostSpec& Faults(std::string list) { faults = std::move(list); return *this; }
@@ -30,6 +31,7 @@ struct HostSpec {
   HostSpec& TenGigKeys(std::string keys) { ten_gig_extra = std::move(keys); return *this; }
   HostSpec& WithoutTenGig() { with_ten_gig = false; return *this; }
   HostSpec& WithoutCurrent() { with_current = false; return *this; }
+  HostSpec& TenGigAutoneg(bool on) { ten_gig_autoneg = on; return *this; }
 };
 
 inline std::string Replace(std::string text, const std::string& what, const std::string& with) {
@@ -58,16 +60,16 @@ inline std::string CurrentAdapter(const HostSpec& setup) {
        "rdma": %RDMA%,
        "vantix": 7 %EXTRA%},
      "ports": [
-       {"link": {"speed": 25000, "port_type_bits": 8}, "functions": [
+       {"link": {"speed": 25000, "port_type_bits": 8, "port_attribute": 3}, "functions": [
          {"function": 0, "interface": "vmnic4", "mac": "00:0e:1e:5a:00:04", "mtu": 9000,
           "driver": {"name": "reviduv", "version": "3.50.11", "firmware": "mfw 8.30.0.0"}}]},
-       {"link": {"up": false, "duplex": "half", "port_type_bits": 2}, "functions": [
+       {"link": {"up": false, "duplex": "half", "port_type_bits": 2, "port_attribute": "0x11"}, "functions": [
          {"function": 1, "interface": "vmnic5", "mac": "00:0e:1e:5a:00:05"}]}]})",
                  "%EXTRA%", setup.current_extra), "%RDMA%", setup.rdma);
 }
 
 inline std::string TenGigAdapter(const HostSpec& setup) {
-  return Replace(R"({"name": "tzn", "family": "10g",
+  return Replace(Replace(R"({"name": "tzn", "family": "10g",
      "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201",
              "revision": "0x10"},
      "location": {"domain": 1, "bus": "0x3b", "device": 2},
@@ -77,10 +79,10 @@ inline std::string TenGigAdapter(const HostSpec& setup) {
        "phy": {"0x221e0001": "0x8123", "0x221e0002": "0x0042"},
        "dcbx": [{"port": 0, "patches": [{"offset": 0, "bytes": "9192"}, {"offset": 1127, "bytes": "99"}]}]
        %EXTRA%},
-     "ports": [{"link": {"speed": 10000, "autoneg": false, "port_type_bits": 16}, "functions": [
+     "ports": [{"link": {"speed": 10000, "autoneg": %AUTONEG%, "port_type_bits": 16, "port_attribute": 5}, "functions": [
        {"function": 0, "interface": "vmnic6", "mac": "00:0e:1e:5b:00:06", "mtu": 1600,
         "driver": {"name": "dorv", "version": "7.13.2", "firmware": "bc 7.13.4 phy 2.3"}}]}]})",
-                 "%EXTRA%", setup.ten_gig_extra);
+                 "%EXTRA%", setup.ten_gig_extra), "%AUTONEG%", setup.ten_gig_autoneg ? "true" : "false");
 }
 
 inline std::string MakeHost(const HostSpec& setup) {

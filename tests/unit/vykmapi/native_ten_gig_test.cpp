@@ -337,6 +337,18 @@ TEST_F(TenGigTest, PauseWriteStopsAtAFailedRead) {
   EXPECT_EQ(CallsOf(16).size(), 1u);
 }
 
+// The link information's autonegotiation and port attribute bytes lie beside each other and
+// beside a gap: each is read from its own place.
+TEST_F(TenGigTest, AutonegotiationIsReadFromItsOwnByte) {
+  for (bool autoneg : {true, false}) {
+    Start(HostSpec().TenGigAutoneg(autoneg));
+    std::uint32_t v = 7;
+    ASSERT_EQ(vyk_native_get_autoneg_support("vmnic6", &v), kNativeOk);
+    EXPECT_EQ(v, autoneg ? 1u : 0u);
+    vyk_native_uninit_handle();
+  }
+}
+
 TEST_F(TenGigTest, InformationAndCounters) {
   Start();
   std::uint32_t v = 0;
@@ -344,6 +356,8 @@ TEST_F(TenGigTest, InformationAndCounters) {
   EXPECT_EQ(v, 8192u);
   ASSERT_EQ(vyk_native_get_autoneg_support("vmnic6", &v), kNativeOk);
   EXPECT_EQ(v, 0u);
+  ASSERT_EQ(vyk_native_get_port_attribute("vmnic6", &v), kNativeOk);
+  EXPECT_EQ(v, 5u);
   ASSERT_EQ(vyk_native_get_mtu("vmnic6", &v), kNativeOk);
   EXPECT_EQ(v, 1600u);
   std::uint8_t mac[8];
