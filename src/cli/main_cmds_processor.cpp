@@ -98,19 +98,18 @@ void MainCmdsProcessor::FillCommands() {
 std::uint32_t MainCmdsProcessor::Init(std::vector<std::string>&) {
   // The host comes first: creating it starts the management library and builds the device
   // tree. Without a host the commands report it themselves.
-  objects::DvObjPtr host = nullptr;
-  objects::GetDvHost(host);
+  const objects::DvObjPtr host = objects::GetDvHost();
   for (const TopLevelMode& mode : kTopLevelModes) {
     mModes.push_back(mode.create(this, mode.name, "-t", mode.description, 0, 0));
   }
-  if (host != nullptr) host->Release();
   return kCmdSuccess;
 }
 
+// The modes go first, with every holder they keep: the host deletes the whole tree.
 std::uint32_t MainCmdsProcessor::UnInit(std::vector<std::string>&) {
-  objects::DestroyDvHost();
   for (auto& mode : mModes) mode.reset();
   mModes.clear();
+  objects::DestroyDvHost();
   return kCmdSuccess;
 }
 

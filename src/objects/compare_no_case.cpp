@@ -3,21 +3,18 @@
 #include <cstring>
 
 namespace skelder::objects {
-namespace {
 
-std::string Lowered(std::string text) {
+std::string& MakeLower(std::string& text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return text;
 }
 
-}  // namespace
-
 int CompareNoCase(const std::string& left, const char* right) {
-  const std::string a = Lowered(left);
-  const std::string b = Lowered(right != nullptr ? right : "");
-  return std::strcmp(a.c_str(), b.c_str());
+  std::string a = left;
+  std::string b = right != nullptr ? right : "";
+  return std::strcmp(MakeLower(a).c_str(), MakeLower(b).c_str());
 }
 
 }  // namespace skelder::objects

@@ -1,5 +1,6 @@
 #include "objects/dv_host.h"
 
+#include "objects/dv_plor_obj_imp.h"
 #include "runtime/plor_timer.h"
 #include "runtime/sync.h"
 
@@ -15,20 +16,23 @@ DvHost* gHost = nullptr;
 
 }  // namespace
 
-std::uint32_t DvPlorObj::AddRef() { return ++mRefs; }
+DvHost::DvHost() : DvPlorObj(kDvHostObject) {}
 
-std::uint32_t DvPlorObj::Release() {
-  if (mRefs > 0) --mRefs;
-  return mRefs;
+DvResult DvHost::refresh(std::uint32_t flags) {
+  return Forward<DvPlorObjImp>("DvHost::refresh", &DvPlorObjImp::refresh, flags);
 }
 
-void GetDvHost(DvObjPtr& holder) {
-  holder = nullptr;
-  if (!HostLock().Lock(INFINITE)) return;
-  if (gHost == nullptr) gHost = new DvHost();
-  gHost->AddRef();
-  holder = gHost;
+DvObjPtr GetDvHost() {
+  DvObjPtr holder;
+  if (!HostLock().Lock(INFINITE)) return holder;
+  if (gHost == nullptr) {
+    gHost = new DvHost();
+    gHost->refresh(kDvRefreshAll);
+  }
+  DvHost* host = gHost;
   HostLock().Unlock();
+  holder = host;
+  return holder;
 }
 
 void DestroyDvHost() {

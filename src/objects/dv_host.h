@@ -1,37 +1,26 @@
 #pragma once
-// The host object: the one root of the device object tree, created on first use and destroyed
-// by the shell's uninit. Until the device object model is built, the host is a stand-in that
-// holds no adapters; the shell's order of creating, using and destroying it is the real one.
+// The host facade: the one root of the device object tree, created on first use by GetDvHost
+// and deleted by DestroyDvHost. Until the host object is built, its implementation is the
+// implementation base with the host's type code: it reads nothing and holds no adapters.
 
 #include <cstdint>
 
+#include "objects/dv_obj_ptr.h"
+#include "objects/dv_plor_obj.h"
+
 namespace skelder::objects {
 
-// The reference-counted base of the facade objects.
-class DvPlorObj {
+class DvHost : public DvPlorObj {
  public:
-  DvPlorObj() = default;
-  virtual ~DvPlorObj() = default;
-  DvPlorObj(const DvPlorObj&) = delete;
-  DvPlorObj& operator=(const DvPlorObj&) = delete;
+  DvHost();
+  explicit DvHost(WithoutImplementation) : DvPlorObj(nullptr) {}
 
-  // Adds one reference and answers the new count.
-  virtual std::uint32_t AddRef();
-  // Drops one reference the caller holds and answers the new count; never deletes the object.
-  virtual std::uint32_t Release();
-  std::uint32_t RefCount() const { return mRefs; }
-
- private:
-  std::uint32_t mRefs = 0;
+  DvResult refresh(std::uint32_t flags) override;
 };
 
-class DvHost : public DvPlorObj {};
-
-using DvObjPtr = DvPlorObj*;
-
-// Creates the host on first use and hands it out with one more reference; null in the holder
-// when the host lock cannot be taken.
-void GetDvHost(DvObjPtr& holder);
+// A holder of the host, created (and refreshed once) on first use; the holder carries one
+// reference. Holders do not keep the host alive: drop them before DestroyDvHost.
+DvObjPtr GetDvHost();
 // Deletes the host (and with it the whole object tree) when there is one.
 void DestroyDvHost();
 

@@ -119,5 +119,17 @@ TEST(CompareNoCaseTest, FoldsAsciiLettersOnly) {
   EXPECT_EQ(CompareNoCase("", nullptr), 0);
 }
 
+TEST(CompareNoCaseTest, MakeLowerChangesTheTextInPlace) {
+  struct Case {
+    const char* text;
+    const char* lower;
+  } cases[] = {{"AdApTeR", "adapter"}, {"A-Z@[`{", "a-z@[`{"}, {"\xC4\xD6x", "\xC4\xD6x"}, {"", ""}};
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(&MakeLower(text), &text);
+    EXPECT_EQ(text, c.lower);
+  }
+}
+
 }  // namespace
 }  // namespace skelder::objects

@@ -1,0 +1,7 @@
+#include "objects/dv_ndis_device.h"
+
+namespace skelder::objects {
+
+DvNdisDevice::DvNdisDevice() : DvPlorObj(kDvNdisDeviceObject) {}
+
+}  // namespace skelder::objects

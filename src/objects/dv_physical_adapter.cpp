@@ -1,0 +1,7 @@
+#include "objects/dv_physical_adapter.h"
+
+namespace skelder::objects {
+
+DvPhysicalAdapter::DvPhysicalAdapter() : DvPlorObj(kDvPhysicalAdapterObject) {}
+
+}  // namespace skelder::objects

@@ -1,0 +1,7 @@
+#include "objects/dv_physical_port.h"
+
+namespace skelder::objects {
+
+DvPhysicalPort::DvPhysicalPort() : DvPlorObj(kDvPhysicalPortObject) {}
+
+}  // namespace skelder::objects

@@ -1,0 +1,117 @@
+#include "objects/dv_plor_obj_imp.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "objects/dv_plor_obj.h"
+#include "runtime/dump.h"
+#include "runtime/helpers.h"
+#include "runtime/trace.h"
+
+namespace skelder::objects {
+namespace {
+
+constexpr std::uint32_t kHandleSeed = 0xFFFFFFFF;
+constexpr std::size_t kApiLogLine = 512;
+
+}  // namespace
+
+DvPlorObjImp::DvPlorObjImp(DvPlorObj* apiObject, std::uint32_t objectType)
+    : mpApiObj(apiObject), mObjectType(objectType) {}
+
+DvPlorObjImp::~DvPlorObjImp() {
+  const std::string path = GetObjectPath();
+  const std::uint32_t handle = GetObjHandle();
+  const std::uint32_t type = GetObjectType();
+  TraceLevel(kTraceInformation, "ObjectDestructor -  m_nObjHandle: %u  objectType = %d ObjectPath = %s \n ", handle,
+             static_cast<int>(type), path.c_str());
+  mpParent = nullptr;
+  unassociateHandle(handle);
+  char line[kApiLogLine];
+  std::snprintf(line, sizeof line, "Calling unassociateHandle -  m_nObjHandle: %u  objectType = %d ObjectPath = %s \n ",
+                handle, static_cast<int>(type), path.c_str());
+  APILog(line);
+}
+
+DvResult DvPlorObjImp::refresh(std::uint32_t /*flags*/) { return kDvFailed; }
+
+void DvPlorObjImp::SetParent(DvPlorObj* parent) { mpParent = parent; }
+
+void DvPlorObjImp::Dump(const char* prefix) const {
+  const std::string name = runtime::DumpName(prefix, "DvPlorObjImp");
+  runtime::DumpHeaderOf(name, *this);
+  runtime::DumpMember(name, "mpApiObj", mpApiObj, static_cast<const void*>(mpApiObj));
+  runtime::DumpMember(name, "mpParent", mpParent, static_cast<const void*>(mpParent));
+  runtime::DumpMember(name, "mRefCount", mRefCount);
+  mRefCount.Dump(name.c_str());
+}
+
+const char* DvPlorObjImp::GetId() const { return mId.c_str(); }
+
+std::uint32_t DvPlorObjImp::GetObjectType() const { return mObjectType; }
+
+void DvPlorObjImp::SetRefreshFlag(std::uint32_t bit, std::uint32_t value) { mRefreshFlags[bit] = value; }
+
+void DvPlorObjImp::SetObjHandle(std::uint32_t handle) { m_nObjHandle = handle; }
+
+void DvPlorObjImp::SetId(const std::string& id) {
+  mId = id;
+  std::string path = GetObjectPath();
+  if (path.size() > kMaxPathLength) path.resize(kMaxPathLength);
+  const std::uint32_t type = GetObjectType();
+  std::uint32_t hash = 0;
+  const std::uint32_t result = associateHandle(type, path.c_str(), mpApiObj, &hash);
+  if (result != 0) {
+    TraceLevel(kTraceDetail, "DvPlorObjImp:SetId: associateHandle Failed! Result: %d mpApiObj %p\n",
+               static_cast<int>(result), static_cast<void*>(mpApiObj));
+    return;
+  }
+  TraceLevel(kTraceDetail, "Handle Associated Successfully - Hash: %u ObjectPath = %s ObjType = %d \n", hash,
+             path.c_str(), static_cast<int>(type));
+  if (hash == 0) TraceLevel(kTraceDetail, "Hash value of zero was ssigned to ObjectPath = %s\n", path.c_str());
+  SetObjHandle(hash);
+}
+
+std::uint32_t DvPlorObjImp::GetObjHandle() const { return m_nObjHandle; }
+
+void DvPlorObjImp::SetAllRefreshFlags() {
+  for (std::uint32_t i = 0; i < 32; ++i) SetRefreshFlag(1u << i, 1);
+}
+
+DvPlorObj* DvPlorObjImp::GetAncestorOfType(std::uint32_t objectType) const {
+  for (DvPlorObj* ancestor = mpParent; ancestor != nullptr; ancestor = ancestor->GetParent()) {
+    if (ancestor->GetObjectType() == objectType) return ancestor;
+  }
+  return nullptr;
+}
+
+std::uint32_t DvPlorObjImp::GetAncestorHandle(std::uint32_t objectType) const {
+  const DvPlorObj* ancestor = GetAncestorOfType(objectType);
+  return ancestor != nullptr ? ancestor->GetObjHandle() : 0;
+}
+
+std::string DvPlorObjImp::GetAncestorId(std::uint32_t objectType) const {
+  const DvPlorObj* ancestor = GetAncestorOfType(objectType);
+  return ancestor != nullptr ? ancestor->GetId() : GetId();
+}
+
+std::string DvPlorObjImp::GetObjectPath() const {
+  std::string path = GetId();
+  for (const DvPlorObj* ancestor = mpParent; ancestor != nullptr; ancestor = ancestor->GetParent()) {
+    path = std::string(ancestor->GetId()) + "/" + path;
+  }
+  return path;
+}
+
+std::uint32_t DvPlorObjImp::GetRefreshFlag(std::uint32_t bit) { return mRefreshFlags[bit]; }
+
+std::uint32_t DvPlorObjImp::associateHandle(std::uint32_t /*objectType*/, const char* path, DvPlorObj* /*apiObject*/,
+                                            std::uint32_t* handle) {
+  const char* text = path != nullptr ? path : "";
+  *handle = crc32(kHandleSeed, reinterpret_cast<const std::uint8_t*>(text), std::strlen(text));
+  return 0;
+}
+
+std::uint32_t DvPlorObjImp::unassociateHandle(std::uint32_t /*handle*/) { return 0; }
+
+}  // namespace skelder::objects

@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "objects/facades.h"
+#include "objects/missing_implementation.h"
+#include "test_host.h"
+
+namespace skelder::objects {
+namespace {
+
+using runtime::testing::ReadFile;
+
+class FacadesTest : public runtime::testing::HostRootTest {};
+
+template <class Facade>
+std::function<std::unique_ptr<DvPlorObj>()> Make() {
+  return [] { return std::make_unique<Facade>(); };
+}
+
+constexpr const char* kFacades[] = {
+    "DvHost",     "DvPhysicalAdapter", "DvPhysicalPort", "DvFunction", "DvNdisDevice",
+    "DvISCSIDevice", "DvFCoEDevice", "DvVNPort",     "DvFCoETarget", "DvFCoELun",
+    "DvISCSITarget", "DvISCSILun",   "DvPortal",     "DvISCSISession", "DvISCSIConnection",
+};
+
+TEST_F(FacadesTest, EveryFacadeMakesItsImplementationWithItsTypeCode) {
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<DvPlorObj>()> make;
+    std::uint32_t type;
+  } cases[] = {
+      {"DvHost", Make<DvHost>(), 1},
+      {"DvPhysicalAdapter", Make<DvPhysicalAdapter>(), 2},
+      {"DvPhysicalPort", Make<DvPhysicalPort>(), 3},
+      {"DvFunction", Make<DvFunction>(), 4},
+      {"DvNdisDevice", Make<DvNdisDevice>(), 5},
+      {"DvISCSIDevice", Make<DvISCSIDevice>(), 6},
+      {"DvFCoEDevice", Make<DvFCoEDevice>(), 7},
+      {"DvPortal", Make<DvPortal>(), 8},
+      {"DvVNPort", Make<DvVNPort>(), 9},
+      {"DvISCSISession", Make<DvISCSISession>(), 11},
+      {"DvISCSIConnection", Make<DvISCSIConnection>(), 12},
+      {"DvISCSITarget", Make<DvISCSITarget>(), 13},
+      {"DvISCSILun", Make<DvISCSILun>(), 14},
+      {"DvFCoETarget", Make<DvFCoETarget>(), 15},
+      {"DvFCoELun", Make<DvFCoELun>(), 16},
+  };
+  ASSERT_EQ(std::size(cases), std::size(kFacades));
+  for (const Case& c : cases) {
+    std::unique_ptr<DvPlorObj> facade = c.make();
+    EXPECT_EQ(facade->GetObjectType(), c.type) << c.name;
+    EXPECT_STREQ(facade->GetId(), "") << c.name;
+  }
+}
+
+// The table's rows, as the traces and answers a facade without implementation gives.
+TEST_F(FacadesTest, MissingImplementationTable) {
+  const std::set<std::string> facades(std::begin(kFacades), std::end(kFacades));
+  std::set<std::string> methods;
+  for (const MissingImplementationRow& row : MissingImplementationTable()) {
+    const std::string method = row.method;
+    EXPECT_TRUE(methods.insert(method).second) << "two rows for " << method;
+    const std::size_t colons = method.find("::");
+    ASSERT_NE(colons, std::string::npos) << method;
+    EXPECT_TRUE(facades.count(method.substr(0, colons))) << method;
+    EXPECT_EQ(FindMissingImplementationRow(method), &row);
+  }
+  struct Case {
+    const char* method;
+    const char* text;
+    std::uint32_t value;
+  } cases[] = {
+      {"DvHost::refresh", "impObj(DvHostImp) object is NULLin DvHost::refresh()\r\n", 6},
+  };
+  for (const Case& c : cases) {
+    const MissingImplementationRow* row = FindMissingImplementationRow(c.method);
+    ASSERT_NE(row, nullptr) << c.method;
+    EXPECT_EQ(MissingImplementationText(*row), c.text);
+    EXPECT_EQ(row->value, c.value) << c.method;
+  }
+  EXPECT_EQ(FindMissingImplementationRow("DvHost::NoSuchMethod"), nullptr);
+}
+
+TEST_F(FacadesTest, MethodsWithoutImplementationTraceAndAnswerTheirRow) {
+  SetDebugLevel("4");
+  DvHost host(WithoutImplementation{});
+  EXPECT_EQ(host.refresh(kDvRefreshAll), kDvObjectNotThere);
+  EXPECT_EQ(MissingImplementation<bool>("DvHost::NoSuchMethod"), true);  // 6, traced as unknown
+  EXPECT_EQ(MissingImplementation<std::string>("DvHost::refresh"), "");
+  EXPECT_STREQ(MissingImplementation<const char*>("DvHost::refresh"), "");
+  const std::string trace = ReadFile(TraceLogFile());
+  EXPECT_NE(trace.find("impObj(DvHostImp) object is NULLin DvHost::refresh()\r\n"), std::string::npos);
+  EXPECT_NE(trace.find("impObj(unknown) object is NULLin DvHost::NoSuchMethod()\r\n"), std::string::npos);
+}
+
+TEST_F(FacadesTest, OneHostHandedOutUntilDestroyed) {
+  {
+    DvObjPtr first = GetDvHost();
+    DvObjPtr second = GetDvHost();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.get(), second.get());
+    EXPECT_NE(first.As<DvHost>(), nullptr);
+    EXPECT_EQ(first.As<DvFunction>(), nullptr);
+    EXPECT_EQ(first->GetRefCount(), 2u);
+    EXPECT_EQ(first->GetObjectType(), kDvHostObject);
+    // The host's implementation is the base until the host object is built: it reads nothing.
+    EXPECT_EQ(first->refresh(kDvRefreshAll), kDvFailed);
+  }
+  DestroyDvHost();
+  {
+    DvObjPtr fresh = GetDvHost();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->GetRefCount(), 1u);
+  }
+  DestroyDvHost();
+  DestroyDvHost();
+}
+
+}  // namespace
+}  // namespace skelder::objects
