@@ -25,21 +25,24 @@ void RunFile(const std::filesystem::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Named before the target's set-up, which may change the working folder.
+  std::vector<std::filesystem::path> inputs;
+  for (int i = 1; i < argc; ++i) inputs.push_back(std::filesystem::absolute(argv[i]));
   if (LLVMFuzzerInitialize != nullptr) {
     LLVMFuzzerInitialize(&argc, &argv);
   }
   std::size_t count = 0;
-  for (int i = 1; i < argc; ++i) {
+  for (const auto& input : inputs) {
     std::vector<std::filesystem::path> files;
-    if (std::filesystem::is_directory(argv[i])) {
-      for (const auto& entry : std::filesystem::directory_iterator(argv[i])) {
+    if (std::filesystem::is_directory(input)) {
+      for (const auto& entry : std::filesystem::directory_iterator(input)) {
         if (entry.is_regular_file()) {
           files.push_back(entry.path());
         }
       }
       std::sort(files.begin(), files.end());
     } else {
-      files.emplace_back(argv[i]);
+      files.push_back(input);
     }
     for (const auto& file : files) {
       RunFile(file);
