@@ -438,7 +438,8 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     nlohmann::json doc;
     try {
       doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors, and numbers out of every range ("1e999").
       throw DescriptionError("", std::string("not valid JSON: ") + e.what());
     }
     ObjectReader r(doc, "");

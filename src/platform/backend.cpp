@@ -19,6 +19,7 @@ struct Selection {
   bool chosen = false;
   std::string root;
   Backend* current = nullptr;
+  Backend* scoped = nullptr;  // a ScopedBackend's, which wins
   // Backends replaced by a change of root stay alive: a caller on another thread may still hold
   // one for the call it is making.
   std::vector<std::unique_ptr<Backend>> made;
@@ -41,6 +42,7 @@ Backend& CurrentBackend() {
   Selection& s = TheSelection();
   const std::string& root = HostRoot();
   std::lock_guard<std::mutex> lock(s.mutex);
+  if (s.scoped != nullptr) return *s.scoped;
   if (s.chosen && s.root == root) return *s.current;
   s.chosen = true;
   s.root = root;
@@ -55,6 +57,18 @@ Backend& CurrentBackend() {
     }
   }
   return *s.current;
+}
+
+ScopedBackend::ScopedBackend(Backend& backend) {
+  Selection& s = TheSelection();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.scoped = &backend;
+}
+
+ScopedBackend::~ScopedBackend() {
+  Selection& s = TheSelection();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.scoped = nullptr;
 }
 
 }  // namespace skelder::platform

@@ -49,6 +49,16 @@ class Backend {
 // The backend for the current host root.
 Backend& CurrentBackend();
 
+// While alive, every call of this process goes to `backend` instead (tests and fuzz targets that
+// answer the drivers themselves). Scopes do not nest.
+class ScopedBackend {
+ public:
+  explicit ScopedBackend(Backend& backend);
+  ~ScopedBackend();
+  ScopedBackend(const ScopedBackend&) = delete;
+  ScopedBackend& operator=(const ScopedBackend&) = delete;
+};
+
 // The real-host backend (also what the simulated backend uses for descriptors it does not own).
 Backend& HostBackend();
 

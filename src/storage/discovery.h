@@ -87,7 +87,7 @@ struct device_info {
 };
 const device_info* quad_port_jvd_list();
 
-// Maximum driver indices a node scan tries, whatever the driver answers.
+// Maximum driver indices a scan tries, whatever the driver answers.
 inline constexpr u32 kMaxHostIndices = 65536;
 
 }  // namespace skelder::storage

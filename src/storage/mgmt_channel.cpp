@@ -213,7 +213,9 @@ u32 mgmt_find_all_instances(MgmtChannel& ch, u32* start_inst) {
     return kFailed;
   }
   u32 kept = 0;
+  // The driver's count is bounded as the node scan bounds its indices.
   i32 total = count.hba_cnt < 0 ? 0 : count.hba_cnt;
+  if (static_cast<u32>(total) > kMaxHostIndices) total = static_cast<i32>(kMaxHostIndices);
   for (i32 i = 0; i < total; ++i) {
     hostno_block hostno{};
     hostno.inst = static_cast<u64>(i);

@@ -27,6 +27,8 @@ const std::string& PrivateHostRoot() {
     std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/skelder-fuzz-XXXXXX";
     Check(::mkdtemp(pattern.data()) != nullptr, "mkdtemp");
     gRoot = pattern;
+    std::filesystem::create_directories(gRoot + "/tmp");
+    std::filesystem::create_directories(gRoot + "/var/tmp");
     std::atexit(RemoveRoot);
     platform::SetHostRoot(gRoot);
   }

@@ -35,8 +35,8 @@ inline std::string Text(const std::uint8_t* data, std::size_t size) {
   return data == nullptr ? std::string() : std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// Makes a fresh folder below $TMPDIR (or /tmp), sets it as the host root of this process and
-// removes it at exit. Answers the folder.
+// Makes a fresh folder below $TMPDIR (or /tmp) with tmp/ and var/tmp/, sets it as the host root
+// of this process and removes it at exit. Answers the folder.
 const std::string& PrivateHostRoot();
 
 // Writes the bytes to the host path (below the private host root), making its folders.

@@ -14,11 +14,6 @@
 
 using skelder::fuzz::Check;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  skelder::fuzz::PrivateHostRoot();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;
   const std::uint32_t major = (data[0] & 1) != 0 ? 5 : 4;

@@ -23,11 +23,6 @@ std::uint16_t Word(const std::uint8_t* data) { return static_cast<std::uint16_t>
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  skelder::fuzz::PrivateHostRoot();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
   PciDevRecord dev{};

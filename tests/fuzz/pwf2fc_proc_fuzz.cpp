@@ -16,11 +16,6 @@ namespace {
 constexpr int kMaxFiles = 4;
 }
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  skelder::fuzz::PrivateHostRoot();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;
   skelder::storage::tamsin_priv_db pdb{};

@@ -18,11 +18,6 @@
 
 using skelder::fuzz::Check;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  skelder::fuzz::PrivateHostRoot();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 16) return 0;
   PciDevRecord dev{};
