@@ -7,6 +7,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "storage/library_config.h"
 #include "storage/semaphore.h"
@@ -26,6 +28,7 @@ struct DebugState {
   std::FILE* fp = nullptr;
   char line[kLineBufferSize] = {};
   u8 fill = 0;
+  bool writing = false;  // inside a write that holds the log semaphore
 };
 
 DebugState& State() {
@@ -36,6 +39,34 @@ DebugState& State() {
 void PutText(const char* s) {
   for (; *s != '\0'; ++s) dbg_putc(*s);
 }
+
+// A file or set that the shared-object rule refused, as an error line of the log. A refusal met
+// while a line is being written (the log file itself) goes straight to standard error: the
+// write holds the log semaphore, and waiting on it again would never end.
+void LogRefusal(const char* text) {
+  if ((State().level & kDbgError) == 0) return;
+  if (State().writing) {
+    const std::string line = std::string(library().prefix) + "shared_object: " + text + "\n";
+    ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+    (void)ignored;
+    return;
+  }
+  LogLine(kDbgError, "shared_object").text(": ").text(text);
+}
+
+[[maybe_unused]] const bool gRefusalsLogged = (platform::SetRefusalReporter(&LogRefusal), true);
+
+// Marks the time a write holds the log semaphore.
+class Writing {
+ public:
+  Writing() : was_(State().writing) { State().writing = true; }
+  ~Writing() { State().writing = was_; }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+
+ private:
+  bool was_;
+};
 
 }  // namespace
 
@@ -78,8 +109,9 @@ std::FILE* dbg_get_fptr() {
   if (s.fp != nullptr) return s.fp;
   if (s.log_path.empty() && s.level != 0) s.log_path.assign(library().log_file, strnlen(library().log_file, kPathSize - 1));
   if (s.log_path.empty()) return nullptr;
-  // Never through a link planted at the log's name; a new log is the owner's alone.
-  int fd = platform::Open(s.log_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  // By the shared-folder rule: never through a link, only a regular file of this user with one
+  // link that nobody else can write; a new log is the owner's alone.
+  int fd = platform::OpenOrCreateTrustedFile(platform::HostPath(s.log_path), O_WRONLY | O_APPEND);
   if (fd < 0) return nullptr;
   s.fp = ::fdopen(fd, "a");
   if (s.fp == nullptr) ::close(fd);
@@ -105,6 +137,7 @@ void dbg_print(const char* func_name, const char* string, u64 number, u8 radix, 
   DebugState& s = State();
   if (s.level == 0) return;
   int sem = s.sem_id;
+  Writing writing;
   if (sem != -1) sem_wait_unlogged(sem);
   if ((s.level & kDbgFile) != 0 && newline == 1) {
     char stamp[64];
@@ -137,6 +170,7 @@ void dbg_dump(const char* string, const u8* buffer, u8 wd_size, u64 count) {
   DebugState& s = State();
   if (s.level == 0) return;
   int sem = s.sem_id;
+  Writing writing;
   if (sem != -1) sem_wait_unlogged(sem);
   if (string != nullptr && *string != '\0') {
     PutText(string);

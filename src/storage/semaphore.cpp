@@ -7,14 +7,13 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/shared_objects.h"
 #include "storage/debug_log.h"
 #include "storage/library_config.h"
 #include "storage/settings.h"
 
 namespace skelder::storage {
 namespace {
-
-constexpr int kMode = 0644;
 
 int Operate(int sem_id, short delta) {
   sembuf op{};
@@ -59,48 +58,13 @@ int OperateReporting(int sem_id, short delta, bool direct) {
   return rc;
 }
 
-// Waits until the maker of the set has given it its first value (the first semop sets otime).
-bool WaitInitialised(int id) {
-  const SemaphoreWait& wait = semaphore_wait();
-  for (unsigned poll = 0;; ++poll) {
-    semid_ds ds{};
-    if (::semctl(id, 0, IPC_STAT, &ds) != 0) return false;
-    if (ds.sem_perm.uid != ::geteuid()) {
-      errno = EPERM;
-      return false;
-    }
-    if (ds.sem_otime != 0) return true;
-    if (poll >= wait.polls) {
-      errno = ETIMEDOUT;
-      return false;
-    }
-    ::usleep(wait.interval_us);
-  }
-}
-
 }  // namespace
 
 int sem_get(key_t key) {
-  int id = ::semget(key, 1, IPC_CREAT | IPC_EXCL | kMode);
-  if (id >= 0) {
-    // The first value comes from a plain semop (no undo: it must outlive this process), which
-    // also tells the waiting adopters that the set is ready.
-    sembuf op{};
-    op.sem_num = 0;
-    op.sem_op = 1;
-    op.sem_flg = 0;
-    if (::semop(id, &op, 1) != 0) {
-      int error = errno;
-      ::semctl(id, 0, IPC_RMID);
-      errno = error;
-      return -1;
-    }
-    return id;
-  }
-  if (errno != EEXIST) return -1;
-  id = ::semget(key, 1, kMode);
-  if (id < 0) return -1;
-  return WaitInitialised(id) ? id : -1;
+  // Made by one process with mode 0600 and its first value; adopted only when this user made it
+  // and nobody else can reach it, once its maker has initialised it.
+  const SemaphoreWait& wait = semaphore_wait();
+  return platform::JoinSemSet(key, 1, {1}, nullptr, {wait.polls, wait.interval_us});
 }
 
 int sem_wait(int sem_id) { return OperateReporting(sem_id, -1, false); }

@@ -1,19 +1,20 @@
 #pragma once
-// The libraries' System V semaphore sets: one semaphore each, mode 0644, used as a lock (1 free,
+// The libraries' System V semaphore sets: one semaphore each, mode 0600, used as a lock (1 free,
 // 0 held); every wait and signal carries SEM_UNDO, so the kernel gives back a lock that a dying
 // process holds.
 //
-// A set under a fixed key is made by exactly one process (IPC_CREAT | IPC_EXCL), which alone
-// gives it its first value; every other process adopts it only when it belongs to the effective
-// user and waits until its maker has initialised it, so two processes starting together cannot
-// both enter the guarded section.
+// A set under a fixed key is made and adopted by the shared-set rule (platform/shared_objects.h):
+// made by exactly one process (IPC_CREAT | IPC_EXCL), which alone gives it its first value;
+// every other process adopts it only when this user made and owns it and nobody else can reach
+// it, and waits until its maker has initialised it, so two processes starting together cannot
+// both enter the guarded section. A set whose maker died first is made again.
 
 #include <sys/types.h>
 
 namespace skelder::storage {
 
 // The identifier of the set for the key, made and initialised when it does not exist; -1 on
-// failure (errno set: EPERM for a set of another user, ETIMEDOUT for one never initialised).
+// failure (errno set: EPERM for a set another user made, owns or can reach).
 int sem_get(key_t key);
 
 // Take and give back the lock; the result of semop (0 or -1). A failure is reported as a warning

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "storage/alloc.h"
 #include "storage/debug_log.h"
@@ -22,7 +23,6 @@ namespace skelder::storage {
 namespace {
 
 constexpr std::size_t kFileNameSize = 40;
-constexpr int kFileMode = 0644;
 
 struct SharedState {
   shared_db* data = nullptr;
@@ -74,19 +74,13 @@ bool ReadAll(int fd, u8* buffer, std::size_t size) {
   return true;
 }
 
-// An existing shared file is used only when it is a regular file of this user with one link
-// that no other user can write: anything else may have been planted to be written through.
-bool SafeToUse(const struct stat& st) {
-  return S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1 && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 void RemoveFile(const char* fn) {
   if (::unlink(MappedFileName().c_str()) != 0) ErrorWithErrno(fn, ": Unable to remove shared data file. errno=", errno);
 }
 
 // Makes the file with 163,840 zero bytes; the descriptor, or -1 (a partly written file removed).
 int CreateFile() {
-  int fd = platform::Open(State().db_fname, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode);
+  int fd = platform::CreateTrustedFile(MappedFileName(), O_RDWR);
   if (fd < 0) {
     ErrorWithErrno(kOpen, ": Unable to create shared data file. errno=", errno);
     return -1;
@@ -151,13 +145,18 @@ bool UpgradeFile(int fd, std::size_t size) {
   return ok;
 }
 
-// Opens the existing file, or makes it; -1 on failure. Then checks and upgrades it.
+// Opens the existing file, or makes it; -1 on failure. Then upgrades it. By the shared-folder
+// rule an existing file is used only when it is a regular file of this user with one link that
+// no other user can write: anything else may have been planted to be written through.
 int OpenFile() {
-  int fd = platform::Open(State().db_fname, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return CreateFile();
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !SafeToUse(st)) {
+  int fd = platform::OpenTrustedFile(MappedFileName(), O_RDWR);
+  if (fd < 0 && errno == ENOENT) return CreateFile();
+  if (fd < 0) {
     LogLine(kDbgError, kOpen).text(": shared data file is not a regular file of this user with one link, refused.");
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
     platform::Close(fd);
     return -1;
   }

@@ -8,10 +8,15 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/shared_objects.h"
 #include "storage/settings.h"
 
 namespace skelder::storage {
 namespace {
+
+// The most of one process's maps file that is read (a process with tens of thousands of
+// mappings stays below it).
+constexpr std::size_t kMaxMapsBytes = 16 * 1024 * 1024;
 
 bool IsPid(const char* name) {
   if (*name == '\0') return false;
@@ -23,7 +28,7 @@ bool IsPid(const char* name) {
 
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
 bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode) {
-  std::FILE* f = std::fopen(maps.c_str(), "re");
+  std::FILE* f = platform::OpenHostFileStream(maps, kMaxMapsBytes);
   if (f == nullptr) return false;
   char* line = nullptr;
   std::size_t size = 0;

@@ -24,6 +24,9 @@ constexpr int kRefused = -2;
 // The private command carries at most this many results.
 constexpr std::uint32_t kPrivateResults = 16;
 constexpr std::size_t kTestHeader = 16;
+// The most results a driver's test count may ask room for; the results this library reads lie
+// well inside it, and a larger count from a driver would only size a needless allocation.
+constexpr std::uint32_t kMaxTestResults = 64;
 
 struct TestRow {
   std::uint32_t type;
@@ -122,7 +125,7 @@ int PerformEthtoolTest(AdapterRecord* rec, std::uint32_t test, std::uint32_t sec
     MapiDebugPrint(kLogError, "PerformEthtoolTest: ioctl() %s ETHTOOL_GDRVINFO failed! %d ", rec->service_name, errno);
     return 0;
   }
-  const std::uint32_t count = info.testinfo_len;
+  const std::uint32_t count = info.testinfo_len < kMaxTestResults ? info.testinfo_len : kMaxTestResults;
 
   if (test == 2) return EthtoolTestThinMIIReg(rec, result);
   if (test == 10) return LedTest(rec, seconds, result);

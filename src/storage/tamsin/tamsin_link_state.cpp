@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 
 namespace skelder::storage {
@@ -26,13 +28,9 @@ u32 tamsin_read_directory(const char* pth, char file_names[][32], int* count) {
 }
 
 u32 tamsin_read_file_for_link(const char* filename, tamsin_priv_db* pdb) {
-  int fd = platform::Open(filename, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kFailed;
-  std::FILE* f = ::fdopen(fd, "r");
-  if (f == nullptr) {
-    ::close(fd);
-    return kFailed;
-  }
+  // A regular file only (a FIFO planted in the folder would hang the read), read up to a bound.
+  std::FILE* f = platform::OpenHostFileStream(platform::HostPath(filename), platform::kHostFileLimit);
+  if (f == nullptr) return kFailed;
   char key[24];
   std::snprintf(key, sizeof key, "%02llx", static_cast<unsigned long long>(pdb->wwpn));
   enum { kSection, kKey, kReady } want = kSection;

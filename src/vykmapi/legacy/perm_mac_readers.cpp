@@ -26,7 +26,10 @@ std::uint32_t GetRuvdPermMacAddr(AdapterRecord*) {
 }
 
 std::uint32_t GetPwf2PermMacAddr(AdapterRecord* rec) {
-  if (rec->info.nic_type != kNicGigabit) return VYKMAPI_NOT_SUPPORTED_NIC;
+  if (rec->info.nic_type != kNicGigabit) {
+    MapiDebugPrint(kLogError, "GetPwf2PermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
   return EthtoolGetPermAddr(rec);
 }
 
@@ -40,6 +43,9 @@ std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
 }
 
 std::uint32_t GetNUXXPermMacAddr(AdapterRecord* rec) {
-  if (rec->info.nic_type != kNicCurrent) return VYKMAPI_NOT_SUPPORTED_NIC;
+  if (rec->info.nic_type != kNicCurrent) {
+    MapiDebugPrint(kLogError, "GetNUXXPermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
   return FromNative(rec);
 }

@@ -106,6 +106,9 @@ static_assert(offsetof(NativeNvmBlock, status) == 28);
 static_assert(offsetof(NativeNvmBlock, buffer) == 36);
 
 // Callback 25 (36 bytes, current family).
+// One page of a transceiver's memory.
+inline constexpr std::uint32_t kTransceiverPageBytes = 256;
+
 struct NativeTransceiverBlock {
   std::uint32_t command;
   std::uint32_t offset;

@@ -229,8 +229,12 @@ std::uint32_t reviduv_get_sfp_data(const char* name, std::uint64_t address_and_p
   if (buffer == nullptr) return kNativeNullOutput;
   NativeTransceiverBlock b{};
   b.command = kTransceiverRead;
+  // The driver writes three characters per byte of one 256-byte page into the caller's
+  // 1,024-byte buffer: a read is kept inside the page, so its text always fits.
   b.offset = static_cast<std::uint32_t>(offset_and_length);
-  b.length = static_cast<std::uint32_t>(offset_and_length >> 32);
+  const std::uint32_t length = static_cast<std::uint32_t>(offset_and_length >> 32);
+  const std::uint32_t room = b.offset < kTransceiverPageBytes ? kTransceiverPageBytes - b.offset : 0;
+  b.length = length < room ? length : room;
   b.address = static_cast<std::uint32_t>(address_and_port >> 32);
   b.port = static_cast<std::uint32_t>(address_and_port);
   b.buffer = native_address(buffer);

@@ -6,6 +6,7 @@
 #include <regex>
 #include <string>
 
+#include "hostile_objects.h"
 #include "storage_fixture.h"
 
 namespace skelder::testing {
@@ -114,7 +115,10 @@ TEST_F(DebugLogTest, TheLogFileIsNeverFollowedAndIsTheOwnersAlone) {
   SetLevel("5");
   StderrCapture err;
   LogLine(kDbgError, "p").text(": line");
-  EXPECT_EQ(err.Take(), "orlan_p: line\n") << "the line still goes to standard error";
+  const std::string refused = "orlan_shared_object: OpenOrCreateTrustedFile: " + LogFile() + ": a symbolic link (refused)\n";
+  // The line still goes to standard error, and so does the refusal (straight: the line holds the
+  // log semaphore).
+  EXPECT_EQ(err.Take(), refused + "orlan_p: line\n" + refused);
   EXPECT_EQ(ReadFile(victim), "keep");
 
   ::unlink(LogFile().c_str());
@@ -122,6 +126,24 @@ TEST_F(DebugLogTest, TheLogFileIsNeverFollowedAndIsTheOwnersAlone) {
   struct stat st {};
   ASSERT_EQ(::stat(LogFile().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+// Whatever another user planted at the log's path gets no line, and nothing waits on a FIFO.
+TEST_F(DebugLogTest, PlantedLogFilesGetNoLine) {
+  SetLevel("5");
+  platform::testing::ForEachPlantedAt(root_, storage::library().log_file, "planted\n",
+                                      [](const platform::testing::PlantedAt& at) {
+                                        {
+                                          StderrCapture err;
+                                          LogLine(kDbgError, "p").text(": line");
+                                        }
+                                        if (platform::testing::IsLink(at.planted.kind)) {
+                                          EXPECT_EQ(ReadFile(at.target), "planted\n");
+                                        } else if (at.planted.kind != platform::testing::Planted::kFifo &&
+                                                   at.planted.kind != platform::testing::Planted::kDirectory) {
+                                          EXPECT_EQ(ReadFile(at.real), "planted\n");
+                                        }
+                                      });
 }
 
 TEST_F(DebugLogTest, Dump) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "hostile_objects.h"
 #include "storage_fixture.h"
 
 namespace skelder::testing {
@@ -25,7 +26,7 @@ TEST_F(SemaphoreTest, MadeWithValueOneAndAdoptedAsItIs) {
   EXPECT_EQ(Value(id), 1);
   semid_ds ds{};
   ASSERT_EQ(::semctl(id, 0, IPC_STAT, &ds), 0);
-  EXPECT_EQ(ds.sem_perm.mode & 0777, 0644u);
+  EXPECT_EQ(ds.sem_perm.mode & 0777, 0600u);
   ASSERT_EQ(storage::sem_wait(id), 0);
   EXPECT_EQ(Value(id), 0);
   // Another user of the key gets the same set and leaves its value alone.
@@ -35,28 +36,34 @@ TEST_F(SemaphoreTest, MadeWithValueOneAndAdoptedAsItIs) {
   EXPECT_EQ(Value(id), 1);
 }
 
-TEST_F(SemaphoreTest, ASetOfAnotherUserIsNotAdopted) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs to give a set away";
-  int id = storage::sem_get(key());
-  ASSERT_GE(id, 0);
-  semid_ds ds{};
-  ASSERT_EQ(::semctl(id, 0, IPC_STAT, &ds), 0);
-  ds.sem_perm.uid = 65534;
-  ASSERT_EQ(::semctl(id, 0, IPC_SET, &ds), 0);
-  errno = 0;
-  EXPECT_EQ(storage::sem_get(key()), -1);
-  EXPECT_EQ(errno, EPERM);
+// A set another user made, owns or can reach is never adopted: its maker could raise the lock so
+// that two processes set the shared file up at once.
+TEST_F(SemaphoreTest, PlantedSetsAreNotAdopted) {
+  for (const auto& c : platform::testing::AllPlantedSets()) {
+    if (c.kind == platform::testing::PlantedSet::kDeadCreator) continue;  // made again: below
+    if (platform::testing::NeedsRoot(c.kind) && !platform::testing::RunningAsRoot()) continue;
+    SCOPED_TRACE(c.name);
+    const int planted = platform::testing::PlantSet(c.kind, key(), 1);
+    errno = 0;
+    EXPECT_EQ(storage::sem_get(key()), -1);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_EQ(::semget(key(), 0, 0), planted);
+    platform::testing::RemoveSet(key());
+  }
 }
 
-TEST_F(SemaphoreTest, ASetItsMakerNeverInitialisedIsGivenUpOn) {
-  int raw = ::semget(key(), 1, IPC_CREAT | IPC_EXCL | 0644);
+// The maker of this set died before giving it its value: after the wait it is this user's own
+// to make again, so the library is not locked out until someone removes it by hand.
+TEST_F(SemaphoreTest, ASetItsMakerNeverInitialisedIsMadeAgain) {
+  int raw = ::semget(key(), 1, IPC_CREAT | IPC_EXCL | 0600);
   ASSERT_GE(raw, 0);
   storage::set_semaphore_wait({3, 100});
-  errno = 0;
-  EXPECT_EQ(storage::sem_get(key()), -1);
-  EXPECT_EQ(errno, ETIMEDOUT);
-  EXPECT_EQ(Value(raw), 0) << "the adopter did not give it a value of its own";
+  int id = storage::sem_get(key());
   storage::set_semaphore_wait({});
+  ASSERT_GE(id, 0);
+  EXPECT_NE(id, raw);
+  EXPECT_EQ(Value(id), 1);
+  EXPECT_EQ(::semctl(raw, 0, GETVAL), -1) << "the stale set is gone";
 }
 
 TEST_F(SemaphoreTest, ProcessesStartingTogetherEnterOneAtATime) {

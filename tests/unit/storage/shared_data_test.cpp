@@ -213,6 +213,7 @@ TEST_F(SharedDataTest, UnsafeSharedFilesAreRefused) {
       {"writable by the group", [](const std::string& p, const std::string&) { WriteFile(p, ""); ::chmod(p.c_str(), 0664); }, false},
       {"writable by others", [](const std::string& p, const std::string&) { WriteFile(p, ""); ::chmod(p.c_str(), 0646); }, false},
       {"a folder", [](const std::string& p, const std::string&) { ::mkdir(p.c_str(), 0755); }, false},
+      {"a FIFO", [](const std::string& p, const std::string&) { ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0); }, false},
       {"another user's", [](const std::string& p, const std::string&) { WriteFile(p, ""); ::chmod(p.c_str(), 0644); ASSERT_EQ(::chown(p.c_str(), 65534, 65534), 0); }, true},
   };
   for (const Case& c : cases) {

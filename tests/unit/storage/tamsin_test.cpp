@@ -171,6 +171,18 @@ TEST_F(ProcFileTest, MissingFolderAndFilesMeanDown) {
   EXPECT_EQ(storage::tamsin_read_file_for_link((std::string(storage::kPwf2fcProcDir) + "none").c_str(), &pdb_), 1u);
 }
 
+// What is not a regular file in the driver's folder is passed over without waiting (a FIFO, a
+// folder); a regular file after them is still read.
+TEST_F(ProcFileTest, OnlyRegularFilesAreReadAndNothingHangs) {
+  WriteFile(Dir() + "4", "SCSI Device Information\n WWPN 2001000e1e0a0b0c\n LPORT_ST_READY\n");
+  ASSERT_EQ(::mkfifo((Dir() + "1").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir((Dir() + "2").c_str(), 0700), 0);
+  pdb_.port_state = 0;
+  storage::tamsin_get_pwf2fc_link_state(&pdb_);
+  EXPECT_EQ(pdb_.port_state, storage::kPortUp);
+  EXPECT_EQ(storage::tamsin_read_file_for_link((std::string(storage::kPwf2fcProcDir) + "1").c_str(), &pdb_), 1u);
+}
+
 TEST_F(ProcFileTest, OnlyTheFirst128NamesAreTried) {
   const char* ready = "SCSI Device Information\n WWPN 2001000e1e0a0b0c\n LPORT_ST_READY\n";
   for (int n : {128, 129}) {

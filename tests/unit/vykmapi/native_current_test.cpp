@@ -516,6 +516,18 @@ TEST_F(CurrentFamilyTest, TransceiverPagesAndStatus) {
   EXPECT_STREQ(reinterpret_cast<char*>(text), "5a 00 ");
   EXPECT_EQ(vyk_native_get_sfp_data("vmnic4", 0xA0ull << 32, 256ull << 32, nullptr), kNativeNullOutput);
   EXPECT_EQ(vyk_native_get_sfp_data("vmnic4", 0xA4ull << 32, 256ull << 32, text), kNativeDriverError);
+  // A read past the page is kept inside it, so the driver's text never runs past the buffer.
+  ClearCalls();
+  std::memset(text, 0, sizeof text);
+  ASSERT_EQ(vyk_native_get_sfp_data("vmnic4", 0xA0ull << 32, (4096ull << 32) | 200, text), kNativeOk);
+  EXPECT_EQ(text[3 * 56 - 1], ' ');
+  EXPECT_EQ(text[3 * 56], 0);
+  // An offset past the page asks for nothing, which the driver refuses.
+  EXPECT_EQ(vyk_native_get_sfp_data("vmnic4", 0xA0ull << 32, (4096ull << 32) | 300, text), kNativeDriverError);
+  calls = CallsOf(25);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(U32(calls[0], 8), 56u);
+  EXPECT_EQ(U32(calls[1], 8), 0u);
 
   struct Case {
     std::uint32_t port;
