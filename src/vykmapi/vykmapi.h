@@ -509,3 +509,73 @@ std::uint32_t VykmapiSetLldpParams(std::uint32_t handle);
 std::uint32_t VykmapiGetDcbxStats(std::uint32_t handle);
 std::uint32_t VykmapiResetDcbxStats(std::uint32_t handle);
 std::uint32_t VykmapiGetDcbxFeatureState(std::uint32_t handle);
+
+// ---------------------------------------------------------------------------------------------
+// Functions by name and handle, PCI identity, enabling and disabling the NIC, the interface's
+// IPv4 settings; firmware information of the two earlier families and the pre-boot
+// configuration kept in NVRAM (iSCSI and FCoE boot blocks, boot-agent settings). The NVRAM
+// entries take diagnostic mode for the call unless the caller holds it.
+
+// PCI identity (`VykmapiGetNicPciInfo`): version 1 or 2; version 2 adds the location words.
+struct VYK_NIC_PCI_INFO {
+  std::uint16_t version;
+  std::uint16_t vendor_id;
+  std::uint16_t device_id;
+  std::uint16_t subsys_vendor_id;
+  std::uint16_t subsys_id;
+  char vendor_name[80];
+  std::uint16_t reserved;
+  // The word before the PCI bus, the bus, the device, the function number and the four words
+  // that follow it, as the adapter record keeps them.
+  std::uint32_t location[8];
+};
+static_assert(offsetof(VYK_NIC_PCI_INFO, vendor_name) == 10);
+static_assert(offsetof(VYK_NIC_PCI_INFO, location) == 92);
+static_assert(sizeof(VYK_NIC_PCI_INFO) == 124);
+
+// The boot agent's settings (version 3; 52 bytes for a read, 56 for a write).
+struct ZOT_PARAMS {
+  std::uint32_t version;
+  std::uint32_t option_rom_enabled;
+  std::uint32_t boot_protocol;  // 0 none, 1 network boot, 4 iSCSI, 5 FCoE
+  std::uint32_t boot_strap_type;
+  std::uint32_t banner_enabled;
+  std::uint32_t banner_timeout;
+  std::uint32_t hot_key;
+  std::uint32_t link_speed;
+  std::uint32_t preboot_wol;
+  std::uint32_t vlan_enabled;
+  std::uint32_t vlan_id;
+  std::uint32_t boot_retry_count;
+  std::uint32_t prevent_fcoe;
+  std::uint32_t prevent_iscsi;  // write record only
+};
+static_assert(sizeof(ZOT_PARAMS) == 56);
+inline constexpr std::uint32_t kBootProtocolFcoe = 5;
+
+// Firmware-information records of the gigabit family (632 bytes, version 9) and of the 10G
+// family (808 bytes, version 11), filled by the family's chip layer.
+struct KWAD_FW_INFO;
+struct TZRA_FW_INFO;
+
+std::uint32_t VykmapiDoNicIOCTL(std::uint32_t handle, std::uint32_t request, void* ifr, std::uint32_t unused1,
+                                std::uint32_t unused2, std::uint32_t unused3, std::uint32_t* error);
+std::uint32_t VykmapiGetServiceName(std::uint32_t handle, char* name, std::uint32_t size);
+// 51 when no function has that name (compared ignoring case).
+std::uint32_t VykmapiGetHandleByServiceName(const char* name, std::uint32_t* handle);
+std::uint32_t VykmapiGetNicPciInfo(std::uint32_t handle, VYK_NIC_PCI_INFO* info);
+// Action 0 disable, 1 enable, 2 disable then enable. Boot devices are refused (251, 254); a
+// storage child that is not a boot device answers 200.
+std::uint32_t VykmapiEnableDevice(std::uint32_t handle, std::uint32_t action);
+std::uint32_t VykmapiGetKwadFwInfo(std::uint32_t handle, KWAD_FW_INFO* info);
+std::uint32_t VykmapiGetTzraFwInfo(std::uint32_t handle, TZRA_FW_INFO* info);
+// Boot blocks in two calls: a null buffer asks the block's size into *length.
+std::uint32_t VykmapiGetIscsiCfg(std::uint32_t handle, std::uint16_t* buffer, std::uint32_t* length);
+std::uint32_t VykmapiSetIscsiCfg(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t length);
+std::uint32_t VykmapiGetFcoeCfg(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t* length);
+std::uint32_t VykmapiSetFcoeCfg(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t length);
+std::uint32_t VykmapiGetZOTParams(std::uint32_t handle, ZOT_PARAMS* params);
+std::uint32_t VykmapiSetZOTParams(std::uint32_t handle, ZOT_PARAMS* params);
+// Type 0 IPv4 address, 1 subnet mask, 2 gateway, as text; *length is the buffer's size and
+// becomes the text's length. A null buffer asks the size (256); 3 when the buffer is too short.
+std::uint32_t VykmapiGetIpAddrInfo(std::uint32_t handle, std::int32_t type, char* buffer, std::uint32_t* length);

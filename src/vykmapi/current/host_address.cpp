@@ -10,6 +10,7 @@
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/mapi_log.h"
+#include "vykmapi/vykmapi.h"
 
 // No lease files and no IPv6 tables are read yet: no DHCP lease, no IPv6 address, no gateway.
 int IsUsingDHCP(const char*, const char*) { return 0; }
@@ -17,6 +18,10 @@ int IsUsingDHCP(const char*, const char*) { return 0; }
 int GetBestIPv6Addr(const char*, IPV6_ADDR_INFO*) { return -1; }
 
 int GetGatewayAddr6(const char*, IPV6_GATEWAY_INFO*, const IPV6_ADDR_INFO*) { return -1; }
+
+std::uint32_t GetIfIpAndMask(const char*, char*, char*) { return VYKMAPI_NOT_FOUND; }
+
+std::uint32_t GetIfGateway(const char*, char*) { return VYKMAPI_NOT_FOUND; }
 
 int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* update) {
   MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: enter\n");

@@ -17,3 +17,7 @@ int GetGatewayAddr6(const char* interface, IPV6_GATEWAY_INFO* out, const IPV6_AD
 int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* update);
 // Pairs of hex digits to bytes, a zero byte after the last.
 void hex_str_to_bytes(const char* text, std::uint8_t* out);
+// The interface's IPv4 address and mask texts, and its gateway text: the host gives none; both
+// answer 235 and write nothing.
+std::uint32_t GetIfIpAndMask(const char* interface, char* address, char* mask);
+std::uint32_t GetIfGateway(const char* interface, char* gateway);
