@@ -579,3 +579,36 @@ std::uint32_t VykmapiSetZOTParams(std::uint32_t handle, ZOT_PARAMS* params);
 // Type 0 IPv4 address, 1 subnet mask, 2 gateway, as text; *length is the buffer's size and
 // becomes the text's length. A null buffer asks the size (256); 3 when the buffer is too short.
 std::uint32_t VykmapiGetIpAddrInfo(std::uint32_t handle, std::int32_t type, char* buffer, std::uint32_t* length);
+
+// ---------------------------------------------------------------------------------------------
+// The legacy gigabit family's management firmware in NVRAM (an ASF agent or the ZKE management
+// processor): ASF tables, firmware versions, the enable state, events, one-time keys, the data,
+// web-data and configuration areas, the processor's shared memory. Every other family: 36.
+// The ASF table and firmware-information records (a version word first) are laid out by that
+// family's chip layer.
+
+std::uint32_t VykmapiGetASFTable(std::uint32_t handle, void* table);
+std::uint32_t VykmapiSetASFTable(std::uint32_t handle, void* table);
+std::uint32_t VykmapiGetFirmwareInfo(std::uint32_t handle, void* info);
+std::uint32_t VykmapiWriteFirmwareInfo(std::uint32_t handle, void* info, std::uint32_t options);
+std::uint32_t VykmapiGetMgmtProcessors(std::uint32_t handle, std::uint32_t* mask);
+std::uint32_t VykmapiGetMgmtEnableState(std::uint32_t handle, std::uint32_t* enable);
+std::uint32_t VykmapiSetMgmtEnableState(std::uint32_t handle, std::uint32_t enable);
+std::uint32_t VykmapiAssertMgmtEvent(std::uint32_t handle, std::uint32_t event, std::uint32_t state, std::int32_t data,
+                                     std::uint8_t* message, std::uint32_t length);
+std::uint32_t VykmapiGetMgmtOTPKeys(std::uint32_t handle, std::uint32_t* first, std::uint32_t* second);
+std::uint32_t VykmapiGetMgmtDataLength(std::uint32_t handle, std::uint32_t* length);
+std::uint32_t VykmapiGetMgmtWebDataLength(std::uint32_t handle, std::uint32_t* length);
+std::uint32_t VykmapiGetMgmtData(std::uint32_t handle, std::uint32_t offset, std::int32_t* buffer, std::uint32_t length);
+std::uint32_t VykmapiGetMgmtWebData(std::uint32_t handle, std::uint32_t offset, std::int32_t* buffer,
+                                    std::uint32_t length);
+std::uint32_t VykmapiSetMgmtData(std::uint32_t handle, std::uint32_t offset, std::int32_t* buffer, std::uint32_t length);
+std::uint32_t VykmapiSetMgmtWebData(std::uint32_t handle, std::uint32_t offset, std::int32_t* buffer,
+                                    std::uint32_t length);
+std::uint32_t VykmapiCreateMgmtData(std::uint32_t handle, std::uint32_t length);
+std::uint32_t VykmapiCreateMgmtWebData(std::uint32_t handle, std::uint32_t length);
+std::uint32_t VykmapiGetMgmtConfigLength(std::uint32_t handle, std::uint32_t* length);
+std::uint32_t VykmapiGetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, std::uint32_t length);
+std::uint32_t VykmapiSetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, std::uint32_t length);
+std::uint32_t VykmapiGetMgmtSharedMem(std::uint32_t handle, std::uint32_t offset, std::uint8_t* buffer,
+                                      std::uint32_t length);
