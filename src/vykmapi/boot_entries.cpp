@@ -6,6 +6,7 @@
 
 #include "vykmapi/current/boot_config.h"
 #include "vykmapi/diag_bracket.h"
+#include "vykmapi/family_route.h"
 #include "vykmapi/legacy/boot_config.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/private_cmd.h"
@@ -13,93 +14,65 @@
 
 namespace {
 
-// What an entry hands its family routine.
-struct Args {
-  void* record = nullptr;  // boot block buffer, ZOT_PARAMS or firmware-information record
-  std::uint32_t* length = nullptr;  // reads of boot blocks
-  std::uint32_t set_length = 0;     // writes of boot blocks
-};
-
-using Routine = std::uint32_t (*)(AdapterRecord* rec, const Args& args);
-
-enum class Edition { kAny, kLkp, kOther };
-
-struct Route {
-  std::uint32_t nic_type;
-  Edition edition;
-  const char* name;
-  Routine routine;
-};
-
 struct ConfigEntry {
   const char* name;
   std::uint32_t fw_family;  // firmware information: the one family, checked before the record
   bool device_test;
   bool kwad_log;  // "<entry>() The device ..." in place of "<entry>: The device ..."
-  Route routes[5];  // ends at the first route without routine
+  FamilyRoutes routes;
 };
 
 template <auto F>
-std::uint32_t GetBlock(AdapterRecord* rec, const Args& a) {
+std::uint32_t GetBlock(AdapterRecord* rec, const EntryArgs& a) {
   return F(rec, a.record, a.length);
 }
 template <auto F>
-std::uint32_t SetBlock(AdapterRecord* rec, const Args& a) {
-  return F(rec, a.record, a.set_length);
+std::uint32_t SetBlock(AdapterRecord* rec, const EntryArgs& a) {
+  return F(rec, a.record, a.word);
 }
 template <auto F>
-std::uint32_t Zot(AdapterRecord* rec, const Args& a) {
+std::uint32_t Zot(AdapterRecord* rec, const EntryArgs& a) {
   return F(rec, static_cast<ZOT_PARAMS*>(a.record));
 }
-std::uint32_t KwadInfo(AdapterRecord* rec, const Args& a) {
+std::uint32_t KwadInfo(AdapterRecord* rec, const EntryArgs& a) {
   return GetKwadFwInfo(rec, static_cast<KWAD_FW_INFO*>(a.record));
 }
-std::uint32_t TzraInfo(AdapterRecord* rec, const Args& a) {
+std::uint32_t TzraInfo(AdapterRecord* rec, const EntryArgs& a) {
   return GetTzraFwInfo(rec, static_cast<TZRA_FW_INFO*>(a.record));
 }
 
 const ConfigEntry kGetKwadFwInfo{"VykmapiGetKwadFwInfo", kNicGigabit, true, true,
-                                 {{kNicGigabit, Edition::kAny, "GetKwadFwInfo", KwadInfo}}};
+                                 {{{kNicGigabit, Edition::kAny, "GetKwadFwInfo", KwadInfo}}}};
 const ConfigEntry kGetTzraFwInfo{"VykmapiGetTzraFwInfo", kNicTenGig, false, false,
-                                 {{kNicTenGig, Edition::kAny, "GetTzraFwInfo", TzraInfo}}};
+                                 {{{kNicTenGig, Edition::kAny, "GetTzraFwInfo", TzraInfo}}}};
 const ConfigEntry kGetIscsiCfg{"VykmapiGetIscsiCfg", 0, true, false,
-                               {{kNicLegacyGigabit, Edition::kAny, "GetKwabIscsiCfg", GetBlock<GetKwabIscsiCfg>},
+                               {{{kNicLegacyGigabit, Edition::kAny, "GetKwabIscsiCfg", GetBlock<GetKwabIscsiCfg>},
                                 {kNicGigabit, Edition::kAny, "GetKwadIscsiCfg", GetBlock<GetKwadIscsiCfg>},
                                 {kNicTenGig, Edition::kAny, "GetTzraIscsiCfg", GetBlock<GetTzraIscsiCfg>},
-                                {kNicCurrent, Edition::kAny, "GetNUXXIscsiCfg", GetBlock<GetNUXXIscsiCfg>}}};
+                                {kNicCurrent, Edition::kAny, "GetNUXXIscsiCfg", GetBlock<GetNUXXIscsiCfg>}}}};
 const ConfigEntry kSetIscsiCfg{"VykmapiSetIscsiCfg", 0, true, false,
-                               {{kNicLegacyGigabit, Edition::kAny, "SetKwabIscsiCfg", SetBlock<SetKwabIscsiCfg>},
+                               {{{kNicLegacyGigabit, Edition::kAny, "SetKwabIscsiCfg", SetBlock<SetKwabIscsiCfg>},
                                 {kNicGigabit, Edition::kAny, "SetKwadIscsiCfg", SetBlock<SetKwadIscsiCfg>},
                                 {kNicTenGig, Edition::kAny, "SetTzraIscsiCfg", SetBlock<SetTzraIscsiCfg>},
-                                {kNicCurrent, Edition::kAny, "SetNUXXIscsiCfg", SetBlock<SetNUXXIscsiCfg>}}};
+                                {kNicCurrent, Edition::kAny, "SetNUXXIscsiCfg", SetBlock<SetNUXXIscsiCfg>}}}};
 const ConfigEntry kGetFcoeCfg{"VykmapiGetFcoeCfg", 0, true, false,
-                              {{kNicTenGig, Edition::kAny, "GetTzraFcoeCfg", GetBlock<GetTzraFcoeCfg>},
-                               {kNicCurrent, Edition::kAny, "GetNUXXFcoeCfg", GetBlock<GetNUXXFcoeCfg>}}};
+                              {{{kNicTenGig, Edition::kAny, "GetTzraFcoeCfg", GetBlock<GetTzraFcoeCfg>},
+                               {kNicCurrent, Edition::kAny, "GetNUXXFcoeCfg", GetBlock<GetNUXXFcoeCfg>}}}};
 const ConfigEntry kSetFcoeCfg{"VykmapiSetFcoeCfg", 0, true, false,
-                              {{kNicTenGig, Edition::kAny, "SetTzraFcoeCfg", SetBlock<SetTzraFcoeCfg>},
-                               {kNicCurrent, Edition::kAny, "SetNUXXFcoeCfg", SetBlock<SetNUXXFcoeCfg>}}};
+                              {{{kNicTenGig, Edition::kAny, "SetTzraFcoeCfg", SetBlock<SetTzraFcoeCfg>},
+                               {kNicCurrent, Edition::kAny, "SetNUXXFcoeCfg", SetBlock<SetNUXXFcoeCfg>}}}};
 const ConfigEntry kGetZot{"VykmapiGetZOTParams", 0, true, false,
-                          {{kNicLegacyGigabit, Edition::kAny, "GetKwabZotCfg", Zot<GetKwabZotCfg>},
+                          {{{kNicLegacyGigabit, Edition::kAny, "GetKwabZotCfg", Zot<GetKwabZotCfg>},
                            {kNicGigabit, Edition::kAny, "GetKwadZotCfg", Zot<GetKwadZotCfg>},
                            {kNicTenGig, Edition::kAny, "GetTzraZotCfg", Zot<GetTzraZotCfg>},
                            {kNicCurrent, Edition::kLkp, "GetLKAPrimeZotCfg", Zot<GetLKAPrimeZotCfg>},
-                           {kNicCurrent, Edition::kOther, "GetNUXXZotCfg", Zot<GetNUXXZotCfg>}}};
+                           {kNicCurrent, Edition::kOther, "GetNUXXZotCfg", Zot<GetNUXXZotCfg>}}}};
 const ConfigEntry kSetZot{"VykmapiSetZOTParams", 0, true, false,
-                          {{kNicLegacyGigabit, Edition::kAny, "SetKwabZotCfg", Zot<SetKwabZotCfg>},
+                          {{{kNicLegacyGigabit, Edition::kAny, "SetKwabZotCfg", Zot<SetKwabZotCfg>},
                            {kNicGigabit, Edition::kAny, "SetKwadZotCfg", Zot<SetKwadZotCfg>},
                            {kNicTenGig, Edition::kAny, "SetTzraZotCfg", Zot<SetTzraZotCfg>},
                            {kNicCurrent, Edition::kLkp, "SetLKPZotCfg", Zot<SetLKPZotCfg>},
-                           {kNicCurrent, Edition::kOther, "SetNUXXZotCfg", Zot<SetNUXXZotCfg>}}};
-
-const Route* FindRoute(const ConfigEntry& e, const AdapterRecord& rec) {
-  const bool lkp = (rec.flags & kFlagLkp) != 0;
-  for (const Route& r : e.routes) {
-    if (r.routine == nullptr) break;
-    if (r.nic_type != rec.info.nic_type) continue;
-    if (r.edition == Edition::kAny || (r.edition == Edition::kLkp) == lkp) return &r;
-  }
-  return nullptr;
-}
+                           {kNicCurrent, Edition::kOther, "SetNUXXZotCfg", Zot<SetNUXXZotCfg>}}}};
 
 std::uint32_t Invalid(const ConfigEntry& e) {
   MapiDebugPrint(kLogError, "%s() invalid parameter\r\n", e.name);
@@ -108,7 +81,7 @@ std::uint32_t Invalid(const ConfigEntry& e) {
 
 // `missing`: the pointer the entry needs is null (tested first, or after the family for the
 // firmware-information entries).
-std::uint32_t Run(const ConfigEntry& e, std::uint32_t handle, const Args& args, bool missing) {
+std::uint32_t Run(const ConfigEntry& e, std::uint32_t handle, const EntryArgs& args, bool missing) {
   MapiDebugPrint(kLogInfo, "Enter %s()\r\n", e.name);
   if (missing && e.fw_family == 0) return Invalid(e);
   AdapterRecord copy;
@@ -135,43 +108,32 @@ std::uint32_t Run(const ConfigEntry& e, std::uint32_t handle, const Args& args, 
     MapiDebugPrint(kLogInfo, "VykmapiSetZOTParams() Set FCoE Protocol for  [%u] NIC Type \r\n", copy.info.nic_type);
   }
   if (std::uint32_t s = diag.Enter()) return s;
-  const Route* route = FindRoute(e, copy);
-  if (route == nullptr) {
-    MapiDebugPrint(kLogError, "%s() not supported NIC card\r\n", e.name);
-    return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
-  const std::uint32_t status = route->routine(&copy, args);
-  if (status != VYKMAPI_OK) {
-    MapiDebugPrint(kLogError, "%s() %s() failed %u\r\n", e.name, route->name, status);
-  } else {
-    MapiDebugPrint(kLogInfo, "%s() return VYKMAPI_OK\r\n", e.name);
-  }
-  return status;
+  return Dispatch(e.name, e.routes, &copy, args);
 }
 
 }  // namespace
 
 std::uint32_t VykmapiGetKwadFwInfo(std::uint32_t handle, KWAD_FW_INFO* info) {
-  return Run(kGetKwadFwInfo, handle, Args{info}, info == nullptr);
+  return Run(kGetKwadFwInfo, handle, EntryArgs{info}, info == nullptr);
 }
 std::uint32_t VykmapiGetTzraFwInfo(std::uint32_t handle, TZRA_FW_INFO* info) {
-  return Run(kGetTzraFwInfo, handle, Args{info}, info == nullptr);
+  return Run(kGetTzraFwInfo, handle, EntryArgs{info}, info == nullptr);
 }
 std::uint32_t VykmapiGetIscsiCfg(std::uint32_t handle, std::uint16_t* buffer, std::uint32_t* length) {
-  return Run(kGetIscsiCfg, handle, Args{buffer, length}, length == nullptr);
+  return Run(kGetIscsiCfg, handle, EntryArgs{.record = buffer, .length = length}, length == nullptr);
 }
 std::uint32_t VykmapiSetIscsiCfg(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t length) {
-  return Run(kSetIscsiCfg, handle, Args{buffer, nullptr, length}, buffer == nullptr);
+  return Run(kSetIscsiCfg, handle, EntryArgs{.record = buffer, .word = length}, buffer == nullptr);
 }
 std::uint32_t VykmapiGetFcoeCfg(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t* length) {
-  return Run(kGetFcoeCfg, handle, Args{buffer, length}, length == nullptr);
+  return Run(kGetFcoeCfg, handle, EntryArgs{.record = buffer, .length = length}, length == nullptr);
 }
 std::uint32_t VykmapiSetFcoeCfg(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t length) {
-  return Run(kSetFcoeCfg, handle, Args{buffer, nullptr, length}, buffer == nullptr);
+  return Run(kSetFcoeCfg, handle, EntryArgs{.record = buffer, .word = length}, buffer == nullptr);
 }
 std::uint32_t VykmapiGetZOTParams(std::uint32_t handle, ZOT_PARAMS* params) {
-  return Run(kGetZot, handle, Args{params}, params == nullptr);
+  return Run(kGetZot, handle, EntryArgs{params}, params == nullptr);
 }
 std::uint32_t VykmapiSetZOTParams(std::uint32_t handle, ZOT_PARAMS* params) {
-  return Run(kSetZot, handle, Args{params}, params == nullptr);
+  return Run(kSetZot, handle, EntryArgs{params}, params == nullptr);
 }

@@ -612,3 +612,75 @@ std::uint32_t VykmapiGetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, s
 std::uint32_t VykmapiSetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, std::uint32_t length);
 std::uint32_t VykmapiGetMgmtSharedMem(std::uint32_t handle, std::uint32_t offset, std::uint8_t* buffer,
                                       std::uint32_t length);
+
+// ---------------------------------------------------------------------------------------------
+// Configuration held in NVM or in the driver: resources, NIC partitions, extended VPD, the DCBX
+// NVM mode, VN-tag configuration, function-level reset, SR-IOV, the secure NVM upgrade start,
+// current-family firmware information, decoded transceiver data, the VLAN table and the OEM
+// information report. The records are laid out by the family routines that fill them; each
+// begins with its version word where it has one.
+
+struct RES_CFG;             // 10G resource configuration, version 3
+struct NIC_PART_CFG;        // 10G NIC partitions
+struct NUXX_NIC_PART_CFG;   // current-family NIC partitions
+struct NIV_CFG;
+struct NIV_PORT_PROFILE;
+struct VLAN_TABLE;
+struct SRIOV_SWITCH_INFO;
+struct SRIOV_SWITCH_STATS;
+struct VF_INFO;
+struct VF_STATS;
+struct NUXX_FW_INFO;
+struct NUXX_FW_INFO_EX;
+struct DECODED_SFP_DATA;
+
+// The upgrade request of the extended start (72 bytes, passed by value).
+struct SecureUpgradeRequest {
+  std::uint32_t version;  // 1
+  std::uint32_t kind;     // 1 management firmware, 2 image, 3 multi-image bundle
+  std::uint32_t size;     // bundle size in bytes
+  std::uint32_t rest[15];
+};
+static_assert(sizeof(SecureUpgradeRequest) == 72);
+
+std::uint32_t VykmapiGetResourceConfig(std::uint32_t handle, RES_CFG* cfg);
+// 201: stored, takes effect after a reboot.
+std::uint32_t VykmapiSetResourceConfig(std::uint32_t handle, RES_CFG* cfg);
+std::uint32_t VykmapiConfigNicPartMAC(std::uint32_t handle);
+std::uint32_t VykmapiGetNicPartCfg(std::uint32_t handle, NIC_PART_CFG* cfg);
+std::uint32_t VykmapiSetNicPartCfg(std::uint32_t handle, NIC_PART_CFG* cfg);
+std::uint32_t VykmapiGetExtVPD(std::uint32_t handle, std::uint32_t* buffer, std::uint32_t* length);
+// `length` a non-zero multiple of 4.
+std::uint32_t VykmapiSetExtVPD(std::uint32_t handle, const void* buffer, std::uint32_t length);
+// {version, mode}; the setter answers 201 when the change takes effect after a reboot.
+std::uint32_t VykmapiGetDcbNvramCfg(std::uint32_t handle, std::uint32_t* record);
+std::uint32_t VykmapiSetDcbNvramCfg(std::uint32_t handle, std::uint32_t* record);
+std::uint32_t VykmapiGetNivCfg(std::uint32_t handle, NIV_CFG* cfg);
+std::uint32_t VykmapiSetNivCfg(std::uint32_t handle, NIV_CFG* cfg);
+std::uint32_t VykmapiGetNivPortProfile(std::uint32_t handle, NIV_PORT_PROFILE* profile);
+std::uint32_t VykmapiGetFLRCfg(std::uint32_t handle, std::uint32_t* setting);
+std::uint32_t VykmapiSetFLRCfg(std::uint32_t handle, std::uint32_t setting);
+std::uint32_t VykmapiGetSRIOVforSF(std::uint32_t handle, std::uint32_t* enabled, std::uint32_t* vf_count);
+std::uint32_t VykmapiSetSRIOVforSF(std::uint32_t handle, std::uint32_t enable, std::uint32_t vf_count);
+std::uint32_t VykmapiGetSRIOVSwitchInfo(std::uint32_t handle, SRIOV_SWITCH_INFO* info);
+std::uint32_t VykmapiGetSRIOVSwitchStats(std::uint32_t handle, SRIOV_SWITCH_STATS* stats);
+std::uint32_t VykmapiGetSRIOVVFInfo(std::uint32_t handle, std::uint64_t vf, VF_INFO* info);
+std::uint32_t VykmapiGetSRIOVVFStats(std::uint32_t handle, std::uint64_t vf, std::uint32_t unused, VF_STATS* stats);
+// The multi-function mode of the function; `record` is the caller's record whose version
+// (first word) above 8 lets the storage children be found too.
+std::uint32_t VykmapiGetSRIOVVFVC(std::uint32_t handle, std::uint32_t* record, std::uint32_t* mode);
+// The caller holds diagnostic mode and gives the access key.
+std::uint32_t VykmapiSecureNvmUpgradeStart(std::uint32_t handle, std::uint32_t kind, const char* key);
+std::uint32_t VykmapiSecureNvmUpgradeStartEx(std::uint32_t handle, const char* key, SecureUpgradeRequest request);
+std::uint32_t VykmapiGetNUXXFwInfo(std::uint32_t handle, NUXX_FW_INFO* info);
+std::uint32_t VykmapiGetNUXXFwInfoEx(std::uint32_t handle, NUXX_FW_INFO_EX* info);
+std::uint32_t VykmapiGetNUXXNicPartCfg(std::uint32_t handle, NUXX_NIC_PART_CFG* cfg);
+std::uint32_t VykmapiSetNUXXNicPartCfg(std::uint32_t handle, NUXX_NIC_PART_CFG* cfg);
+// 0 for any known handle.
+std::uint32_t VykmapiGetConfigMethod(std::uint32_t handle);
+std::uint32_t VykmapiGetDecodedSFPData(std::uint32_t handle, DECODED_SFP_DATA* data);
+std::uint32_t VykmapiGetVLANTableCfg(std::uint32_t handle, VLAN_TABLE* table);
+std::uint32_t VykmapiSetVLANTableCfg(std::uint32_t handle, VLAN_TABLE* table);
+// Writes the OEM information report to the file at `path` (made 0600, or emptied; never through
+// a link); 106 when it cannot be opened.
+std::uint32_t VykmapiGetOEMRequestedInfo(std::uint32_t handle, const char* path);

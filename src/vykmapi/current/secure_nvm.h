@@ -7,15 +7,6 @@
 
 #include "vykmapi/adapter_record.h"
 
-// The upgrade request block of the extended start (72 bytes, passed by value).
-struct SecureUpgradeRequest {
-  std::uint32_t version;  // 1
-  std::uint32_t kind;     // 1 management firmware, 2 image, 3 multi-image bundle
-  std::uint32_t size;     // bundle size in bytes
-  std::uint32_t rest[15];
-};
-static_assert(sizeof(SecureUpgradeRequest) == 72);
-
 // The driver's NVM read; `flag` has no effect.
 std::uint32_t secure_nvm_read(const char* name, std::uint32_t offset, std::uint32_t length, std::uint8_t* buffer,
                               std::uint32_t flag);

@@ -48,6 +48,50 @@ std::vector<Bracketed> BracketedEntries() {
        VYKMAPI_NOT_SUPPORTED_NIC},
       {"VykmapiSetZOTParams", "vmnic1", [](std::uint32_t h) { return VykmapiSetZOTParams(h, &zot); },
        VYKMAPI_NOT_SUPPORTED_NIC},
+      // Configuration entry points, with and without the device test.
+      {"VykmapiConfigNicPartMAC", "vmnic0", [](std::uint32_t h) { return VykmapiConfigNicPartMAC(h); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetNicPartCfg (family refused)", "vmnic3",
+       [](std::uint32_t h) { return VykmapiGetNicPartCfg(h, reinterpret_cast<NIC_PART_CFG*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiSetNicPartCfg", "vmnic0",
+       [](std::uint32_t h) { return VykmapiSetNicPartCfg(h, reinterpret_cast<NIC_PART_CFG*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetExtVPD", "vmnic0", [](std::uint32_t h) { return VykmapiGetExtVPD(h, block, &length); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiSetExtVPD (family refused)", "vmnic1", [](std::uint32_t h) { return VykmapiSetExtVPD(h, block, 16); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetNivCfg", "vmnic2",
+       [](std::uint32_t h) { return VykmapiGetNivCfg(h, reinterpret_cast<NIV_CFG*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiSetNivCfg", "vmnic0",
+       [](std::uint32_t h) { return VykmapiSetNivCfg(h, reinterpret_cast<NIV_CFG*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetNivPortProfile", "vmnic0",
+       [](std::uint32_t h) { return VykmapiGetNivPortProfile(h, reinterpret_cast<NIV_PORT_PROFILE*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetFLRCfg", "vmnic0", [](std::uint32_t h) { return VykmapiGetFLRCfg(h, block); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiSetFLRCfg (family refused)", "vmnic3", [](std::uint32_t h) { return VykmapiSetFLRCfg(h, 0); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetNUXXFwInfo", "vmnic3",
+       [](std::uint32_t h) { return VykmapiGetNUXXFwInfo(h, reinterpret_cast<NUXX_FW_INFO*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetNUXXFwInfoEx", "vmnic3",
+       [](std::uint32_t h) { return VykmapiGetNUXXFwInfoEx(h, reinterpret_cast<NUXX_FW_INFO_EX*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetNUXXNicPartCfg", "vmnic3",
+       [](std::uint32_t h) { return VykmapiGetNUXXNicPartCfg(h, reinterpret_cast<NUXX_NIC_PART_CFG*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiSetNUXXNicPartCfg (family refused)", "vmnic1",
+       [](std::uint32_t h) { return VykmapiSetNUXXNicPartCfg(h, reinterpret_cast<NUXX_NIC_PART_CFG*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiGetVLANTableCfg", "vmnic0",
+       [](std::uint32_t h) { return VykmapiGetVLANTableCfg(h, reinterpret_cast<VLAN_TABLE*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
+      {"VykmapiSetVLANTableCfg", "vmnic2",
+       [](std::uint32_t h) { return VykmapiSetVLANTableCfg(h, reinterpret_cast<VLAN_TABLE*>(block)); },
+       VYKMAPI_NOT_SUPPORTED_NIC},
   };
 }
 
@@ -59,24 +103,42 @@ class DiagBracketTest : public EntriesTest {
   }
 };
 
-TEST_F(DiagBracketTest, EveryBracketedEntryTakesAndGivesBack) {
-  for (const Bracketed& e : BracketedEntries()) {
-    SCOPED_TRACE(e.entry);
-    const std::uint32_t h = H(e.interface);
-    {
-      DiagHolder holder(h);
-      ASSERT_TRUE(holder.held());
-      EXPECT_EQ(e.call(h), VYKMAPI_LOCK_NIC_FAILED) << "it asks for diagnostic mode";
-      EXPECT_EQ(holder.Release(), 0);
-    }
-    EXPECT_EQ(e.call(h), e.status);
-    EXPECT_FALSE(Held(e.interface)) << "given back after the call";
-    EXPECT_TRUE(FreeForOthers(h));
-    ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
-    EXPECT_EQ(e.call(h), e.status);
-    EXPECT_TRUE(Held(e.interface)) << "the caller's hold stays";
-    ASSERT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
+// Another process's hold makes the call fail with 63; without it the call takes diagnostic mode
+// and gives it back; with the caller's hold the hold stays.
+void ExpectBracketed(const Bracketed& e, std::uint32_t h, bool (*held)(const char*)) {
+  SCOPED_TRACE(e.entry);
+  {
+    DiagHolder holder(h);
+    ASSERT_TRUE(holder.held());
+    EXPECT_EQ(e.call(h), VYKMAPI_LOCK_NIC_FAILED) << "it asks for diagnostic mode";
+    EXPECT_EQ(holder.Release(), 0);
   }
+  EXPECT_EQ(e.call(h), e.status);
+  EXPECT_FALSE(held(e.interface)) << "given back after the call";
+  EXPECT_TRUE(FreeForOthers(h));
+  ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
+  EXPECT_EQ(e.call(h), e.status);
+  EXPECT_TRUE(held(e.interface)) << "the caller's hold stays";
+  ASSERT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
+}
+
+TEST_F(DiagBracketTest, EveryBracketedEntryTakesAndGivesBack) {
+  for (const Bracketed& e : BracketedEntries()) ExpectBracketed(e, H(e.interface), Held);
+}
+
+// A legacy record made by hand reaches the bracket of the ASF table entries.
+TEST_F(DiagBracketTest, TheLegacyAsfTableEntries) {
+  AdapterRecord* rec = Find("vmnic0");
+  rec->info.nic_type = kNicLegacyGigabit;
+  rec->flags |= kFlagAsfPossible;
+  static std::uint32_t table[8] = {1};
+  ExpectBracketed({"VykmapiGetASFTable", "vmnic0", [](std::uint32_t h) { return VykmapiGetASFTable(h, table); },
+                   VYKMAPI_NOT_SUPPORTED_NIC},
+                  rec->handle, Held);
+  ExpectBracketed({"VykmapiSetASFTable", "vmnic0", [](std::uint32_t h) { return VykmapiSetASFTable(h, table); },
+                   VYKMAPI_NOT_SUPPORTED_NIC},
+                  rec->handle, Held);
+  rec->info.nic_type = kNicTenGig;
 }
 
 // The mechanism itself on a successful call and on one that fails after taking the lock.

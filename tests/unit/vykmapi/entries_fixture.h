@@ -81,11 +81,12 @@ class EntriesTest : public VykmapiHostTest {
     return rec != nullptr ? rec->handle : 0;
   }
   static bool Held(const char* name) { return Find(name)->hMutex != -1; }
-  // Whether another process could take the function now.
-  static bool FreeForOthers(std::uint32_t handle) {
-    Child other([handle](Child&) { return VykmapiInitDiag(handle) == VYKMAPI_OK ? 0 : 1; });
-    return other.Wait() == 0;
-  }
 };
+
+// Whether another process could take the function now.
+inline bool FreeForOthers(std::uint32_t handle) {
+  Child other([handle](Child&) { return VykmapiInitDiag(handle) == VYKMAPI_OK ? 0 : 1; });
+  return other.Wait() == 0;
+}
 
 }  // namespace skelder::testing

@@ -1,0 +1,95 @@
+// Configuration entries with a shape of their own: the multi-function mode, the configuration
+// method, the decoded transceiver data and the OEM information report.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
+#include "vykmapi/adapter_list.h"
+#include "vykmapi/current/nvm_config.h"
+#include "vykmapi/entry.h"
+#include "vykmapi/legacy/ten_gig_config.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/vykmapi.h"
+
+std::uint32_t VykmapiGetSRIOVVFVC(std::uint32_t handle, std::uint32_t* record, std::uint32_t* mode) {
+  MapiDebugPrint(kLogInfo, "Enter VykmapiGetSRIOVVFVC()");
+  if (record == nullptr || mode == nullptr) {
+    MapiDebugPrint(kLogError, "VykmapiGetSRIOVVFVC() return VYKMAPI_INVALID_PARAMETER");
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  LibraryLock lock;
+  if (CheckLibraryInitialized() != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "VykmapiGetSRIOVVFVC() return VYKMAPI_VYKMAPI_NOT_INITIALIZED");
+    return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
+  }
+  AdapterRecord copy;
+  AdapterRecord* rec = FindAdapterByHandle(handle, pelmapi.phy_list.head, &copy);
+  if (rec == nullptr && record[0] > 8) {
+    rec = FindAdapterByHandle(handle, pelmapi.iscsi_list.head, &copy);
+    if (rec == nullptr) rec = FindAdapterByHandle(handle, pelmapi.fcoe_list.head, &copy);
+  }
+  if (rec == nullptr) {
+    MapiDebugPrint(kLogError, "VykmapiGetPhyNic(): invald adapter handle");
+    return VYKMAPI_INVALID_HANDLE;
+  }
+  get_mf_mode(rec, mode);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t VykmapiGetConfigMethod(std::uint32_t handle) {
+  AdapterRecord copy;
+  AdapterRecord* live = nullptr;
+  return EntryLookup("VykmapiGetConfigMethod", handle, {&pelmapi.phy_list}, &copy, &live,
+                     " invald adapter handle\r\n");
+}
+
+std::uint32_t VykmapiGetDecodedSFPData(std::uint32_t handle, DECODED_SFP_DATA* data) {
+  AdapterRecord copy;
+  AdapterRecord* live = nullptr;
+  if (std::uint32_t s = EntryLookup("VykmapiGetDecodedSFPData", handle, {&pelmapi.phy_list, &pelmapi.second_list},
+                                    &copy, &live, ": invalid adapter handle\r\n")) {
+    return s;
+  }
+  if (copy.info.nic_type != kNicCurrent) {
+    MapiDebugPrint(kLogError, "VykmapiGetDecodedSFPData() return VYKMAPI_NOT_SUPPORTED_NIC\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  return JVD_SFP_Decode_Cmd(live, data);
+}
+
+std::uint32_t VykmapiGetOEMRequestedInfo(std::uint32_t handle, const char* path) {
+  MapiDebugPrint(kLogInfo, "Enter VykmapiGetOEMRequestedInfo()");
+  if (path == nullptr) {
+    MapiDebugPrint(kLogError, "VykmapiGetOEMRequestedInfo() return VYKMAPI_INVALID_PARAMETER\r\n");
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  AdapterRecord copy;
+  AdapterRecord* live = nullptr;
+  std::uint32_t count = 0;
+  {
+    LibraryLock lock;
+    if (std::uint32_t s = LookupLocked("VykmapiGetOEMRequestedInfo", handle, {&pelmapi.phy_list}, &copy, &live,
+                                       ": invalid adapter handle")) {
+      return s;
+    }
+    for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
+      if (r->info.nic_type == kNicCurrent) ++count;
+    }
+  }
+  MapiDebugPrint(kLogInfo, "Nuxx func  count %u %s\n", count, copy.service_name);
+  // Emptied in place, or made for this user alone; never opened through a link.
+  int fd = skelder::platform::OpenOrCreateTrustedFile(skelder::platform::HostPath(path), O_WRONLY | O_TRUNC);
+  std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
+  if (file == nullptr) {
+    if (fd >= 0) ::close(fd);
+    MapiDebugPrint(kLogError, "VykmapiGetOEMRequestedInfo() cannot open the report file\r\n");
+    return VYKMAPI_FILE_OPEN_FAILED;
+  }
+  create_json_response(file, count, copy.service_name);
+  std::fclose(file);
+  return VYKMAPI_OK;
+}
