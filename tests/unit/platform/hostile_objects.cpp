@@ -160,6 +160,14 @@ void RemoveSet(key_t key) {
   if (id >= 0) ::semctl(id, 0, IPC_RMID);
 }
 
+void ExpectUntouched(const PlantedAt& at, const std::string& secret) {
+  if (IsLink(at.planted.kind)) {
+    EXPECT_EQ(Slurp(at.target), secret);
+  } else if (at.planted.kind != Planted::kFifo && at.planted.kind != Planted::kDirectory) {
+    EXPECT_EQ(Slurp(at.real), secret);
+  }
+}
+
 std::string Slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;

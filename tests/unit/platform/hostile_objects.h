@@ -55,6 +55,9 @@ void ForEachPlanted(const std::string& root, const std::string& stem, const std:
 void ForEachPlantedAt(const std::string& root, const std::string& path, const std::string& secret,
                       const std::function<void(const PlantedAt&)>& check);
 
+// Expects the planted object as it was: a planted file keeps `secret`, a link's target too.
+void ExpectUntouched(const PlantedAt& at, const std::string& secret);
+
 // True for the two kinds whose planted bytes lie behind the path, in `target`.
 bool IsLink(Planted kind);
 

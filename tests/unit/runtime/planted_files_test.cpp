@@ -15,22 +15,11 @@ namespace skelder::runtime::testing {
 namespace {
 
 using platform::testing::ForEachPlantedAt;
-using platform::testing::IsLink;
 using platform::testing::PlantedAt;
-using platform::testing::Planted;
 
 class PlantedFilesTest : public HostRootTest {};
 
 constexpr const char* kPlanted = "planted bytes\n";
-
-// The planted object is as it was: a file keeps its bytes, a link's target its own.
-void ExpectUntouched(const PlantedAt& at) {
-  if (IsLink(at.planted.kind)) {
-    EXPECT_EQ(ReadFile(at.target), kPlanted);
-  } else if (at.planted.kind != Planted::kFifo && at.planted.kind != Planted::kDirectory) {
-    EXPECT_EQ(ReadFile(at.real), kPlanted);
-  }
-}
 
 TEST_F(PlantedFilesTest, EveryRuntimeFileRefusesWhatWasPlantedAtItsPath) {
   SetDebugLevel("-1");
@@ -53,7 +42,7 @@ TEST_F(PlantedFilesTest, EveryRuntimeFileRefusesWhatWasPlantedAtItsPath) {
         CapturedStream err(2);
         file.use();
       }
-      ExpectUntouched(at);
+      platform::testing::ExpectUntouched(at, kPlanted);
     });
   }
 }

@@ -137,12 +137,7 @@ TEST_F(DebugLogTest, PlantedLogFilesGetNoLine) {
                                           StderrCapture err;
                                           LogLine(kDbgError, "p").text(": line");
                                         }
-                                        if (platform::testing::IsLink(at.planted.kind)) {
-                                          EXPECT_EQ(ReadFile(at.target), "planted\n");
-                                        } else if (at.planted.kind != platform::testing::Planted::kFifo &&
-                                                   at.planted.kind != platform::testing::Planted::kDirectory) {
-                                          EXPECT_EQ(ReadFile(at.real), "planted\n");
-                                        }
+                                        platform::testing::ExpectUntouched(at, "planted\n");
                                       });
 }
 

@@ -125,6 +125,18 @@ TEST_F(LogConfigTest, TheLogFileIsCreatedForItsOwnerAndNeverThroughALink) {
   EXPECT_EQ(ReadFile(target), "kept\n");
 }
 
+// Whatever another user planted at the log's path gets no line, and nothing waits on a FIFO.
+TEST_F(LogConfigTest, APlantedLogFileGetsNoLine) {
+  ::setenv("DebugLevel", "1", 1);
+  ReadDebugLevel();
+  platform::testing::ForEachPlantedAt(root_, kMapiLogFile, "planted\n", [](const platform::testing::PlantedAt& at) {
+    ::testing::internal::CaptureStderr();
+    MapiDebugPrint(1, "a line\n");
+    ::testing::internal::GetCapturedStderr();
+    platform::testing::ExpectUntouched(at, "planted\n");
+  });
+}
+
 struct Pairs {
   std::vector<std::pair<std::string, std::string>> list;
   bool operator==(const Pairs&) const = default;
