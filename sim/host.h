@@ -36,6 +36,7 @@ struct HostFacts {
   std::string hostname = "simhost";
   std::string sysname = "VMkernel";
   std::string kernel_release = "7.0.3";
+  std::string machine = "x86_64";  // uname machine
   std::string esxi_version = "7.0.3";  // /etc/vmware/ft-vmk-version; empty: no such file
   std::uint32_t euid = 0;
   std::int64_t time = 0;  // seconds since the epoch; 0: the real clock

@@ -128,7 +128,7 @@ class SimBackend final : public platform::Backend {
     std::snprintf(name->nodename, sizeof name->nodename, "%s", f.hostname.c_str());
     std::snprintf(name->release, sizeof name->release, "%s", f.kernel_release.c_str());
     std::snprintf(name->version, sizeof name->version, "#1 SMP");
-    std::snprintf(name->machine, sizeof name->machine, "x86_64");
+    std::snprintf(name->machine, sizeof name->machine, "%s", f.machine.c_str());
     return 0;
   }
 

@@ -62,6 +62,7 @@ void ParseFacts(ObjectReader& r, HostFacts* f) {
   f->hostname = r.String("hostname", f->hostname);
   f->sysname = r.String("sysname", f->sysname);
   f->kernel_release = r.String("kernel_release", f->kernel_release);
+  f->machine = r.String("machine", f->machine);
   f->esxi_version = r.String("esxi_version", f->esxi_version);
   f->euid = r.U32("euid", f->euid);
   f->time = r.I64("time", f->time);

@@ -47,7 +47,7 @@ int read_key_value(const char* path, const char* key, char* value, std::size_t v
     if (CompareNoCase(std::string(lineKey), key) != 0) continue;
     const std::size_t n = lineValue.size() < valueSize - 1 ? lineValue.size() : valueSize - 1;
     if (n > 0) std::memcpy(value, lineValue.data(), n);
-    value[n] = '\0';
+    std::memset(value + n, 0, valueSize - n);  // the rest of the buffer, as strncpy pads it
     result = 1;
     break;
   }

@@ -17,8 +17,8 @@ inline constexpr std::size_t kMaxKeyValueFileBytes = 256 * 1024;
 bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& key, std::string_view& value);
 
 // Looks the key up (ignoring case) in the file at the host path, reading lines of up to 1,022
-// characters. For the first match the value is copied, cut to valueSize - 1 characters and
-// always terminated, and the result is 1; no match gives 0. A null argument or a zero
+// characters. For the first match the value is copied, cut to valueSize - 1 characters, and
+// the rest of the buffer is filled with NUL bytes (so it is always terminated); the result is 1; no match gives 0. A null argument or a zero
 // valueSize gives -1; a file that cannot be opened or that the shared-folder rule refuses (a
 // link, a file of another user or writable by others, anything but a regular file) gives -2.
 // At most kMaxKeyValueFileBytes of the file are read.
