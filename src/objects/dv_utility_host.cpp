@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "objects/dv_utility.h"
-#include "objects/interim_service_name.h"
 #include "platform/sys.h"
 #include "runtime/trace.h"
 
@@ -37,7 +36,7 @@ std::string LocationText(const VYK_ADAPTER_INFO& info) {
 // The service name of the function behind the handle; false (traced) when the query fails.
 bool ServiceName(std::uint32_t handle, std::string& name) {
   char buffer[kServiceNameSize] = "";
-  const std::uint32_t status = InterimGetServiceName(handle, buffer, sizeof buffer);
+  const std::uint32_t status = VykmapiGetServiceName(handle, buffer, sizeof buffer);
   if (status != VYKMAPI_OK) {
     TraceLevel(kTraceDebug, "VykmapiGetServiceName() call in DvUtility::GetUniqueID failed return code = %u\r\n",
                status);

@@ -79,32 +79,47 @@ TEST_F(HostFactsTest, UniqueIds) {
            R"({"family": "current", "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b",
                "subsystem": "0x0101", "revision": "0x10"}, "location": {"bus": 3, "device": 0},
                "ports": [{"functions": [{"function": 1, "interface": "vmnic4", "mac": "02:00:00:30:00:01"}]}]})");
-  VYK_ADAPTER_INFO info{};
-  info.location[1] = 3;
-  info.location[2] = 0;
-  info.location[3] = 1;
-  std::string id = "unset";
-  EXPECT_EQ(DvUtility::GetUniqueID(info, id, false), 0);
-  EXPECT_EQ(id, "3:0:1");
-  info.location[1] = 0xFFFFFFFF;
-  EXPECT_EQ(DvUtility::GetUniqueID(info, id, false), 0);
-  EXPECT_EQ(id, "4294967295:0:1");
-
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
   std::uint32_t handle = 0;
   ASSERT_EQ(VykmapiGetAllPhyNicHandles(&handle, 1), VYKMAPI_OK);
-  // Until the library offers the service name, every id with it fails, and the handle form
-  // always asks for it.
-  id = "unset";
-  EXPECT_EQ(DvUtility::GetUniqueID(info, id, true), 1);
-  EXPECT_EQ(DvUtility::GetUniqueID(handle, id, false), 1);
-  EXPECT_EQ(id, "unset");
-  EXPECT_NE(Trace().find("VykmapiGetServiceName() call in DvUtility::GetUniqueID failed return code = 36\r\n"),
+  VYK_ADAPTER_INFO info{};
+  info.version = kAdapterInfoVersion;
+  ASSERT_EQ(VykmapiGetPhyNic(handle, &info), VYKMAPI_OK);
+
+  struct Case {
+    bool byHandle;
+    std::uint32_t handle;
+    bool withServiceName;
+    int result;
+    const char* id;
+  } cases[] = {
+      {false, handle, false, 0, "3:0:1"},
+      {false, handle, true, 0, "3:0:1:vmnic4"},
+      {true, handle, false, 0, "3:0:1"},
+      {true, handle, true, 0, "3:0:1:vmnic4"},
+      {false, handle + 1000, false, 0, "3:0:1"},  // the handle is not asked without the service name
+      {false, handle + 1000, true, 1, "unset"},
+      {true, handle + 1000, false, 1, "unset"},
+  };
+  for (const Case& c : cases) {
+    std::string id = "unset";
+    VYK_ADAPTER_INFO record = info;
+    record.block.handle = c.handle;
+    const int result = c.byHandle ? DvUtility::GetUniqueID(c.handle, id, c.withServiceName)
+                                  : DvUtility::GetUniqueID(record, id, c.withServiceName);
+    EXPECT_EQ(result, c.result) << c.byHandle << c.withServiceName << " " << c.handle;
+    EXPECT_EQ(id, c.id) << c.byHandle << c.withServiceName << " " << c.handle;
+  }
+  EXPECT_NE(Trace().find("VykmapiGetServiceName() call in DvUtility::GetUniqueID failed return code = 4\r\n"),
             std::string::npos);
-  EXPECT_EQ(DvUtility::GetUniqueID(handle + 1000, id, false), 1);
   EXPECT_NE(Trace().find("VykmapiGetPhyNic() call in DvUtility::GetUniqueID() failed return code = 4\r\n"),
             std::string::npos);
-  EXPECT_EQ(id, "unset");
+
+  // A record whose PCI numbers are unknown still gets its text.
+  info.location[1] = 0xFFFFFFFF;
+  std::string id;
+  EXPECT_EQ(DvUtility::GetUniqueID(info, id, false), 0);
+  EXPECT_EQ(id, "4294967295:0:1");
 }
 
 }  // namespace
