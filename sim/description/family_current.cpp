@@ -89,6 +89,9 @@ void ParseCurrentFamily(ObjectReader& r, Adapter& adapter) {
   ParseRegisters(r, "registers", &c.registers);
   ParseRegisters(r, "self_clearing", &c.self_clearing);
   ParseImage(r, "nvm", &c.nvm);
+  ParseFlash(r, &c.flash);
+  if (c.nvm.present && c.flash.present) r.Fail("flash", "is given with \"nvm\"");
+  ParseChip(r, &c.chip);
   ParseNativeAnswers(r, &c.native_answers);
   ParseOptions(r, &c.options);
   c.default_restore_status = r.U32("default_restore_status", 0);

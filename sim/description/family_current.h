@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "sim/description/common.h"
+#include "sim/description/current_chip.h"
+#include "sim/description/current_flash.h"
 #include "sim/description/native_answers.h"
 
 namespace skelder::sim {
@@ -40,8 +42,12 @@ struct CurrentFamilyAdapter {
   // "self_clearing": {"0x1000": "0x80000000"}: bits of a register that read back 0 once written.
   RegisterMap self_clearing;
   // The flash image (NVM directory and images), read through the NVM access callback; kept in
-  // the state folder as "nvm.bin".
+  // the state folder as "nvm.bin": as raw bytes ("nvm"), or laid out from images ("flash",
+  // current_flash.h).
   ImageSpec nvm;
+  FlashSpec flash;
+  // "chip": the public area, the live NVM_CFG1 copy, the external-PHY upgrade (current_chip.h).
+  ChipSpec chip;
   // DCBX buffers, self tests, published instance names (native_answers.h).
   NativeAnswers native_answers;
   // "options": the NVM configuration option store (commands 35 to 37); lasting writes in the

@@ -65,6 +65,24 @@ bool ReadInsideFolder(const std::string& root, const std::string& relative, std:
   return ok;
 }
 
+// The flash ("nvm.bin", raw or laid out from its images) and the live NVM_CFG1 copy of the
+// chip ("live_cfg1.bin").
+bool LayOutCurrentFlash(const Host& host, const Adapter& a, HostWriter& out) {
+  const CurrentFamilyAdapter& c = a.current;
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  bool ok = c.flash.present ? FlashBytes(host, c.flash, &bytes, &error)
+                            : !c.nvm.present || ImageBytes(host, c.nvm, &bytes, &error);
+  if (!ok) {
+    out.Fail(error + " (image of adapter " + a.name + ")");
+    return false;
+  }
+  const std::string folder = "/sim/state/" + a.name + "/";
+  if (c.flash.present || c.nvm.present) out.Bytes(folder + "nvm.bin", bytes);
+  out.Bytes(folder + "live_cfg1.bin", LiveCfg1Bytes(c, bytes));
+  return true;
+}
+
 bool KeptFolder(const Host& host, const Adapter& a) {
   struct stat st {};
   return a.keep_state && ::lstat(StateFolderOf(host, a).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -90,7 +108,8 @@ void LayOutState(const Host& host, HostWriter& out) {
   for (const auto& a : host.adapters) {
     if (KeptFolder(host, *a)) continue;
     out.Folder("/sim/state/" + a->name);
-    const ImageRow images[] = {{&a->current.nvm, "nvm.bin"}, {&a->ten_gig.nvram, "nvram.bin"}, {&a->gigabit.nvram, "nvram.bin"}};
+    if (a->family == Family::kCurrent && !LayOutCurrentFlash(host, *a, out)) return;
+    const ImageRow images[] = {{&a->ten_gig.nvram, "nvram.bin"}, {&a->gigabit.nvram, "nvram.bin"}};
     for (const ImageRow& row : images) {
       if (!row.image->present) continue;
       std::vector<std::uint8_t> bytes;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sim/journal.h"
+#include "sim/models/reviduv_chip.h"
 
 namespace skelder::sim {
 namespace {
@@ -74,6 +75,15 @@ constexpr RegisterHookRow kRegisterHooks[] = {
 // What the chips do after an image write. Room: a firmware that rewrites its directory.
 constexpr std::span<const ImageHookRow> kImageHooks{};
 
+// Chip memory a family's model lays out beyond the register words (its defaults come after).
+struct ChipModelRow {
+  Family family;
+  bool (*word)(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value);
+};
+constexpr ChipModelRow kChipModels[] = {
+    {Family::kCurrent, reviduv::ChipWord},
+};
+
 bool Watches(const std::optional<Family>& family, const Adapter& a) { return !family || *family == a.family; }
 
 std::span<const RegisterHookRow> g_extra_register_hooks;
@@ -98,6 +108,9 @@ bool ReadRegister(SimContext& ctx, const Function& fn, std::uint32_t address, st
       *value = it->second;
       return true;
     }
+  }
+  for (const ChipModelRow& row : kChipModels) {
+    if (row.family == fn.adapter->family && row.word(ctx, fn, address, value)) return true;
   }
   bool known = false;
   *value = DefaultRegister(fn, address, &known);

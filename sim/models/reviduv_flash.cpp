@@ -1,18 +1,28 @@
 // Driver "reviduv": the NVM access callback (23) over the adapter's flash image "nvm.bin".
 // Reads of at most 4,096 bytes answer response 0x10000. The secure upgrade commands (begin,
-// write data, write external PHY data) are accepted into an upgrade session of the process;
-// what the management firmware makes of the uploaded image is not modelled here.
+// write data, write external PHY data) go into an upgrade session of the process. An image
+// upgrade (begin kind 2, then a 32-byte header {0x669955AA, 3, type, 0, 0, 0, length, 0} at
+// offset 0, then the data from offset 0) is applied as the management firmware does once the
+// data covers the header's length: the image of that type is replaced (in place when it fits,
+// else after the last image) and the directory copy not in use is rewritten with the entry, the
+// sequence + 1 and a fresh CRC, so it becomes the one in use. Data without such a header is
+// accepted and kept in the session only. An external-PHY upload starts the firmware's PHY
+// upgrade (reviduv_chip.h). The live NVM_CFG1 copy of the chip does not change until a reboot.
 // Faults: "nvm.read", "nvm.begin", "nvm.data", "nvm.phy_data"; a "driver_status" goes to +28,
 // an "rc" is the response code at +16.
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "sim/bytes.h"
+#include "sim/flash_format.h"
 #include "sim/models/native_common.h"
+#include "sim/models/registers.h"
 #include "sim/models/reviduv_answers.h"
+#include "sim/models/reviduv_chip.h"
 
 namespace skelder::sim::reviduv {
 namespace {
@@ -23,6 +33,7 @@ constexpr const char* kImage = "nvm.bin";
 constexpr std::uint32_t kMaxRead = 4096;
 constexpr std::uint32_t kResponseDone = 0x10000;
 constexpr std::size_t kMaxUpload = 64u << 20;
+constexpr std::uint32_t kNativeUpgradeImageKind = 2;
 
 struct Command {
   std::uint32_t code;
@@ -31,11 +42,20 @@ struct Command {
 constexpr Command kCommands[] = {
     {0x50000, "nvm.read"}, {0x10000, "nvm.begin"}, {0x20000, "nvm.data"}, {0x2A0000, "nvm.phy_data"}};
 
+constexpr std::uint32_t kHeaderSize = 32;
+constexpr std::uint32_t kHeaderVersion = 3;
+constexpr std::uint32_t kFirstImageOffset = 0x4000;
+constexpr std::uint32_t kImageAlignment = 0x1000;
+
 struct Session {
   std::uint32_t kind = 0;
   std::uint32_t size = 0;
   std::vector<std::uint8_t> data;
   std::vector<std::uint8_t> phy_data;
+  bool header = false;  // an image header arrived: `type` and `length` hold
+  std::uint32_t type = 0;
+  std::uint32_t length = 0;
+  bool applied = false;
 };
 std::mutex g_mutex;
 std::map<std::string, Session> g_sessions;
@@ -49,6 +69,60 @@ std::uint32_t Read(MgmtCall& call, std::uint8_t* block) {
   return 0;
 }
 
+// Where an image of `size` bytes goes: in place of the old image of its type when it fits
+// before the next image, else after the last image. False when the flash has no room.
+bool Place(const std::vector<flash::Entry>& entries, const flash::Entry* old, std::size_t size, std::size_t flash_size,
+           std::uint32_t* offset) {
+  std::size_t end = kFirstImageOffset;
+  for (const flash::Entry& e : entries) end = std::max<std::size_t>(end, std::size_t{e.offset} + e.length);
+  if (old != nullptr && old->offset >= kFirstImageOffset) {
+    std::size_t next = flash_size;
+    for (const flash::Entry& e : entries) {
+      if (e.offset > old->offset) next = std::min<std::size_t>(next, e.offset);
+    }
+    if (old->offset + size <= next) {
+      *offset = old->offset;
+      return true;
+    }
+  }
+  std::size_t at = (end + kImageAlignment - 1) / kImageAlignment * kImageAlignment;
+  if (at + size > flash_size) return false;
+  *offset = static_cast<std::uint32_t>(at);
+  return true;
+}
+
+// The management firmware's part of an image upgrade: the image and a new directory copy.
+bool ApplyImage(MgmtCall& call, std::uint32_t type, const std::vector<std::uint8_t>& image) {
+  const Adapter& adapter = *call.fn->adapter;
+  std::vector<std::uint8_t> nvm(call.ctx.state.ImageSize(adapter.name, kImage).value_or(0));
+  if (nvm.size() < kFirstImageOffset || !call.ctx.state.ReadImage(adapter.name, kImage, 0, nvm)) return false;
+  std::optional<flash::Directory> dir = flash::ActiveDirectory(nvm);
+  std::vector<flash::Entry> entries = dir ? dir->entries : std::vector<flash::Entry>{};
+  std::uint32_t offset = 0;
+  if (!Place(entries, dir ? dir->Find(type) : nullptr, image.size(), nvm.size(), &offset)) return false;
+  flash::Entry* entry = nullptr;
+  for (flash::Entry& e : entries) {
+    if (e.type == type && entry == nullptr) entry = &e;
+  }
+  if (entry == nullptr) {
+    if (entries.size() >= flash::kMaxImages) return false;
+    entry = &entries.emplace_back();
+    entry->type = type;
+  }
+  entry->offset = offset;
+  entry->length = static_cast<std::uint32_t>(image.size());
+  const int copy = dir ? 1 - dir->copy : 0;
+  std::vector<std::uint8_t> directory =
+      flash::DirectoryBytes(dir ? dir->sequence + 1 : 1, static_cast<std::uint32_t>(entries.size()), entries);
+  return WriteAdapterImage(call.ctx, adapter, kImage, offset, image) &&
+         WriteAdapterImage(call.ctx, adapter, kImage, flash::kDirectoryOffsets[copy], directory);
+}
+
+bool IsImageHeader(const Session& s, std::uint32_t offset, const std::uint8_t* data, std::uint32_t length) {
+  return s.kind == kNativeUpgradeImageKind && !s.header && offset == 0 && length == kHeaderSize &&
+         GetU32(data, 0) == flash::kMagic && GetU32(data, 4) == kHeaderVersion;
+}
+
 std::uint32_t Upload(MgmtCall& call, std::uint8_t* block, bool phy) {
   std::uint32_t offset = GetU32(block, kNvmOffset);
   std::uint32_t length = GetU32(block, kNvmLength);
@@ -58,9 +132,24 @@ std::uint32_t Upload(MgmtCall& call, std::uint8_t* block, bool phy) {
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = g_sessions.find(call.ctx.host.root + "/" + call.fn->adapter->name);
   if (it == g_sessions.end()) return kStatusFailed;
-  std::vector<std::uint8_t>& target = phy ? it->second.phy_data : it->second.data;
+  Session& s = it->second;
+  if (!phy && IsImageHeader(s, offset, data, length)) {
+    s.header = true;
+    s.type = GetU32(data, 8);
+    s.length = GetU32(data, 24);
+    return s.length <= kMaxUpload ? 0 : kStatusBadRequest;
+  }
+  std::vector<std::uint8_t>& target = phy ? s.phy_data : s.data;
   if (target.size() < std::size_t{offset} + length) target.resize(std::size_t{offset} + length);
   std::copy(data, data + length, target.begin() + offset);
+  if (phy) return StartPhyUpgrade(call.ctx, *call.fn->adapter) ? 0 : kStatusFailed;
+  // The data covers the header's length once it reaches it less the rounding to whole words.
+  if (s.header && !s.applied && std::size_t{s.data.size()} + 3 >= s.length) {
+    s.applied = true;
+    std::vector<std::uint8_t> image(s.data);
+    image.resize(s.length, 0);
+    if (!ApplyImage(call, s.type, image)) return kStatusFailed;
+  }
   return 0;
 }
 
@@ -86,7 +175,9 @@ int NvmAccess(MgmtCall& call) {
     case 0x10000: {
       std::lock_guard<std::mutex> lock(g_mutex);
       Session& s = g_sessions[call.ctx.host.root + "/" + call.fn->adapter->name];
-      s = Session{GetU32(block, kNvmKind), GetU32(block, kNvmLength), {}, {}};
+      s = Session{};
+      s.kind = GetU32(block, kNvmKind);
+      s.size = GetU32(block, kNvmLength);
       break;
     }
     case 0x20000: status = Upload(call, block, false); break;

@@ -160,6 +160,40 @@ inline constexpr BoardIds kQuadPortStorageBoards[] = {
 };
 inline constexpr std::size_t kFcoeQuadPortBoardCount = 8;
 
+// Current-family partition capabilities by board (PCI ids {vendor, device, subsystem vendor,
+// subsystem}). Four-port Lka boards: their functions 2 and 3 of each group of four offer
+// nothing unless the NVM names the function's capabilities.
+struct BoardIds16 {
+  std::uint16_t vendor_id;
+  std::uint16_t device_id;
+  std::uint16_t subsystem_vendor_id;
+  std::uint16_t subsystem_id;
+};
+constexpr BoardIds16 MakerBoard16(std::uint32_t device_id, const SubsystemIds& board) {
+  return {static_cast<std::uint16_t>(kMakerVendorId), static_cast<std::uint16_t>(device_id),
+          static_cast<std::uint16_t>(board.subsystem_vendor_id), static_cast<std::uint16_t>(board.subsystem_id)};
+}
+inline constexpr BoardIds16 kQuadPortSkuBoards[] = {
+    MakerBoard16(kLkaDeviceId, kQuadPortBoards[0]), MakerBoard16(kLkaMfDeviceId, kQuadPortBoards[0]),
+    MakerBoard16(kLkaDeviceId, kQuadPortBoards[1]), MakerBoard16(kLkaMfDeviceId, kQuadPortBoards[1]),
+    MakerBoard16(kLkaDeviceId, kQuadPortBoards[2]), MakerBoard16(kLkaMfDeviceId, kQuadPortBoards[2]),
+    MakerBoard16(kLkaDeviceId, kQuadPortBoards[3]), MakerBoard16(kLkaMfDeviceId, kQuadPortBoards[3]),
+};
+// Wkb boards that offer iWARP.
+inline constexpr std::uint32_t kWkbIwarpSubsystemIds[] = {0x0581, 0x0582};
+inline constexpr BoardIds kWkbIwarpSkuBoards[] = {
+    {kMakerVendorId, kWkbDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[0]},
+    {kMakerVendorId, kWkbMfDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[0]},
+    {kMakerVendorId, kWkb50gDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[0]},
+    {kMakerVendorId, kWkb50gMfDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[0]},
+    {kMakerVendorId, kWkbDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[1]},
+    {kMakerVendorId, kWkbMfDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[1]},
+    {kMakerVendorId, kWkb25gDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[1]},
+    {kMakerVendorId, kWkb25gMfDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[1]},
+};
+// The boards that may run the Tkmo partition mode are the adapter-model data set's Tkmo boards
+// (TkmoBoardTable, adapter_models.h).
+
 // Named boards: the boards the example and test hosts use. Their rows are part of the
 // adapter-model data set (adapter_models.h), which carries these names as their model names.
 struct Board {

@@ -151,6 +151,15 @@ struct AdapterRecord {
   std::uint32_t fec_autoneg[2];
   std::uint32_t fec_forced[2];
   std::uint32_t port_shutdown;
+  // Written by the current family's port identification.
+  std::uint32_t pf_id;
+  std::uint32_t path_id;
+  std::uint32_t phy_cfg;        // port 0's PHY configuration word of the live NVM_CFG1
+  std::uint32_t ext_phy_word;   // port 0's external-PHY word; its low byte is the type
+  std::uint32_t ext_phy_type;
+  std::uint32_t is_incompatible;  // the NVM_CFG1 layout is newer than this library writes
+  std::uint32_t phy_link_speed_mbps;
+  std::uint32_t additional_media_info;
 };
 
 // The record's title is logged; the handle is stored twice and both copies are equal.

@@ -421,6 +421,77 @@ std::uint32_t VykmapiReadFirmwareEx(std::uint32_t handle);
 std::uint32_t VykmapiWriteFirmwareEx(std::uint32_t handle);
 
 // ---------------------------------------------------------------------------------------------
+// Current-family NVM configuration: options of the NVM_CFG1 image by option id, and the NIC
+// partition record. The caller holds diagnostic mode for the option entries. Records are
+// little-endian and begin with their version (1 for the option records).
+
+// One option of a get or set list (208 bytes). `size` is filled by a get and given for a set; 0
+// marks an option the adapter's configuration method does not know. `entity` is the port for
+// port options, the function for function options, 0 for global options. `default_cfg` 1 in the
+// only entry of a set list asks for the default configuration instead.
+struct NvmCfgOption {
+  std::uint32_t version;
+  std::uint32_t option_id;
+  std::uint32_t size;
+  std::uint32_t entity;
+  std::uint8_t data[128];  // least significant byte first
+  std::uint8_t default_cfg;
+  std::uint8_t reserved[63];
+};
+static_assert(sizeof(NvmCfgOption) == 208 && offsetof(NvmCfgOption, default_cfg) == 144);
+
+// One option of a length list (72 bytes).
+struct NvmCfgOptionLength {
+  std::uint32_t version;
+  std::uint32_t option_id;
+  std::uint32_t size;
+  std::uint8_t reserved[60];
+};
+static_assert(sizeof(NvmCfgOptionLength) == 72);
+
+std::uint32_t VykmapiGetNvmCFGOptionsLength(std::uint32_t handle, std::uint32_t count, NvmCfgOptionLength* list);
+std::uint32_t VykmapiGetNvmCFGOptions(std::uint32_t handle, std::uint32_t count, NvmCfgOption* list);
+// Writes the options (or restores the default configuration: 200 on a driver that cannot).
+std::uint32_t VykmapiSetNvmCFGOptions(std::uint32_t handle, std::uint32_t count, NvmCfgOption* list);
+
+// A port of the NIC partition record (72 bytes).
+struct NUXX_PORT_PART_CFG {
+  std::uint8_t flow_control;  // 0 auto-negotiated, 1 transmit pause, 2 receive pause, 3 both, 4 none
+  std::uint8_t pad[3];
+  std::uint32_t port_flags;   // bit 3 RoCE, bit 4 iWARP on the port; bits 0 to 2 kept from the NVM
+  std::uint64_t mac;          // bytes in memory order, low 48 bits
+  std::uint8_t reserved[56];
+};
+static_assert(sizeof(NUXX_PORT_PART_CFG) == 72);
+
+// A function of the NIC partition record (72 bytes); flags 0 is a hidden function.
+struct NUXX_FUNC_PART_CFG {
+  std::uint8_t flags;  // bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE, 4 RoCE, 5 iWARP, 7 storage modifier
+  std::uint8_t min_bw;  // percent of the port
+  std::uint16_t max_bw;
+  std::uint32_t pad;
+  std::uint64_t mac;       // versions 5 and up on read, 2 and up on write
+  std::uint64_t node_wwn;
+  std::uint64_t port_wwn;
+  std::uint32_t pf_allocation;  // VFs of the function (versions 5 and up)
+  std::uint32_t capabilities;   // read only: 2 Ethernet, 4 iSCSI, 8 FCoE, 16 RoCE, 32 iWARP
+  std::uint8_t reserved[32];
+};
+static_assert(sizeof(NUXX_FUNC_PART_CFG) == 72 && offsetof(NUXX_FUNC_PART_CFG, pf_allocation) == 32);
+
+// The NIC partition record (1,456 bytes, versions 1 to 8).
+struct NUXX_NIC_PART_CFG {
+  std::uint32_t version;
+  std::uint32_t mode_flags;  // bit 0 partitioning, bit 1 (write) RDMA per function off, bit 2 Tkmo
+  NUXX_PORT_PART_CFG port[4];
+  NUXX_FUNC_PART_CFG func[16];
+  std::uint32_t sriov_enabled;  // versions 5 to 8
+  std::uint32_t device_caps;    // version 8, read only
+};
+static_assert(sizeof(NUXX_NIC_PART_CFG) == 1456 && offsetof(NUXX_NIC_PART_CFG, func) == 296 &&
+              offsetof(NUXX_NIC_PART_CFG, sriov_enabled) == 1448);
+
+// ---------------------------------------------------------------------------------------------
 // The host's firmware memory: bytes of the BIOS area, and the ASF and SMBIOS information found
 // in it (the system UUID, and the Alert Standard Format table that the ACPI tables name).
 

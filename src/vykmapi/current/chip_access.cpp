@@ -1,10 +1,55 @@
 #include "vykmapi/current/chip_access.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
+#include "vykmapi/vykmapi.h"
+
+namespace {
+
+constexpr std::uint32_t kPublicHigh = 0xE00000;
+constexpr std::uint32_t kChipMemory = 0xE20000;
+
+// A section descriptor: where the section lies and how long one element is.
+struct Section {
+  std::uint32_t address;
+  std::uint32_t element_bytes;
+};
+Section SectionOf(std::uint32_t d) { return {kChipMemory + ((d * 4) & 0x3FFFC), (d >> 16) * 4}; }
+
+std::uint32_t ReadSection(AdapterRecord* rec, std::uint32_t base, std::uint32_t at, Section* s) {
+  std::uint32_t d = 0;
+  if (std::uint32_t status = reg_read(rec, base + at, &d); status != 0) return status;
+  *s = SectionOf(d);
+  return 0;
+}
+
+// Element `index` of a section into `block`: as much of it as the block holds (the rest stays
+// as it is); words beyond the block are not read, as they would be dropped.
+std::uint32_t ReadElement(AdapterRecord* rec, const Section& s, std::uint32_t index, std::uint8_t* block,
+                          std::uint32_t block_bytes) {
+  const std::uint32_t bytes = std::min(s.element_bytes, block_bytes);
+  const std::uint32_t start = s.address + index * s.element_bytes;
+  for (std::uint32_t k = 0; k + 4 <= bytes; k += 4) {
+    std::uint32_t word = 0;
+    if (std::uint32_t status = reg_read(rec, start + k, &word); status != 0) return status;
+    std::memcpy(block + k, &word, sizeof word);
+  }
+  return 0;
+}
+
+}  // namespace
 
 std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {
-  std::uint32_t rc = vyk_native_read_device_regs(rec->service_name, 0, address, 4, value);
+  return reg_read_selector(rec, 0, address, value);
+}
+
+std::uint32_t reg_read_selector(AdapterRecord* rec, std::uint32_t selector, std::uint32_t address,
+                                std::uint32_t* value) {
+  std::uint32_t rc = vyk_native_read_device_regs(rec->service_name, selector, address, 4, value);
   if (rc != 0) MapiDebugPrint(kLogError, "vyk_native_read_device_regs failed offset 0x%X ret %u\n", address, rc);
   return rc;
 }
@@ -13,5 +58,103 @@ std::uint32_t get_flash_size_jvd(AdapterRecord* rec, std::uint32_t* size) {
   std::uint32_t value = 0;
   if (reg_read(rec, 0xE0642C, &value) != 0) return 1;
   *size = 1u << ((value & 7) + 17);
+  return 0;
+}
+
+std::uint32_t get_port_mode(AdapterRecord* rec, std::uint32_t* mode) {
+  std::uint32_t value = 0;
+  if (std::uint32_t status = reg_read(rec, 0x218200, &value); status != 0) return status;
+  if (value < 3) {
+    *mode = 2;
+  } else if (value <= 5) {
+    *mode = 4;
+  } else {
+    *mode = 2;
+    return 1;
+  }
+  return 0;
+}
+
+std::uint32_t get_mcp_public_addr(AdapterRecord* rec, std::uint32_t* base) {
+  std::uint32_t value = 0;
+  std::uint32_t status = reg_read(rec, kMcpPublicRegister, &value);
+  if (status == 0) *base = value | kPublicHigh;
+  return status;
+}
+
+std::uint32_t get_nvm_cfg_addr(AdapterRecord* rec, std::uint32_t* address) {
+  return reg_read(rec, kNvmCfgRegister, address);
+}
+
+std::uint32_t get_nvm_cfg1_addr(AdapterRecord* rec, std::uint32_t* address) {
+  std::uint32_t cfg = 0;
+  if (std::uint32_t status = get_nvm_cfg_addr(rec, &cfg); status != 0) return status;
+  std::uint32_t offset = 0;
+  if (std::uint32_t status = reg_read(rec, cfg + 4, &offset); status != 0) return status;
+  *address = offset + kChipMemory;
+  return 0;
+}
+
+std::uint32_t read_nvm_cfg1(AdapterRecord* rec, std::uint8_t* out) {
+  if (out == nullptr) return VYKMAPI_MEMALLOC;
+  std::uint32_t address = 0;
+  if (std::uint32_t status = get_nvm_cfg1_addr(rec, &address); status != 0) return status;
+  for (std::uint32_t k = 0; k < kNvmCfg1Words; ++k) {
+    std::uint32_t word = 0;
+    if (std::uint32_t status = reg_read(rec, address + 4 * k, &word); status != 0) return status;
+    std::memcpy(out + 4 * k, &word, sizeof word);
+  }
+  return 0;
+}
+
+std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out) {
+  if (out == nullptr) return VYKMAPI_MEMALLOC;
+  std::uint32_t base = 0;
+  if (std::uint32_t status = get_mcp_public_addr(rec, &base); status != 0) return status;
+  if (std::uint32_t status = reg_read(rec, base, &out->first_word); status != 0) return status;
+
+  Section s{};
+  if (std::uint32_t status = ReadSection(rec, base, 12, &s); status != 0) return status;
+  auto* global = reinterpret_cast<std::uint8_t*>(out->global);
+  if (std::uint32_t status = ReadElement(rec, s, 0, global, sizeof out->global); status != 0) return status;
+  MapiDebugPrint(kLogInfo, "read_mcp_public_data() max path [%u] max ports [%u]\r\n", out->global[0], out->global[1]);
+  MapiDebugPrint(kLogInfo, "read_mcp_public_data() mfw version 0x%X bundle id 0x%X\r\n", out->global[6],
+                 out->global[7]);
+
+  // The path section's first 20 words are read and not kept.
+  if (std::uint32_t status = ReadSection(rec, base, 16, &s); status != 0) return status;
+  std::uint8_t path[80] = {};
+  s.element_bytes = sizeof path;
+  if (std::uint32_t status = ReadElement(rec, s, 0, path, sizeof path); status != 0) return status;
+
+  if (std::uint32_t status = ReadSection(rec, base, 20, &s); status != 0) return status;
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    if (std::uint32_t status = ReadElement(rec, s, i, out->port[i], sizeof out->port[i]); status != 0) return status;
+  }
+  if (std::uint32_t status = ReadSection(rec, base, 24, &s); status != 0) return status;
+  for (std::uint32_t i = 0; i < 16; ++i) {
+    std::uint8_t* block = out->function[i];
+    if (std::uint32_t status = ReadElement(rec, s, i, block, sizeof out->function[i]); status != 0) return status;
+    std::uint32_t upper = 0, lower = 0;
+    std::memcpy(&upper, block + 48, 4);
+    std::memcpy(&lower, block + 52, 4);
+    MapiDebugPrint(kLogInfo, "func[%u] mac 0x%X,%X\n", i, upper, lower);
+  }
+  return 0;
+}
+
+std::uint32_t read_public_port_word(AdapterRecord* rec, std::uint32_t port, std::uint32_t offset,
+                                    std::uint32_t* value) {
+  *value = 0;
+  std::uint32_t pointer = 0;
+  if (std::uint32_t status = reg_read(rec, kMcpPublicRegister, &pointer); status != 0) return status;
+  if (pointer == 0) return VYKMAPI_READ_REGISTER_FAILED;
+  Section s{};
+  if (std::uint32_t status = ReadSection(rec, pointer | kPublicHigh, 20, &s); status != 0) return status;
+  std::uint32_t word = 0;
+  if (std::uint32_t status = reg_read(rec, s.address + port * s.element_bytes + offset, &word); status != 0) {
+    return status;
+  }
+  *value = word;
   return 0;
 }

@@ -1,11 +1,46 @@
 #pragma once
-// Current-family chip access that the core calls.
+// Current-family chip access through the native driver's register reads: chip registers, the
+// management firmware's public area (global, path, port and function sections) and the live
+// NVM_CFG1 copy in chip memory. Results are the native statuses unless stated.
 
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
 
-// One 32-bit chip register through the native driver (selector 0); the native status.
+// The in-memory picture of the public area (16,648 bytes); the caller zeroes it.
+struct McpPublicData {
+  std::uint32_t first_word;  // the word at the public base
+  std::uint8_t unfilled[1756];
+  std::uint32_t global[14];  // 0 paths, 1 ports, 5 temperature, 6 firmware version, 7 bundle, 10 PHY upgrade
+  std::uint8_t path[80];     // left zero
+  std::uint8_t port[4][3208];     // word 1: link status
+  std::uint8_t function[16][120];  // words 12 and 13: MAC upper, lower
+};
+static_assert(sizeof(McpPublicData) == 16648);
+
+inline constexpr std::uint32_t kMcpPublicRegister = 0x8C20;
+inline constexpr std::uint32_t kNvmCfgRegister = 0x8C80;
+
+// One 32-bit chip register through the native driver (selector 0); a failure is logged.
 std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value);
+std::uint32_t reg_read_selector(AdapterRecord* rec, std::uint32_t selector, std::uint32_t address,
+                                std::uint32_t* value);
 // The flash size in bytes from register 0xE0642C: 0, or 1 when the read fails.
 std::uint32_t get_flash_size_jvd(AdapterRecord* rec, std::uint32_t* size);
+// Register 0x218200: below 3 gives 2 ports, 3 to 5 four, above 5 two and status 1.
+std::uint32_t get_port_mode(AdapterRecord* rec, std::uint32_t* mode);
+
+// The public base: register 0x8C20 OR 0xE00000 (0 is not tested here).
+std::uint32_t get_mcp_public_addr(AdapterRecord* rec, std::uint32_t* base);
+std::uint32_t get_nvm_cfg_addr(AdapterRecord* rec, std::uint32_t* address);
+// Where the live NVM_CFG1 copy lies: the word at register 0x8C80's value + 4, plus 0xE20000.
+std::uint32_t get_nvm_cfg1_addr(AdapterRecord* rec, std::uint32_t* address);
+// The live copy, 1,060 words, into `out` (4,240 bytes); 1 when out is null; the first failing
+// read ends it.
+std::uint32_t read_nvm_cfg1(AdapterRecord* rec, std::uint8_t* out);
+// The public area into `out`; 1 when out is null; the first failing read ends it.
+std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out);
+// One word of port `port`'s block at byte `offset`, straight from the chip: 98 when there is no
+// public area (register 0x8C20 reads 0); a failed read sets 0 and returns its status.
+std::uint32_t read_public_port_word(AdapterRecord* rec, std::uint32_t port, std::uint32_t offset,
+                                    std::uint32_t* value);

@@ -6,11 +6,6 @@
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
-std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec) {
-  MapiDebugPrint(kLogError, "UpdateNuxxAdapterInfo() %s return VYKMAPI_NOT_SUPPORTED_NIC\n", rec->service_name);
-  return VYKMAPI_NOT_SUPPORTED_NIC;
-}
-
 std::uint32_t get_nuxx_wol_capability(AdapterRecord* rec) {
   if (rec->info.nic_type != kNicCurrent) return VYKMAPI_NOT_SUPPORTED_NIC;
   std::uint32_t value = 0;

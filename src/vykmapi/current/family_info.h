@@ -4,10 +4,7 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
-
-// The port identification and link speed refresh of a current-family record: 36 (not built;
-// the record keeps what discovery and the native function information gave it).
-std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec);
+#include "vykmapi/current/port_identity.h"  // UpdateNuxxAdapterInfo
 // Wake-on-LAN capability bit 0x2000 of `supported_flag` from register 0x9760: 36 unless
 // nic_type 6, 98 when the register cannot be read, else 0.
 std::uint32_t get_nuxx_wol_capability(AdapterRecord* rec);

@@ -15,9 +15,31 @@ std::uint32_t secure_nvm_upgrade_begin(const char* name, std::uint32_t kind);
 // The extended start: 29 for a block of another version; a bundle's size is sent raised to a
 // multiple of 4.
 std::uint32_t secure_nvm_upgrade_begin_ex(const char* name, SecureUpgradeRequest request);
-// Upgrade data at `offset`.
+// Upgrade data at `offset` with the write command (0x20000; any other value is sent as 0).
+std::uint32_t secure_nvm_write_data(const char* name, std::uint32_t command, std::uint32_t offset,
+                                    const std::uint8_t* data, std::uint32_t length);
+// Upgrade data at `offset` with the write command 0x20000.
 std::uint32_t secure_nvm_write_data_internal(const char* name, std::uint32_t offset, const std::uint8_t* data,
                                              std::uint32_t length);
-// External PHY firmware with the upgrade state poll: 36 for now (the poll is not written).
+// External PHY firmware data with the PHY write command (0x2A0000; any other value is sent as 0).
+std::uint32_t secure_nvm_write_data_phy(const char* name, std::uint32_t command, std::uint32_t offset,
+                                        const std::uint8_t* data, std::uint32_t length);
+// External PHY firmware: the write, then the management firmware's upgrade state decides: 0
+// success, the poll's status when it failed, 1 when the upgrade did not succeed.
 std::uint32_t secure_nvm_write_data_internal_phy(std::uint32_t offset, const std::uint8_t* data, std::uint32_t length,
                                                  AdapterRecord rec);
+
+// One row of the image table: the image's name, the option text callers name it by, its type.
+struct ImageTableRow {
+  char name[32];
+  char option[32];
+  std::uint32_t type;
+};
+static_assert(sizeof(ImageTableRow) == 68);
+extern const ImageTableRow vykmapi_image_table_jvd[47];
+
+// Stores a configuration image by its option text ("-cfg", "-def_cfg", "-iscsi_cfg",
+// "-fcoe_cfg", ...; exact and case-sensitive): upgrade start (kind 2), the 32-byte image header
+// {0x669955AA, 3, type, 0, 0, 0, length raised to a multiple of 4, 0}, then the data, both at
+// offset 0. 0, or 1 for an unknown option or any failed step.
+std::uint32_t nvm_store_cfg(const char* name, const char* option, const std::uint8_t* data, std::uint32_t length);

@@ -69,6 +69,10 @@ std::uint32_t reviduv_nvm_write_data(const char* name, std::uint32_t offset, con
                                      std::uint32_t length);
 std::uint32_t reviduv_nvm_write_phy_data(const char* name, std::uint32_t offset, const std::uint8_t* data,
                                          std::uint32_t length);
+// An upgrade write with the command as given (0x20000 data, 0x2A0000 external PHY data): the
+// data command completes on response 0x10000 or 0x400000, any other on 0x10000 only.
+std::uint32_t reviduv_nvm_upgrade_write(const char* name, std::uint32_t command, std::uint32_t offset,
+                                        const std::uint8_t* data, std::uint32_t length);
 std::uint32_t reviduv_self_test(const char* name, std::uint32_t test);
 std::uint32_t reviduv_get_dcbx_size(const char* name, std::uint32_t* size);
 std::uint32_t reviduv_get_dcbx_data(const char* name, std::uint32_t offset, std::uint32_t length,

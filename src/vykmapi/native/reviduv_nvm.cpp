@@ -92,16 +92,19 @@ std::uint32_t reviduv_nvm_upgrade_begin_with_size(const char* name, std::uint32_
   return Begin(name, kind, size);
 }
 
+std::uint32_t reviduv_nvm_upgrade_write(const char* name, std::uint32_t command, std::uint32_t offset,
+                                        const std::uint8_t* data, std::uint32_t length) {
+  if (data == nullptr && length != 0) return kNativeInvalid;
+  NativeNvmBlock b = WriteBlock(command, offset, data, length);
+  return Upgrade(name, b, command == kNvmWriteData ? Done::kDoneOrAccepted : Done::kDoneOnly);
+}
+
 std::uint32_t reviduv_nvm_write_data(const char* name, std::uint32_t offset, const std::uint8_t* data,
                                      std::uint32_t length) {
-  if (data == nullptr && length != 0) return kNativeInvalid;
-  NativeNvmBlock b = WriteBlock(kNvmWriteData, offset, data, length);
-  return Upgrade(name, b, Done::kDoneOrAccepted);
+  return reviduv_nvm_upgrade_write(name, kNvmWriteData, offset, data, length);
 }
 
 std::uint32_t reviduv_nvm_write_phy_data(const char* name, std::uint32_t offset, const std::uint8_t* data,
                                          std::uint32_t length) {
-  if (data == nullptr && length != 0) return kNativeInvalid;
-  NativeNvmBlock b = WriteBlock(kNvmWritePhyData, offset, data, length);
-  return Upgrade(name, b, Done::kDoneOnly);
+  return reviduv_nvm_upgrade_write(name, kNvmWritePhyData, offset, data, length);
 }

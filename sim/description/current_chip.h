@@ -1,0 +1,66 @@
+#pragma once
+// A current-family chip's memory as the driver's register reads see it: the "chip" object of
+// the adapter's "current" object.
+//
+//   "chip": {"public": {"element_bytes": {"port": 600, "function": 64},
+//                       "global": {"mfw_version": "0x08300000", "temperature": 41},
+//                       "ports": [{"port": 1, "link_status": "0x11", "words": {"0x214": "0x0102"}}],
+//                       "functions": [{"function": 2, "mac": "00:0e:1e:a0:00:06", "words": {"0x28": 1}}]},
+//            "live_cfg1": {"mf_mode": 1, "port_mode": 2},
+//            "phy_upgrade": {"in_progress_reads": 2, "result": 3}}
+//
+// The management firmware's public area: register 0x8C20 points at it (0 with "present": false),
+// its descriptors at +12, +16, +20, +24 give the global, path, port and function sections, whose
+// elements are `element_bytes` long (global 56, path 80, port 3208, function 120 by default;
+// shorter elements are allowed). Without a word of its own, a port block's link status (word 1)
+// comes from the port's link (up, speed code, auto-negotiation) and a function block's MAC
+// (words 12 and 13) from the adapter's function of that number; the global block holds 1 path
+// and the adapter's port count. "words" are keyed by byte offset in the block.
+// The live NVM_CFG1 copy lies where register 0x8C80 points; it is `live_cfg1` when given, else
+// the flash's NVM_CFG1 at the build, and changes only when the adapter is rebooted
+// (`skelder-simhost reboot`). After an external-PHY upload the global word 10 reads 1 for
+// `in_progress_reads` reads, then `result` (default 3, done).
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "sim/description/nvm_cfg1.h"
+
+namespace skelder::sim {
+
+struct PublicBlock {
+  std::uint32_t index = 0;  // port or function number
+  std::map<std::uint32_t, std::uint32_t> words;  // by byte offset
+};
+
+struct PublicAreaSpec {
+  bool present = true;
+  std::uint32_t first_word = 0;
+  // Element sizes in bytes of the global, path, port and function sections.
+  std::uint32_t global_bytes = 56;
+  std::uint32_t path_bytes = 80;
+  std::uint32_t port_bytes = 3208;
+  std::uint32_t function_bytes = 120;
+  std::map<std::uint32_t, std::uint32_t> global;  // by byte offset
+  std::vector<PublicBlock> ports;
+  std::vector<PublicBlock> functions;
+
+  const PublicBlock* Port(std::uint32_t index) const;
+  const PublicBlock* Function(std::uint32_t index) const;
+};
+
+struct PhyUpgradeSpec {
+  std::uint32_t in_progress_reads = 0;
+  std::uint32_t result = 3;
+};
+
+struct ChipSpec {
+  PublicAreaSpec public_area;
+  NvmCfg1Spec live_cfg1;  // absent: the flash's NVM_CFG1
+  PhyUpgradeSpec phy_upgrade;
+};
+
+void ParseChip(ObjectReader& parent, ChipSpec* chip);
+
+}  // namespace skelder::sim

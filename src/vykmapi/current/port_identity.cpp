@@ -1,0 +1,202 @@
+#include "vykmapi/current/port_identity.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "vykmapi/current/nvm_cfg1.h"
+#include "vykmapi/current/nvm_directory.h"
+#include "vykmapi/current/secure_nvm.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/vykmapi.h"
+
+namespace {
+
+constexpr std::uint32_t kIdentifyRegister = 0x9778;
+constexpr std::uint32_t kExtPhyCapability = 0x1000;
+constexpr std::uint32_t kCompatibleOptionSeq = 4;
+constexpr std::uint32_t kSpeedUnknown = 0xFFFFFFFF;
+constexpr std::uint32_t kLinkStatusOffset = 4;
+constexpr std::uint32_t kMediaInfoOffset = 0x214;
+
+std::uint32_t PortCount(std::uint32_t mode) {
+  switch (mode) {
+    case 2:
+    case 11:
+    case 13:
+    case 19:
+    case 21: return 1;
+    case 3:
+    case 4:
+    case 5:
+    case 14:
+    case 18: return 4;
+    default: return 2;
+  }
+}
+
+bool KnownSpeed(std::uint32_t code) { return code <= 7 && code != 3; }
+
+// The port shut-down flag from the NVM's NVM_CFG1 image: 0 without the image, unchanged when
+// it cannot be read.
+void ReadPortShutdown(AdapterRecord* rec, std::uint32_t port) {
+  std::uint32_t offset = 0, length = 0;
+  if (nvm_find_image(rec->service_name, kNvmCfg1Type, &offset, &length) != 0) {
+    rec->port_shutdown = 0;
+    return;
+  }
+  std::unique_ptr<std::uint8_t[]> image(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
+  if (!image || secure_nvm_read(rec->service_name, offset, kNvmCfg1Size, image.get(), 1) != 0) return;
+  rec->port_shutdown = Cfg1Get(image.get(), kPortShutdown, PortArea(port));
+}
+
+void SetFecFromLink(AdapterRecord* rec, std::uint32_t link, std::uint32_t phy) {
+  const std::uint32_t mfw = (link >> 7) & 0xF;
+  if (mfw == 0) {
+    rec->mfw_speed = 0;
+    if ((rec->flags & kFlagLka) != 0) {
+      const std::uint32_t mode = (link >> 20) & 7;
+      if (mode >= 1 && mode <= 6) {
+        rec->fec_autoneg[0] = 1;
+        rec->fec_autoneg[1] = mode;
+      }
+    } else if ((rec->flags & kFlagWkb) != 0) {
+      rec->fec_autoneg[0] = (phy & 0xFFFF) != 16 ? 1 : 0;
+      rec->fec_autoneg[1] = 0;
+    }
+    return;
+  }
+  rec->mfw_speed = KnownSpeed(mfw) ? mfw : kSpeedUnknown;
+  switch ((link >> 17) & 7) {
+    case 1:
+      rec->fec_forced[0] = 1;
+      rec->fec_forced[1] = 1;
+      break;
+    case 2:
+    case 7:
+      rec->fec_forced[0] = 1;
+      rec->fec_forced[1] = 2;
+      break;
+    default: break;  // 0 is {0, 0}; 3 to 6 stay cleared
+  }
+}
+
+}  // namespace
+
+std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub, IdentifyReads* reads) {
+  std::unique_ptr<std::uint8_t[]> own_cfg;
+  std::unique_ptr<McpPublicData> own_pub;
+  if (nvm_cfg1 == nullptr) {
+    own_cfg.reset(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
+    if (!own_cfg) return VYKMAPI_MEMALLOC;
+    nvm_cfg1 = own_cfg.get();
+  }
+  if (pub == nullptr) {
+    own_pub.reset(new (std::nothrow) McpPublicData);
+    if (!own_pub) return VYKMAPI_MEMALLOC;
+    pub = own_pub.get();
+  }
+  std::memset(nvm_cfg1, 0, kNvmCfg1Size);
+  std::memset(pub, 0, sizeof *pub);
+  IdentifyReads got;
+  got.public_status = read_mcp_public_data(rec, pub);
+  got.cfg_status = read_nvm_cfg1(rec, nvm_cfg1);
+  if (reads != nullptr) *reads = got;
+
+  const std::uint32_t mf_mode = Cfg1Get(nvm_cfg1, kCfgMfMode);
+  if (mf_mode == 7) rec->oem_mode = 4;
+  if (mf_mode == 6) rec->oem_mode = 6;
+  if (mf_mode == 8) rec->oem_mode = 9;
+  MapiDebugPrint(kLogInfo, "oem_mode 0x%X padapter->oem_mode 0x%X\n", mf_mode, rec->oem_mode);
+
+  rec->pf_id = 0;
+  rec->path_id = 0;
+  rec->uMaxPhyPorts = PortCount(Cfg1Get(nvm_cfg1, kCfgPortMode));
+
+  std::uint32_t value = 0;
+  if (std::uint32_t status = reg_read(rec, kIdentifyRegister, &value); status != 0) {
+    MapiDebugPrint(kLogError, "IdentifyNUXXPort() DoNicIOCTL() failed(%u)\r\n", status);
+    return status;
+  }
+  if (rec->uMaxPhyPorts == 2) rec->port_number = (rec->path_id & 1) | rec->pf_id;
+  if (rec->uMaxPhyPorts == 4) rec->port_number = ((rec->path_id & 1) << 1) | rec->pf_id;
+
+  rec->phy_cfg = Cfg1Get(nvm_cfg1, kPortPhyCfg);
+  rec->ext_phy_word = Cfg1Get(nvm_cfg1, kPortExtPhy);
+  if ((rec->ext_phy_word & 0xFF) == 1) rec->supported_flag |= kExtPhyCapability;
+
+  const std::uint32_t port = rec->function_no % rec->uMaxPhyPorts;
+  ReadPortShutdown(rec, port);
+
+  rec->ext_phy_type = rec->ext_phy_word & 0xFF;
+  rec->vantix_enabled = 0;
+  rec->driver_speed = 0;
+  rec->mfw_speed = 0;
+  rec->fec_autoneg[0] = rec->fec_autoneg[1] = 0;
+  rec->fec_forced[0] = rec->fec_forced[1] = 0;
+
+  rec->speed_cap_mask = Cfg1Get(nvm_cfg1, kPortSpeedCap, PortArea(port));
+  if ((rec->flags & kFlagLkp) != 0) rec->ext_speed_cap_mask = Cfg1Get(nvm_cfg1, kPortExtSpeedCap, PortArea(port));
+  const std::uint32_t link = Cfg1Get(nvm_cfg1, kPortLink, PortArea(port));
+  const std::uint32_t phy = Cfg1Get(nvm_cfg1, kPortPhyCfg, PortArea(port));
+  rec->driver_speed = KnownSpeed(link & 0xF) ? (link & 0xF) : kSpeedUnknown;
+  SetFecFromLink(rec, link, phy);
+  rec->vantix_enabled = (link >> 23) & 1;
+
+  const std::uint32_t seq = Cfg1Get(nvm_cfg1, kCfgRemovedOptionSeq);
+  rec->is_incompatible = seq > kCompatibleOptionSeq ? 1 : 0;
+  MapiDebugPrint(kLogInfo, "nRemovedOptSeqNo %u NVM_CFG_removed_option_seq %u\r\n", kCompatibleOptionSeq, seq);
+  return 0;
+}
+
+std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub) {
+  if (rec->link_state != kLinkUp) rec->phy_link_speed_mbps = 0;
+  if (rec->uMaxPhyPorts == 0) {
+    MapiDebugPrint(kLogError, "UpdateNUXXSpeed pAdapter->uMaxPhyPorts is ZERO not updating phy_link_speed_mbps\n");
+    return VYKMAPI_OK;
+  }
+  const std::uint32_t port = rec->function_no % rec->uMaxPhyPorts;
+  std::uint32_t status_word = 0;
+  const std::uint32_t status = read_public_port_word(rec, port, kLinkStatusOffset, &status_word);
+  switch (status_word & 0x1E) {
+    case 2:
+    case 4: rec->phy_link_speed_mbps = 1000; break;
+    case 6: rec->phy_link_speed_mbps = 10000; break;
+    case 8: rec->phy_link_speed_mbps = 20000; break;
+    case 10: rec->phy_link_speed_mbps = 40000; break;
+    case 12: rec->phy_link_speed_mbps = 50000; break;
+    case 14: rec->phy_link_speed_mbps = 100000; break;
+    case 16: rec->phy_link_speed_mbps = 25000; break;
+    default: break;
+  }
+  std::memcpy(&rec->additional_media_info, pub->port[port] + kMediaInfoOffset, sizeof rec->additional_media_info);
+  MapiDebugPrint(kLogInfo, "UpdateNuxxAdapterInfo [%s] additional_media_info [0x%X]\n", rec->service_name,
+                 rec->additional_media_info);
+  return status;
+}
+
+std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec) {
+  std::unique_ptr<std::uint8_t[]> cfg(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
+  std::unique_ptr<McpPublicData> pub(new (std::nothrow) McpPublicData);
+  if (!cfg || !pub) return VYKMAPI_MEMALLOC;
+  const std::uint32_t status = IdentifyNUXXPort(rec, cfg.get(), pub.get());
+  if (status == VYKMAPI_OK) UpdateNUXXSpeed(rec, pub.get());
+  return status;
+}
+
+std::uint32_t nvm_func_index(const AdapterRecord* rec, std::uint32_t a) {
+  a &= 0xFF;
+  if ((rec->flags & (kFlagLka | kFlagLkp)) != 0) return a;
+  return ((a & 1) << 3) | (a >> 1);
+}
+
+void nvm_mac_to_u64(std::uint64_t* out, std::uint32_t upper, std::uint32_t lower) {
+  *out = (std::uint64_t{__builtin_bswap32(lower)} << 16) + (__builtin_bswap32(upper & 0xFFFF) >> 16);
+}
+
+std::uint32_t read_image_bytes(AdapterRecord* rec, std::uint32_t base, std::uint32_t offset, std::uint32_t length,
+                               std::uint8_t* out) {
+  return secure_nvm_read(rec->service_name, base + offset, length, out, 1);
+}
+
+void append_text(char* dst, const char* src) { std::memcpy(dst + std::strlen(dst), src, std::strlen(src) + 1); }

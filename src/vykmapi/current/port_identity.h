@@ -1,0 +1,40 @@
+#pragma once
+// Current-family port identification: what every routine of the family does first. It reads the
+// public area and the live NVM_CFG1 copy from the chip, and the NVM's NVM_CFG1 image, and sets
+// the record's port count, OEM partition mode, link-setting words, FEC and Vantix fields and the
+// incompatible-layout flag. Nothing is kept between calls.
+
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+#include "vykmapi/current/chip_access.h"
+
+// What identification could read of the chip: the statuses of the public area and of the live
+// NVM_CFG1 copy (0 read). Identification goes on without them, with zeroed copies.
+struct IdentifyReads {
+  std::uint32_t public_status = 0;
+  std::uint32_t cfg_status = 0;
+  bool Complete() const { return public_status == 0 && cfg_status == 0; }
+};
+
+// `nvm_cfg1` (4,240 bytes) and `pub` receive the live copies; null uses scratch of its own.
+// The status of the register 0x9778 read, the only way it fails.
+std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub,
+                               IdentifyReads* reads = nullptr);
+// The link speed (`phy_link_speed_mbps`) from the port's link status word on the chip, and the
+// additional media information from the port block of `pub`; the read's status.
+std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub);
+// Identification, then on success the link speed; the identification's status.
+std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec);
+
+// The NVM function index of `a` (taken as 8 bits): unchanged on Lka and Lkp, bit 0 moved to bit 3
+// on Wkb (two engines). Callers pass a partition function index or (PCI device x 8) | function.
+std::uint32_t nvm_func_index(const AdapterRecord* rec, std::uint32_t a);
+inline constexpr std::uint32_t kNvmFunctionCount = 16;
+// The MAC of an NVM upper/lower word pair, bytes in memory order in the low 48 bits.
+void nvm_mac_to_u64(std::uint64_t* out, std::uint32_t upper, std::uint32_t lower);
+// `length` NVM bytes at base + offset.
+std::uint32_t read_image_bytes(AdapterRecord* rec, std::uint32_t base, std::uint32_t offset, std::uint32_t length,
+                               std::uint8_t* out);
+// Appends src to dst; the caller gives room.
+void append_text(char* dst, const char* src);
