@@ -12,6 +12,7 @@ void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
   ParseRegisters(r, "registers", &t.registers);
   ParseRegisters(r, "self_clearing", &t.self_clearing);
   ParseImage(r, "nvram", &t.nvram);
+  t.eeprom_answer_limit = r.U32("eeprom_answer_limit", 0);
   ParseNativeAnswers(r, &t.native_answers);
   ParseRegisters(r, "phy", &t.phy);
   for (const auto& [address, value] : t.phy.words) {

@@ -18,6 +18,8 @@ struct TenGigAdapter {
   RegisterMap self_clearing;
   // Room: the NVRAM image (bootstrap, directories, blocks, images); kept as "nvram.bin".
   ImageSpec nvram;
+  // "eeprom_answer_limit": as for the gigabit family (node driver only).
+  std::uint32_t eeprom_answer_limit = 0;
   // The native driver's DCBX buffers, self tests and published instance names.
   NativeAnswers native_answers;
   // "phy": the external PHY registers by clause-45 address word ({"0x1e0001": "0x1234"}); an

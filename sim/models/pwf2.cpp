@@ -2,12 +2,20 @@
 // (ethtool_common.cpp) and the rows below.
 // To answer another request, add a row to one of the tables (sim/README.md).
 
+#include <linux/ethtool.h>
+
+#include "sim/models/eeprom_answers.h"
 #include "sim/models/ethtool_common.h"
 
 namespace skelder::sim {
 namespace {
 
 using namespace node;
+
+constexpr NodeRequest kEthtool[] = {
+    {ETHTOOL_GEEPROM, "GEEPROM", GetEeprom, &kEepromAim},
+    {ETHTOOL_SEEPROM, "SEEPROM", SetEeprom, &kEepromAim},
+};
 
 constexpr const char* kStats[] = {
     "rx_bytes",           "rx_error_bytes",       "tx_bytes",           "tx_error_bytes",
@@ -26,7 +34,7 @@ constexpr const char* kStats[] = {
 }  // namespace
 
 const NicNodeModel& Pwf2Model() {
-  static const NicNodeModel model{"pwf2", {{}, kSharedEthtool}, {{}, kSharedPrivate}, {{}, kSharedMii}, kStats};
+  static const NicNodeModel model{"pwf2", {kEthtool, kSharedEthtool}, {{}, kSharedPrivate}, {{}, kSharedMii}, kStats};
   return model;
 }
 

@@ -2,12 +2,20 @@
 // (ethtool_common.cpp) and the rows below.
 // To answer another request, add a row to one of the tables (sim/README.md).
 
+#include <linux/ethtool.h>
+
+#include "sim/models/eeprom_answers.h"
 #include "sim/models/ethtool_common.h"
 
 namespace skelder::sim {
 namespace {
 
 using namespace node;
+
+constexpr NodeRequest kEthtool[] = {
+    {ETHTOOL_GEEPROM, "GEEPROM", GetEeprom, &kEepromAim},
+    {ETHTOOL_SEEPROM, "SEEPROM", SetEeprom, &kEepromAim},
+};
 
 constexpr NodeRequest kPrivate[] = {
     {kPciConfigRead, "7", PrivPciConfigRead},
@@ -27,7 +35,7 @@ constexpr const char* kStats[] = {
 }  // namespace
 
 const NicNodeModel& Pwf2xModel() {
-  static const NicNodeModel model{"pwf2x", {{}, kSharedEthtool}, {kPrivate, kSharedPrivate}, {{}, kSharedMii}, kStats};
+  static const NicNodeModel model{"pwf2x", {kEthtool, kSharedEthtool}, {kPrivate, kSharedPrivate}, {{}, kSharedMii}, kStats};
   return model;
 }
 

@@ -22,6 +22,7 @@
 #include "vykmapi/driver_predicates.h"
 #include "vykmapi/driver_request.h"
 #include "vykmapi/entry.h"
+#include "vykmapi/legacy/driver_interface.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/pci_scan.h"
 #include "vykmapi/text_format.h"
@@ -29,24 +30,9 @@
 
 namespace {
 
-// The legacy driver's private command block (SIOCDEVPRIVATE+7).
-constexpr unsigned long kLegacyPrivate = 0x89F7;
-struct LegacyBlock {
-  char name[16];
-  std::uint32_t command;
-  std::uint32_t zero20;
-  std::uint32_t arg;
-  std::uint32_t value;
-  std::uint32_t zero32;
-};
-static_assert(sizeof(LegacyBlock) == 36);
-
-std::uint32_t LegacyCommand(AdapterRecord* rec, LegacyBlock* block, int* err) {
-  FormatText(block->name, sizeof block->name, "%s", rec->service_name);
-  return DoNicIOCTL(rec, kLegacyPrivate, block, err);
+std::string DriverInfoPath(const AdapterRecord* rec) {
+  return std::string(kLegacyInfoDir) + "/" + rec->service_name + ".info";
 }
-
-std::string DriverInfoPath(const AdapterRecord* rec) { return std::string("/proc/net/nicinfo/") + rec->service_name + ".info"; }
 
 unsigned MaxSpeedCode(std::uint64_t max_speed) {
   switch (max_speed) {
@@ -94,6 +80,11 @@ std::uint32_t DoNicIOCTL(AdapterRecord* rec, unsigned long request, void* ifreq,
   return VYKMAPI_OK;
 }
 
+std::uint32_t LegacyCommand(AdapterRecord* rec, LegacyRequest* block, int* err) {
+  FormatText(block->name, sizeof block->name, "%s", rec->service_name);
+  return DoNicIOCTL(rec, kIoctlLegacyPrivate, block, err);
+}
+
 int RuvoPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value) {
   InterfaceRequest req;
   FillInterfaceRequest(&req, rec->service_name, nullptr);
@@ -118,9 +109,9 @@ int RuvoPhyWr(AdapterRecord* rec, std::uint32_t reg, std::uint32_t value) {
 }
 
 std::uint32_t SetLoopback(AdapterRecord* rec, std::uint32_t command, std::uint32_t argument) {
-  LegacyBlock block{};
+  LegacyRequest block{};
   block.command = command;
-  if (command == 20) block.arg = argument;
+  if (command == kLegacyExtLoopbackOn) block.arg = argument;
   int err = 0;
   std::uint32_t status = LegacyCommand(rec, &block, &err);
   if (status != VYKMAPI_OK) MapiDebugPrint(kLogError, "SetLoopback() cmd %u failed %u", command, status);
@@ -128,8 +119,8 @@ std::uint32_t SetLoopback(AdapterRecord* rec, std::uint32_t command, std::uint32
 }
 
 std::uint32_t TestDrvInt(AdapterRecord* rec) {
-  LegacyBlock block{};
-  block.command = 16;
+  LegacyRequest block{};
+  block.command = kLegacyInterruptTest;
   int err = 0;
   std::uint32_t status = LegacyCommand(rec, &block, &err);
   if (status != VYKMAPI_OK) {
@@ -147,8 +138,8 @@ std::uint32_t TestDrvInt(AdapterRecord* rec) {
 std::uint32_t DoNicLpbkTest(AdapterRecord* rec, std::uint8_t mode, std::uint8_t argument) {
   MapiDebugPrint(kLogInfo, "Enter DoNicLpbkTest()");
   MapiDebugPrint(kLogInfo, "Sending DoNicLpbkTest\n");
-  LegacyBlock block{};
-  block.command = 37;
+  LegacyRequest block{};
+  block.command = kLegacyDriverLoopback;
   block.arg = std::uint32_t{mode} | (std::uint32_t{argument} << 8);
   int err = 0;
   std::uint32_t status = LegacyCommand(rec, &block, &err);
@@ -158,16 +149,16 @@ std::uint32_t DoNicLpbkTest(AdapterRecord* rec, std::uint8_t mode, std::uint8_t 
 
 int SuspendGallnicDriver(AdapterRecord* rec) {
   if (IsEthtoolDriver(rec) != 0) return 1;
-  LegacyBlock block{};
-  block.command = 6;
+  LegacyRequest block{};
+  block.command = kLegacySuspend;
   int err = 0;
   return LegacyCommand(rec, &block, &err) == VYKMAPI_OK ? 1 : 0;
 }
 
 int ResumeGallnicDriver(AdapterRecord* rec) {
   if (IsEthtoolDriver(rec) != 0) return 1;
-  LegacyBlock block{};
-  block.command = 7;
+  LegacyRequest block{};
+  block.command = kLegacyResume;
   int err = 0;
   return LegacyCommand(rec, &block, &err) == VYKMAPI_OK ? 1 : 0;
 }
@@ -539,8 +530,6 @@ int IsSupportedRuvoAsic(const AdapterRecord* rec) {
   (void)rec;
   return 0;
 }
-
-int IsZKEChip(const AdapterRecord* rec) { return IsSupportedRuvoAsic(rec); }
 
 int IsRuvoAsicRev8(const AdapterRecord* rec) {
   return rec->info.nic_type == kNicLegacyGigabit && (rec->chip_rev_id >> 12) == 8 ? 1 : 0;

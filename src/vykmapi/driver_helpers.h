@@ -43,6 +43,10 @@ std::uint32_t DoNicIOCTL(AdapterRecord* rec, unsigned long request, void* ifreq,
 // MII register access through the socket; 1, or 0.
 int RuvoPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value);
 int RuvoPhyWr(AdapterRecord* rec, std::uint32_t reg, std::uint32_t value);
+// One legacy private request (legacy/driver_interface.h) with the record's interface name
+// filled in, through DoNicIOCTL.
+struct LegacyRequest;
+std::uint32_t LegacyCommand(AdapterRecord* rec, LegacyRequest* request, int* err);
 // The legacy driver's private commands (SIOCDEVPRIVATE+7).
 std::uint32_t SetLoopback(AdapterRecord* rec, std::uint32_t command, std::uint32_t argument);
 std::uint32_t TestDrvInt(AdapterRecord* rec);
@@ -86,7 +90,6 @@ const char* GetMultiStringEntry(const char* list, int n);
 int IsPCIE(const AdapterRecord* rec);
 // The legacy chips (nic_type 2 only; none exists in this product line).
 int IsSupportedRuvoAsic(const AdapterRecord* rec);
-int IsZKEChip(const AdapterRecord* rec);
 int IsRuvoAsicRev8(const AdapterRecord* rec);
 // The register base of a legacy chip, 0 for every other record.
 std::uint32_t LegacyRegisterBase(const AdapterRecord* rec);

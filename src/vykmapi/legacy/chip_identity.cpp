@@ -26,52 +26,6 @@ int IsKolvanTzraBoard(const AdapterRecord* rec) {
   return 0;
 }
 
-int IsASFPossible(const AdapterRecord*) { return 0; }
-
-int IsNvramPresent(const AdapterRecord*) { return 1; }
-
-std::uint32_t GetPhyAddr(AdapterRecord* rec) {
-  int fd = OpenDriverNode(rec->service_name);
-  if (fd < 0) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
-  InterfaceRequest req;
-  FillInterfaceRequest(&req, rec->service_name, nullptr);
-  int rc = skelder::platform::Ioctl(fd, SIOCGMIIPHY, &req);
-  skelder::platform::Close(fd);
-  if (rc < 0) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
-  rec->phy_addr = reinterpret_cast<mii_ioctl_data*>(req.inline_data)->phy_id;
-  return VYKMAPI_OK;
-}
-
-int ReadPelrCfgReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
-  *value = 0;
-  std::uint8_t block[kPrivateBlockSize] = {};
-  SetBlockWord(block, kPrivArg, offset);
-  SetBlockWord(block, kPrivSelector, PLOR_VMWARE_REG_ACCESS_PCI_CFG);
-  const std::uint32_t command =
-      rec->info.nic_type == kNicTenGig ? PLOR_VMWARE_CIM_CMD_PCI_CFG_READ : PLOR_VMWARE_CIM_CMD_REG_READ;
-  if (ESXi_Ioctl(rec->service_name, command, block) < 0) {
-    MapiDebugPrint(kLogError, "ReadPelrCfgReg() %s offset 0x%x failed! %d ", rec->service_name, offset, errno);
-    return 0;
-  }
-  *value = BlockWord(block, kPrivValue);
-  return 1;
-}
-
-std::uint32_t IsDeviceUp(AdapterRecord* rec) {
-  switch (rec->info.nic_type) {
-    case kNicLegacyGigabit:
-    case kNicGigabit:
-    case kNicTenGig: {
-      std::uint32_t up = 0;
-      GetIfconfigInfo(rec->service_name, &up);
-      return up;
-    }
-    case kNicIscsiChild: return static_cast<std::uint32_t>(IscsiDevBound(rec));
-    case kNicFcoeChild: return static_cast<std::uint32_t>(FcoeDeviceOnLine(rec));
-    default: return 0;
-  }
-}
-
 void IsLOMDevice(AdapterRecord* rec) { rec->lom_checked = 1; }
 
 std::uint32_t IdentifyTzraPort(AdapterRecord*) { return NotBuilt("IdentifyTzraPort"); }

@@ -6,25 +6,17 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/nvram_kind.h"
+#include "vykmapi/legacy/phy_access.h"
+#include "vykmapi/legacy/power_state.h"
+#include "vykmapi/legacy/register_access.h"
+#include "vykmapi/legacy/ruvo_chips.h"
 
 // Both child constructors call it after naming the child: nothing to do.
 void ChildAdapterHook(AdapterRecord* child);
 
 // A 10G record of the maker's vendor id whose subsystem ids are one of the maker's own boards.
 int IsKolvanTzraBoard(const AdapterRecord* rec);
-// Only legacy gigabit records can do ASF; none exists in this product line: 0.
-int IsASFPossible(const AdapterRecord* rec);
-// Only the legacy NVRAM straps can say "no NVRAM"; 1 for every record here.
-int IsNvramPresent(const AdapterRecord* rec);
-// The MII PHY address through the driver node into the record: 0, or 28.
-std::uint32_t GetPhyAddr(AdapterRecord* rec);
-// One configuration dword through the driver (command 7 for the 10G family, else command 3
-// with the configuration selector); *value is 0 first. 1, or 0.
-int ReadPelrCfgReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
-
-// 1 up or online: the interface for the node families, the binding for an iSCSI child, the
-// port state for an FCoE child; 0 for other records.
-std::uint32_t IsDeviceUp(AdapterRecord* rec);
 // The onboard-device test: marks the record once; only legacy records would be examined.
 void IsLOMDevice(AdapterRecord* rec);
 

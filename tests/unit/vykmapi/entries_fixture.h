@@ -21,18 +21,10 @@
 
 namespace skelder::testing {
 
-inline std::string EntriesHost(const std::string& ten_gig_extra = "", const std::string& current_extra = "") {
-  return R"({"name": "tzra", "family": "10g",
-             "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
-             "location": {"bus": 60}, )" + ten_gig_extra + R"( "ports": [)" +
-         FunctionJson(0, "vmnic0", "pwf2x", "7.13.1",
-                      R"(, "iscsi": {"host_no": 3, "bound": true}, "fcoe": {"host_no": 5, "online": true})") +
-         R"(]},
-          {"name": "kwad", "family": "gigabit",
-           "pci": {"vendor": "0x1d7a", "device": "0x1639", "subsystem_vendor": "0x1d7a", "subsystem": "0x0301"},
-           "location": {"bus": 4}, "ports": [)" +
-         FunctionJson(0, "vmnic1", "pwf2") + R"(]},
-          {"name": "tzn", "family": "10g",
+// vmnic2 (the native 10G adapter "tzn") and vmnic3 (the current-family adapter "lka"), as
+// entries of the adapters array.
+inline std::string NativeTenGigAndCurrentAdapters(const std::string& current_extra = "") {
+  return R"({"name": "tzn", "family": "10g",
            "pci": {"vendor": "0x1d7a", "device": "0x1662", "subsystem_vendor": "0x1d7a", "subsystem": "0x0211"},
            "location": {"bus": 59},
            "10g": {"native": true, "nvram": {"size": 8192, "fill": 0, "patches": [{"offset": 16, "bytes": "a1a2a3a4"}]}},
@@ -45,7 +37,21 @@ inline std::string EntriesHost(const std::string& ten_gig_extra = "", const std:
                        "nvm": {"size": 16384, "fill": 0, "patches": [{"offset": 32, "bytes": "b1b2b3b4"}]})" +
          current_extra + R"(},
            "ports": [)" +
-         FunctionJson(0, "vmnic3", "reviduv", "3.50.11") + R"(]},
+         FunctionJson(0, "vmnic3", "reviduv", "3.50.11") + "]}";
+}
+
+inline std::string EntriesHost(const std::string& ten_gig_extra = "", const std::string& current_extra = "") {
+  return R"({"name": "tzra", "family": "10g",
+             "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+             "location": {"bus": 60}, )" + ten_gig_extra + R"( "ports": [)" +
+         FunctionJson(0, "vmnic0", "pwf2x", "7.13.1",
+                      R"(, "iscsi": {"host_no": 3, "bound": true}, "fcoe": {"host_no": 5, "online": true})") +
+         R"(]},
+          {"name": "kwad", "family": "gigabit",
+           "pci": {"vendor": "0x1d7a", "device": "0x1639", "subsystem_vendor": "0x1d7a", "subsystem": "0x0301"},
+           "location": {"bus": 4}, "ports": [)" +
+         FunctionJson(0, "vmnic1", "pwf2") + R"(]},
+          )" + NativeTenGigAndCurrentAdapters(current_extra) + R"(,
           {"name": "foreign", "family": "other",
            "pci": {"vendor": "0x8086", "device": "0x10fb", "subsystem_vendor": "0x8086", "subsystem": "0x0001"},
            "location": {"bus": 8}, "ports": [)" +

@@ -53,7 +53,8 @@ class NvramEntriesTest : public EntriesTest {
  protected:
   void SetUp() override {
     EntriesTest::SetUp();
-    Start(EntriesHost(R"("10g": {"registers": {"0x100": "0xcafe0001"}},)"));
+    Start(EntriesHost(R"("10g": {"registers": {"0x100": "0xcafe0001"},
+                                 "nvram": {"size": 4096, "fill": 0, "patches": [{"offset": 8, "bytes": "c1c2c3c4"}]}},)"));
   }
   void TearDown() override {
     sim::Journal().Enable(false);
@@ -139,11 +140,13 @@ TEST_F(NvramEntriesTest, NvramWordsByFamily) {
   EXPECT_EQ(back[2], 0x55667788u);
   ASSERT_EQ(VykmapiReadFirmware(H("vmnic2"), 16, back, 1, k), VYKMAPI_OK);
   EXPECT_EQ(back[0], 0xa4a3a2a1u);
-  // The node families wait for the earlier families' NVRAM transport.
+  // The node families: the driver's EEPROM requests; a driver without an NVRAM image refuses them.
   ASSERT_EQ(VykmapiInitDiag(H("vmnic0")), VYKMAPI_OK);
-  EXPECT_EQ(VykmapiReadFirmware(H("vmnic0"), 0, back, 1, k), VYKMAPI_NOT_SUPPORTED_NIC);
-  // PHY firmware: only the 10G and current families.
+  ASSERT_EQ(VykmapiReadFirmware(H("vmnic0"), 8, back, 1, k), VYKMAPI_OK);
+  EXPECT_EQ(back[0], 0xc4c3c2c1u);
   ASSERT_EQ(VykmapiInitDiag(H("vmnic1")), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiReadFirmware(H("vmnic1"), 0, back, 1, k), VYKMAPI_DRIVER_COMMUNICATE_ERROR);
+  // PHY firmware: only the 10G and current families.
   std::uint8_t image[4] = {};
   EXPECT_EQ(VykmapiWritePhyFirmware(H("vmnic1"), image, 4, k), VYKMAPI_NOT_SUPPORTED_NIC);
 }
