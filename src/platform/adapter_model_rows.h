@@ -53,7 +53,7 @@ constexpr Board NamedOf(const AdapterModelEntry& r) { return {IdsOf(r), r.model_
 
 // The main-table rows `rows`, each made into an Out row, then `end`.
 template <class Out, std::size_t M, std::size_t N, class Make>
-consteval std::array<Out, N + 1> Pick(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N],
+constexpr std::array<Out, N + 1> Pick(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N],
                                       Make make, const Out& end) {
   std::array<Out, N + 1> out{};
   for (std::size_t i = 0; i < N; ++i) {
@@ -65,7 +65,7 @@ consteval std::array<Out, N + 1> Pick(const std::array<AdapterModelEntry, M>& ma
 }
 
 template <std::size_t B, std::size_t R>
-consteval std::array<AdapterModelEntry, R + 1> Expand(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
+constexpr std::array<AdapterModelEntry, R + 1> Expand(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
   std::array<AdapterModelEntry, R + 1> out{};
   for (std::size_t i = 0; i < R; ++i) {
     if (rows[i].board >= B) throw std::out_of_range("board index");
@@ -77,13 +77,13 @@ consteval std::array<AdapterModelEntry, R + 1> Expand(const ModelBoard (&boards)
 }
 
 template <std::size_t M, std::size_t N>
-consteval std::array<AdapterModelEntry, N + 1> Select(const std::array<AdapterModelEntry, M>& main,
+constexpr std::array<AdapterModelEntry, N + 1> Select(const std::array<AdapterModelEntry, M>& main,
                                                       const std::uint16_t (&rows)[N]) {
   return Pick<AdapterModelEntry>(main, rows, [](const AdapterModelEntry& r) { return r; }, kEndRow);
 }
 
 template <std::size_t M, std::size_t N>
-consteval std::array<AdapterModelEntry, N + 1> Label(const std::array<AdapterModelEntry, M>& main,
+constexpr std::array<AdapterModelEntry, N + 1> Label(const std::array<AdapterModelEntry, M>& main,
                                                      const LabelledRow (&rows)[N]) {
   std::array<AdapterModelEntry, N + 1> out{};
   for (std::size_t i = 0; i < N; ++i) {
@@ -95,13 +95,13 @@ consteval std::array<AdapterModelEntry, N + 1> Label(const std::array<AdapterMod
   return out;
 }
 
-consteval std::uint16_t Narrow(std::uint32_t id) {
+constexpr std::uint16_t Narrow(std::uint32_t id) {
   if (id > 0xFFFFu) throw std::out_of_range("id wider than 16 bits");
   return static_cast<std::uint16_t>(id);
 }
 
 template <std::size_t M, std::size_t N>
-consteval std::array<TovoBoardEntry, N + 1> Tovo(const std::array<AdapterModelEntry, M>& main,
+constexpr std::array<TovoBoardEntry, N + 1> Tovo(const std::array<AdapterModelEntry, M>& main,
                                                  const TovoRow (&rows)[N]) {
   std::array<TovoBoardEntry, N + 1> out{};
   for (std::size_t i = 0; i < N; ++i) {
@@ -120,13 +120,13 @@ consteval std::array<TovoBoardEntry, N + 1> Tovo(const std::array<AdapterModelEn
 }
 
 template <std::size_t M, std::size_t N>
-consteval std::array<Board, N + 1> Names(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N]) {
+constexpr std::array<Board, N + 1> Names(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N]) {
   return Pick<Board>(main, rows, NamedOf, kEndNameRow);
 }
 
 // Ids alone, without an end row.
 template <std::size_t M, std::size_t N>
-consteval std::array<BoardIds, N> Ids(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N]) {
+constexpr std::array<BoardIds, N> Ids(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N]) {
   const std::array<BoardIds, N + 1> picked = Pick<BoardIds>(main, rows, IdsOf, BoardIds{});
   std::array<BoardIds, N> out{};
   for (std::size_t i = 0; i < N; ++i) out[i] = picked[i];
@@ -135,7 +135,7 @@ consteval std::array<BoardIds, N> Ids(const std::array<AdapterModelEntry, M>& ma
 
 // The model texts: every row of a board that has a subsystem id, in row order.
 template <std::size_t B, std::size_t R>
-consteval std::size_t ModelTextCount(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
+constexpr std::size_t ModelTextCount(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < R; ++i) {
     if (rows[i].board >= B) throw std::out_of_range("board index");
@@ -145,7 +145,7 @@ consteval std::size_t ModelTextCount(const ModelBoard (&boards)[B], const ModelR
 }
 
 template <std::size_t N, std::size_t B, std::size_t R>
-consteval std::array<Board, N + 1> ModelTexts(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
+constexpr std::array<Board, N + 1> ModelTexts(const ModelBoard (&boards)[B], const ModelRow (&rows)[R]) {
   std::array<Board, N + 1> out{};
   std::size_t n = 0;
   for (std::size_t i = 0; i < R; ++i) {
