@@ -18,12 +18,15 @@ inline constexpr DvResult kDvFailedToRunDiagTest = 14;
 inline constexpr DvResult kDvRebootRequired = 16;
 inline constexpr DvResult kDvInvalidParameter = 22;  // storage record index getters
 inline constexpr DvResult kDvRebootNeeded = 23;
+inline constexpr DvResult kDvRestartDriverFailed = 24;
 inline constexpr DvResult kDvNotSupported = 25;
 inline constexpr DvResult kDvGetMBAParamsFailed = 32;
 inline constexpr DvResult kDvMemAllocFailed = 55;
 inline constexpr DvResult kDvVersionTooOld = 58;
 inline constexpr DvResult kDvInvalidSettings = 71;
 inline constexpr DvResult kDvInvalidBootSrcIP4AddFailed = 74;
+// Also: the advanced parameter list of a NIC cannot be read.
+inline constexpr DvResult kDvInvalidBootSrcIP6AddFailed = 75;
 inline constexpr DvResult kDvHostNotFound = 88;
 
 // The object type codes (`DvObjectType`); 10 is not used.
