@@ -169,6 +169,8 @@ std::uint32_t ReadConfigLinux() {
   MapiDebugPrint(kLogInfo, "CheckIscsiBoot: iSCSI boot is not supported in PPC64 system\n");
   MapiDebugPrint(kLogInfo, "CheckIscsiBoot: exit, pelmapi.ibft_loc = %p, uRet = 0x%x\n", pelmapi.ibft_loc, 0u);
 
+  // The build reads each host folder once.
+  HostScanPass pass;
   std::uint32_t native = vyk_native_init_handle();
   if (native != 0) MapiDebugPrint(kLogError, "vyk_native_init_handle()returns %u\n", native);
 

@@ -1,8 +1,13 @@
 #include "vykmapi/storage_children.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/host_path.h"
@@ -19,16 +24,63 @@ namespace {
 constexpr std::size_t kTextSize = 256;
 constexpr std::size_t kNetdevSize = 64;
 
-// The folder's names from the last to the first, without "." and "..". False when it cannot be
-// read.
-bool Entries(const char* dir, std::vector<std::string>* names) {
-  if (!skelder::platform::ScanDir(dir, names)) return false;
-  std::vector<std::string> out;
-  for (auto it = names->rbegin(); it != names->rend(); ++it) {
-    if (*it != "." && *it != "..") out.push_back(*it);
+// A folder's names as a walk visits them: from the last to the first, without "." and "..".
+using Names = std::shared_ptr<const std::vector<std::string>>;
+
+// What one pass of the search has read from the host: each folder's names and each file's first
+// line (as read with the largest room ReadFileContent gives); none when it could not be read.
+struct PassCache {
+  std::unordered_map<std::string, Names> folders;
+  std::unordered_map<std::string, std::optional<std::string>> lines;
+  std::vector<std::string> reads;
+};
+
+PassCache* g_pass = nullptr;
+int g_pass_depth = 0;
+bool g_passes_on = true;
+std::vector<std::string> g_last_reads;
+
+Names ReadEntries(const char* dir) {
+  std::vector<std::string> sorted;
+  if (!skelder::platform::ScanDir(dir, &sorted)) return nullptr;
+  auto names = std::make_shared<std::vector<std::string>>();
+  names->reserve(sorted.size());
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    if (*it != "." && *it != "..") names->push_back(std::move(*it));
   }
-  *names = std::move(out);
-  return true;
+  return names;
+}
+
+// The folder's names for a walk; null when it cannot be read. Within a pass each folder is read
+// once.
+Names Entries(const char* dir) {
+  if (g_pass == nullptr) return ReadEntries(dir);
+  auto it = g_pass->folders.find(dir);
+  if (it == g_pass->folders.end()) {
+    g_pass->reads.emplace_back(dir);
+    it = g_pass->folders.emplace(dir, ReadEntries(dir)).first;
+  }
+  return it->second;
+}
+
+constexpr std::size_t kLineRoom = kTextSize * 4 - 1;
+
+// The first line of a host file (its line end kept), at most kLineRoom characters.
+std::optional<std::string> ReadFirstLine(const char* path) {
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
+  if (f == nullptr) return std::nullopt;
+  char line[kLineRoom + 1];
+  std::optional<std::string> first;
+  if (std::fgets(line, sizeof line, f) != nullptr) first = std::string(line, std::strlen(line));
+  std::fclose(f);
+  return first;
+}
+
+std::optional<std::string> FirstLine(const char* path) {
+  if (g_pass == nullptr) return ReadFirstLine(path);
+  auto it = g_pass->lines.find(path);
+  if (it == g_pass->lines.end()) it = g_pass->lines.emplace(path, ReadFirstLine(path)).first;
+  return it->second;
 }
 
 std::string Read(const std::string& dir, const char* file) {
@@ -77,40 +129,54 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
   int n = std::snprintf(path, sizeof path, "%s/%s", dir, file);
   if (n < 0 || static_cast<std::size_t>(n) >= sizeof path || size < 2) return;
   MapiDebugPrint(kLogInfo, "ReadFileContent: file_name = %s\n", path);
-  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
-  if (f == nullptr) return;
-  char line[kTextSize * 4];
-  std::uint32_t room = size - 2 < sizeof line - 1 ? size - 2 : static_cast<std::uint32_t>(sizeof line - 1);
-  if (std::fgets(line, static_cast<int>(room + 1), f) != nullptr) {
-    std::size_t len = std::strlen(line);
-    if (len > 0 && line[len - 1] == '\n') line[--len] = '\0';
-    std::memcpy(buffer, line, len + 1);
-  }
-  std::fclose(f);
+  std::optional<std::string> first = FirstLine(path);
+  if (!first) return;
+  // What a read of at most `room` characters of the line gives.
+  std::string_view line(*first);
+  line = line.substr(0, std::min<std::size_t>(size - 2, kLineRoom));
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\0';
 }
 
+HostScanPass::HostScanPass() {
+  if (!g_passes_on || g_pass_depth++ != 0) return;
+  g_pass = new PassCache;
+}
+
+HostScanPass::~HostScanPass() {
+  if (!g_passes_on || --g_pass_depth != 0) return;
+  g_last_reads = std::move(g_pass->reads);
+  delete g_pass;
+  g_pass = nullptr;
+}
+
+void SetHostScanPassesForTesting(bool on) { g_passes_on = on; }
+
+std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }
+
 int FileFoundInDir(const char* dir, const char* name) {
-  std::vector<std::string> names;
-  if (!Entries(dir, &names)) return 0;
-  for (const std::string& n : names) {
+  Names names = Entries(dir);
+  if (names == nullptr) return 0;
+  for (const std::string& n : *names) {
     if (n == name) return 1;
   }
   return 0;
 }
 
 void GetFileList(const char* dir) {
-  std::vector<std::string> names;
-  if (!Entries(dir, &names)) return;
-  for (const std::string& n : names) MapiDebugPrint(kLogInfo, "GetFileList: %s/%s\n", dir, n.c_str());
+  Names names = Entries(dir);
+  if (names == nullptr) return;
+  for (const std::string& n : *names) MapiDebugPrint(kLogInfo, "GetFileList: %s/%s\n", dir, n.c_str());
 }
 
 std::uint32_t FindIscsi() {
-  std::vector<std::string> names;
-  if (!Entries(kIscsiTransportDir, &names)) {
+  Names names = Entries(kIscsiTransportDir);
+  if (names == nullptr) {
     MapiDebugPrint(kLogInfo, "FindIscsi: %s is not existing\n", kIscsiTransportDir);
     return 0;
   }
-  for (const std::string& n : names) {
+  for (const std::string& n : *names) {
     if (n == "pwf2i") return 2;
     if (n.find("gallnix") != std::string::npos) return 1;
   }
@@ -119,17 +185,17 @@ std::uint32_t FindIscsi() {
 
 int IscsiDevBound(const AdapterRecord* child) {
   if (child->parent == nullptr) return 0;
-  std::vector<std::string> uios;
-  if (!Entries(kUioDir, &uios)) return 0;
-  for (const std::string& uio : uios) {
+  Names uios = Entries(kUioDir);
+  if (uios == nullptr) return 0;
+  for (const std::string& uio : *uios) {
     const std::string dir = std::string(kUioDir) + "/" + uio;
     const std::string name = Read(dir, "name");
     if (name != "pwf2_cofl" && name != "pwf2x_cofl") continue;
-    std::vector<std::string> hosts;
-    if (!skelder::platform::ScanDir((dir + "/device").c_str(), &hosts)) continue;
-    for (auto it = hosts.rbegin(); it != hosts.rend(); ++it) {
-      if (it->empty() || (*it)[0] == '.' || it->find("host") == std::string::npos) continue;
-      const std::string netdev = Read(std::string(kIscsiHostDir) + "/" + *it, "netdev");
+    Names hosts = Entries((dir + "/device").c_str());
+    if (hosts == nullptr) continue;
+    for (const std::string& host : *hosts) {
+      if (host.empty() || host[0] == '.' || host.find("host") == std::string::npos) continue;
+      const std::string netdev = Read(std::string(kIscsiHostDir) + "/" + host, "netdev");
       if (!netdev.empty() && netdev == child->parent->service_name) {
         MapiDebugPrint(kLogInfo, "IscsiDevBound: iSCSI device for %s is found\n", child->parent->service_name);
         return 1;
@@ -206,9 +272,8 @@ std::uint32_t GetChildInfo(AdapterRecord* nic) {
   } else if (pelmapi.iscsi_mode == 0) {
     MapiDebugPrint(kLogInfo, "GetChildInfo: No iSCSI device in the system\n");
   } else {
-    std::vector<std::string> hosts;
-    if (Entries(kIscsiHostDir, &hosts)) {
-      for (const std::string& host : hosts) {
+    if (Names hosts = Entries(kIscsiHostDir)) {
+      for (const std::string& host : *hosts) {
         const std::string netdev = Read(std::string(kIscsiHostDir) + "/" + host, "netdev");
         if (netdev.empty() || netdev != nic->service_name) continue;
         if (!DriverIs(nic, "pwf2") && !DriverIs(nic, "pwf2x")) {
@@ -221,9 +286,9 @@ std::uint32_t GetChildInfo(AdapterRecord* nic) {
     }
   }
 
-  std::vector<std::string> hosts;
-  if (!Entries(kFcHostDir, &hosts)) return 0;
-  for (const std::string& host : hosts) {
+  Names hosts = Entries(kFcHostDir);
+  if (hosts == nullptr) return 0;
+  for (const std::string& host : *hosts) {
     const std::string dir = std::string(kFcHostDir) + "/" + host;
     if (FileFoundInDir(dir.c_str(), "npiv_vports_inuse") == 0) continue;
     const std::string netdev = OverDevice(Read(dir, "symbolic_name"));
@@ -246,9 +311,9 @@ int UpdateFcoeServiceName(AdapterRecord* child) {
   MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: enter, service_name = %s, pAdapter = %p\n", child->service_name,
                  static_cast<void*>(child));
   if (child->parent == nullptr) return 0;
-  std::vector<std::string> hosts;
-  if (!Entries(kFcHostDir, &hosts)) return 0;
-  for (const std::string& host : hosts) {
+  Names hosts = Entries(kFcHostDir);
+  if (hosts == nullptr) return 0;
+  for (const std::string& host : *hosts) {
     const std::string dir = std::string(kFcHostDir) + "/" + host;
     if (FileFoundInDir(dir.c_str(), "npiv_vports_inuse") == 0) continue;
     const std::string netdev = OverDevice(Read(dir, "symbolic_name"));

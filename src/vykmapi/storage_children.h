@@ -3,6 +3,8 @@
 // host's sysfs classes and kept as child records of their NIC records.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vykmapi/adapter_record.h"
 
@@ -10,6 +12,21 @@ inline constexpr const char* kIscsiTransportDir = "/sys/class/iscsi_transport";
 inline constexpr const char* kIscsiHostDir = "/sys/class/iscsi_host";
 inline constexpr const char* kUioDir = "/sys/class/uio";
 inline constexpr const char* kFcHostDir = "/sys/class/fc_host";
+
+// One pass of the search (an initialisation or a refresh): while one is open, each host folder
+// and each file the search reads is read once and answered from memory after, so the answers
+// are those of the host at the pass's start. Passes nest; the outermost one counts.
+class HostScanPass {
+ public:
+  HostScanPass();
+  ~HostScanPass();
+  HostScanPass(const HostScanPass&) = delete;
+  HostScanPass& operator=(const HostScanPass&) = delete;
+};
+// Tests: with passes off every walk reads the host again (the search as it reads without one).
+void SetHostScanPassesForTesting(bool on);
+// The folders the last finished pass read from the host, in order.
+std::vector<std::string> LastHostScanPassReads();
 
 // 0 no offload transport, 1 the legacy one ("gallnix" in its name), 2 "pwf2i".
 std::uint32_t FindIscsi();

@@ -21,11 +21,20 @@ class SimHostTest : public ::testing::Test {
   // host root.
   void UseHost(const std::string& description) {
     root_ = MakeScratchDir();
+    RebuildHost(description);
+  }
+  // Replaces the description of the host folder and builds it again in the same folder.
+  void RebuildHost(const std::string& description) {
     WriteFile(root_ + "/sim/host.json", description);
+    LayOutRoot();
+  }
+  // Builds the description the host folder holds and makes it the host root (a fresh backend).
+  void LayOutRoot() {
     sim::LoadResult loaded = sim::LoadHost(root_);
     ASSERT_TRUE(loaded.host) << loaded.error;
     std::string error;
     ASSERT_TRUE(sim::LayOutHost(*loaded.host, &error)) << error;
+    platform::SetHostRoot("");
     platform::SetHostRoot(root_);
   }
   void TearDown() override { platform::SetHostRoot(""); }

@@ -3,7 +3,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +166,104 @@ TEST_F(StorageChildrenTest, FileHelpers) {
   EXPECT_EQ(FindIscsi(), 2u);
   ::rmdir((root_ + "/sys/class/iscsi_transport/pwf2i").c_str());
   EXPECT_EQ(FindIscsi(), 0u);
+
+  // Within a pass the answers are those of the first read, cut to each caller's room.
+  {
+    HostScanPass pass;
+    ReadFileContent("/dir", "a", text, 6);
+    EXPECT_STREQ(text, "firs");
+    EXPECT_EQ(FileFoundInDir("/dir", "b"), 0);
+    WriteFile(root_ + "/dir/a", "changed\n");
+    WriteFile(root_ + "/dir/b", "");
+    ReadFileContent("/dir", "a", text, sizeof text);
+    EXPECT_STREQ(text, "first line");
+    ReadFileContent("/dir", "a", text, 12);
+    EXPECT_STREQ(text, "first line");
+    ReadFileContent("/dir", "a", text, 11);
+    EXPECT_STREQ(text, "first lin");
+    EXPECT_EQ(FileFoundInDir("/dir", "a"), 1);
+    EXPECT_EQ(FileFoundInDir("/dir", "b"), 0) << "the folder as first read";
+  }
+  ReadFileContent("/dir", "a", text, sizeof text);
+  EXPECT_STREQ(text, "changed");
+  EXPECT_EQ(FileFoundInDir("/dir", "b"), 1);
+}
+
+// The children of every parent with their handles, parents, FC hosts and states.
+using Children = std::vector<std::tuple<std::string, std::uint32_t, std::string, std::string, std::uint32_t>>;
+Children AllChildren() {
+  Children out;
+  for (const AdapterList* list : {&pelmapi.iscsi_list, &pelmapi.fcoe_list}) {
+    for (const AdapterRecord* r = list->head; r != nullptr; r = r->next) {
+      out.emplace_back(r->service_name, r->handle, r->parent != nullptr ? r->parent->service_name : "",
+                       r->fcoe_host_name, r->info.driver_loaded);
+    }
+  }
+  return out;
+}
+
+TEST_F(StorageChildrenTest, EachHostFolderIsReadOncePerInitialisationOrRefresh) {
+  UseAdapters(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "initialisation" : "refresh");
+    if (pass == 1) {
+      ASSERT_EQ(VykmapiRefreshData(), VYKMAPI_OK);
+    }
+    std::vector<std::string> reads = LastHostScanPassReads();
+    std::vector<std::string> once = reads;
+    std::sort(once.begin(), once.end());
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    EXPECT_EQ(once.size(), reads.size());
+    for (const char* dir : {"/sys/class/iscsi_transport", "/sys/class/iscsi_host", "/sys/class/uio",
+                            "/sys/class/uio/uio0/device", "/sys/class/fc_host", "/sys/class/fc_host/host9"}) {
+      EXPECT_NE(std::find(reads.begin(), reads.end(), dir), reads.end()) << dir;
+    }
+  }
+}
+
+// The large host with storage (68 storage ports) gives the children a search without passes
+// gives.
+TEST_F(StorageChildrenTest, TheStorageHostAnswersAsWithoutPasses) {
+  root_ = MakeScratchDir();
+  ASSERT_EQ(std::system((std::string(SKELDER_SOURCE_DIR) + "/tests/hosts/make-large-host --storage " + root_).c_str()), 0);
+  LayOutRoot();
+  Children with[2];
+  for (bool passes : {false, true}) {
+    SetHostScanPassesForTesting(passes);
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    with[passes] = AllChildren();
+    if (passes) {
+      ASSERT_EQ(VykmapiRefreshData(), VYKMAPI_OK);
+      EXPECT_EQ(AllChildren(), with[passes]) << "a refresh";
+    }
+    VykmapiUninitialize();
+  }
+  SetHostScanPassesForTesting(true);
+  EXPECT_EQ(with[true], with[false]);
+  std::size_t iscsi = 0, fcoe = 0;
+  for (const auto& child : with[true]) (std::get<0>(child).compare(0, 6, "iscsi_") == 0 ? iscsi : fcoe)++;
+  EXPECT_EQ(iscsi, 32u);
+  EXPECT_EQ(fcoe, 36u);
+}
+
+// A rebuild without the storage objects leaves no children.
+TEST_F(StorageChildrenTest, ARebuildWithoutStorageListsNoChildren) {
+  UseAdapters(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  EXPECT_EQ(AllChildren().size(), 6u);
+  VykmapiUninitialize();
+  std::string plain = Host();
+  for (const char* offload : {R"(, "iscsi": {"host_no": 3, "bound": true}, "fcoe": {"host_no": 5, "online": true})",
+                              R"(, "fcoe": {"host_no": 6, "online": false})",
+                              R"(, "iscsi": {"host_no": 4, "bound": false}, "fcoe": {"host_no": 9})",
+                              R"(, "iscsi": {"host_no": 7}, "fcoe": {"host_no": 8})"}) {
+    plain.erase(plain.find(offload), std::strlen(offload));
+  }
+  RebuildHost(R"({"adapters": [)" + plain + "]}");
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  EXPECT_TRUE(AllChildren().empty());
+  EXPECT_EQ(Handles(pelmapi.phy_list).size(), 4u);
 }
 
 }  // namespace
