@@ -48,14 +48,15 @@ Builder::Builder(std::size_t size) : image_(std::max(size, kMinimumSize), 0) {
   std::copy(std::begin(kMagic), std::end(kMagic), image_.begin());
 }
 
-Builder& Builder::BootCode(std::uint32_t word) {
-  PutBe32(image_, kBootCodeWord, word);
+Builder& Builder::BootCode(std::uint32_t words, std::uint32_t nvram_start) {
+  PutBe32(image_, kBootCodeWords, words);
+  PutBe32(image_, kBootCodeStart, nvram_start);
   return *this;
 }
 
 Builder& Builder::Entry(std::size_t slot, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset) {
   if (slot >= kDirectoryEntries) throw std::out_of_range("directory slot");
-  const std::size_t at = kDirectory + 12 * slot;
+  const std::size_t at = kDirectory + kDirectoryEntrySize * slot;
   PutBe32(image_, at, sram);
   PutBe32(image_, at + 4, attribute);
   PutBe32(image_, at + 8, nvram_offset);
@@ -70,7 +71,7 @@ Builder& Builder::Image(std::uint32_t type, std::uint32_t nvram_offset, std::spa
   return Put(nvram_offset, data);
 }
 
-Builder& Builder::PortMac(int port, const Mac& mac) { return Put(kMac[port & 1] + 2, mac); }
+Builder& Builder::PortMac(int port, const Mac& mac) { return Put(kPortMac[port & 1] + 2, mac); }
 
 Builder& Builder::IscsiMac(int port, const Mac& mac) { return Put(kIscsiMac[port & 1] + 2, mac); }
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/kwad_nvram_layout.h"
+
 namespace skelder::sim::images {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -25,48 +27,10 @@ void SealRegion(Bytes& image, std::size_t first, std::size_t end);
 // The description's image object for these bytes: {"size": N, "fill": 0, "patches": [...]}.
 std::string ImageJson(std::span<const std::uint8_t> bytes);
 
-// The second gigabit family's NVRAM layout.
+// The second gigabit family's NVRAM (layout: src/platform/kwad_nvram_layout.h).
 namespace kwad {
 
-inline constexpr std::uint8_t kMagic[4] = {0x66, 0x99, 0x55, 0xAA};
-inline constexpr std::size_t kBootCodeWord = 0x008;  // non-zero: boot code present
-inline constexpr std::size_t kBootstrapEnd = 0x010;  // CRC of 0x000-0x00F at 0x010
-inline constexpr std::size_t kDirectory = 0x014;     // 16 entries of 12 bytes
-inline constexpr std::size_t kDirectoryEntries = 16;
-inline constexpr std::size_t kDirectoryEnd = 0x0FC;  // CRC of 0x014-0x0FB at 0x0FC
-inline constexpr std::size_t kManufacturing = 0x100;
-inline constexpr std::size_t kManufacturingEnd = 0x1FC;
-inline constexpr std::size_t kFeature = 0x200;
-inline constexpr std::size_t kFeatureEnd = 0x2FC;
-inline constexpr std::size_t kVpd = 0x300;
-inline constexpr std::size_t kVpdSize = 0x100;
-inline constexpr std::size_t kMinimumSize = 0x400;
-
-// Manufacturing-block fields (8 bytes each, a MAC address in bytes 2 to 7).
-inline constexpr std::size_t kMac[2] = {0x134, 0x188};
-inline constexpr std::size_t kIscsiMac[2] = {0x15C, 0x1B0};
-inline constexpr std::size_t kBackupMac = 0x164;
-// Boot-agent block of each port (116 bytes) in the feature block.
-inline constexpr std::size_t kPortBlock[2] = {0x214, 0x288};
-inline constexpr std::size_t kPortBlockSize = 116;
-
-// Image types (the directory attribute AND 0xF0000001).
-enum ImageType : std::uint32_t {
-  kBc2 = 0x00000000,
-  kZot = 0x10000000,
-  kL2Rxp = 0x20000000,
-  kTvw = 0x30000000,
-  kNcsiCmn = 0x40000000,
-  kNcsiXlib = 0x50000000,
-  kIpmiCfg = 0x70000000,
-  kIpmiInit = 0x80000000,
-  kIpmiServ = 0x90000000,
-  kIsbCprg = 0xB0000000,
-  kIsbCfg = 0xC0000000,  // iSCSI configuration, port 0
-  kIscsiB = 0xD0000000,
-  kIsbCfg2 = 0xE0000000,  // iSCSI configuration, port 1
-  kWyc = 0x40000001,
-};
+using namespace skelder::product::kwad;
 
 using Mac = std::array<std::uint8_t, 6>;
 
@@ -76,7 +40,8 @@ class Builder {
  public:
   explicit Builder(std::size_t size = 0x2000);
 
-  Builder& BootCode(std::uint32_t word);
+  // The bootstrap's boot code: its length in words and NVRAM start.
+  Builder& BootCode(std::uint32_t words, std::uint32_t nvram_start = 0);
   // An image of `type` at `nvram_offset` with its directory entry in `slot` (the next free one
   // when negative); `sram` is the entry's SRAM start.
   Builder& Image(std::uint32_t type, std::uint32_t nvram_offset, std::span<const std::uint8_t> data, int slot = -1,
@@ -101,8 +66,6 @@ class Builder {
 
 // Recomputes the bootstrap, directory, manufacturing and feature CRCs in place.
 void Seal(images::Bytes& image);
-// The directory attribute of an image of `type` and `length` bytes.
-constexpr std::uint32_t Attribute(std::uint32_t type, std::uint32_t length) { return type | (length & 0x00FFFFFC); }
 
 }  // namespace kwad
 }  // namespace skelder::sim::images

@@ -626,7 +626,36 @@ inline constexpr std::uint32_t kBootProtocolFcoe = 5;
 
 // Firmware-information records of the gigabit family (632 bytes, version 9) and of the 10G
 // family (808 bytes, version 11), filled by the family's chip layer.
-struct KWAD_FW_INFO;
+inline constexpr std::size_t kFwVersionTextSize = 16;  // always ended by a zero in its last byte
+struct KWAD_FW_INFO {
+  std::uint32_t version;  // 1 to 9; a field of a higher version is left as the caller gave it
+  char bc_ver[kFwVersionTextSize];
+  char bc2_ver[kFwVersionTextSize];
+  char zot_ver[kFwVersionTextSize];
+  char l2_rxp_ver[kFwVersionTextSize];
+  char tvw_ver[kFwVersionTextSize];  // version 2
+  char ipmi_cfg_ver[kFwVersionTextSize];
+  char ipmi_init_ver[kFwVersionTextSize];
+  char ipmi_serv_ver[kFwVersionTextSize];
+  char iscsi_b_ver[kFwVersionTextSize];
+  char isb_cprg_ver[kFwVersionTextSize];
+  char ncsi_cmn_ver[kFwVersionTextSize];  // version 3
+  char ncsi_xlib_ver[kFwVersionTextSize];
+  std::uint8_t vpd[256];  // version 4: NVRAM 0x300-0x3FF, each 32-bit word byte-reversed
+  char isb_cfg_ver[kFwVersionTextSize];
+  char isb_cfg2_ver[kFwVersionTextSize];
+  std::uint32_t ext_vpd_present;  // version 5: always 0
+  std::uint8_t reserved488[112];
+  std::uint32_t cleared_v8;  // version 8: 0
+  std::uint32_t cleared_v7;  // version 7: 0
+  char wyc_ver[kFwVersionTextSize];  // version 8
+  std::uint8_t backup_mac[8];        // version 9: NVRAM 0x164-0x16B
+};
+static_assert(offsetof(KWAD_FW_INFO, vpd) == 196);
+static_assert(offsetof(KWAD_FW_INFO, ext_vpd_present) == 484);
+static_assert(offsetof(KWAD_FW_INFO, cleared_v8) == 600);
+static_assert(offsetof(KWAD_FW_INFO, wyc_ver) == 608);
+static_assert(sizeof(KWAD_FW_INFO) == 632);
 struct TZRA_FW_INFO;
 
 std::uint32_t VykmapiDoNicIOCTL(std::uint32_t handle, std::uint32_t request, void* ifr, std::uint32_t unused1,

@@ -2,13 +2,10 @@
 
 #include "vykmapi/not_built.h"
 
-std::uint32_t GetKwadFwInfo(AdapterRecord*, KWAD_FW_INFO*) { return NotBuilt("GetKwadFwInfo"); }
 std::uint32_t GetTzraFwInfo(AdapterRecord*, TZRA_FW_INFO*) { return NotBuilt("GetTzraFwInfo"); }
 
 std::uint32_t GetKwabIscsiCfg(AdapterRecord*, void*, std::uint32_t*) { return NotBuilt("GetKwabIscsiCfg"); }
 std::uint32_t SetKwabIscsiCfg(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetKwabIscsiCfg"); }
-std::uint32_t GetKwadIscsiCfg(AdapterRecord*, void*, std::uint32_t*) { return NotBuilt("GetKwadIscsiCfg"); }
-std::uint32_t SetKwadIscsiCfg(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetKwadIscsiCfg"); }
 std::uint32_t GetTzraIscsiCfg(AdapterRecord*, void*, std::uint32_t*) { return NotBuilt("GetTzraIscsiCfg"); }
 std::uint32_t SetTzraIscsiCfg(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetTzraIscsiCfg"); }
 std::uint32_t GetTzraFcoeCfg(AdapterRecord*, void*, std::uint32_t*) { return NotBuilt("GetTzraFcoeCfg"); }
@@ -16,7 +13,5 @@ std::uint32_t SetTzraFcoeCfg(AdapterRecord*, const void*, std::uint32_t) { retur
 
 std::uint32_t GetKwabZotCfg(AdapterRecord*, ZOT_PARAMS*) { return NotBuilt("GetKwabZotCfg"); }
 std::uint32_t SetKwabZotCfg(AdapterRecord*, ZOT_PARAMS*) { return NotBuilt("SetKwabZotCfg"); }
-std::uint32_t GetKwadZotCfg(AdapterRecord*, ZOT_PARAMS*) { return NotBuilt("GetKwadZotCfg"); }
-std::uint32_t SetKwadZotCfg(AdapterRecord*, ZOT_PARAMS*) { return NotBuilt("SetKwadZotCfg"); }
 std::uint32_t GetTzraZotCfg(AdapterRecord*, ZOT_PARAMS*) { return NotBuilt("GetTzraZotCfg"); }
 std::uint32_t SetTzraZotCfg(AdapterRecord*, ZOT_PARAMS*) { return NotBuilt("SetTzraZotCfg"); }

@@ -9,14 +9,12 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/kwad.h"  // the second gigabit family's
 
-std::uint32_t GetKwadFwInfo(AdapterRecord* rec, KWAD_FW_INFO* info);
 std::uint32_t GetTzraFwInfo(AdapterRecord* rec, TZRA_FW_INFO* info);
 
 std::uint32_t GetKwabIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);
 std::uint32_t SetKwabIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length);
-std::uint32_t GetKwadIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);
-std::uint32_t SetKwadIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length);
 std::uint32_t GetTzraIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);
 std::uint32_t SetTzraIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length);
 std::uint32_t GetTzraFcoeCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);
@@ -24,7 +22,5 @@ std::uint32_t SetTzraFcoeCfg(AdapterRecord* rec, const void* buffer, std::uint32
 
 std::uint32_t GetKwabZotCfg(AdapterRecord* rec, ZOT_PARAMS* params);
 std::uint32_t SetKwabZotCfg(AdapterRecord* rec, ZOT_PARAMS* params);
-std::uint32_t GetKwadZotCfg(AdapterRecord* rec, ZOT_PARAMS* params);
-std::uint32_t SetKwadZotCfg(AdapterRecord* rec, ZOT_PARAMS* params);
 std::uint32_t GetTzraZotCfg(AdapterRecord* rec, ZOT_PARAMS* params);
 std::uint32_t SetTzraZotCfg(AdapterRecord* rec, ZOT_PARAMS* params);

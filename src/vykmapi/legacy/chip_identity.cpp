@@ -16,8 +16,6 @@
 #include "vykmapi/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
-void ChildAdapterHook(AdapterRecord*) {}
-
 int IsKolvanTzraBoard(const AdapterRecord* rec) {
   if (rec->info.nic_type != kNicTenGig || rec->vendor_id != skelder::product::kMakerVendorId) return 0;
   for (const skelder::product::SubsystemIds& board : skelder::product::kKolvanTzraBoards) {
@@ -34,11 +32,7 @@ std::uint32_t IdentifyKwabPort(AdapterRecord* rec) {
   return rec->info.nic_type == kNicLegacyGigabit ? NotBuilt("IdentifyKwabPort") : VYKMAPI_OK;
 }
 
-std::uint32_t VaxaGetPLORNicInfo(void*, AdapterRecord*) { return NotBuilt("VaxaGetPLORNicInfo"); }
-
-void ReadKwadVbdDrvInfo(AdapterRecord*) {}
-
-void ReadVaxbVbdDrvInfo(AdapterRecord*) {}
+std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord*) { return VYKMAPI_OK; }
 
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
   NativeFunctionInfo fi{};

@@ -6,14 +6,13 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/kwad.h"
 #include "vykmapi/legacy/nvram_kind.h"
 #include "vykmapi/legacy/phy_access.h"
 #include "vykmapi/legacy/power_state.h"
 #include "vykmapi/legacy/register_access.h"
 #include "vykmapi/legacy/ruvo_chips.h"
 
-// Both child constructors call it after naming the child: nothing to do.
-void ChildAdapterHook(AdapterRecord* child);
 
 // A 10G record of the maker's vendor id whose subsystem ids are one of the maker's own boards.
 int IsKolvanTzraBoard(const AdapterRecord* rec);
@@ -24,12 +23,9 @@ void IsLOMDevice(AdapterRecord* rec);
 std::uint32_t IdentifyTzraPort(AdapterRecord* rec);
 std::uint32_t IdentifyKwabPort(AdapterRecord* rec);
 
-// Adapter details of the second gigabit family: 36 (not built).
-std::uint32_t VaxaGetPLORNicInfo(void* info, AdapterRecord* rec);
-// PCI Express link words: the current family's from the native function information; the
-// gigabit and 10G readers leave them as they are.
-void ReadKwadVbdDrvInfo(AdapterRecord* rec);
-void ReadVaxbVbdDrvInfo(AdapterRecord* rec);
+// PCI Express link words: the current family's from the native function information; the 10G
+// reader leaves them as they are and answers 0 for now (the second gigabit family's: kwad.h).
+std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec);
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec);
 
 // The legacy chips' diagnostics and driver suspend: 36 (not built; no legacy record exists).

@@ -1,3 +1,7 @@
 #include "vykmapi/legacy/pci_dev_list.h"
 
-void FreePciDevList(BUF_LIST* list) { BufListDestroy(list); }
+void FreePciDevList(BUF_LIST* list) {
+  if (list == nullptr) return;
+  BufListClear(list);
+  SafeFree(list);
+}

@@ -25,14 +25,6 @@ std::uint32_t GetRuvdPermMacAddr(AdapterRecord*) {
   return VYKMAPI_NOT_SUPPORTED_NIC;
 }
 
-std::uint32_t GetPwf2PermMacAddr(AdapterRecord* rec) {
-  if (rec->info.nic_type != kNicGigabit) {
-    MapiDebugPrint(kLogError, "GetPwf2PermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");
-    return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
-  return EthtoolGetPermAddr(rec);
-}
-
 std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
   if (rec->info.nic_type != kNicTenGig) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");

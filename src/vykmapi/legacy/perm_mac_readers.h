@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/kwad.h"
 
 // Legacy gigabit chips: no record of this product line is of that family: 36.
 std::uint32_t GetRuvdPermMacAddr(AdapterRecord* rec);
-// Second gigabit family: the driver's permanent address request.
-std::uint32_t GetPwf2PermMacAddr(AdapterRecord* rec);
+// Second gigabit family: GetPwf2PermMacAddr (kwad.h).
 // 10G family: the driver's permanent address request on a node, the native MAC for the
 // native driver; `mf_mode` is left as it is.
 std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec);

@@ -22,7 +22,7 @@ struct Bracketed {
 
 std::vector<Bracketed> BracketedEntries() {
   static std::uint32_t length = 64;
-  static std::uint32_t block[16];
+  static std::uint32_t block[256];  // room for the largest record
   static ZOT_PARAMS zot = [] {
     ZOT_PARAMS z{};
     z.version = 3;
@@ -31,7 +31,7 @@ std::vector<Bracketed> BracketedEntries() {
   return {
       {"VykmapiGetKwadFwInfo", "vmnic1",
        [](std::uint32_t h) { return VykmapiGetKwadFwInfo(h, reinterpret_cast<KWAD_FW_INFO*>(block)); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR},  // this gigabit adapter has no NVRAM image
       {"VykmapiGetTzraFwInfo", "vmnic0",
        [](std::uint32_t h) { return VykmapiGetTzraFwInfo(h, reinterpret_cast<TZRA_FW_INFO*>(block)); },
        VYKMAPI_NOT_SUPPORTED_NIC},
@@ -47,7 +47,7 @@ std::vector<Bracketed> BracketedEntries() {
       {"VykmapiGetZOTParams", "vmnic3", [](std::uint32_t h) { return VykmapiGetZOTParams(h, &zot); },
        VYKMAPI_NOT_SUPPORTED_NIC},
       {"VykmapiSetZOTParams", "vmnic1", [](std::uint32_t h) { return VykmapiSetZOTParams(h, &zot); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR},
       // Configuration entry points, with and without the device test.
       {"VykmapiConfigNicPartMAC", "vmnic0", [](std::uint32_t h) { return VykmapiConfigNicPartMAC(h); },
        VYKMAPI_NOT_SUPPORTED_NIC},

@@ -30,20 +30,32 @@ inline constexpr kwad::Mac kNvramMac1 = {0x00, 0x10, 0x18, 0xa0, 0x00, 0x02};
 inline constexpr kwad::Mac kIscsiMac0 = {0x00, 0x10, 0x18, 0xa0, 0x10, 0x01};
 inline constexpr kwad::Mac kIscsiMac1 = {0x00, 0x10, 0x18, 0xa0, 0x10, 0x02};
 
-// A valid image with MACs, boot code and a BC2 image.
-inline kwad::Builder KwadImage() {
-  static const std::uint8_t bc2[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  kwad::Builder b(0x2000);
-  b.BootCode(0x01020304).PortMac(0, kNvramMac0).PortMac(1, kNvramMac1).IscsiMac(0, kIscsiMac0).IscsiMac(1, kIscsiMac1);
-  b.Image(kwad::kBc2, 0x400, bc2);
-  return b;
-}
-
 // The bytes 0, 1, 2, ... of an image of `size` bytes.
 inline std::vector<std::uint8_t> CountingBytes(std::size_t size) {
   std::vector<std::uint8_t> v(size);
   for (std::size_t i = 0; i < size; ++i) v[i] = static_cast<std::uint8_t>(i * 7 + 1);
   return v;
+}
+
+// An image of `size` bytes whose version text (the 12 bytes at 16) is `text`.
+inline std::vector<std::uint8_t> Versioned(const std::string& text, std::size_t size = 32, std::uint8_t fill = 0x5C) {
+  std::vector<std::uint8_t> image(size, fill);
+  std::fill(image.begin() + 16, image.begin() + 28, 0);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 12)),
+            image.begin() + 16);
+  return image;
+}
+
+// A valid image: MACs, boot code, a BC2 image, the iSCSI configuration of both ports (40 and
+// 24 bytes).
+inline kwad::Builder KwadImage() {
+  kwad::Builder b(0x2000);
+  b.BootCode(8, 0x1000).Put(0x1000, Versioned("bc 7.2.1"));
+  b.PortMac(0, kNvramMac0).PortMac(1, kNvramMac1).IscsiMac(0, kIscsiMac0).IscsiMac(1, kIscsiMac1);
+  b.Image(kwad::kBc2, 0x400, Versioned("BC2 7.2.9"));
+  b.Image(kwad::kIsbCfg, 0x500, CountingBytes(40));
+  b.Image(kwad::kIsbCfg2, 0x600, CountingBytes(24));
+  return b;
 }
 
 inline std::string LegacyHost(const std::vector<std::uint8_t>& kwad_image, const std::string& gigabit_extra = "",
