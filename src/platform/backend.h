@@ -49,6 +49,38 @@ class Backend {
 // The backend for the current host root.
 Backend& CurrentBackend();
 
+// Passes every call on to another backend; tests and fuzz targets derive from it to answer a few
+// calls themselves.
+class ForwardingBackend : public Backend {
+ public:
+  explicit ForwardingBackend(Backend& next) : next_(next) {}
+
+  const char* Name() const override { return next_.Name(); }
+  int Open(const char* host_path, int flags, mode_t mode) override { return next_.Open(host_path, flags, mode); }
+  int Close(int fd) override { return next_.Close(fd); }
+  int Ioctl(int fd, unsigned long request, void* arg) override { return next_.Ioctl(fd, request, arg); }
+  int Fstat(int fd, struct stat* st) override { return next_.Fstat(fd, st); }
+  int Socket(int domain, int type, int protocol) override { return next_.Socket(domain, type, protocol); }
+  int Uname(struct utsname* name) override { return next_.Uname(name); }
+  uid_t Geteuid() override { return next_.Geteuid(); }
+  int Gethostname(char* name, std::size_t size) override { return next_.Gethostname(name, size); }
+  std::time_t Time() override { return next_.Time(); }
+  int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t cookie, vmk_MgmtUserHandle* handle) override {
+    return next_.MgmtInit(signature, cookie, handle);
+  }
+  int MgmtGetInstances(vmk_MgmtUserHandle handle, vmk_MgmtInstances* instances) override {
+    return next_.MgmtGetInstances(handle, instances);
+  }
+  int MgmtInvoke(vmk_MgmtUserHandle handle, std::uint64_t instance_id, std::uint64_t callback_id,
+                 std::uint32_t param_count, void* const* params) override {
+    return next_.MgmtInvoke(handle, instance_id, callback_id, param_count, params);
+  }
+  int MgmtDestroy(vmk_MgmtUserHandle handle) override { return next_.MgmtDestroy(handle); }
+
+ protected:
+  Backend& next_;
+};
+
 // While alive, every call of this process goes to `backend` instead (tests and fuzz targets that
 // answer the drivers themselves). Scopes do not nest.
 class ScopedBackend {

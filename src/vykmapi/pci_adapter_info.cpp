@@ -75,6 +75,8 @@ void ReadConfigThroughDriver(AdapterRecord* rec, PciDevRecord* dev) {
 void TenGigChipData(AdapterRecord* rec, const PciDevRecord* dev) {
   rec->mgmt_word = 2;
   rec->support_word = 2;
+  // Whether or not the chip registers can be read below.
+  rec->port_number = rec->function_no & 1;
   if (rec->native_kind != kNativeTenGig) {
     const std::uint32_t command = ConfigU16(*dev, 4);
     MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar2 = 0x%x\n", command);
@@ -103,7 +105,6 @@ void TenGigChipData(AdapterRecord* rec, const PciDevRecord* dev) {
     MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar4 = 0x%x\n", v);
     rec->chip_rev_id |= (v & 0xF) << 12;
   }
-  rec->port_number = rec->function_no & 1;
 }
 
 void CurrentChipData(AdapterRecord* rec) {

@@ -35,7 +35,7 @@ std::size_t StatusOffset(std::uint64_t callback) {
 }  // namespace
 
 StorageReplies::StorageReplies(const std::uint8_t* data, std::size_t size, const NodeSizes& nodeSizes)
-    : data_(data), left_(data == nullptr ? 0 : size), nodeSizes_(nodeSizes) {}
+    : ForwardingBackend(platform::HostBackend()), data_(data), left_(data == nullptr ? 0 : size), nodeSizes_(nodeSizes) {}
 
 StorageReplies::~StorageReplies() {
   for (int fd : nodes_) ::close(fd);
@@ -74,18 +74,18 @@ int StorageReplies::Open(const char* host_path, int flags, mode_t mode) {
     if (fd >= 0) nodes_.push_back(fd);
     return fd;
   }
-  return platform::HostBackend().Open(host_path, flags, mode);
+  return next_.Open(host_path, flags, mode);
 }
 
 int StorageReplies::Close(int fd) {
   auto it = std::find(nodes_.begin(), nodes_.end(), fd);
-  if (it == nodes_.end()) return platform::HostBackend().Close(fd);
+  if (it == nodes_.end()) return next_.Close(fd);
   nodes_.erase(it);
   return ::close(fd);
 }
 
 int StorageReplies::Ioctl(int fd, unsigned long request, void* arg) {
-  if (std::find(nodes_.begin(), nodes_.end(), fd) == nodes_.end()) return platform::HostBackend().Ioctl(fd, request, arg);
+  if (std::find(nodes_.begin(), nodes_.end(), fd) == nodes_.end()) return next_.Ioctl(fd, request, arg);
   auto* header = static_cast<storage::node_ioctl*>(arg);
   const std::uint8_t n = static_cast<std::uint8_t>(request & 0xFF);
   const std::uint32_t size = n < nodeSizes_.size() ? nodeSizes_[n] : 0;
@@ -117,15 +117,12 @@ int StorageReplies::Ioctl(int fd, unsigned long request, void* arg) {
 }
 
 int StorageReplies::Fstat(int fd, struct stat* st) {
-  if (std::find(nodes_.begin(), nodes_.end(), fd) == nodes_.end()) return platform::HostBackend().Fstat(fd, st);
+  if (std::find(nodes_.begin(), nodes_.end(), fd) == nodes_.end()) return next_.Fstat(fd, st);
   std::memset(st, 0, sizeof *st);
   st->st_mode = S_IFCHR | 0600;
   return 0;
 }
 
-int StorageReplies::Socket(int domain, int type, int protocol) {
-  return platform::HostBackend().Socket(domain, type, protocol);
-}
 int StorageReplies::Uname(struct utsname* name) {
   std::memset(name, 0, sizeof *name);
   std::strcpy(name->sysname, "VMkernel");
@@ -134,8 +131,6 @@ int StorageReplies::Uname(struct utsname* name) {
   return 0;
 }
 uid_t StorageReplies::Geteuid() { return 0; }
-int StorageReplies::Gethostname(char* name, std::size_t size) { return platform::HostBackend().Gethostname(name, size); }
-std::time_t StorageReplies::Time() { return platform::HostBackend().Time(); }
 
 int StorageReplies::MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t, vmk_MgmtUserHandle* handle) {
   if (NextVerdict() != Verdict::kAnswer) return VMK_NOT_FOUND;

@@ -16,7 +16,7 @@
 
 namespace skelder::fuzz {
 
-class StorageReplies : public platform::Backend {
+class StorageReplies : public platform::ForwardingBackend {
  public:
   // The record size of each node request by its number (0: the request is refused).
   using NodeSizes = std::array<std::uint32_t, 9>;
@@ -29,11 +29,8 @@ class StorageReplies : public platform::Backend {
   int Close(int fd) override;
   int Ioctl(int fd, unsigned long request, void* arg) override;
   int Fstat(int fd, struct stat* st) override;
-  int Socket(int domain, int type, int protocol) override;
   int Uname(struct utsname* name) override;
   uid_t Geteuid() override;
-  int Gethostname(char* name, std::size_t size) override;
-  std::time_t Time() override;
   int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t cookie, vmk_MgmtUserHandle* handle) override;
   int MgmtGetInstances(vmk_MgmtUserHandle handle, vmk_MgmtInstances* instances) override;
   int MgmtInvoke(vmk_MgmtUserHandle handle, std::uint64_t instance_id, std::uint64_t callback_id,

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "hosts.h"
+#include "sim/journal.h"
 #include "storage/discovery.h"
+#include "storage/library_config.h"
 #include "storage/node_scan.h"
 #include "storage_fixture.h"
 
@@ -258,23 +260,31 @@ TEST_F(DiscoveryTest, PortsWithoutHostNumberOrPciInformationAreLeftOut) {
     const char* what;
     const char* faults;
     std::vector<storage::u32> host_numbers;
+    std::size_t host_number_requests;  // the scan ends when the driver's count is used up
   } cases[] = {
       // Index 0 is skipped without lowering the count; index 1 is the second port; later
       // indices answer no port until the bound ends the scan.
-      {"host number of the first port", R"([{"on": "pwf2i", "request": "storage.2", "driver_status": 1, "count": 1}])", {4}},
-      {"PCI information of the first port", R"([{"on": "pwf2i", "request": "storage.3", "driver_status": 1, "count": 1}])", {4}},
-      {"PCI information of the second port", R"([{"on": "pwf2i", "request": "storage.3", "errno": "EIO", "skip": 1}])", {3}},
-      {"port information of the first port: kept without its port fields", R"([{"on": "pwf2i", "request": "storage.4", "driver_status": 1, "count": 1}])", {3, 4}},
+      {"host number of the first port", R"([{"on": "pwf2i", "request": "storage.2", "driver_status": 1, "count": 1}])", {4},
+       storage::kMaxHostIndices},
+      // A port without PCI information counts as one of the driver's ports.
+      {"PCI information of the first port", R"([{"on": "pwf2i", "request": "storage.3", "driver_status": 1, "count": 1}])", {4}, 2},
+      {"PCI information of the second port", R"([{"on": "pwf2i", "request": "storage.3", "errno": "EIO", "skip": 1}])", {3}, 2},
+      {"port information of the first port: kept without its port fields", R"([{"on": "pwf2i", "request": "storage.4", "driver_status": 1, "count": 1}])", {3, 4}, 2},
   };
+  sim::Journal().Enable(true);
   for (const Case& c : cases) {
     NewRoot();
     UseHost(HostOf({StorageAdapter(0, "10g", "0x168a", "0x0201", {{0, "0x168a", NodeIscsi(3), ""}, {1, "0x168a", NodeIscsi(4), ""}})},
                    std::string(R"("faults": )") + c.faults));
+    sim::Journal().Clear();
     ASSERT_EQ(storage::load_lib(), 0u) << c.what;
     EXPECT_EQ(HostNumbers(), c.host_numbers) << c.what;
+    EXPECT_EQ(sim::Journal().NodeEntries("storage.2").size(), c.host_number_requests) << c.what;
     for (priv_db* p : Records()) EXPECT_NE(p->hw_info, nullptr) << c.what << ": every record has a hardware record";
     ResetLibrary();
   }
+  sim::Journal().Enable(false);
+  sim::Journal().Clear();
 }
 
 TEST_F(DiscoveryTest, PortFieldsOfAFailedPortRequestStayEmpty) {
@@ -337,6 +347,25 @@ TEST_F(DiscoveryTest, CharacterNodeTest) {
   EXPECT_EQ(storage::charnode_exist("/regular"), 1);
   EXPECT_EQ(storage::charnode_exist("/dev/char/vmkdriver/tuo"), 1) << "missing";
   EXPECT_EQ(storage::charnode_exist(nullptr), 1);
+}
+
+TEST_F(DiscoveryTest, DeviceIdsEachScanAccepts) {
+  const storage::u16 ten_gig = static_cast<storage::u16>(storage::library().ten_gig_device_ids[0]);
+  struct Case {
+    storage::u16 device;
+    bool node, channel;
+  } cases[] = {
+      {0x8084, true, true},   // the current family's storage function
+      {0x8184, true, true},   // its second id, bit 8 set
+      {0x8090, false, true},  // the further id only the management channel serves
+      {0x8284, false, false}, {0x8085, false, false}, {0x8190, false, false},
+      {ten_gig, true, true},  {0x1234, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.device);
+    EXPECT_EQ(storage::is_accepted_node_device(c.device), c.node);
+    EXPECT_EQ(storage::is_accepted_channel_device(c.device), c.channel);
+  }
 }
 
 TEST_F(DiscoveryTest, Helpers) {

@@ -8,11 +8,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "fork_child.h"
 #include "hostile_objects.h"
+#include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/current/md5_key.h"
@@ -191,6 +193,73 @@ TEST_F(DiagLockTest, SiblingsOfAMultiFunctionPort) {
     EXPECT_EQ(other.Wait(), 0);
   }
   EXPECT_EQ(holder.Release(), 0);
+}
+
+TEST_F(DiagLockTest, ASiblingThatFailsGivesBackTheSiblingsLockedBeforeIt) {
+  // vmnic1's port: the walk locks a sibling (another adapter's function, placed on the port for
+  // the test, earlier in the list), then meets vmnic0, which another process holds.
+  AdapterRecord* own = Find("vmnic1");
+  AdapterRecord* locked = Find("vmnic4");
+  AdapterRecord* held = Find("vmnic0");
+  bool lockedFirst = false;
+  for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr && r != held; r = r->next) lockedFirst |= r == locked;
+  ASSERT_TRUE(lockedFirst);
+  locked->pci_bus = own->pci_bus;
+  locked->pci_device = own->pci_device;
+  locked->function_id = own->function_id;
+  locked->function_no = 6;
+  DiagHolder holder(held->handle);
+  ASSERT_TRUE(holder.held());
+  own->mf_mode = 1;
+  EXPECT_EQ(VykmapiInitDiag(own->handle), VYKMAPI_LOCK_NIC_FAILED);
+  EXPECT_EQ(own->hMutex, -1);
+  EXPECT_EQ(locked->hMutex, -1);
+  // What the call gave back is free for another process.
+  const std::uint32_t h = locked->handle;
+  Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
+  EXPECT_EQ(other.Wait(), 0);
+  EXPECT_EQ(holder.Release(), 0);
+}
+
+// Two OEM brands' 10G boards give two functions on one bus one permanent MAC: the second is
+// locked by its service name instead. Other boards, and a MAC shared across buses, are refused.
+TEST_F(DiagLockTest, FunctionsOfAnOemBoardThatShareAMacLockByServiceName) {
+  struct Case {
+    std::uint32_t subsystem_vendor;
+    bool same_bus;
+    std::uint32_t expected;
+  } cases[] = {
+      {product::kTovarSubsystemVendorId, true, VYKMAPI_OK},
+      {product::kTovoSubsystemVendorId, true, VYKMAPI_OK},
+      {product::kMakerVendorId, true, VYKMAPI_LOCK_NIC_FAILED},
+      {product::kTovarSubsystemVendorId, false, VYKMAPI_LOCK_NIC_FAILED},
+  };
+  AdapterRecord* first = Find("vmnic0");
+  AdapterRecord* second = Find("vmnic1");
+  std::memcpy(second->info.permanent_mac_addr, first->info.permanent_mac_addr, kMacTextSize);
+  const std::uint32_t bus = first->pci_bus;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.subsystem_vendor << (c.same_bus ? " one bus" : " two buses"));
+    first->subsys_vendor_id = second->subsys_vendor_id = c.subsystem_vendor;
+    first->pci_bus = c.same_bus ? bus : bus + 1;
+    ASSERT_EQ(InitDiag(first), VYKMAPI_OK);
+    EXPECT_EQ(InitDiag(second), c.expected);
+    if (c.expected == VYKMAPI_OK) {
+      EXPECT_NE(second->hMutex, first->hMutex);
+      // Held by service name: another process is refused that function too.
+      const std::uint32_t h = second->handle;
+      Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_LOCK_NIC_FAILED ? 0 : 1; });
+      EXPECT_EQ(other.Wait(), 0);
+    }
+    UnInitDiag(second);
+    UnInitDiag(first);
+  }
+  first->pci_bus = bus;
+  // The service-name set is this test's own as well.
+  char name[260] = {};
+  std::memcpy(name, second->service_name, std::strlen(second->service_name));
+  const int set = ::semget(DiagSetKey(md5_fold32(name, sizeof name)), 0, 0);
+  if (set >= 0) ::semctl(set, 0, IPC_RMID);
 }
 
 TEST_F(DiagLockTest, AFailureAfterTheLockIsTakenGivesItBack) {

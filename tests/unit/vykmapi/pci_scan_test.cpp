@@ -48,6 +48,10 @@ TEST(PciNamesTest, TheDatabaseIsReadByItsStructure) {
       {0x9999, 0x0001, 0xabcd, 0x0002, true, true, true, "Maker with abcd  in its name", "Plain Device", "Board A"},
       {0x9999, 0x0001, 0x1234, 0x5678, true, true, true, "Maker with abcd  in its name", "Plain Device", "Board B"},
       {0x9999, 0x0001, 0x1111, 0x2222, true, true, false, "Maker with abcd  in its name", "Plain Device", ""},
+      // A subsystem line counts only under its own device, not under an earlier one.
+      {0x9999, 0x0002, 0xabcd, 0x0002, true, true, false, "Maker with abcd  in its name", "Device without boards", ""},
+      {0x9999, 0x1234, 0x1234, 0x5678, true, true, false, "Maker with abcd  in its name",
+       "Device whose id is also a vendor", ""},
       // The id text in another vendor's name or in a device line is not a vendor line.
       {0xabcd, 0x0003, 0x9999, 0x0001, true, true, true, "Vendor Abcd", "Abcd Device", "Abcd Board"},
       {0x1234, 0x0001, 0, 0, false, false, false, "", "", ""},
@@ -147,6 +151,28 @@ TEST_F(PciScanTest, RecordsAreNamedAndCompletedFromTheirDevices) {
   EXPECT_EQ(Find("vmnic8")->chip_rev_id, (0x8070u << 16) | (0x1u << 8) | 0x0u);
   EXPECT_EQ(Find("vmnic8")->vendor_id, 0x1c5bu);
   EXPECT_NE(pelmapi.pci_dev_list, nullptr);
+}
+
+// A 10G function whose memory space is off is not asked for its chip registers, but still gets
+// its port number (the function number's low bit).
+TEST_F(PciScanTest, A10GFunctionWithMemorySpaceOffKeepsItsPortNumber) {
+  UseHost(R"({"adapters": [)" + NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}, {"vmnic1", "pwf2x"}}) +
+          "]}");
+  for (const char* config : {"/sys/bus/pci/devices/0000:3c:00.0/config", "/sys/bus/pci/devices/0000:3c:00.1/config"}) {
+    std::FILE* f = std::fopen((root_ + config).c_str(), "r+b");
+    ASSERT_NE(f, nullptr) << config;
+    std::uint8_t command = 0;
+    ASSERT_EQ(std::fseek(f, 4, SEEK_SET), 0);
+    ASSERT_EQ(std::fread(&command, 1, 1, f), 1u);
+    command &= static_cast<std::uint8_t>(~2u);
+    ASSERT_EQ(std::fseek(f, 4, SEEK_SET), 0);
+    ASSERT_EQ(std::fwrite(&command, 1, 1, f), 1u);
+    std::fclose(f);
+  }
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  EXPECT_EQ(Find("vmnic0")->port_number, 0u);
+  EXPECT_EQ(Find("vmnic1")->port_number, 1u);
+  EXPECT_EQ(Find("vmnic1")->bond_id, 0u) << "no register was read";
 }
 
 // Host files that are not regular files (a FIFO at a /proc or /sys path, or at a name database)
