@@ -51,7 +51,9 @@ constexpr BoardIds IdsOf(const AdapterModelEntry& r) {
 }
 constexpr Board NamedOf(const AdapterModelEntry& r) { return {IdsOf(r), r.model_name}; }
 
-// The main-table rows `rows`, each made into an Out row, then `end`.
+// The main-table rows `rows`, each made into an Out row, then `end`. constexpr, not consteval:
+// clang 14 refuses a consteval call on a reference parameter inside another consteval function
+// (every caller is consteval, so it still runs at compile time only).
 template <class Out, std::size_t M, std::size_t N, class Make>
 constexpr std::array<Out, N + 1> Pick(const std::array<AdapterModelEntry, M>& main, const std::uint16_t (&rows)[N],
                                       Make make, const Out& end) {
