@@ -100,7 +100,8 @@ std::uint32_t VykmapiGetServiceName(std::uint32_t handle, char* name, std::uint3
                                     &copy, &live, ": invalid adapter handle")) {
     return s;
   }
-  return GetNicServiceName(&copy, name, size);
+  // The live record: an FCoE child's name is brought up to date in it.
+  return GetNicServiceName(live, name, size);
 }
 
 std::uint32_t VykmapiGetHandleByServiceName(const char* name, std::uint32_t* handle) {
