@@ -22,7 +22,8 @@ void ParseOptions(ObjectReader& parent, std::vector<NvmOption>* out) {
     o.entity = r.U8("entity", 0);
     if (const nlohmann::json* bytes = r.Value("bytes")) {
       o.value = ReadHexBytes(*bytes, r.PathOf("bytes"));
-      if (o.value.empty() || o.value.size() > 128) r.Fail("bytes", "must hold 1 to 128 bytes");
+      // Up to twice the library's 128-byte value field, so that a driver can report more.
+      if (o.value.empty() || o.value.size() > 256) r.Fail("bytes", "must hold 1 to 256 bytes");
       if (r.Has("value")) r.Fail("value", "is given with \"bytes\"");
       if (r.Has("length")) r.Fail("length", "is given with \"bytes\"");
     } else {

@@ -19,6 +19,7 @@
 
 #include "sim/bytes.h"
 #include "sim/flash_format.h"
+#include "sim/journal.h"
 #include "sim/models/native_common.h"
 #include "sim/models/registers.h"
 #include "sim/models/reviduv_answers.h"
@@ -129,6 +130,7 @@ std::uint32_t Upload(MgmtCall& call, std::uint8_t* block, bool phy) {
   const std::uint8_t* data = AddressAt(block, kNvmBuffer);
   if (GetU32(block, kNvmLength2) != length || (data == nullptr && length != 0)) return kStatusBadRequest;
   if (offset > kMaxUpload || length > kMaxUpload - offset) return kStatusBadRequest;
+  Journal().AttachDetail(data, length);
   std::lock_guard<std::mutex> lock(g_mutex);
   auto it = g_sessions.find(call.ctx.host.root + "/" + call.fn->adapter->name);
   if (it == g_sessions.end()) return kStatusFailed;

@@ -1,22 +1,18 @@
 #pragma once
-// The current family's configuration that the configuration entry points call: SR-IOV, NIC
-// partitions (through driver options for the Lkp edition, through NVM_CFG1 otherwise), the
-// firmware information, the decoded transceiver data and the OEM information report. Until
-// those are written each answers 36 (the report writes nothing).
+// The current family's configuration that the configuration entry points call: SR-IOV and NIC
+// partitions (nic_partition.h for NVM_CFG1; through driver options for the Lkp edition), the
+// firmware information, the decoded transceiver data and the OEM information report. The
+// routines declared here are not written yet: each answers 36 (the report writes nothing).
 
 #include <cstdint>
 #include <cstdio>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/current/nic_partition.h"  // the NVM_CFG1 partitions and SR-IOV
 
 std::uint32_t GetSRIOVforSFLKP(AdapterRecord* rec, std::uint32_t* enabled, std::uint32_t* vf_count);
-std::uint32_t GetSRIOVforSFNUXX(AdapterRecord* rec, std::uint32_t* enabled, std::uint32_t* vf_count);
-std::uint32_t SetLKPSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::uint32_t vf_count);
-std::uint32_t SetNUXXSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::uint32_t vf_count);
 std::uint32_t GetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg);
-std::uint32_t GetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg);
 std::uint32_t SetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg);
-std::uint32_t SetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg);
 std::uint32_t GetNUXXFwInfo(AdapterRecord* rec, NUXX_FW_INFO* info);
 std::uint32_t GetNUXXFwInfoEx(AdapterRecord* rec, NUXX_FW_INFO_EX* info);
 std::uint32_t JVD_SFP_Decode_Cmd(AdapterRecord* rec, DECODED_SFP_DATA* data);
