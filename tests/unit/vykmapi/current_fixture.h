@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "entries_fixture.h"
+#include "sim/flash_format.h"
 #include "sim/journal.h"
 #include "sim/state.h"
 #include "vykmapi/adapter_record.h"
@@ -21,6 +22,7 @@ struct CurrentSpec {
   std::string subsystem_vendor = "0x1c5b";
   std::string subsystem = "0x0101";
   int bus = 0x5e;  // also the MACs' key, so adapters of one host need buses of their own
+  int pci_device = 0;
   std::string driver = "3.50.11";
   int ports = 2;
   int functions_per_port = 1;  // function f lies on port f % ports
@@ -49,7 +51,7 @@ inline std::string CurrentAdapterJson(const CurrentSpec& s) {
   return R"({"name": ")" + s.name + R"(", "family": "current",
      "pci": {"vendor": "0x1c5b", "device": ")" + s.device + R"(", "subsystem_vendor": ")" + s.subsystem_vendor +
          R"(", "subsystem": ")" + s.subsystem + R"("},
-     "location": {"bus": )" + std::to_string(s.bus) + R"(, "device": 0},
+     "location": {"bus": )" + std::to_string(s.bus) + R"(, "device": )" + std::to_string(s.pci_device) + R"(},
      "current": {"flash": {"images": [{"type": 10, "cfg": )" + s.cfg + "}]" + s.flash_extra + "}" + s.current_extra +
          R"(},
      "ports": [)" + ports + "]}";
@@ -89,6 +91,10 @@ class CurrentTest : public EntriesTest {
     std::vector<std::uint8_t> bytes(state.ImageSize(adapter, image).value_or(0));
     EXPECT_TRUE(state.ReadImage(adapter, image, 0, bytes));
     return bytes;
+  }
+  // The NVM_CFG1 image the flash's directory lists now.
+  std::vector<std::uint8_t> FlashCfg(const std::string& adapter) const {
+    return sim::flash::Cfg1Of(StateImage(adapter, "nvm.bin"));
   }
   // Replaces the chip's live NVM_CFG1 copy, as a reboot with another flash would.
   void SetLiveCfg(const std::string& adapter, const std::vector<std::uint8_t>& cfg) {
