@@ -80,9 +80,10 @@ std::vector<Bracketed> BracketedEntries() {
       {"VykmapiGetNUXXFwInfoEx", "vmnic3",
        [](std::uint32_t h) { return VykmapiGetNUXXFwInfoEx(h, reinterpret_cast<NUXX_FW_INFO_EX*>(block)); },
        VYKMAPI_NOT_SUPPORTED_NIC},
+      // The adapter's flash holds no NVM_CFG1 image: 1.
       {"VykmapiGetNUXXNicPartCfg", "vmnic3",
        [](std::uint32_t h) { return VykmapiGetNUXXNicPartCfg(h, reinterpret_cast<NUXX_NIC_PART_CFG*>(block)); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_MEMALLOC},
       {"VykmapiSetNUXXNicPartCfg (family refused)", "vmnic1",
        [](std::uint32_t h) { return VykmapiSetNUXXNicPartCfg(h, reinterpret_cast<NUXX_NIC_PART_CFG*>(block)); },
        VYKMAPI_NOT_SUPPORTED_NIC},
