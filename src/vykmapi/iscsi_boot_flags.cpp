@@ -54,5 +54,5 @@ void SetIscsiBootFlagsForDevice(AdapterRecord* rec) {
   const auto* table = static_cast<const std::uint8_t*>(pelmapi.ibft_loc);
   std::size_t length = Le32(table + 4);
   if (length > kMaxTableSize) length = kMaxTableSize;
-  rec->supported_flag |= BootFlagsFromTable(table, length, rec->iscsi_mac_addr);
+  rec->supported_flag |= BootFlagsFromTable(table, length, rec->iscsi_mac_addr + 2);  // the MAC in bytes 2 to 7
 }

@@ -11,6 +11,8 @@ constexpr std::uint32_t kBoot = 0x8;
 constexpr std::uint32_t kIscsiNicBoot = 0x800;
 constexpr std::uint32_t kIscsiHbaBoot = 0x400;
 constexpr std::uint32_t kFcoeBoot = 0x4000;
+// A further child function type that IsBootDevRecord answers from its parent.
+constexpr std::uint32_t kNicOtherChild = 101;
 
 // The boot flags of the handle's function (of its parent for a child); false when not found.
 bool BootFlags(const char* routine, std::uint32_t handle, std::uint32_t* flags) {
@@ -51,4 +53,16 @@ std::uint32_t IsISCSIBootDevHBA(std::uint32_t handle) {
 
 std::uint32_t IsFcoeBootDevHBA(std::uint32_t handle) {
   return Test("IsFcoeBootDevHBA", handle, [](std::uint32_t f) { return (f & kFcoeBoot) != 0; });
+}
+
+std::uint32_t IsBootDevRecord(const AdapterRecord* rec) {
+  switch (rec->info.nic_type) {
+    case kNicOtherChild:
+    case kNicIscsiChild:
+    case kNicFcoeChild:
+      if (rec->parent != nullptr) rec = rec->parent;
+      break;
+    default: break;
+  }
+  return (rec->supported_flag & (kBoot | kFcoeBoot)) != 0 ? 1 : 0;
 }

@@ -2,7 +2,8 @@
 // A simulated host for the earlier families' chip layer:
 //   vmnic1, vmnic5  second gigabit family ("pwf2"), functions 0 and 1 of adapter "kwad", whose
 //                   NVRAM image comes from the test (KwadImage() by default)
-//   vmnic0          10G family on its driver node ("pwf2x"), NVRAM of 8 KiB counting bytes
+//   vmnic0          10G family on its driver node ("pwf2x"), NVRAM of 8 KiB counting bytes, with
+//                   an iSCSI and an FCoE child
 //   vmnic2          10G family through its native driver, NVRAM of 8 KiB
 //   vmnic3          current family ("reviduv")  (both as in the entries host)
 // and the helpers the tests share: records made by hand from a live one, the node journal.
@@ -76,7 +77,8 @@ inline std::string LegacyHost(const std::vector<std::uint8_t>& kwad_image, const
       .device = "0x168a",
       .bus = 60,
       .functions = {{"vmnic0", "pwf2x"}},
-      .extra = R"("10g": {"nvram": )" + sim::images::ImageJson(CountingBytes(8192)) + ten_gig_extra + "},"});
+      .extra = R"("10g": {"nvram": )" + sim::images::ImageJson(CountingBytes(8192)) + ten_gig_extra + "},",
+      .function_extra = R"("iscsi": {"host_no": 3, "bound": true}, "fcoe": {"host_no": 5, "online": true}, )"});
   return kwad + "," + tzra + "," + NativeTenGigAndCurrentAdapters();
 }
 
