@@ -3,7 +3,6 @@
 #include "vykmapi/not_built.h"
 
 int IsLegacyBootCode(AdapterRecord*) { return 0; }
-int IsMgmtDataSupported(AdapterRecord*) { return 0; }
 int IsZKERunning(AdapterRecord*) { return 0; }
 int IsSwSelfBootImage(AdapterRecord*) { return 0; }
 int IsHwSelfBootImage(AdapterRecord*) { return 0; }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/ruvo_chips.h"  // IsMgmtDataSupported, IsZKEChip, IsASFPossible
 
 // The NVRAM blocks the routines pass between them: bootstrap and manufacturing blocks (256
 // bytes), and a copy of the NVRAM directory.
@@ -17,7 +18,6 @@ inline constexpr std::uint32_t kMgmtDataEntry = 17;
 inline constexpr std::uint32_t kMgmtWebDataEntry = 18;
 
 int IsLegacyBootCode(AdapterRecord* rec);
-int IsMgmtDataSupported(AdapterRecord* rec);
 int IsZKERunning(AdapterRecord* rec);
 int IsSwSelfBootImage(AdapterRecord* rec);
 int IsHwSelfBootImage(AdapterRecord* rec);

@@ -228,6 +228,10 @@ int IsASFPossible(const AdapterRecord* rec) {
   }
 }
 
+int IsMgmtDataSupported(const AdapterRecord* rec) {
+  return Answer(IsKwanChip(rec) != 0 || (IsHarlow(rec) != 0 && (IsHarlowAsfBoardA(rec) != 0 || IsHarlowAsfBoardB(rec) != 0)));
+}
+
 void HandleChipBondId(AdapterRecord* rec) {
   if (IsSupportedDriver(rec) == 0 || !Legacy(rec)) return;
   std::uint32_t bond = 0;

@@ -88,6 +88,7 @@ int IsZKEChip(const AdapterRecord* rec);
 int IsRuvoNewChipClass(const AdapterRecord* rec);
 // ASF management firmware possible on the chip and board; the scan keeps it in flags bit 1.
 int IsASFPossible(const AdapterRecord* rec);
+// Management data areas: a Kwan chip, or a Harlow chip on one of its two ASF boards.
 int IsMgmtDataSupported(const AdapterRecord* rec);
 
 // Reads the bond variant into `bond_id` and corrects chip_rev_id (supported driver, nic_type 2).

@@ -213,7 +213,8 @@ TEST_F(ChipAccessTest, TheLegacyPredicatesAnswer0ForTheLineFamilies) {
                            IsKwaqVariantA(&rec), IsKwaqVariantB(&rec),    IsKwak(&rec),           IsKwakClass(&rec),
                            IsRuvoDualMacChip(&rec), IsRuvoMultiPortChip(&rec), IsRuvoSelfBootChip(&rec),
                            IsRuvoLateChip(&rec), IsHarlowAsfBoardA(&rec), IsHarlowAsfBoardB(&rec),
-                           IsRuvoPageSizeChip(&rec), IsZKEChip(&rec),     IsASFPossible(&rec),   IsKwaaDevice(&rec)};
+                           IsRuvoPageSizeChip(&rec), IsZKEChip(&rec),     IsASFPossible(&rec),   IsKwaaDevice(&rec),
+                           IsMgmtDataSupported(&rec)};
     for (int a : answers) EXPECT_EQ(a, 0) << name;
     EXPECT_EQ(IsNvramPresent(&rec), 1) << name;
   }
@@ -248,9 +249,13 @@ TEST_F(ChipAccessTest, AsfByChipAndBoard) {
   AdapterRecord harlow = Chip(base, kRuvoHarlow, kHarlowBoard1);
   harlow.bond_id = 0x80000000;
   EXPECT_EQ(IsASFPossible(&harlow), 1);
+  EXPECT_EQ(IsMgmtDataSupported(&harlow), 1);
   EXPECT_EQ(IsZKEChip(&harlow), 1);
   harlow.bond_id = 0;
   EXPECT_EQ(IsASFPossible(&harlow), 0);
+  EXPECT_EQ(IsMgmtDataSupported(&harlow), 0);
+  AdapterRecord kwan = Chip(base, kRuvoKwan, 0x1000);
+  EXPECT_EQ(IsMgmtDataSupported(&kwan), 1);
   AdapterRecord other_maker = Chip(base, kRuvoKwan, 0x1000);
   other_maker.vendor_id = 0x8086;
   EXPECT_EQ(IsASFPossible(&other_maker), 0);
