@@ -161,6 +161,7 @@ struct AdapterRecord {
   std::uint32_t is_incompatible;  // the NVM_CFG1 layout is newer than this library writes
   std::uint32_t phy_link_speed_mbps;
   std::uint32_t additional_media_info;
+  std::uint32_t temperature;  // the chip's, as the 10G and current families' readers leave it
 };
 
 // The record's title is logged; the handle is stored twice and both copies are equal.

@@ -27,3 +27,5 @@ std::uint32_t GetTzraSRIOVVFStats(AdapterRecord*, std::uint64_t, std::uint32_t, 
 std::uint32_t GetTzraNicVLanCfg(AdapterRecord*, VLAN_TABLE*) { return NotBuilt("GetTzraNicVLanCfg"); }
 std::uint32_t SetTzraNicVLanCfg(AdapterRecord*, VLAN_TABLE*) { return NotBuilt("SetTzraNicVLanCfg"); }
 void get_mf_mode(AdapterRecord* rec, std::uint32_t* mode) { *mode = rec->mf_mode; }
+
+std::uint32_t get_curr_temperature(AdapterRecord*) { return NotBuilt("get_curr_temperature"); }

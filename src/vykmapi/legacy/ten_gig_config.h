@@ -32,6 +32,9 @@ std::uint32_t GetTzraSRIOVVFInfo(AdapterRecord* rec, std::uint64_t vf, VF_INFO* 
 std::uint32_t GetTzraSRIOVVFStats(AdapterRecord* rec, std::uint64_t vf, std::uint32_t, VF_STATS* stats);
 std::uint32_t GetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table);
 std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table);
+// The chip temperature into the record's `temperature`: 36 for now (the shared memory is not
+// read yet), the record untouched.
+std::uint32_t get_curr_temperature(AdapterRecord* rec);
 // The multi-function mode into *mode: for now the record's own `mf_mode` (the chip's shared
 // memory is not read yet).
 void get_mf_mode(AdapterRecord* rec, std::uint32_t* mode);
