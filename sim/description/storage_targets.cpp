@@ -34,6 +34,7 @@ std::vector<StorageLun> ParseLuns(ObjectReader& target) {
       lun.sense = ReadHexBytes(*sense, r.PathOf("sense"));
       if (lun.sense.size() > 256) r.Fail("sense", "holds more than 256 bytes");
     }
+    lun.hidden_reports = static_cast<std::uint32_t>(r.Unsigned("hidden_reports", 1000, 0));
     r.Finish();
     luns.push_back(std::move(lun));
   }

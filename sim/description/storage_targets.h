@@ -21,6 +21,8 @@ struct StorageLun {
   std::uint32_t block_size = 512;
   // Non-empty: every command to the unit fails with a check condition and these sense bytes.
   std::vector<std::uint8_t> sense;
+  // The first this many REPORT LUNS to the target leave the unit out: a unit that appears later.
+  std::uint32_t hidden_reports = 0;
 };
 
 struct StorageTarget {
@@ -34,12 +36,14 @@ struct StorageTarget {
   std::uint64_t wwpn = 0;
   std::uint32_t port_id = 0;
   std::vector<StorageLun> luns;
+  // REPORT LUNS answered so far by this process's drivers.
+  mutable std::uint32_t reports = 0;
 };
 
 // "targets": [{"iqn": "...", "address": "10.0.0.9", "port": 3260, "luns": [...]}] (iSCSI) or
 // [{"wwnn": ..., "wwpn": ..., "port_id": ..., "online": true, "luns": [...]}] (FCoE); a LUN is
 // {"lun": 0, "type": 0, "vendor": ..., "product": ..., "revision": ..., "blocks": ...,
-// "block_size": 512, "sense": "hex bytes"}.
+// "block_size": 512, "sense": "hex bytes", "hidden_reports": 1}.
 std::vector<StorageTarget> ParseIscsiTargets(ObjectReader& parent);
 std::vector<StorageTarget> ParseFcoeTargets(ObjectReader& parent);
 

@@ -94,10 +94,15 @@ ScsiOutcome RunScsi(const std::vector<StorageTarget>& targets, const ScsiCommand
   std::uint8_t op = c.cdb_len > 0 ? c.cdb[0] : 0;
   if (op == kReportLuns && c.cdb_len >= 12) {
     ScsiOutcome out;
-    out.data.assign(8 + 8 * target.luns.size(), 0);
-    PutBe(out.data, 0, 8 * target.luns.size(), 4);
-    for (std::size_t i = 0; i < target.luns.size(); ++i) {
-      std::array<std::uint8_t, 8> entry = EncodeLun(target.luns[i].lun);
+    const std::uint32_t report = target.reports++;
+    std::vector<std::uint16_t> listed;
+    for (const StorageLun& l : target.luns) {
+      if (report >= l.hidden_reports) listed.push_back(l.lun);
+    }
+    out.data.assign(8 + 8 * listed.size(), 0);
+    PutBe(out.data, 0, 8 * listed.size(), 4);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      std::array<std::uint8_t, 8> entry = EncodeLun(listed[i]);
       std::memcpy(out.data.data() + 8 + 8 * i, entry.data(), entry.size());
     }
     std::size_t allocation = Be32(c.cdb + 6);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <set>
 #include <string>
@@ -16,9 +17,9 @@ using runtime::testing::ReadFile;
 
 class FacadesTest : public runtime::testing::HostRootTest {};
 
-template <class Facade>
-std::function<std::unique_ptr<DvPlorObj>()> Make() {
-  return [] { return std::make_unique<Facade>(); };
+template <class Facade, class... Args>
+std::function<std::unique_ptr<DvPlorObj>()> Make(Args... args) {
+  return [=] { return std::make_unique<Facade>(args...); };
 }
 
 constexpr const char* kFacades[] = {
@@ -32,6 +33,7 @@ TEST_F(FacadesTest, EveryFacadeMakesItsImplementationWithItsTypeCode) {
     const char* name;
     std::function<std::unique_ptr<DvPlorObj>()> make;
     std::uint32_t type;
+    const char* id = "";  // the facades made from records name themselves
   } cases[] = {
       {"DvHost", Make<DvHost>(), 1},
       {"DvPhysicalAdapter", Make<DvPhysicalAdapter>(), 2},
@@ -41,19 +43,21 @@ TEST_F(FacadesTest, EveryFacadeMakesItsImplementationWithItsTypeCode) {
       {"DvISCSIDevice", Make<DvISCSIDevice>(), 6},
       {"DvFCoEDevice", Make<DvFCoEDevice>(), 7},
       {"DvPortal", Make<DvPortal>(), 8},
-      {"DvVNPort", Make<DvVNPort>(), 9},
+      {"DvVNPort", Make<DvVNPort>("host5", 0u, DvVNPortRecord{}, std::list<std::string>{}), 9,
+       "Port 00:00:00:00:00:00:00:00"},
       {"DvISCSISession", Make<DvISCSISession>(), 11},
       {"DvISCSIConnection", Make<DvISCSIConnection>(), 12},
       {"DvISCSITarget", Make<DvISCSITarget>(), 13},
       {"DvISCSILun", Make<DvISCSILun>(), 14},
-      {"DvFCoETarget", Make<DvFCoETarget>(), 15},
-      {"DvFCoELun", Make<DvFCoELun>(), 16},
+      {"DvFCoETarget", Make<DvFCoETarget>("host5", 0ull, 0u, 0ull, 0ull, 3u, 0u, 1u, std::list<DvHctl>{}), 15,
+       "Target host5_00:00:00:00:00:00:00:00_0_1"},
+      {"DvFCoELun", Make<DvFCoELun>("host5", 0ull, 0ull, DvHctl{5, 0, 1, 2}), 16, "LUN host5_00:00:00:00:00:00:00:00_2"},
   };
   ASSERT_EQ(std::size(cases), std::size(kFacades));
   for (const Case& c : cases) {
     std::unique_ptr<DvPlorObj> facade = c.make();
     EXPECT_EQ(facade->GetObjectType(), c.type) << c.name;
-    EXPECT_STREQ(facade->GetId(), "") << c.name;
+    EXPECT_STREQ(facade->GetId(), c.id) << c.name;
   }
 }
 

@@ -1,0 +1,15 @@
+#include "objects/library_entries.h"
+
+namespace skelder::objects {
+
+template <>
+TamsinEntries LibraryEntries<TamsinEntries>() {
+  return {TAMSIN_GetVNPortInfo, TAMSIN_GetPortStats, TAMSIN_GetTgtInfo, TAMSIN_GetLunInfo};
+}
+
+template <>
+OrlanEntries LibraryEntries<OrlanEntries>() {
+  return {ORLAN_GetIscsiPortal, ORLAN_GetSessionInfo, ORLAN_GetTgtInfo, ORLAN_GetLunInfo};
+}
+
+}  // namespace skelder::objects

@@ -1,0 +1,50 @@
+#pragma once
+// The library entries the FCoE and iSCSI devices call, reached through one table per library so
+// a test can stand in for an answer no simulated driver gives (a repeated target number, more
+// records than were asked for).
+
+#include "storage/orlan/orlan.h"
+#include "storage/tamsin/tamsin.h"
+
+namespace skelder::objects {
+
+struct TamsinEntries {
+  decltype(&TAMSIN_GetVNPortInfo) GetVNPortInfo;
+  decltype(&TAMSIN_GetPortStats) GetPortStats;
+  decltype(&TAMSIN_GetTgtInfo) GetTgtInfo;
+  decltype(&TAMSIN_GetLunInfo) GetLunInfo;
+};
+
+struct OrlanEntries {
+  decltype(&ORLAN_GetIscsiPortal) GetIscsiPortal;
+  decltype(&ORLAN_GetSessionInfo) GetSessionInfo;
+  decltype(&ORLAN_GetTgtInfo) GetTgtInfo;
+  decltype(&ORLAN_GetLunInfo) GetLunInfo;
+};
+
+// A library's own entries.
+template <class Entries>
+Entries LibraryEntries();
+template <>
+TamsinEntries LibraryEntries<TamsinEntries>();
+template <>
+OrlanEntries LibraryEntries<OrlanEntries>();
+
+// The entries in use: the library's own unless a test replaced them.
+template <class Entries>
+Entries& EntriesInUse() {
+  static Entries entries = LibraryEntries<Entries>();
+  return entries;
+}
+inline const TamsinEntries& Tamsin() { return EntriesInUse<TamsinEntries>(); }
+inline const OrlanEntries& Orlan() { return EntriesInUse<OrlanEntries>(); }
+
+// Replaces the entries in use (tests); answers the ones used before.
+template <class Entries>
+Entries SetEntriesForTesting(const Entries& entries) {
+  Entries before = EntriesInUse<Entries>();
+  EntriesInUse<Entries>() = entries;
+  return before;
+}
+
+}  // namespace skelder::objects
