@@ -65,7 +65,7 @@ class DvVNPortImp : public DvPlorObjImp {
   DvResult EnumerateTargets();
 
   std::string mHostName;
-  std::uint32_t mValue;
+  [[maybe_unused]] std::uint32_t mValue;  // kept as given; nothing reads it
   DvChildList m_TargetList;
   bool mEnumerated = false;
   DvVNPortRecord mRecord;
@@ -116,7 +116,7 @@ class DvFCoELunImp : public DvPlorObjImp {
   DvFCoELunInfo mInfo;
   std::uint64_t mLun;
   std::string mHostName;
-  std::uint64_t mVNPortName;
+  [[maybe_unused]] std::uint64_t mVNPortName;  // kept as given; nothing reads it
   std::uint64_t mTargetPortName;
   std::string mGenericName;
   DvHctl mAddress;
