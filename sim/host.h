@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +53,25 @@ struct Link {
   std::uint8_t port = 3;           // ethtool port type (0 twisted pair, 3 direct attach, ...)
   std::uint32_t port_type_bits = 8; // native port type bits (1, 2, 8, 16, 32)
   std::uint8_t port_attribute = 0;  // the native drivers' port attribute byte
+  // ETHTOOL_GSET's `supported` mask (1000baseT/Full, 10000baseT/Full, Autoneg, FIBRE).
+  std::uint32_t supported = 0x1460;
+};
+
+// A node function's ring sizes: the maxima and the sizes it starts with (ETHTOOL_GRINGPARAM).
+struct RingSizes {
+  std::uint32_t rx_max = 4078;
+  std::uint32_t tx_max = 4078;
+  std::uint32_t rx = 1019;
+  std::uint32_t tx = 4078;
+};
+
+// Counts of statistics a faulty node driver reports apart from its name list: GDRVINFO's
+// n_stats, GSTATS' n_stats and GSTRINGS' len (unset: the number of names). GSTATS and GSTRINGS
+// never deliver more entries than the driver has names.
+struct StatCounts {
+  std::optional<std::uint32_t> drvinfo;
+  std::optional<std::uint32_t> stats;
+  std::optional<std::uint32_t> strings;
 };
 
 struct DriverInfo {
@@ -86,6 +106,9 @@ struct Function {
   std::uint32_t irq = 0;
   // The driver's self-test results by index (ETHTOOL_TEST); missing results are 0 (passed).
   std::vector<std::uint64_t> self_test;
+  RingSizes rings;
+  bool wake_on_lan = true;  // magic-packet wake supported (ETHTOOL_GWOL)
+  StatCounts stat_counts;
   IscsiFunction iscsi;  // present when iscsi.enabled
   FcoeFunction fcoe;    // present when fcoe.enabled
 

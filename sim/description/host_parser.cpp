@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "sim/description/common.h"
 #include "sim/description/parsers.h"
@@ -87,6 +89,7 @@ void ParseLink(ObjectReader& r, Link* link) {
   link->port = r.U8("port", link->port);
   link->port_type_bits = r.U32("port_type_bits", link->port_type_bits);
   link->port_attribute = r.U8("port_attribute", link->port_attribute);
+  link->supported = r.U32("supported", link->supported);
   r.Finish();
 }
 
@@ -113,6 +116,23 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
       fn->self_test.push_back(ReadUnsigned((*results)[i], r.PathOf("self_test") + "[" + std::to_string(i) + "]",
                                            UINT64_MAX));
     }
+  }
+  if (std::optional<ObjectReader> rg = r.Object("rings")) {
+    fn->rings.rx_max = rg->U32("rx_max", fn->rings.rx_max);
+    fn->rings.tx_max = rg->U32("tx_max", fn->rings.tx_max);
+    fn->rings.rx = rg->U32("rx", std::min(fn->rings.rx, fn->rings.rx_max));
+    fn->rings.tx = rg->U32("tx", std::min(fn->rings.tx, fn->rings.tx_max));
+    if (fn->rings.rx > fn->rings.rx_max) rg->Fail("rx", "is above rx_max");
+    if (fn->rings.tx > fn->rings.tx_max) rg->Fail("tx", "is above tx_max");
+    rg->Finish();
+  }
+  fn->wake_on_lan = r.Bool("wake_on_lan", true);
+  if (std::optional<ObjectReader> sc = r.Object("stat_counts")) {
+    for (auto [key, field] : {std::pair{"drvinfo", &fn->stat_counts.drvinfo}, std::pair{"stats", &fn->stat_counts.stats},
+                              std::pair{"strings", &fn->stat_counts.strings}}) {
+      if (sc->Has(key)) *field = sc->U32(key);
+    }
+    sc->Finish();
   }
   fn->driver.name = family.default_driver;
   fn->driver.version = "1.0.0";

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "sim/bytes.h"
@@ -44,7 +45,7 @@ int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
   std::snprintf(info->fw_version, sizeof info->fw_version, "%s", fn.driver.firmware.c_str());
   std::snprintf(info->bus_info, sizeof info->bus_info, "%s", BusInfo(fn).c_str());
   const NicNodeModel* model = NodeModelFor(fn);
-  info->n_stats = model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0;
+  info->n_stats = fn.stat_counts.drvinfo.value_or(model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0);
   info->testinfo_len = SelfTestCount(fn);
   info->eedump_len = static_cast<std::uint32_t>(NvramSize(call.ctx, fn));
   info->regdump_len = 0;
@@ -75,15 +76,6 @@ int SelfTest(NodeCall& call, std::uint8_t* record) {
 
 int PhysId(NodeCall&, std::uint8_t*) { return 0; }  // the LED blinks; the answer comes at once
 
-int GetWol(NodeCall& call, std::uint8_t* record) {
-  auto* wol = reinterpret_cast<ethtool_wolinfo*>(record);
-  wol->supported = WAKE_MAGIC;
-  nlohmann::json stored = call.ctx.state.Get(call.fn.adapter->name, "wol." + call.fn.interface);
-  wol->wolopts = stored.is_number_unsigned() ? stored.get<std::uint32_t>() : 0;
-  std::memset(wol->sopass, 0, sizeof wol->sopass);
-  return 0;
-}
-
 int PrivSelfTest(NodeCall& call, std::uint8_t* block) {
   std::uint8_t* test = block + kPrivArg;
   if (GetU32(test, 0) != ETHTOOL_TEST) return -EINVAL;
@@ -93,33 +85,9 @@ int PrivSelfTest(NodeCall& call, std::uint8_t* block) {
   return 0;
 }
 
-int GetSettings(NodeCall& call, std::uint8_t* record) {
-  auto* cmd = reinterpret_cast<ethtool_cmd*>(record);
-  const Link& link = call.fn.port->link;
-  std::uint32_t speed = link.up ? link.speed_mbps : 0;
-  cmd->supported = SUPPORTED_1000baseT_Full | SUPPORTED_10000baseT_Full | SUPPORTED_Autoneg | SUPPORTED_FIBRE;
-  cmd->advertising = link.autoneg ? (ADVERTISED_1000baseT_Full | ADVERTISED_10000baseT_Full | ADVERTISED_Autoneg) : 0;
-  cmd->speed = static_cast<std::uint16_t>(speed);
-  cmd->speed_hi = static_cast<std::uint16_t>(speed >> 16);
-  cmd->duplex = link.full_duplex ? DUPLEX_FULL : DUPLEX_HALF;
-  cmd->port = link.port;
-  cmd->phy_address = static_cast<std::uint8_t>(call.fn.phy_address);
-  cmd->transceiver = XCVR_INTERNAL;
-  cmd->autoneg = link.autoneg ? AUTONEG_ENABLE : AUTONEG_DISABLE;
-  return 0;
-}
-
 int GetLink(NodeCall& call, std::uint8_t* record) {
   auto* v = reinterpret_cast<ethtool_value*>(record);
   v->data = call.fn.port->link.up ? 1 : 0;
-  return 0;
-}
-
-int GetPauseParam(NodeCall& call, std::uint8_t* record) {
-  auto* p = reinterpret_cast<ethtool_pauseparam*>(record);
-  p->autoneg = call.fn.port->link.autoneg ? 1 : 0;
-  p->rx_pause = 1;
-  p->tx_pause = 1;
   return 0;
 }
 
@@ -133,6 +101,16 @@ int GetPermAddr(NodeCall& call, std::uint8_t* record) {
   std::memcpy(p->data, call.fn.permanent_mac.data(), call.fn.permanent_mac.size());
   return 0;
 }
+
+namespace {
+
+// The entries a statistics request delivers: the names the driver has, or fewer when the
+// description says the driver reports fewer.
+std::size_t DeliveredStats(const NicNodeModel& model, const std::optional<std::uint32_t>& reported) {
+  return reported ? std::min<std::size_t>(*reported, model.stats.size()) : model.stats.size();
+}
+
+}  // namespace
 
 int GetStringSetInfo(NodeCall& call, std::uint8_t* record) {
   auto* info = reinterpret_cast<ethtool_sset_info*>(record);
@@ -150,8 +128,9 @@ int GetStrings(NodeCall& call, std::uint8_t* record) {
   auto* s = reinterpret_cast<ethtool_gstrings*>(record);
   const NicNodeModel* model = NodeModelFor(call.fn);
   if (s->string_set != ETH_SS_STATS || model == nullptr) return -EOPNOTSUPP;
-  s->len = static_cast<std::uint32_t>(model->stats.size());
-  for (std::size_t i = 0; i < model->stats.size(); ++i) {
+  const std::size_t n = DeliveredStats(*model, call.fn.stat_counts.strings);
+  s->len = static_cast<std::uint32_t>(n);
+  for (std::size_t i = 0; i < n; ++i) {
     PutText(s->data, i * ETH_GSTRING_LEN, ETH_GSTRING_LEN, model->stats[i]);
   }
   return 0;
@@ -160,7 +139,7 @@ int GetStrings(NodeCall& call, std::uint8_t* record) {
 int GetStats(NodeCall& call, std::uint8_t* record) {
   auto* s = reinterpret_cast<ethtool_stats*>(record);
   const NicNodeModel* model = NodeModelFor(call.fn);
-  std::size_t n = model != nullptr ? model->stats.size() : 0;
+  const std::size_t n = model != nullptr ? DeliveredStats(*model, call.fn.stat_counts.stats) : 0;
   s->n_stats = static_cast<std::uint32_t>(n);
   for (std::size_t i = 0; i < n; ++i) PutU64(s->data, 8 * i, StatValue(call.fn, i));
   return 0;
@@ -286,6 +265,21 @@ constexpr NodeRequest kEthtoolRows[] = {
     {ETHTOOL_TEST, "TEST", SelfTest},
     {ETHTOOL_PHYS_ID, "PHYS_ID", PhysId},
     {ETHTOOL_GWOL, "GWOL", GetWol},
+    {ETHTOOL_SSET, "SSET", SetSettings},
+    {ETHTOOL_SWOL, "SWOL", SetWol},
+    {ETHTOOL_SPAUSEPARAM, "SPAUSEPARAM", SetPauseParam},
+    {ETHTOOL_GRINGPARAM, "GRINGPARAM", GetRingParam},
+    {ETHTOOL_SRINGPARAM, "SRINGPARAM", SetRingParam},
+    {ETHTOOL_GCOALESCE, "GCOALESCE", GetCoalesce},
+    {ETHTOOL_SCOALESCE, "SCOALESCE", SetCoalesce},
+    {ETHTOOL_GRXCSUM, "GRXCSUM", GetOffload},
+    {ETHTOOL_SRXCSUM, "SRXCSUM", SetOffload},
+    {ETHTOOL_GTXCSUM, "GTXCSUM", GetOffload},
+    {ETHTOOL_STXCSUM, "STXCSUM", SetOffload},
+    {ETHTOOL_GSG, "GSG", GetOffload},
+    {ETHTOOL_SSG, "SSG", SetOffload},
+    {ETHTOOL_GTSO, "GTSO", GetOffload},
+    {ETHTOOL_STSO, "STSO", SetOffload},
 };
 
 constexpr NodeRequest kPrivateRows[] = {

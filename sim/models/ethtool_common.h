@@ -45,16 +45,30 @@ extern const std::span<const NodeRequest> kSharedMii;
 
 // ethtool
 int GetDrvInfo(NodeCall& call, std::uint8_t* record);
-int GetSettings(NodeCall& call, std::uint8_t* record);
 int GetLink(NodeCall& call, std::uint8_t* record);
-int GetPauseParam(NodeCall& call, std::uint8_t* record);
 int GetPermAddr(NodeCall& call, std::uint8_t* record);
 int GetStringSetInfo(NodeCall& call, std::uint8_t* record);
 int GetStrings(NodeCall& call, std::uint8_t* record);
 int GetStats(NodeCall& call, std::uint8_t* record);
 int SelfTest(NodeCall& call, std::uint8_t* record);  // ETHTOOL_TEST: the function's self_test results
 int PhysId(NodeCall& call, std::uint8_t* record);    // ETHTOOL_PHYS_ID
-int GetWol(NodeCall& call, std::uint8_t* record);    // ETHTOOL_GWOL: magic packet, wolopts from "wol.<interface>"
+
+// Settings a set request changes (ethtool_settings.cpp); what a set changes lasts per interface
+// in the state ("link.", "pause.", "rings.", "coalesce.", "wol.", "rxcsum.", "txcsum.", "sg.",
+// "tso." and the interface name), and the get request reads it back.
+int GetSettings(NodeCall& call, std::uint8_t* record);  // supported mask from the port's link
+int SetSettings(NodeCall& call, std::uint8_t* record);
+int GetPauseParam(NodeCall& call, std::uint8_t* record);
+int SetPauseParam(NodeCall& call, std::uint8_t* record);
+int GetWol(NodeCall& call, std::uint8_t* record);  // magic packet unless wake_on_lan is false
+int SetWol(NodeCall& call, std::uint8_t* record);
+int GetRingParam(NodeCall& call, std::uint8_t* record);  // maxima from the function's rings
+int SetRingParam(NodeCall& call, std::uint8_t* record);  // a size above its maximum: EINVAL
+int GetCoalesce(NodeCall& call, std::uint8_t* record);
+int SetCoalesce(NodeCall& call, std::uint8_t* record);
+// The receive and transmit checksum, scatter-gather and TSO flags (all on at first).
+int GetOffload(NodeCall& call, std::uint8_t* record);
+int SetOffload(NodeCall& call, std::uint8_t* record);
 std::uint32_t SelfTestCount(const Function& fn);
 
 // private commands

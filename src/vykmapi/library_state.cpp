@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "vykmapi/adapter_list.h"
+#include "vykmapi/adv_param_restore.h"
 #include "vykmapi/interface_discovery.h"
-#include "vykmapi/later_parts.h"
 #include "vykmapi/legacy/pci_dev_list.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"

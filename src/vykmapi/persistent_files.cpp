@@ -68,46 +68,27 @@ bool EnsureFolder(const char* path) {
   return true;
 }
 
-// Opens a parameter file for reading: never through a link, and only a regular file of one link
-// that belongs to the effective user and that neither group nor others may write. -1 with errno
-// set otherwise (ENOENT when it does not exist).
-int OpenForReading(const char* path) {
-  const int fd = skelder::platform::OpenTrustedFile(Host(path), O_RDONLY);
-  if (fd < 0 && errno != ENOENT) {
-    const int error = errno;
+// What reading a parameter file gave.
+enum class Read { kText, kNone, kRefused, kFailed };
+
+// Reads a parameter file whole: only a file of this user that only it may write, never through
+// a link (kRefused otherwise), at most the size of any file the library writes.
+Read ReadParamFile(const char* path, std::string* text) {
+  if (skelder::platform::ReadTrustedFile(Host(path), kMaxFileSize + 1, text)) {
+    if (text->size() <= kMaxFileSize) return Read::kText;
+    std::fputs("Reading error\n", stderr);
+    return Read::kFailed;
+  }
+  const int error = errno;
+  if (error == ENOENT) return Read::kNone;
+  if (error == ELOOP || error == EPERM || error == EACCES || error == EISDIR) {
     MapiDebugPrint(kLogError, "%s is not a file of this user; not used\n", path);
     errno = error;
+    return Read::kRefused;
   }
-  return fd;
-}
-
-// Reads the whole file (at most kMaxFileSize bytes) and closes it; false when that fails.
-bool ReadAll(int fd, std::string* text) {
-  text->clear();
-  char chunk[4096];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || text->size() + static_cast<std::size_t>(n) > kMaxFileSize) {
-      ::close(fd);
-      std::fputs("Reading error\n", stderr);
-      return false;
-    }
-    if (n == 0) break;
-    text->append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return true;
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  std::fputs("Reading error\n", stderr);
+  errno = error;
+  return Read::kFailed;
 }
 
 // Creates the file, which must not exist yet, with `text`; 0600.
@@ -115,7 +96,7 @@ bool CreateWith(const char* path, std::string_view text) {
   const std::string host = Host(path);
   const int fd = skelder::platform::CreateTrustedFile(host, O_WRONLY);
   if (fd < 0) return false;
-  const bool written = WriteAll(fd, text);
+  const bool written = skelder::platform::WriteAll(fd, text);
   if (!written) std::fputs("Writing error\n", stderr);
   const bool flushed = written && ::fsync(fd) == 0;
   if (written && !flushed) std::fputs("Flushing error\n", stderr);
@@ -124,26 +105,11 @@ bool CreateWith(const char* path, std::string_view text) {
   return flushed;
 }
 
-// Replaces the file's whole text: a new file in the same folder, written, flushed and renamed
-// over the old one, so a failed write leaves the old text as it was. -1 with errno set when the
-// new file cannot be made, -2 when writing or flushing fails.
-int Rewrite(const char* path, std::string_view text) {
-  const std::string host = Host(path);
-  std::string temp = host.substr(0, host.rfind('/') + 1) + ".param.XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  int rc = 0;
-  if (!WriteAll(fd, text)) {
-    std::fputs("Writing error\n", stderr);
-    rc = -2;
-  } else if (::fsync(fd) != 0) {
-    std::fputs("Flushing error\n", stderr);
-    rc = -2;
-  }
-  ::close(fd);
-  if (rc == 0 && ::rename(temp.c_str(), host.c_str()) != 0) rc = -1;
-  if (rc != 0) ::unlink(temp.c_str());
-  return rc;
+// Replaces the file's whole text; a failed write leaves the old text as it was.
+bool Rewrite(const char* path, std::string_view text) {
+  if (skelder::platform::ReplaceTrustedFile(Host(path), text)) return true;
+  std::fputs("Writing error\n", stderr);
+  return false;
 }
 
 // A line's key is the text before its first "=", its value what follows up to the line end. The
@@ -225,20 +191,19 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
     MapiDebugPrint(kLogError, "SetAdvKeyInPersistentFile: the line of %s is too long\n", key);
     return -1;
   }
-  const int fd = OpenForReading(path);
-  if (fd < 0) {
-    if (errno != ENOENT) {
-      MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", path, errno);
-      return -1;
-    }
+  std::string text;
+  const Read read = ReadParamFile(path, &text);
+  if (read == Read::kRefused || read == Read::kFailed) {
+    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", path, errno);
+    return -1;
+  }
+  if (read == Read::kNone) {
     if (!CreateWith(path, line)) {
       MapiDebugPrint(kLogError, "Failed to create %s, errno = %d\n", path, errno);
       return -1;
     }
     return 0;
   }
-  std::string text;
-  if (!ReadAll(fd, &text)) return -1;
 
   std::size_t begin = 0, end = 0;
   if (FindKeyLine(text, key, &begin, &end)) {
@@ -247,22 +212,24 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += line;
   }
-  const int rc = Rewrite(path, text);
-  if (rc == -1) MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", path, errno);
-  return rc == 0 ? 0 : -1;
+  if (!Rewrite(path, text)) {
+    MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", path, errno);
+    return -1;
+  }
+  return 0;
 }
 
 int ReadAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, char* value, std::size_t size) {
   if (key == nullptr || value == nullptr || size == 0) return -1;
   char path[kPersistPathSize];
   if (PrepareFileToOpen(rec, kAdvParamFile, path) != 0) return 1;
-  const int fd = OpenForReading(path);
-  if (fd < 0) {
+  std::string text;
+  const Read read = ReadParamFile(path, &text);
+  if (read == Read::kFailed) return -1;
+  if (read != Read::kText) {
     MapiDebugPrint(kLogInfo, "Failed to open %s, errno = %d\n", path, errno);
     return 1;
   }
-  std::string text;
-  if (!ReadAll(fd, &text)) return -1;
   std::size_t begin = 0, end = 0;
   if (!FindKeyLine(text, key, &begin, &end) || begin == end) return 1;
   const std::size_t n = std::min(end - begin, size - 1);
@@ -288,7 +255,7 @@ int SetDcbxCfgInfoToPersistentFile(const AdapterRecord* rec, const DCBX_CFG_PARA
     text += std::to_string(FieldOf(cfg, row.offset));
     text += '\n';
   }
-  if (Rewrite(path, text) != 0) {
+  if (!Rewrite(path, text)) {
     MapiDebugPrint(kLogError, "Failed to open/create %s, errno = %d, error = %s\n", path, errno, std::strerror(errno));
     return -1;
   }
@@ -299,13 +266,11 @@ int GetDcbxCfgInfoFromPersistentFile(const AdapterRecord* rec, DCBX_CFG_PARAMS* 
   if (cfg == nullptr) return -1;
   char path[kPersistPathSize];
   if (PrepareFileToOpen(rec, kDcbxParamFile, path) != 0) return -1;
-  const int fd = OpenForReading(path);
-  if (fd < 0) {
+  std::string text;
+  if (ReadParamFile(path, &text) != Read::kText) {
     MapiDebugPrint(kLogError, "Failed to open %s, errno = %d, error = %s\n", path, errno, std::strerror(errno));
     return -1;
   }
-  std::string text;
-  if (!ReadAll(fd, &text)) return -1;
   if (text.empty()) {
     MapiDebugPrint(kLogError, "GetDcbxCfgInfoFromPersistentFile: empty file\n");
     return -1;

@@ -784,3 +784,165 @@ std::uint32_t VykmapiSetVLANTableCfg(std::uint32_t handle, VLAN_TABLE* table);
 // Writes the OEM information report to the file at `path` (made 0600, or emptied; never through
 // a link); 106 when it cannot be opened.
 std::uint32_t VykmapiGetOEMRequestedInfo(std::uint32_t handle, const char* path);
+// Statistics and link status: traffic counters of a NIC function by family and driver, with the
+// fields no source filled marked all-ones (kStatUnavailable), and the link state.
+
+// Basic statistics: version (slot 0), then the counters; the 15 named fields first.
+struct VYK_PLOR_STATISTICS {
+  std::uint64_t version;
+  std::uint64_t Tx_Bytes;
+  std::uint64_t Rx_Bytes;
+  std::uint64_t Tx_Packets;
+  std::uint64_t Rx_Packets;
+  std::uint64_t Rx_Align_Errors;
+  std::uint64_t Rx_CRC_Errors;
+  std::uint64_t Tx_Single_Coll_Ok;
+  std::uint64_t Tx_Multi_Coll_Ok;
+  std::uint64_t Tx_Deferred_Ok;
+  std::uint64_t Tx_Abort_Late_Coll;
+  std::uint64_t Tx_Abort_Excess_Coll;
+  std::uint64_t Tx_MAC_Errors;
+  std::uint64_t Rx_MAC_Errors;
+  std::uint64_t Tx_Carrier_Errors;
+  std::uint64_t Rx_Long_Length_Errors;
+  std::uint64_t more[92];  // slots 16 to 107, filled by the ethtool reader
+};
+static_assert(sizeof(VYK_PLOR_STATISTICS) == 864);
+static_assert(offsetof(VYK_PLOR_STATISTICS, Rx_Long_Length_Errors) == 120);
+
+// Extended statistics (1,600 bytes), byte offsets:
+// - 0: version 1 to 7 (else 54).
+// - 8 to 871: the basic record (its version set to 2) and 872 all ones after it was read:
+//   node families (nic_type 2, 4, and 5 on its node driver), every version.
+// - 16-56, 88-128, 904, 912, 968, 976: the native statistics block: versions 3 to 7 of the current
+//   family and of the 10G family's native driver (versions 1 and 2 leave the record as it is).
+// - Current family only: 1192, 1200, 1208 FEC mode and corrected and uncorrected counts
+//   (versions 4 to 7); 1416-1567 19 link-data words, all ones where unread (5 to 7); 1224-1415,
+//   1568-1584 RDMA counters (6 and 7); 1592 lane bits of Lkp adapters (7).
+struct VYK_PLOR_STATISTICS_EX {
+  std::uint64_t version;
+  VYK_PLOR_STATISTICS basic;
+  std::uint64_t words[91];  // bytes 872 to 1,599
+};
+static_assert(sizeof(VYK_PLOR_STATISTICS_EX) == 1600);
+static_assert(offsetof(VYK_PLOR_STATISTICS_EX, words) == 872);
+
+// Version-3 records (version 1): version, field mask, counters.
+struct VYK_GEN_STATISTICS {
+  std::uint64_t version;
+  std::uint64_t mask;
+  std::uint64_t counters[22];  // bytes 16 to 191
+};
+static_assert(sizeof(VYK_GEN_STATISTICS) == 192);
+struct VYK_ETH_STATISTICS {
+  std::uint64_t version;
+  std::uint64_t mask;
+  std::uint64_t counters[10];  // bytes 16 to 95
+};
+static_assert(sizeof(VYK_ETH_STATISTICS) == 96);
+
+// 64-bit records (no version): 152 and 80 bytes of counters.
+struct VYK_GEN_STATISTICS_64 {
+  std::uint64_t counters[19];
+};
+static_assert(sizeof(VYK_GEN_STATISTICS_64) == 152);
+struct VYK_ETH_STATISTICS_64 {
+  std::uint64_t counters[10];
+};
+static_assert(sizeof(VYK_ETH_STATISTICS_64) == 80);
+
+// Link status (664 bytes at version 4).
+struct VYK_LINK_STATUS {
+  std::uint32_t version;  // 1 to 4
+  std::uint32_t link_up;
+  std::uint32_t local_Rx_status;
+  std::uint32_t remote_Rx_status;
+  std::uint32_t autoneg;
+  std::uint32_t advertised_speed;
+  std::uint32_t full_duplex;
+  std::uint32_t line_speed;
+  std::uint32_t link_speed_kbps;
+  std::uint32_t driver_loaded;
+  std::uint32_t drv_ver_major;
+  std::uint32_t drv_ver_minor;
+  std::uint32_t dhcp_enabled;
+  char ip_addr[20];
+  char subnet_mask[20];
+  char default_gateway[20];
+  char current_mac_addr[20];
+  char permanent_mac_addr[20];
+  std::uint8_t ipv6_addrs[128];
+  std::uint8_t unused[320];
+  std::uint32_t handle;
+  std::uint8_t ipv6_gateway[36];
+  std::uint32_t status;
+  std::uint32_t supported_flag;
+  std::uint32_t mtu;
+  std::uint32_t port_speed;   // version 2 and up
+  std::uint32_t pause_flags;  // version 3 and up
+  std::uint32_t temperature;  // version 4
+};
+static_assert(sizeof(VYK_LINK_STATUS) == 664);
+static_assert(offsetof(VYK_LINK_STATUS, ip_addr) == 52);
+static_assert(offsetof(VYK_LINK_STATUS, ipv6_addrs) == 152);
+static_assert(offsetof(VYK_LINK_STATUS, handle) == 600);
+static_assert(offsetof(VYK_LINK_STATUS, status) == 640);
+
+// iSCSI session statistics.
+struct ISCSI_SESSION_STATS {
+  std::uint32_t version;  // 1
+  std::uint32_t reserved1[3];
+  std::uint32_t flags;  // 0x2, 0x4, 0x8
+  std::uint32_t reserved2;
+  std::uint64_t session_id;
+  void* buffer;
+  std::uint32_t buffer_length;
+  std::uint32_t reserved3;
+  std::uint64_t txdata_octets;
+  std::uint64_t rxdata_octets;
+  std::uint64_t scsicmd_pdus;
+  std::uint64_t scsirsp_pdus;
+  std::uint64_t digest_err;
+  std::uint64_t timeout_err;
+  std::uint64_t counters_read;  // all ones once the six counters were read
+  std::uint32_t status;
+  std::uint32_t reserved4;
+};
+static_assert(offsetof(ISCSI_SESSION_STATS, flags) == 16);
+static_assert(offsetof(ISCSI_SESSION_STATS, session_id) == 24);
+static_assert(offsetof(ISCSI_SESSION_STATS, buffer) == 32);
+static_assert(offsetof(ISCSI_SESSION_STATS, buffer_length) == 40);
+static_assert(offsetof(ISCSI_SESSION_STATS, txdata_octets) == 48);
+static_assert(offsetof(ISCSI_SESSION_STATS, counters_read) == 96);
+static_assert(offsetof(ISCSI_SESSION_STATS, status) == 104);
+
+// The not-available mark of the counter records.
+inline constexpr std::uint64_t kStatUnavailable = ~0ULL;
+
+// The basic record; 54 when the driver's statistics file is read and the version is not 1.
+std::uint32_t VykmapiGetPLORNicStatistics(std::uint32_t handle, VYK_PLOR_STATISTICS* st);
+// Versions 1 to 7; what each version and family fills is in the record's comment.
+std::uint32_t VykmapiGetPLORNicStatisticsEx(std::uint32_t handle, VYK_PLOR_STATISTICS_EX* st);
+// 0 even when the counters cannot be read (every field then carries the mark).
+std::uint32_t VykmapiGetNicStatistics64Ex(std::uint32_t handle, VYK_GEN_STATISTICS_64* gen, VYK_ETH_STATISTICS_64* eth);
+std::uint32_t VykmapiGetNicStatisticsV3(std::uint32_t handle, VYK_GEN_STATISTICS* gen, VYK_ETH_STATISTICS* eth);
+// The record's version 1 to 4; its status word is 0 after success and untouched after a failure.
+std::uint32_t VykmapiRetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st);
+// Each record names its adapter by the handle at byte 600 and gets its own status.
+std::uint32_t VykmapiRetrieveMultiLinkStatus(VYK_LINK_STATUS** records, std::uint32_t count);
+std::uint32_t VykmapiGetISCSISessionStatistics(ISCSI_SESSION_STATS** stats, std::uint32_t count);
+
+// ---------------------------------------------------------------------------------------------
+// Advanced NIC parameters: the keys of an adapter's parameter set, one parameter's current value,
+// description and value list, and setting one. Texts are runs of terminated strings closed by
+// one more zero: the key list; "ParamDesc", "Type", "Default", "Min", "Max", "Step", "Base"
+// each followed by its value; value and display text pairs. A caller asks the lengths first
+// (null buffers), then passes buffers of those sizes; a buffer too short answers 3 with the
+// length needed and nothing written past it. A set value is recorded before it is applied: 201
+// says the device did not take it yet (it is applied again when the library next initialises).
+
+std::uint32_t VykmapiGetPlorNicParamList(std::uint32_t handle, char* buffer, std::uint32_t* pLen);
+std::uint32_t VykmapiGetPlorNicParamInfo(std::uint32_t handle, const char* pParam, char* pCurVal,
+                                         std::uint32_t* pCurValLen, char* pParamInfo, std::uint32_t* pParamInfoLen,
+                                         char* pParamEnum, std::uint32_t* pParamEnumLen);
+std::uint32_t VykmapiSetPlorNicParam2(std::uint32_t handle, const char* pParam, const char* pNewVal);

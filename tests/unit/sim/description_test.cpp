@@ -87,6 +87,9 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
       {Host(Adapter(R"(, "pci": {"vendor": 70000, "device": 1, "subsystem_vendor": 1, "subsystem": 1})")),
        "adapters[0].pci.vendor: number 70000 is above 65535"},
       {R"({"host": {"euid": true}, "adapters": []})", "host.json: host.euid: expected a number, got a boolean"},
+      {Host(Adapter("", R"(, "rings": {"rx_max": 100, "rx": 200})")), "functions[0].rings.rx: is above rx_max"},
+      {Host(Adapter("", R"(, "stat_counts": {"names": 1})")), "functions[0].stat_counts.names: unknown key"},
+      {Host(Adapter("", R"(, "wake_on_lan": 1)")), "functions[0].wake_on_lan: expected true or false"},
       // Names.
       {Host(Adapter() + "," + Adapter()), "adapters[1].name: adapter name \"avmnic0\" is also used by adapters[0]"},
       {Host(Adapter() + "," + Adapter(R"(, "name": "other")", "", "vmnic0", "10g", "0x3d")),

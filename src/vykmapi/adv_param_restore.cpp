@@ -1,0 +1,64 @@
+#include "vykmapi/adv_param_restore.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "vykmapi/driver_predicates.h"
+#include "vykmapi/library_state.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/param_values.h"
+#include "vykmapi/persistent_files.h"
+
+namespace {
+
+// The keys put back, in this order; InterruptModeration, NvmDcbxCFg and the current family's
+// keys are not.
+constexpr const char* kRestoredKeys[] = {"FlowControl",    "SpeedDuplex",      "JumboPacket",     "ReceiveBuffer",
+                                         "TransmitBuffer", "WakeUpCapability", "ChecksumOffload", "TcpSegOffload"};
+
+bool HasPersistFolder(const AdapterRecord* rec) {
+  char folder[128];
+  const int n = std::snprintf(folder, sizeof folder, "%s/%s", kLibraryFolder, rec->info.current_mac_addr);
+  return rec->info.current_mac_addr[0] != '\0' && n > 0 && static_cast<std::size_t>(n) < sizeof folder &&
+         FindDir(folder) != 0;
+}
+
+void RestoreKey(AdapterRecord* rec, const char* key) {
+  char stored[kAdvValueSize] = {};
+  const int found = ReadAdvKeyInPersistentFile(rec, key, stored, sizeof stored);
+  if (found == 1) {
+    MapiDebugPrint(kLogInfo, "%s can't be found in persistent file\n", key);
+    return;
+  }
+  if (found != 0) {
+    MapiDebugPrint(kLogError, "Failed to read %s in persistent file\n", key);
+    return;
+  }
+  char current[kAdvValueSize] = {};
+  std::uint32_t len = sizeof current;
+  if (GetCurrentVal(rec, key, current, &len) != 0) current[0] = '\0';
+  const std::int32_t now = static_cast<std::int32_t>(std::strtol(current, nullptr, 10));
+  const std::int32_t wanted = static_cast<std::int32_t>(std::strtol(stored, nullptr, 10));
+  MapiDebugPrint(kLogInfo, "[%s][%s] len %d CurrentValue %d ValuetoBeSet %d\n", key, current, static_cast<int>(len), now,
+                 wanted);
+  if (now == wanted) return;
+  MapiDebugPrint(kLogInfo, "Setting [%s] ValuetoBeSet %d\n", key, wanted);
+  SetCurrentVal(rec, key, stored);
+}
+
+}  // namespace
+
+std::uint32_t RestoreAdvNicParameters() {
+  MapiDebugPrint(kLogInfo, "Entering RestoreAdvNicParameters()\n");
+  for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
+    if (!HasPersistFolder(rec)) {
+      MapiDebugPrint(kLogInfo, "Device %s does not have persist files\n", rec->service_name);
+      continue;
+    }
+    const std::uint32_t type = rec->info.nic_type;
+    if (IsSupportedDriver(rec) == 0 || (type != kNicGigabit && type != kNicTenGig)) continue;
+    for (const char* key : kRestoredKeys) RestoreKey(rec, key);
+  }
+  MapiDebugPrint(kLogInfo, "Exiting RestoreAdvNicParameters()\n");
+  return 0;
+}

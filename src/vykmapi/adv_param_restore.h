@@ -1,0 +1,8 @@
+#pragma once
+// The start-up step that puts back the advanced parameters an adapter lost: every stored value
+// of the node families' functions that differs from the device's current one is set again.
+
+#include <cstdint>
+
+// Runs over the NIC list; always 0 (unreadable keys are skipped, failed sets ignored).
+std::uint32_t RestoreAdvNicParameters();

@@ -1,0 +1,47 @@
+// The link-status entries: one adapter with its IP data, or several without.
+
+#include "vykmapi/entry.h"
+#include "vykmapi/legacy/link_status.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/statistics_entries.h"
+#include "vykmapi/vykmapi.h"
+
+std::uint32_t VykmapiRetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st) {
+  MapiDebugPrint(kLogInfo, "Enter VykmapiRetrieveLinkStatusEx()");
+  if (st == nullptr) return VYKMAPI_INVALID_PARAMETER;
+  const std::uint32_t s = RetrieveLinkStatusEx(handle, st, 1);
+  if (s != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "VykmapiRetrieveLinkStatusEx() RetrieveLinkStatusEx() failed %u\r\n", s);
+    return s;
+  }
+  if (st->version != 0) st->status = 0;
+  return VYKMAPI_OK;
+}
+
+std::uint32_t VykmapiRetrieveMultiLinkStatus(VYK_LINK_STATUS** records, std::uint32_t count) {
+  MapiDebugPrint(kLogInfo, "Enter VykmapiRetrieveMultiLinkStatus()");
+  {
+    LibraryLock lock;
+    if (CheckLibraryInitialized() != VYKMAPI_OK) {
+      MapiDebugPrint(kLogInfo, "VykmapiRetrieveMultiLinkStatus() return VYKMAPI_VYKMAPI_NOT_INITIALIZED");
+      return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
+    }
+  }
+  if (records == nullptr) return VYKMAPI_INVALID_PARAMETER;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (records[i] == nullptr) return VYKMAPI_INVALID_PARAMETER;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t s = RetrieveLinkStatusEx(records[i]->handle, records[i], 0);
+    if (s != VYKMAPI_OK) {
+      MapiDebugPrint(kLogError, "VykmapiRetrieveMultiLinkStatus() GetLinkStatusNoIP() failed %u(%u)\r\n", s, i);
+      records[i]->status = s;
+    }
+  }
+  const std::uint32_t s = RetrieveMultiLinkStatus(records, count);
+  if (s != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "VykmapiRetrieveMultiLinkStatus() GetAllIPInfo() failed 0x%x\r\n", s);
+    return s;
+  }
+  return VYKMAPI_OK;
+}
