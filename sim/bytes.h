@@ -1,8 +1,12 @@
 #pragma once
-// Little-endian fields in request buffers, which are packed and often unaligned.
+// Little-endian fields in request buffers, which are packed and often unaligned; bytes as
+// hexadecimal text.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <span>
+#include <string>
 #include <string_view>
 
 namespace skelder::sim {
@@ -35,6 +39,16 @@ inline void PutText(void* base, std::size_t off, std::size_t size, std::string_v
   auto* p = static_cast<std::uint8_t*>(base) + off;
   std::memset(p, 0, size);
   std::memcpy(p, text.data(), text.size() < size ? text.size() : size);
+}
+// Two lower-case hexadecimal digits per byte.
+inline std::string HexText(std::span<const std::uint8_t> bytes) {
+  std::string text;
+  char two[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(two, sizeof two, "%02x", b);
+    text += two;
+  }
+  return text;
 }
 // A pointer carried as a u64 address in a request.
 template <typename T = std::uint8_t>

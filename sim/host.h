@@ -43,6 +43,7 @@ struct HostFacts {
   std::int64_t time = 0;  // seconds since the epoch; 0: the real clock
   // Storage drivers loaded even without a port (their node exists, their signature is published).
   std::vector<std::string> storage_drivers;
+  std::string nqn;  // /etc/nvme/hostnqn; empty: no such file
 };
 
 struct Link {
@@ -86,6 +87,37 @@ struct Ipv4 {
   bool present = false;
 };
 
+// An IPv6 address of an interface (/proc/net/if_inet6), with its DHCPv6 lease when it has one.
+struct Ipv6Address {
+  std::array<std::uint8_t, 16> address{};
+  std::uint8_t prefix = 64;
+  std::uint8_t scope = 0;  // 0 global, 0x10 host, 0x20 link, 0x40 site
+  std::uint8_t flags = 0x80;
+  bool leased = false;
+  std::int64_t lease_start = 0;
+  std::uint32_t valid_lifetime = 0;
+  std::uint32_t preferred_lifetime = 0;
+  std::uint32_t rebind_time = 0;
+};
+
+// A route of an interface (/proc/net/ipv6_route).
+struct Ipv6Route {
+  std::array<std::uint8_t, 16> destination{};
+  std::uint8_t prefix = 0;
+  std::array<std::uint8_t, 16> next_hop{};
+  std::uint32_t metric = 1024;
+  std::uint32_t flags = 3;  // up, gateway
+};
+
+// The IPv4 lease of a DHCP client: dhclient's expiry, or dhcpcd's lease start and length.
+struct DhcpLease {
+  bool present = false;
+  bool dhcpcd = false;
+  std::int64_t expire = 0;
+  std::uint64_t leased_from = 0;
+  std::uint64_t lease_time = 0;
+};
+
 struct Adapter;
 struct Port;
 
@@ -102,6 +134,9 @@ struct Function {
   bool native = false;  // reached through a management connection, has no driver node
   bool nic = true;
   Ipv4 ipv4;
+  std::vector<Ipv6Address> ipv6;
+  std::vector<Ipv6Route> ipv6_routes;
+  DhcpLease dhcp;
   std::uint32_t phy_address = 1;
   std::uint32_t irq = 0;
   // The driver's self-test results by index (ETHTOOL_TEST); missing results are 0 (passed).

@@ -68,6 +68,8 @@ void ParseFacts(ObjectReader& r, HostFacts* f) {
   f->esxi_version = r.String("esxi_version", f->esxi_version);
   f->euid = r.U32("euid", f->euid);
   f->time = r.I64("time", f->time);
+  f->nqn = r.String("nqn", f->nqn);
+  if (f->nqn.find_first_of(std::string("\n\0", 2)) != std::string::npos) r.Fail("nqn", "must be one line");
   if (const nlohmann::json* drivers = r.Array("storage_drivers")) {
     static const std::set<std::string> kStorageDrivers = {"zori", "dorvi", "zornativefc", "vyk_fcoe", "pwf2i", "tuo", "pwf2fc"};
     for (std::size_t i = 0; i < drivers->size(); ++i) {
@@ -148,6 +150,7 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
     fn->ipv4.netmask = ReadIpv4(*ip, "netmask");
     ip->Finish();
   }
+  ParseFunctionNetwork(r, *fn);
   if (std::optional<ObjectReader> s = r.Object("iscsi")) ParseIscsiFunction(*s, *fn);
   if (std::optional<ObjectReader> s = r.Object("fcoe")) ParseFcoeFunction(*s, *fn);
   r.Finish();

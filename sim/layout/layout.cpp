@@ -155,6 +155,7 @@ bool LayOutHost(const Host& host, std::string* error) {
   LayOutSysfsClasses(host, out);
   LayOutStorageProc(host, out);
   LayOutHostFiles(host, out);
+  LayOutNetworkFiles(host, out);
   LayOutState(host, out);
   LayOutBiosArea(host, out);
   LayOutDescribedFiles(host, out);  // last: a described file takes the place of a generated one

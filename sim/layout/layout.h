@@ -28,6 +28,7 @@ void LayOutDriverNodes(const Host& host, HostWriter& out);     // node folder en
 void LayOutSysfsClasses(const Host& host, HostWriter& out);    // net, iscsi, uio, fc_host classes
 void LayOutStorageProc(const Host& host, HostWriter& out);     // /proc/scsi of the storage drivers
 void LayOutHostFiles(const Host& host, HostWriter& out);       // /etc/vmware, PCI name databases
+void LayOutNetworkFiles(const Host& host, HostWriter& out);    // IPv6 tables, lease files, host NQN
 void LayOutDescribedFiles(const Host& host, HostWriter& out);  // "host_files"
 void LayOutState(const Host& host, HostWriter& out);           // sim/state/<adapter>/
 void LayOutBiosArea(const Host& host, HostWriter& out);        // /dev/mem: the firmware tables

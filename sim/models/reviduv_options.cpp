@@ -50,16 +50,6 @@ bool ReadRequest(std::uint8_t* block, Request* r) {
 
 std::string Key(std::uint16_t id, std::uint8_t entity) { return std::to_string(id) + "." + std::to_string(entity); }
 
-std::string Hex(const std::vector<std::uint8_t>& bytes) {
-  std::string text;
-  char two[3];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(two, sizeof two, "%02x", b);
-    text += two;
-  }
-  return text;
-}
-
 std::vector<std::uint8_t> FromHex(const std::string& text) {
   std::vector<std::uint8_t> bytes;
   for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
@@ -147,7 +137,7 @@ int OptionWrite(MgmtCall& call, std::uint8_t* block) {
   if (commit.empty()) return 0;
   nlohmann::json stored = call.ctx.state.Get(call.fn->adapter->name, "options");
   if (!stored.is_object()) stored = nlohmann::json::object();
-  for (const auto& [key, bytes] : commit) stored[key] = Hex(bytes);
+  for (const auto& [key, bytes] : commit) stored[key] = HexText(bytes);
   return call.ctx.state.Set(call.fn->adapter->name, "options", stored) ? 0 : kStatusFailed;
 }
 

@@ -298,6 +298,51 @@ TEST(LayoutTest, TheDescriptionPlacesHostFiles) {
   EXPECT_TRUE(Exists(dir + "/files/ipv6_route"));
 }
 
+TEST(LayoutTest, NetworkTablesAndLeaseFilesFromTheFunctions) {
+  std::string dir = MakeScratchDir();
+  nlohmann::json d = DemoDescription();
+  d["host"]["nqn"] = "nqn.2014-08.org.nvmexpress:uuid:0c2f";
+  nlohmann::json& fns = d["adapters"][0]["ports"][0]["functions"];
+  fns[0]["ipv4"] = {{"address", "10.0.0.5"}, {"netmask", "255.255.255.0"}};
+  fns[0]["dhcp"] = {{"expire", 1894701600}};
+  fns[0]["ipv6"] = nlohmann::json::parse(R"([{"address": "fe80::1", "scope": "link", "flags": 128},
+      {"address": "2001:db8::5", "prefix": 48, "lease": {"start": 1700000000, "valid": 7200, "preferred": 3600,
+                                                         "rebind": 5400}}])");
+  fns[0]["ipv6_routes"] = nlohmann::json::parse(R"([{"next_hop": "2001:db8::1", "flags": 3}])");
+  const std::string name = fns[0]["interface"];
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+  char padded[16];
+  std::snprintf(padded, sizeof padded, "%8s", name.c_str());
+  EXPECT_EQ(ReadFile(dir + "/proc/net/if_inet6"),
+            "fe800000000000000000000000000001 01 40 20 80 " + std::string(padded) + "\n" +
+                "20010db8000000000000000000000005 01 30 00 80 " + padded + "\n");
+  EXPECT_EQ(ReadFile(dir + "/proc/net/ipv6_route"),
+            "00000000000000000000000000000000 00 00000000000000000000000000000000 00 "
+            "20010db8000000000000000000000001 00000400 00000001 00000000 00000003 " + std::string(padded) + "\n");
+  EXPECT_EQ(ReadFile(dir + "/var/lib/dhcpv6/client6.leases"),
+            "lease 2001:db8::5/48 {\n    start date: 1700000000\n    RebindTime: 5400\n    ValidLifeTime: 7200\n"
+            "    PreferredLifeTime: 3600\n}\n");
+  EXPECT_EQ(ReadFile(dir + "/var/lib/dhcp/dhclient-" + name + ".leases"),
+            "lease {\n  interface \"" + name + "\";\n  fixed-address 10.0.0.5;\n  expire 2 2030/01/15 10:00:00;\n}\n");
+  EXPECT_EQ(ReadFile(dir + "/etc/nvme/hostnqn"), "nqn.2014-08.org.nvmexpress:uuid:0c2f\n");
+
+  fns[0]["dhcp"] = {{"client", "dhcpcd"}, {"leased_from", 1700000000}, {"lease_time", 86400}};
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+  EXPECT_EQ(ReadFile(dir + "/var/lib/dhcpcd/dhcpcd-" + name + ".info"),
+            "INTERFACE='" + name + "'\nIPADDR='10.0.0.5'\nLEASETIME='86400'\nLEASEDFROM='1700000000'\n");
+  EXPECT_FALSE(Exists(dir + "/var/lib/dhcp/dhclient-" + name + ".leases"));
+
+  // Nothing described, nothing laid out.
+  WriteFile(dir + "/sim/host.json", DemoDescription().dump());
+  ASSERT_EQ(Build(dir), 0);
+  for (const char* path : {"/proc/net/if_inet6", "/proc/net/ipv6_route", "/var/lib/dhcpv6", "/var/lib/dhcpcd",
+                           "/etc/nvme/hostnqn"}) {
+    EXPECT_FALSE(Exists(dir + path)) << path;
+  }
+}
+
 TEST(LayoutTest, StateTheDescriptionKeepsSurvivesARebuild) {
   std::string dir = MakeScratchDir();
   nlohmann::json d = DemoDescription();

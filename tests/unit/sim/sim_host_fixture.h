@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/host_path.h"
 #include "platform/vmkmgmt.h"
 #include "scratch.h"
@@ -35,6 +36,7 @@ class SimHostTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(sim::LayOutHost(*loaded.host, &error)) << error;
     platform::SetHostRoot("");
+    platform::CurrentBackend();  // the next call chooses again, from the new description
     platform::SetHostRoot(root_);
   }
   void TearDown() override { platform::SetHostRoot(""); }

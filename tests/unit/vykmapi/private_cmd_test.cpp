@@ -131,7 +131,7 @@ TEST_F(PrivateCommandTest, InterfaceAddressesAndTheInterruptListing) {
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
   AdapterRecord* rec = Find("vmnic0");
   ASSERT_NE(rec, nullptr);
-  // The IPv6 tables are not read yet, so the refresh reports a gap; the IPv4 settings are there.
+  // The host has no IPv6 tables, so the refresh reports a gap; the IPv4 settings are there.
   EXPECT_EQ(ReadTcpipInfoNET(rec), 0);
   EXPECT_STREQ(rec->info.ip_addr, "10.1.2.3");
   EXPECT_STREQ(rec->info.subnet_mask, "255.255.0.0");
