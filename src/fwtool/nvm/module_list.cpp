@@ -128,6 +128,13 @@ std::string FieldText(std::span<const std::uint8_t> field) {
   return text;
 }
 
+// The vendor name as its dump line starts: a name that begins with "#" gets a blank before it, so
+// that the line is read back as a module and not as a comment.
+std::string NameText(std::span<const std::uint8_t> field) {
+  std::string text = FieldText(field);
+  return !text.empty() && text[0] == '#' ? " " + text : text;
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> module_list_text_to_image(const char* path, std::uint32_t* size) {
@@ -198,9 +205,9 @@ int module_list_image_to_text(const char* path, std::span<const std::uint8_t> im
     reader.Bytes(4, oui);
     reader.Bytes(kModuleTextFieldSize, part);
     if (oui[0] == 0 && oui[1] == 0 && oui[2] == 0) {
-      text += Format("%s , * , %s\n", FieldText(name).c_str(), FieldText(part).c_str());
+      text += Format("%s , * , %s\n", NameText(name).c_str(), FieldText(part).c_str());
     } else {
-      text += Format("%s , %02x-%02x-%02x , %s\n", FieldText(name).c_str(), oui[0], oui[1], oui[2],
+      text += Format("%s , %02x-%02x-%02x , %s\n", NameText(name).c_str(), oui[0], oui[1], oui[2],
                      FieldText(part).c_str());
     }
   }

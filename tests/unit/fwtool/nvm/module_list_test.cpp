@@ -161,18 +161,20 @@ constexpr const char* kDumpHeader =
 TEST_F(ModuleListTest, DumpWritesTheHeaderAndOneLineAModule) {
   const std::string in = WriteScratch("in.txt",
                                       "revision = 1\nJDSU, 00-01-9c, PLRXPLSCS4321N\nJDSU, *, *\n"
-                                      "ABCDEFGHIJKLMNOP, 0a-0b-0c, *\n");
+                                      "ABCDEFGHIJKLMNOP, 0a-0b-0c, *\n"
+                                      "  #1, *, X\n");  // a name that starts with "#"
   std::uint32_t size = 0;
   const std::vector<std::uint8_t> image = module_list_text_to_image(in.c_str(), &size);
-  ASSERT_EQ(size, 8u + 3 * 40);
+  ASSERT_EQ(size, 8u + 4 * 40);
   const std::string out = ScratchPath("out.txt");
   EXPECT_EQ(module_list_image_to_text(out.c_str(), AsReadBack(image)), 0);
   EXPECT_EQ(runtime::testing::ReadFile(out), std::string(kDumpHeader) +
                                                  "JDSU , 00-01-9c , PLRXPLSCS4321N\n"
                                                  "JDSU , * , *\n"
-                                                 "ABCDEFGHIJKLMNOP , 0a-0b-0c , *\n");
+                                                 "ABCDEFGHIJKLMNOP , 0a-0b-0c , *\n"
+                                                 " #1 , * , X\n");  // not a comment line
   EXPECT_THAT(Traced(), HasSubstr("info: modules image revision = 1\n"));
-  EXPECT_THAT(Traced(), HasSubstr("info: module image includes 3 modules \n"));
+  EXPECT_THAT(Traced(), HasSubstr("info: module image includes 4 modules \n"));
   EXPECT_THAT(Traced(), HasSubstr("Module image was parsed succesfully into " + out));
 
   // The written file is a modules list that converts to the same image.
