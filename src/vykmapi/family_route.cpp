@@ -20,7 +20,9 @@ std::uint32_t Dispatch(const char* entry, const FamilyRoutes& routes, AdapterRec
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
   const std::uint32_t status = route->routine(rec, args);
-  if (status != VYKMAPI_OK) {
+  if (status == VYKMAPI_REBOOT_REQUIRED) {
+    MapiDebugPrint(kLogInfo, "%s() return %u\r\n", entry, status);  // stored; takes effect after a reboot
+  } else if (status != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "%s() %s() failed %u\r\n", entry, route->name, status);
   } else {
     MapiDebugPrint(kLogInfo, "%s() return VYKMAPI_OK\r\n", entry);

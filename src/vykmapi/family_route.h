@@ -38,5 +38,6 @@ using FamilyRoutes = std::array<FamilyRoute, 5>;
 const FamilyRoute* FindRoute(const FamilyRoutes& routes, const AdapterRecord& rec);
 
 // Runs the record's route: its status, a failure logged "<entry>() <routine>() failed <status>",
-// success "<entry>() return VYKMAPI_OK"; 36 ("<entry>() not supported NIC card") without one.
+// success "<entry>() return VYKMAPI_OK" (201, stored for the next reboot: "<entry>() return 201");
+// 36 ("<entry>() not supported NIC card") without one.
 std::uint32_t Dispatch(const char* entry, const FamilyRoutes& routes, AdapterRecord* rec, const EntryArgs& args);
