@@ -112,6 +112,36 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
   }
 }
 
+TEST_F(ConfigEntriesTest, TheDcbxNvmModeByFamilyAndEdition) {
+  std::uint32_t record[2] = {1, 0};
+  EXPECT_EQ(VykmapiGetDcbNvramCfg(0xFFFF, nullptr), VYKMAPI_INVALID_PARAMETER);
+  EXPECT_EQ(VykmapiSetDcbNvramCfg(0xFFFF, nullptr), VYKMAPI_INVALID_PARAMETER);
+  EXPECT_EQ(VykmapiGetDcbNvramCfg(0xFFFF, record), VYKMAPI_INVALID_HANDLE);
+  struct Case {
+    const char* interface;
+    bool lkp;
+    bool set;
+    const char* logged;
+  } cases[] = {
+      {"vmnic0", false, false, "VykmapiGetDcbNvramCfg() GetDcbNvramCfg() failed 36"},
+      {"vmnic2", false, true, "VykmapiSetDcbNvramCfg() SetDcbNvramCfg() failed 36"},
+      {"vmnic3", true, false, "VykmapiGetDcbNvramCfg() GetLKPDcbNvramCfg() failed 36"},
+      {"vmnic3", true, true, "VykmapiSetDcbNvramCfg() SetLKPDcbNvramCfg() failed 36"},
+      {"vmnic3", false, false, "VykmapiGetDcbNvramCfg() GetNUXXDDcbNvramCfg() failed 36"},
+      {"vmnic3", false, true, "VykmapiSetDcbNvramCfg() SetNUXXDDcbNvramCfg() failed 36"},
+      {"vmnic1", false, false, "VykmapiGetDcbNvramCfg() not supported NIC card"},
+  };
+  for (const Case& c : cases) {
+    Lkp(c.interface, c.lkp);
+    const std::uint32_t h = H(c.interface);
+    EXPECT_EQ(c.set ? VykmapiSetDcbNvramCfg(h, record) : VykmapiGetDcbNvramCfg(h, record), VYKMAPI_NOT_SUPPORTED_NIC)
+        << c.logged;
+    EXPECT_TRUE(Logged(c.logged)) << c.logged;
+    Lkp(c.interface, false);
+  }
+  EXPECT_TRUE(Logged("VykmapiSetDcbNvramCfg() return 36"));
+}
+
 TEST_F(ConfigEntriesTest, EachEntrysOwnTests) {
   std::uint32_t word = 0;
   const std::uint32_t child = Find("iscsi_vmnic0")->handle;
