@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "vykmapi/adapter_list.h"
+#include "runtime/trace.h"
 #include "vykmapi/current/board_skus.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
@@ -18,7 +18,6 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
-#include "runtime/trace.h"
 
 namespace {
 
