@@ -38,7 +38,7 @@ std::uint32_t VykmapiRetrieveMultiLinkStatus(VYK_LINK_STATUS** records, std::uin
       records[i]->status = s;
     }
   }
-  const std::uint32_t s = RetrieveMultiLinkStatus(records, count);
+  const std::uint32_t s = GetAllIPInfo(records, count);
   if (s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "VykmapiRetrieveMultiLinkStatus() GetAllIPInfo() failed 0x%x\r\n", s);
     return s;
