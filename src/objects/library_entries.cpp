@@ -3,6 +3,14 @@
 namespace skelder::objects {
 
 template <>
+NicEntries LibraryEntries<NicEntries>() {
+  return {VykmapiGetPhyNic,           VykmapiGetPLORNicInfoEx,       VykmapiRetrieveLinkStatusEx,
+          VykmapiGetNicStatistics64Ex, VykmapiGetPLORNicStatisticsEx, VykmapiGetPlorNicParamList,
+          VykmapiGetPlorNicParamInfo, VykmapiSetPlorNicParam2,       VykmapiEnableDevice,
+          VykmapiGetIpAddrInfo};
+}
+
+template <>
 TamsinEntries LibraryEntries<TamsinEntries>() {
   return {TAMSIN_GetVNPortInfo, TAMSIN_GetPortStats, TAMSIN_GetTgtInfo, TAMSIN_GetLunInfo};
 }

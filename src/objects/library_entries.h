@@ -1,12 +1,26 @@
 #pragma once
-// The library entries the FCoE and iSCSI devices call, reached through one table per library so
-// a test can stand in for an answer no simulated driver gives (a repeated target number, more
-// records than were asked for).
+// The library entries the NIC, FCoE and iSCSI devices call, reached through one table per
+// library so a test can stand in for an answer no simulated driver gives (a restart answered
+// 201, an address list that never fits, a repeated target number, more records than asked for).
 
 #include "storage/orlan/orlan.h"
 #include "storage/tamsin/tamsin.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::objects {
+
+struct NicEntries {
+  decltype(&VykmapiGetPhyNic) GetPhyNic;
+  decltype(&VykmapiGetPLORNicInfoEx) GetPLORNicInfoEx;
+  decltype(&VykmapiRetrieveLinkStatusEx) RetrieveLinkStatusEx;
+  decltype(&VykmapiGetNicStatistics64Ex) GetNicStatistics64Ex;
+  decltype(&VykmapiGetPLORNicStatisticsEx) GetPLORNicStatisticsEx;
+  decltype(&VykmapiGetPlorNicParamList) GetPlorNicParamList;
+  decltype(&VykmapiGetPlorNicParamInfo) GetPlorNicParamInfo;
+  decltype(&VykmapiSetPlorNicParam2) SetPlorNicParam2;
+  decltype(&VykmapiEnableDevice) EnableDevice;
+  decltype(&VykmapiGetIpAddrInfo) GetIpAddrInfo;
+};
 
 struct TamsinEntries {
   decltype(&TAMSIN_GetVNPortInfo) GetVNPortInfo;
@@ -26,6 +40,8 @@ struct OrlanEntries {
 template <class Entries>
 Entries LibraryEntries();
 template <>
+NicEntries LibraryEntries<NicEntries>();
+template <>
 TamsinEntries LibraryEntries<TamsinEntries>();
 template <>
 OrlanEntries LibraryEntries<OrlanEntries>();
@@ -36,6 +52,7 @@ Entries& EntriesInUse() {
   static Entries entries = LibraryEntries<Entries>();
   return entries;
 }
+inline const NicEntries& Nic() { return EntriesInUse<NicEntries>(); }
 inline const TamsinEntries& Tamsin() { return EntriesInUse<TamsinEntries>(); }
 inline const OrlanEntries& Orlan() { return EntriesInUse<OrlanEntries>(); }
 

@@ -17,6 +17,12 @@ constexpr MissingImplementationRow kRows[] = {
     // ---- DvFunction ----
 
     // ---- DvNdisDevice ----
+    {"DvNdisDevice::SetIdAndHandle", "DvNdisDeviceImp", 6},
+    {"DvNdisDevice::GetNdisInfo", "DvNdisDeviceImp", 6},
+    {"DvNdisDevice::GetNdisPlorStatsInfo", "DvNdisDeviceImp", 6},
+    {"DvNdisDevice::GetNdisStatsInfo", "DvNdisDeviceImp", 6},
+    {"DvNdisDevice::GetPlorNicParams", "DvNdisDeviceImp", 6},
+    {"DvNdisDevice::SetPlorNicParams", "DvNdisDeviceImp", 6},
 
     // ---- DvISCSIDevice ----
     {"DvISCSIDevice::SetIdAndHandle", "DvISCSIDeviceImp", 6},

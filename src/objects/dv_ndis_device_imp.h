@@ -1,0 +1,53 @@
+#pragma once
+// The NIC device of a PCI function: the network side behind one vmnic interface. It keeps the
+// function's adapter record and, for the managed chip families (nic types 4 to 6), a copy of
+// the adapter details; it answers the NIC information, the two statistics queries and the
+// advanced parameters.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/dv_ndis_device.h"
+#include "objects/dv_plor_obj_imp.h"
+#include "objects/plor_nic_param.h"
+#include "vykmapi/vykmapi.h"
+
+namespace skelder::objects {
+
+class DvNdisDeviceImp : public DvPlorObjImp {
+ public:
+  // The most bytes GetIpAddrList gives the address list.
+  static constexpr std::uint32_t kMaxIpAddrBuffer = 64 * 1024;
+
+  explicit DvNdisDeviceImp(DvNdisDevice* facade);
+  ~DvNdisDeviceImp() override;
+
+  // Sets the id and the handle and takes the record (read from the library by the handle when
+  // null: 1 when that fails), then refreshes.
+  DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info);
+  // Makes the adapter-details copy for nic types 4 to 6; 1 when the details cannot be read.
+  DvResult refresh(std::uint32_t flags) override;
+  void Dump(const char* prefix) const override;
+
+  DvResult GetNdisInfo(DvNdisInfo& info);
+  DvResult GetNdisStatsInfo(DvNdisStats& stats);
+  DvResult GetNdisPlorStatsInfo(DvNdisPlorStats& stats);
+  DvResult GetPlorNicParams(PlorNicParamList& params);
+  DvResult SetPlorNicParams(PlorNicParamList& requests, bool noRestart, bool ignoreUnknown);
+  // The gateway address texts of the NIC; 1 success, 0 failure.
+  std::uint32_t GetIpAddrList(std::vector<std::string>& addresses);
+
+  // The descriptor builder for a handle (BuildPlorNicParams).
+  static DvResult VykmapiGetPlorNicParamList(std::uint32_t handle, PlorNicParamList& params);
+
+ private:
+  bool IsPelorin() const;
+
+  std::uint32_t m_uHdl = 0;
+  VYK_ADAPTER_INFO m_AdaptEx{};
+  std::unique_ptr<VYK_PLOR_ADAPTER_INFO_EX> mpPlorAdapt;
+};
+
+}  // namespace skelder::objects
