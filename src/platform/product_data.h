@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kLineVendorIds[] = {kMakerVendorId, kPelorinVendo
 
 inline constexpr const char* kMakerVendorName = "Kolvan Corporation";
 inline constexpr const char* kPelorinVendorName = "Pelorin Communications";
+// The maker's name that the current family's OEM report gives as vendor and manufacturer.
+inline constexpr const char* kCurrentFamilyMakerName = "Ostava";
 
 // Subsystem vendor ids of the brands that sell the line's boards.
 inline constexpr std::uint32_t kTovoSubsystemVendorId = 0x1E3C;

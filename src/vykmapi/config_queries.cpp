@@ -10,6 +10,7 @@
 #include "platform/shared_objects.h"
 #include "vykmapi/adapter_list.h"
 #include "vykmapi/current/nvm_config.h"
+#include "vykmapi/current/oem_report.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/legacy/ten_gig_config.h"
 #include "vykmapi/mapi_log.h"

@@ -10,4 +10,3 @@ std::uint32_t SetLKPDcbNvramCfg(AdapterRecord*, const DcbNvramCfg*) { return Not
 std::uint32_t GetNUXXFwInfo(AdapterRecord*, NUXX_FW_INFO*) { return NotBuilt("GetNUXXFwInfo"); }
 std::uint32_t GetNUXXFwInfoEx(AdapterRecord*, NUXX_FW_INFO_EX*) { return NotBuilt("GetNUXXFwInfoEx"); }
 std::uint32_t JVD_SFP_Decode_Cmd(AdapterRecord*, DECODED_SFP_DATA*) { return NotBuilt("JVD_SFP_Decode_Cmd"); }
-std::uint32_t create_json_response(std::FILE*, std::uint32_t, const char*) { return NotBuilt("create_json_response"); }

@@ -1,11 +1,10 @@
 #pragma once
 // The current family's configuration that the configuration entry points call: SR-IOV and NIC
 // partitions (nic_partition.h for NVM_CFG1; through driver options for the Lkp edition), the
-// firmware information, the decoded transceiver data and the OEM information report. The
-// routines declared here are not written yet: each answers 36 (the report writes nothing).
+// firmware information and the decoded transceiver data (oem_report.h: the OEM information
+// report). The routines declared here are not written yet: each answers 36.
 
 #include <cstdint>
-#include <cstdio>
 
 #include "vykmapi/adapter_record.h"
 #include "vykmapi/current/nic_partition.h"  // the NVM_CFG1 partitions and SR-IOV
@@ -20,4 +19,3 @@ std::uint32_t SetLKPDcbNvramCfg(AdapterRecord* rec, const DcbNvramCfg* cfg);
 std::uint32_t GetNUXXFwInfo(AdapterRecord* rec, NUXX_FW_INFO* info);
 std::uint32_t GetNUXXFwInfoEx(AdapterRecord* rec, NUXX_FW_INFO_EX* info);
 std::uint32_t JVD_SFP_Decode_Cmd(AdapterRecord* rec, DECODED_SFP_DATA* data);
-std::uint32_t create_json_response(std::FILE* file, std::uint32_t count, const char* service_name);

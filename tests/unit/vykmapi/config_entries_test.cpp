@@ -229,10 +229,15 @@ TEST_F(ConfigEntriesTest, TheReportFileIsEmptiedAndNeverOpenedThroughALink) {
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   // An existing one is emptied before the report is written.
   ::chmod(report.c_str(), 0600);
-  WriteFile(report, "an older report");
+  WriteFile(report, "an older report, longer than the new one would be if it were only appended to " +
+                        std::string(20000, '.'));
   ::chmod(report.c_str(), 0600);
   ASSERT_EQ(VykmapiGetOEMRequestedInfo(H("vmnic3"), "/tmp/oem.json"), VYKMAPI_OK);
-  EXPECT_EQ(ReadFile(report), "");
+  const std::string written = ReadFile(report);
+  EXPECT_EQ(written.substr(0, 2), "{\n");
+  EXPECT_EQ(written.find("an older report"), std::string::npos);
+  EXPECT_NE(written.find("\"interfacename\": \"vmnic3\","), std::string::npos) << written;
+  EXPECT_EQ(written.substr(written.size() - 2), "}\n");
   // A link at the path is refused and its target left alone.
   const std::string target = root_ + "/tmp/target";
   WriteFile(target, "keep");
