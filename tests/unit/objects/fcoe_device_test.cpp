@@ -67,6 +67,11 @@ std::string Lists(DvFCoEDevice& d) {
       for (const TAMSIN_LUN_INFO& l : luns) out += (&l != &luns[0] ? " " : "") + std::to_string(l.ScsiLunNum);
       out += "]";
     }
+    if (targets.empty()) {
+      TamsinLunList luns(1);
+      const DvResult r = d.GetVNPortTargetLuns(i, 0, luns);
+      out += " luns of t0 " + std::to_string(r) + (luns.size() == 1 ? " untouched" : " written");
+    }
     out += "\n";
   }
   TAMSIN_VNPORT_INFO v{};
@@ -118,8 +123,8 @@ TEST_F(FcoeDeviceTest, VNPortsTargetsAndLunsOverEachTransport) {
     EXPECT_EQ(Run(t.Host(R"("npiv_vports": 2, )" + Targets({2, 0, 1}))),
               "result 0\n"
               "vnport 0 tgts 3 stats 1009: t0/2[0 1] t1/0[] t2/1[0]\n"
-              "vnport 1 tgts 0 stats 1010:\n"
-              "vnport 2 tgts 0 stats 1011:\n"
+              "vnport 1 tgts 0 stats 1010: luns of t0 0 untouched\n"
+              "vnport 2 tgts 0 stats 1011: luns of t0 0 untouched\n"
               "beyond 22 22 22 22 untouched")
         << t.name;
   }
@@ -137,8 +142,8 @@ TEST_F(FcoeDeviceTest, AVNPortFailingInTheMiddleIsSkipped) {
   for (const Transport& t : FcoeTransports()) {
     EXPECT_EQ(Run(t.Host(R"("npiv_vports": 2)", t.Fault(Request::kPort, R"("driver_status": 5)", 4))),
               "result 0\n"
-              "vnport 0 tgts 0 stats 1009:\n"
-              "vnport 2 tgts 0 stats 1011:\n"
+              "vnport 0 tgts 0 stats 1009: luns of t0 0 untouched\n"
+              "vnport 2 tgts 0 stats 1011: luns of t0 0 untouched\n"
               "beyond 22 22 22 22 untouched")
         << t.name;
   }
@@ -148,8 +153,8 @@ TEST_F(FcoeDeviceTest, FailingStatisticsAreKeptAsTheLibraryLeftThem) {
   const Transport& t = FcoeTransports()[0];
   EXPECT_EQ(Run(t.Host(R"("npiv_vports": 1)", t.Fault(Request::kStats, R"("driver_status": 7)"))),
             "result 0\n"
-            "vnport 0 tgts 0 stats 0:\n"
-            "vnport 1 tgts 0 stats 1010:\n"
+            "vnport 0 tgts 0 stats 0: luns of t0 0 untouched\n"
+            "vnport 1 tgts 0 stats 1010: luns of t0 0 untouched\n"
             "beyond 22 22 22 22 untouched");
 }
 
@@ -167,7 +172,7 @@ TEST_F(FcoeDeviceTest, FailingTargetQueriesLeaveTheListsEmpty) {
   const Transport& t = FcoeTransports()[0];
   EXPECT_EQ(Run(t.Host(Targets({1, 1}), t.Fault(Request::kTarget, R"("driver_status": 5)", 0, 0))),
             "result 0\n"
-            "vnport 0 tgts 2 stats 1009:\n"
+            "vnport 0 tgts 2 stats 1009: luns of t0 0 untouched\n"
             "beyond 22 22 22 22 untouched");
 }
 
@@ -283,8 +288,8 @@ class FcoeStandInTest : public ::testing::Test {
 TEST_F(FcoeStandInTest, AnAllOnesNpivCountIsCapped) {
   script_.npivFailFrom = 2;
   EXPECT_EQ(Make(0xFFFFFFFF),
-            "vnport 0 tgts 0 stats 5:\n"
-            "vnport 1 tgts 0 stats 5:\n"
+            "vnport 0 tgts 0 stats 5: luns of t0 0 untouched\n"
+            "vnport 1 tgts 0 stats 5: luns of t0 0 untouched\n"
             "beyond 22 22 22 22 untouched");
   EXPECT_EQ(script_.vnPortCalls, DvFCoEDeviceImp::kMaxVNPortPasses);
   EXPECT_EQ(script_.vnPortCalls, 65536u);
@@ -308,19 +313,19 @@ TEST_F(FcoeStandInTest, MoreRecordsThanGivenAreCutToThoseGiven) {
 
 TEST_F(FcoeStandInTest, ACountOfZeroMakesNoSecondCall) {
   script_.targets = {{0, 0, {}}};
-  EXPECT_EQ(Make(0), "vnport 0 tgts 1 stats 5:\nbeyond 22 22 22 22 untouched");
+  EXPECT_EQ(Make(0), "vnport 0 tgts 1 stats 5: luns of t0 0 untouched\nbeyond 22 22 22 22 untouched");
   EXPECT_EQ(script_.calls, (std::vector<std::string>{"tgt 0 null"}));
 }
 
 TEST_F(FcoeStandInTest, ACountQueryFailingOtherwiseEndsTheTargets) {
   script_.targets = {{TAMSIN_STATUS_DRIVER_FAILED, 3, {}}};
-  EXPECT_EQ(Make(0), "vnport 0 tgts 1 stats 5:\nbeyond 22 22 22 22 untouched");
+  EXPECT_EQ(Make(0), "vnport 0 tgts 1 stats 5: luns of t0 0 untouched\nbeyond 22 22 22 22 untouched");
   EXPECT_EQ(script_.calls, (std::vector<std::string>{"tgt 0 null"}));
 }
 
 TEST_F(FcoeStandInTest, ACountBeyondTheBoundIsNotAllocated) {
   script_.targets = {{TAMSIN_STATUS_COUNT_TOO_SMALL, 0xFFFFFFFF, {}}};
-  EXPECT_EQ(Make(0), "vnport 0 tgts 1 stats 5:\nbeyond 22 22 22 22 untouched");
+  EXPECT_EQ(Make(0), "vnport 0 tgts 1 stats 5: luns of t0 0 untouched\nbeyond 22 22 22 22 untouched");
   EXPECT_EQ(script_.calls, (std::vector<std::string>{"tgt 0 null"}));
 }
 
