@@ -34,8 +34,11 @@ inline constexpr std::uint32_t kKwadDeviceId = 0x1639;
 inline constexpr std::uint32_t kKwaeDeviceId = 0x163B;
 inline constexpr std::uint32_t kKwafDeviceId = 0x163D;
 inline constexpr std::uint32_t kGigabitChipNumbers[] = {kKwadDeviceId, kKwaeDeviceId, kKwafDeviceId};
-// The legacy 10/100 chip of the earlier line, whose model text is made from its device id.
+// The legacy 10/100 chip of the earlier line, whose model text is made from its device id, and
+// its second device id (no board of the adapter-model data set carries that one).
 inline constexpr std::uint32_t kKwaaDeviceId = 0x1614;
+inline constexpr std::uint32_t kKwaaSecondDeviceId = 0x1615;
+inline constexpr std::uint32_t kKwaaDeviceIds[] = {kKwaaDeviceId, kKwaaSecondDeviceId};
 
 // 10G family (driver "pwf2x" or the native 10G driver), by chip generation.
 inline constexpr std::uint32_t kTzraDeviceId = 0x164E;    // generation Jva
@@ -319,6 +322,29 @@ inline constexpr DeviceName kDeviceNames[] = {
     {kMakerVendorId, kCurrentStorageAltDeviceId, "WF2 Lkp Storage Function"},
     {kMakerVendorId, kCurrentStorageExtraDeviceId, "WF2 Wkb Storage Function"},
 };
+
+// The diagnostic tests a PCI function offers, by chip (chip number = chip revision >> 12, the
+// function's device id in this line; the revision letter in bits 8 to 11, the metal below).
+// The external memory test runs on the older ASIC revisions 0 to 7 and 9 to 12 and on the
+// second gigabit family's chips.
+inline constexpr std::uint32_t kMemoryTestChipNumbers[] = {kKwadDeviceId, kKwaeDeviceId, kKwafDeviceId};
+// The loopback and EEPROM tests of the Kwad chip need one of four revisions; a revision is
+// compared with its low metal bits ignored (four, or five for the last).
+struct ChipRevision {
+  std::uint32_t chip_rev;
+  std::uint32_t ignored_bits;
+};
+inline constexpr std::uint32_t kRevisionTestChipNumber = kKwadDeviceId;
+inline constexpr ChipRevision kRevisionTestRevisions[] = {{(kKwadDeviceId << 12) | 0x000, 0xF},
+                                                          {(kKwadDeviceId << 12) | 0x010, 0xF},
+                                                          {(kKwadDeviceId << 12) | 0x100, 0xF},
+                                                          {(kKwadDeviceId << 12) | 0x120, 0x1F}};
+// The chip number no self test knows.
+inline constexpr std::uint32_t kUntestableChipNumber = 12;
+// The 10G variants the function predicates name: the first chips (Jva, Jvah) and generation
+// Jvb.
+inline constexpr const auto& kTzraVariantADeviceIds = kFirstTenGigChipIds;
+inline constexpr const auto& kTzraVariantBDeviceIds = kJvbDeviceIds;
 
 // Helpers over the tables above.
 constexpr bool IsLineVendor(std::uint32_t vendor_id) {

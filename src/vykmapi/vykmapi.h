@@ -720,16 +720,140 @@ std::uint32_t VykmapiGetMgmtSharedMem(std::uint32_t handle, std::uint32_t offset
 // information report. The records are laid out by the family routines that fill them; each
 // begins with its version word where it has one.
 
-struct RES_CFG;             // 10G resource configuration, version 3
-struct NIC_PART_CFG;        // 10G NIC partitions
 struct NUXX_NIC_PART_CFG;   // current-family NIC partitions
-struct NIV_CFG;
-struct NIV_PORT_PROFILE;
-struct VLAN_TABLE;
-struct SRIOV_SWITCH_INFO;
-struct SRIOV_SWITCH_STATS;
-struct VF_INFO;
-struct VF_STATS;
+
+// The resource configuration of a 10G port (132 bytes, version 3).
+struct RES_CFG {
+  std::uint32_t version;
+  std::uint32_t flags;  // 0x20 FCoE, 0x08 iSCSI; 0 as read
+  std::uint32_t reserved[28];
+  std::uint32_t prevent_fcoe;  // non-zero: the port's NVRAM bars the protocol
+  std::uint32_t prevent_iscsi;
+  std::uint32_t enabled_protocols;  // bit 0 FCoE, bit 1 iSCSI offload on by default
+};
+static_assert(sizeof(RES_CFG) == 132 && offsetof(RES_CFG, prevent_fcoe) == 120);
+inline constexpr std::uint32_t kResCfgFcoe = 0x1;   // enabled_protocols
+inline constexpr std::uint32_t kResCfgIscsi = 0x2;
+
+// The NIC partitions of a 10G adapter (1,064 bytes, versions 1 to 5).
+struct NIC_PART_PORT_CFG {
+  std::uint8_t flow_control;  // 0 automatic, 1 to 4 the explicit settings
+  std::uint8_t reserved[67];
+};
+struct NIC_PART_FUNC_CFG {
+  std::uint8_t flags;  // bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE; bits 4 to 7 the caller's
+  std::uint8_t min_bw;
+  std::uint16_t max_bw;
+  std::uint32_t reserved4;
+  std::uint64_t net_mac_addr;  // the six address bytes in order, then two zero bytes
+  std::uint64_t iscsi_mac_addr;
+  std::uint64_t fcoe_mac_addr;
+  std::uint64_t fcoe_wwn_port_name;  // the eight name bytes in order
+  std::uint64_t fcoe_wwn_node_name;
+  std::uint32_t pf_allocation;  // versions 4 and 5
+  std::uint8_t reserved52[44];
+};
+struct NIC_PART_CFG {
+  std::uint32_t version;
+  std::uint32_t flags;  // bit 0 NPAR 1.0, bit 1 NPAR 1.5, bit 2 Tkmo
+  NIC_PART_PORT_CFG port_cfg[2];  // the first port of path 0 and of path 1
+  NIC_PART_FUNC_CFG func_cfg[8];
+  NIC_PART_PORT_CFG port_cfg_ext[2];  // the second port of each path (versions 3 to 5)
+  std::uint32_t prevent_fcoe;         // versions 3 to 5
+  std::uint32_t sriov_enabled;        // versions 4 and 5
+  std::uint32_t sriov_supported;
+  std::uint32_t prevent_iscsi;  // version 5
+};
+static_assert(sizeof(NIC_PART_FUNC_CFG) == 96 && sizeof(NIC_PART_CFG) == 1064 && offsetof(NIC_PART_CFG, func_cfg) == 144);
+inline constexpr std::uint8_t kPartIscsi = 0x4;  // flags of a function entry
+inline constexpr std::uint8_t kPartFcoe = 0x8;
+
+// VN-tag configuration of a 10G adapter (1,616 bytes, versions 1 to 3).
+struct NIV_PORT_CFG {
+  std::uint8_t flow_control;
+  std::uint8_t reserved[43];
+};
+struct NIV_FUNC_CFG {
+  std::uint32_t bw_weight;
+  std::uint32_t bw_max;
+  std::uint8_t func_flags;  // bit 1 as stored, bit 2 iSCSI, bit 3 FCoE
+  std::uint8_t func_flag8;
+  std::uint8_t func_flag16;
+  std::uint8_t reserved11[5];
+  std::uint64_t l2_mac;
+  std::uint64_t iscsi_mac;
+  std::uint64_t fcoe_mac;
+  std::uint64_t wwpn;
+  std::uint64_t wwnn;
+  char profile_name[80];
+  std::uint8_t reserved136[40];
+};
+struct NIV_CFG {
+  std::uint32_t version;
+  std::uint32_t niv_flags;  // bit 0 VN-tag mode
+  std::uint8_t reserved[16];
+  NIV_PORT_CFG port[4];
+  NIV_FUNC_CFG func[8];
+  std::uint32_t prevent_fcoe;   // version 2
+  std::uint32_t prevent_iscsi;  // version 3
+};
+static_assert(sizeof(NIV_FUNC_CFG) == 176 && sizeof(NIV_CFG) == 1616);
+
+// The VN-tag port profile (5,136 bytes, version 1).
+struct NIV_PORT_PROFILE {
+  std::uint32_t version;
+  std::uint32_t reserved;
+  std::uint32_t mfw_niv_word[2];
+  std::uint8_t profiles[5120];
+};
+static_assert(sizeof(NIV_PORT_PROFILE) == 5136);
+
+// The VLAN table of a 10G adapter (5,640 bytes, version 1).
+struct VLAN_TABLE_PORT {
+  std::uint8_t vlan_mode;
+  std::uint8_t reserved[127];
+};
+struct VLAN_TABLE_FUNC {
+  std::uint16_t pvid;
+  std::uint8_t pcp;
+  std::uint8_t nvram_top;  // written to bits 24 to 31 of the NVRAM word
+  std::uint8_t reserved4[60];
+  std::uint32_t vlan_bitmap[128];
+  std::uint8_t reserved576[64];
+};
+struct VLAN_TABLE {
+  std::uint32_t version;
+  std::uint32_t reserved;
+  VLAN_TABLE_PORT port[4];
+  VLAN_TABLE_FUNC func[8];
+};
+static_assert(sizeof(VLAN_TABLE_FUNC) == 640 && sizeof(VLAN_TABLE) == 5640);
+
+// SR-IOV switch and virtual-function records (version 1 each).
+struct SRIOV_SWITCH_INFO {
+  std::uint32_t version;
+  std::uint8_t vf_count;
+  std::uint8_t reserved[59];
+};
+struct SRIOV_SWITCH_STATS {
+  std::uint32_t version;
+  std::uint8_t active_vfs;
+  std::uint8_t reserved[59];
+};
+struct VF_INFO {
+  std::uint32_t version;
+  std::uint32_t vf_index;
+  std::uint8_t mac[6];
+  std::uint16_t vlan;
+  std::uint8_t reserved[48];
+};
+struct VF_STATS {
+  std::uint32_t version;
+  std::uint32_t vf_index;
+  std::uint64_t counters[8];
+};
+static_assert(sizeof(SRIOV_SWITCH_INFO) == 64 && sizeof(VF_INFO) == 64 && sizeof(VF_STATS) == 72);
+
 struct NUXX_FW_INFO;
 struct NUXX_FW_INFO_EX;
 struct DECODED_SFP_DATA;
@@ -764,6 +888,9 @@ std::uint32_t VykmapiGetSRIOVforSF(std::uint32_t handle, std::uint32_t* enabled,
 std::uint32_t VykmapiSetSRIOVforSF(std::uint32_t handle, std::uint32_t enable, std::uint32_t vf_count);
 std::uint32_t VykmapiGetSRIOVSwitchInfo(std::uint32_t handle, SRIOV_SWITCH_INFO* info);
 std::uint32_t VykmapiGetSRIOVSwitchStats(std::uint32_t handle, SRIOV_SWITCH_STATS* stats);
+// The VF records of the adapter. For the information `vf` carries the address of the caller's
+// u32 count (in: records given, out: records filled); for the statistics it carries the address
+// of a switch statistics record and the u32 after it is the number of records given.
 std::uint32_t VykmapiGetSRIOVVFInfo(std::uint32_t handle, std::uint64_t vf, VF_INFO* info);
 std::uint32_t VykmapiGetSRIOVVFStats(std::uint32_t handle, std::uint64_t vf, std::uint32_t unused, VF_STATS* stats);
 // The multi-function mode of the function; `record` is the caller's record whose version

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "platform/product_data.h"
+
 #include "vykmapi/adapter_record.h"
 
 // Chip ids (chip_rev_id >> 12), ascending.
@@ -31,7 +33,7 @@ enum RuvoChipId : std::uint32_t {
 inline constexpr std::uint32_t kRuvoLastAsicRevision = 12;
 
 // PCI device ids of the earlier maker's boards that the chip tests compare.
-inline constexpr std::uint32_t kKwaaDeviceIds[] = {0x1614, 0x1615};  // the 10/100 Kwaa chip
+inline constexpr const auto& kKwaaDeviceIds = skelder::product::kKwaaDeviceIds;  // the 10/100 Kwaa chip
 inline constexpr std::uint32_t kAsfDevice1 = 0x16F0;
 inline constexpr std::uint32_t kAsfDevice2 = 0x16F1;
 inline constexpr std::uint32_t kAsfDevice3 = 0x16F2;

@@ -1,0 +1,115 @@
+#pragma once
+// The words of the management library's two adapter records that the objects read by meaning
+// but that the library keeps in its chip-layer slots, named once here; and the bounded text
+// copies between the records' fixed character fields.
+//
+// VYK_ADAPTER_INFO: the first two chip-layer words of the information block (after the driver
+// version text) are the link state word (0 up, 1 down, 2 unknown, as a storage port reports
+// it) and the speed in Mbit/s; the four chip-layer words after the driver name are the third
+// and fourth resource words (the resource value and its kind, 2 for a memory resource), the
+// memory base and the memory end. The location words are the PCI revision, bus, device,
+// function number and the word that follows it.
+//
+// VYK_PLOR_ADAPTER_INFO_EX: the extended-information word and its detail byte are the
+// interrupt kind (0 line, 1 message interrupts) and the interrupt value; a storage port's
+// details mark themselves present there. The PCI Express width code is the link word at 48 and
+// the first of the two link words, the speed the second; the current-family word before the
+// port count is the speed in Mbit/s; the word after the port count is passed through. The
+// chip-layer address bytes hold the iSCSI MAC address.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "vykmapi/vykmapi.h"
+
+namespace skelder::objects {
+
+// ---- VYK_ADAPTER_INFO ----
+
+inline std::uint32_t& LinkStateWord(VYK_ADAPTER_INFO& r) { return r.block.chip_words[0]; }
+inline std::uint32_t& SpeedMbps(VYK_ADAPTER_INFO& r) { return r.block.chip_words[1]; }
+inline std::uint32_t& PciRevision(VYK_ADAPTER_INFO& r) { return r.location[0]; }
+inline std::uint32_t& PciBus(VYK_ADAPTER_INFO& r) { return r.location[1]; }
+inline std::uint32_t& PciDevice(VYK_ADAPTER_INFO& r) { return r.location[2]; }
+inline std::uint32_t& PciFunction(VYK_ADAPTER_INFO& r) { return r.location[3]; }
+inline std::uint32_t& LocationWord(VYK_ADAPTER_INFO& r) { return r.location[4]; }
+inline std::uint32_t& ResourceValue(VYK_ADAPTER_INFO& r) { return r.chip_words[0]; }  // third resource word
+inline std::uint32_t& ResourceKind(VYK_ADAPTER_INFO& r) { return r.chip_words[1]; }   // fourth resource word
+inline std::uint32_t& MemoryBase(VYK_ADAPTER_INFO& r) { return r.chip_words[2]; }
+inline std::uint32_t& MemoryEnd(VYK_ADAPTER_INFO& r) { return r.chip_words[3]; }
+
+inline std::uint32_t LinkStateWord(const VYK_ADAPTER_INFO& r) { return r.block.chip_words[0]; }
+inline std::uint32_t SpeedMbps(const VYK_ADAPTER_INFO& r) { return r.block.chip_words[1]; }
+inline std::uint32_t PciRevision(const VYK_ADAPTER_INFO& r) { return r.location[0]; }
+inline std::uint32_t PciBus(const VYK_ADAPTER_INFO& r) { return r.location[1]; }
+inline std::uint32_t PciDevice(const VYK_ADAPTER_INFO& r) { return r.location[2]; }
+inline std::uint32_t PciFunction(const VYK_ADAPTER_INFO& r) { return r.location[3]; }
+inline std::uint32_t LocationWord(const VYK_ADAPTER_INFO& r) { return r.location[4]; }
+inline std::uint32_t ResourceValue(const VYK_ADAPTER_INFO& r) { return r.chip_words[0]; }
+inline std::uint32_t ResourceKind(const VYK_ADAPTER_INFO& r) { return r.chip_words[1]; }
+inline std::uint32_t MemoryBase(const VYK_ADAPTER_INFO& r) { return r.chip_words[2]; }
+inline std::uint32_t MemoryEnd(const VYK_ADAPTER_INFO& r) { return r.chip_words[3]; }
+
+// The resource kind of a memory resource.
+inline constexpr std::uint32_t kMemoryResource = 2;
+
+// ---- VYK_PLOR_ADAPTER_INFO_EX ----
+
+inline constexpr std::uint32_t kIscsiBootDevice = 1u << 3;  // supported_flag
+inline constexpr std::uint32_t kTenGigBootBit = 1u << 12;   // supported_flag
+inline constexpr std::uint32_t kExtendedInfoPresent = 1u << 31;  // supported_flag
+
+inline std::uint32_t& InterruptKind(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
+inline std::uint32_t InterruptKind(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
+inline std::uint8_t InterruptValue(const VYK_PLOR_ADAPTER_INFO_EX& d) { return static_cast<std::uint8_t>(d.ext_detail); }
+inline std::uint32_t& DetailsPresent(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
+inline std::uint32_t& BusWidth(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_link; }
+inline std::uint32_t& PcieWidth(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_words[0]; }
+inline std::uint32_t& PcieSpeed(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_words[1]; }
+inline std::uint32_t& DetailsSpeedMbps(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.current_word; }
+inline std::uint8_t* IscsiMac(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.chip_address_bytes; }  // six bytes
+inline const std::uint8_t* IscsiMac(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.chip_address_bytes; }
+inline std::uint32_t PortCountWord(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.chip_word; }  // after uMaxPhyPorts
+
+// ---- Texts of fixed fields ----
+
+// The text of a character field: up to its first zero, never beyond the field.
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]) {
+  std::size_t n = 0;
+  while (n < N && field[n] != '\0') ++n;
+  return std::string(field, n);
+}
+template <std::size_t N>
+std::string FieldText(const std::uint8_t (&field)[N]) {
+  std::size_t n = 0;
+  while (n < N && field[n] != 0) ++n;
+  return std::string(reinterpret_cast<const char*>(field), n);
+}
+
+// Copies the text of a source field (bytes up to its first zero or its end) into a character
+// field, cut to `limit` characters and to what the field holds with its terminator; the rest of
+// the field is zeroed.
+template <std::size_t N>
+void CopyText(char (&dst)[N], const std::uint8_t* src, std::size_t srcSize, std::size_t limit = N - 1) {
+  std::size_t n = 0;
+  const std::size_t most = limit < N - 1 ? limit : N - 1;
+  while (n < srcSize && n < most && src[n] != 0) {
+    dst[n] = static_cast<char>(src[n]);
+    ++n;
+  }
+  for (std::size_t i = n; i < N; ++i) dst[i] = '\0';
+}
+template <std::size_t N, std::size_t M>
+void CopyField(char (&dst)[N], const std::uint8_t (&src)[M], std::size_t limit = N - 1) {
+  CopyText(dst, src, M, limit);
+}
+template <std::size_t N>
+void CopyField(char (&dst)[N], const char* text) {
+  std::size_t n = 0;
+  while (text != nullptr && text[n] != '\0') ++n;
+  CopyText(dst, reinterpret_cast<const std::uint8_t*>(text != nullptr ? text : ""), n);
+}
+
+}  // namespace skelder::objects
