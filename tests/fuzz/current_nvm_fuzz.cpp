@@ -9,9 +9,9 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/utsname.h>
 
 #include "fuzz_input.h"
+#include "host_replies.h"
 #include "platform/backend.h"
 #include "vykmapi/current/nic_partition.h"
 #include "vykmapi/current/nvm_directory.h"
@@ -23,34 +23,12 @@ namespace {
 
 constexpr const char* kName = "vmnic0";
 
-class CurrentChipReplies : public skelder::platform::Backend {
+class CurrentChipReplies : public skelder::fuzz::HostReplies {
  public:
   CurrentChipReplies(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {
     if (bytes_.empty()) bytes_.push_back(0);
   }
   const char* Name() const override { return "fuzz current chip"; }
-  int Open(const char* path, int flags, mode_t mode) override {
-    return skelder::platform::HostBackend().Open(path, flags, mode);
-  }
-  int Close(int fd) override { return skelder::platform::HostBackend().Close(fd); }
-  int Ioctl(int fd, unsigned long request, void* arg) override {
-    return skelder::platform::HostBackend().Ioctl(fd, request, arg);
-  }
-  int Fstat(int fd, struct stat* st) override { return skelder::platform::HostBackend().Fstat(fd, st); }
-  int Socket(int domain, int type, int protocol) override {
-    return skelder::platform::HostBackend().Socket(domain, type, protocol);
-  }
-  int Uname(struct utsname* name) override {
-    std::memset(name, 0, sizeof *name);
-    std::strcpy(name->sysname, "VMkernel");
-    std::strcpy(name->release, "7.0.3");
-    return 0;
-  }
-  uid_t Geteuid() override { return 0; }
-  int Gethostname(char* name, std::size_t size) override {
-    return skelder::platform::HostBackend().Gethostname(name, size);
-  }
-  std::time_t Time() override { return 0; }
   int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t, vmk_MgmtUserHandle* handle) override {
     if (std::strncmp(signature->name.string, "reviduv", sizeof signature->name.string) != 0) return VMK_NOT_FOUND;
     *handle = 1;
