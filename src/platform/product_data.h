@@ -361,4 +361,14 @@ constexpr bool Contains(std::span<const std::uint32_t> ids, std::uint32_t id) {
   return false;
 }
 
+// The drivers the firmware tool works through, each with the oldest version it accepts.
+struct ToolDriverMinimum {
+  const char* driver;
+  unsigned major;
+  unsigned minor;
+  unsigned build;
+};
+inline constexpr ToolDriverMinimum kFirmwareToolDrivers[] = {
+    {"pwf2", 7, 8, 0}, {"pwf2x", 7, 8, 0}, {"dorv", 7, 8, 0}, {"reviduv", 3, 30, 0}};
+
 }  // namespace skelder::product

@@ -396,6 +396,10 @@ std::uint32_t VykmapiTestASF(std::uint32_t handle);
 // single register, memory and PCI configuration words. Each entry takes the access key as its
 // last argument; a refused key never reaches the device.
 
+// The access key in force, terminated, for the firmware tool to present (never to be logged);
+// false when `out` is shorter than 39 bytes.
+bool CurrentAccessKey(char* out, std::size_t size);
+
 // NIC-memory access types.
 enum NicMemType : std::uint32_t {
   kNicMemIndirectRegister = 0,

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "diag_sets.h"
 #include "vykmapi/diag_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
@@ -68,19 +69,8 @@ class EntriesTest : public VykmapiHostTest {
     ForgetDiagSets();
     VykmapiHostTest::TearDown();
   }
-  // Gives back what this process holds and removes the sets of this test's functions (their
-  // MACs are this process's own), so repeated runs leave nothing behind.
-  static void ForgetDiagSets() {
-    for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
-      UnInitDiag(r);
-      std::uint32_t key = 0;
-      std::uint32_t status = 0;
-      if (DiagKey(r, &key, &status)) {
-        int set = ::semget(static_cast<key_t>(key), 0, 0);
-        if (set >= 0) ::semctl(set, 0, IPC_RMID);
-      }
-    }
-  }
+  // Gives back what this process holds and removes the sets of this test's functions.
+  static void ForgetDiagSets() { ForgetLibraryDiagSets(); }
   static std::uint32_t H(const char* name) {
     AdapterRecord* rec = Find(name);
     EXPECT_NE(rec, nullptr) << name;
