@@ -60,6 +60,7 @@ struct Calls {
   std::uint32_t vfFilled = 0;                    // the count the VF information query leaves
   std::uint8_t activeVfs = 0;                    // the switch statistics' active VFs
   NUXX_NIC_PART_CFG nuxx{};                      // what the partition queries fill
+  std::uint32_t resEnabled = 0;                  // the resource record's protocols
 };
 inline Calls* gCalls = nullptr;
 
@@ -103,6 +104,11 @@ inline std::uint32_t FakeGetNuxx(std::uint32_t handle, NUXX_NIC_PART_CFG* cfg) {
     *cfg = gCalls->nuxx;
     cfg->version = version;
   }
+  return answer;
+}
+inline std::uint32_t FakeGetRes(std::uint32_t handle, RES_CFG* cfg) {
+  const std::uint32_t answer = RecordEntry<"GetResourceConfig">(handle, cfg);
+  if (answer == VYKMAPI_OK) cfg->enabled_protocols = gCalls->resEnabled;
   return answer;
 }
 inline std::uint32_t FakeGetSriov(std::uint32_t handle, std::uint32_t* enabled, std::uint32_t* count) {
@@ -165,7 +171,7 @@ inline FunctionEntries FakeFunctionEntries() {
           RecordEntry<"GetSRIOVSwitchStats", SRIOV_SWITCH_STATS>,
           FakeVfInfo,
           FakeVfStats,
-          RecordEntry<"GetResourceConfig", RES_CFG>,
+          FakeGetRes,
           RecordEntry<"SetResourceConfig", RES_CFG>,
           RecordEntry<"GetVLANTableCfg", VLAN_TABLE>,
           RecordEntry<"SetVLANTableCfg", VLAN_TABLE>};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nic_host.h"
+#include "objects/dv_function.h"
 #include "objects/plor_nic_param.h"
 
 namespace skelder::objects {
@@ -123,6 +124,28 @@ TEST_F(NdisDeviceTest, AWriteNeedingARebootIsRemembered) {
   PlorNicParamList now;
   ASSERT_EQ(d.GetPlorNicParams(now), 0u);
   EXPECT_EQ(Find(now, "FlowControl")->EnumCurrentValue, 3u) << "the later write was made";
+}
+
+// The function's diagnostic bracket and self tests reach the management library's own entries
+// on a simulated host whose current-family driver fails its NVRAM test.
+TEST_F(NdisDeviceTest, TheFunctionsSelfTestsOverTheLibrary) {
+  std::string adapter = Adapter("lka", "current", "0x1c5b", "0x8070", 94, "vmnic8", 8, "reviduv");
+  adapter.insert(1, R"("current": {"self_test_failures": [4]}, )");
+  Start(R"({"adapters": [)" + adapter + "]}");
+  const std::uint32_t handle = Handle("vmnic8");
+  VYK_ADAPTER_INFO info{};
+  info.version = kAdapterInfoVersion;
+  ASSERT_EQ(VykmapiGetPhyNic(handle, &info), VYKMAPI_OK);
+  DvFunction f;
+  ASSERT_EQ(f.SetIdAndHandle("vmnic8", handle, &info, nullptr), 0u);
+  EXPECT_NE(f.TestEEPROM(), 0u) << "outside diagnostic mode";
+  ASSERT_EQ(f.InitDiag(), 0u);
+  EXPECT_EQ(f.IsInDiag(), 1u);
+  EXPECT_EQ(f.TestControlRegisters(), 0u);
+  EXPECT_EQ(f.TestEEPROM(), VYKMAPI_READ_EEPROM_FAILED);
+  EXPECT_EQ(f.TestInternalMemory(), 0u);
+  EXPECT_EQ(f.UnInitDiag(), 0u);
+  EXPECT_EQ(f.IsInDiag(), 0u);
 }
 
 // ---- A stand-in parameter set ----
@@ -246,6 +269,69 @@ TEST_F(NdisParamStandInTest, BuilderFailures) {
   fake_.params.erase("JumboPacket");
   PlorNicParamList params;
   EXPECT_EQ(BuildPlorNicParams(Handle("vmnic8"), params), 1u) << "a parameter whose texts cannot be read";
+}
+
+// The function's own setter over the same parameters: it writes every request (only the known
+// ones with ignoreUnknown), refuses a write answered 201, and guards the restart with the
+// details it was handed.
+TEST_F(NdisParamStandInTest, TheFunctionVariantDiffers) {
+  const std::uint32_t handle = Handle("vmnic8");
+  VYK_ADAPTER_INFO info{};
+  info.version = kAdapterInfoVersion;
+  ASSERT_EQ(VykmapiGetPhyNic(handle, &info), VYKMAPI_OK);
+  struct Case {
+    const char* what;
+    std::uint32_t nicType;  // 0: the record's own
+    std::uint32_t supportedFlag;
+    std::map<std::string, std::uint32_t> writeAnswers;
+    std::uint32_t listStatus;
+    bool noRestart, ignoreUnknown;
+    DvResult result;
+    std::vector<std::string> writes;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"unchanged values are written too", 0, 0, {}, VYKMAPI_OK, true, false, 0,
+       {"JumboPacket=1500", "Hex=0x1f"}, {}},
+      {"unknown requests are passed over", 0, 0, {}, VYKMAPI_OK, false, true, 0,
+       {"JumboPacket=1500", "Hex=0x1f"}, {"restart 2"}},
+      {"a write answered 201 fails", 0, 0, {{"JumboPacket", VYKMAPI_REBOOT_REQUIRED}}, VYKMAPI_OK, true, false, 22,
+       {"JumboPacket=1500"}, {}},
+      {"an iSCSI boot function is not restarted", 0, 1u << 3, {}, VYKMAPI_OK, false, false, 23,
+       {"JumboPacket=1500", "Hex=0x1f"}, {}},
+      {"the builder's failure", 0, 0, {}, VYKMAPI_DRIVER_COMMUNICATE_ERROR, false, false, 75, {}, {}},
+      {"a family without parameters", 2, 0, {}, VYKMAPI_OK, false, false, 1, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_.writes.clear();
+    fake_.calls.clear();
+    fake_.writeAnswers = c.writeAnswers;
+    fake_.listStatus = c.listStatus;
+    VYK_ADAPTER_INFO record = info;
+    if (c.nicType != 0) record.block.nic_type = c.nicType;
+    VYK_PLOR_ADAPTER_INFO_EX details{};
+    details.version = kPlorInfoVersion;
+    details.supported_flag = c.supportedFlag;
+    DvFunction f;
+    ASSERT_EQ(f.SetIdAndHandle("id:vmnic8", handle, &record, &details), 0u);
+    PlorNicParamList requests = {Int("JumboPacket", 1500), Int("Hex", 0x1f)};
+    if (c.ignoreUnknown) requests.push_back(Int("NotAParameter", 1));
+    EXPECT_EQ(f.SetPlorNicParams(requests, c.noRestart, c.ignoreUnknown), c.result);
+    EXPECT_EQ(fake_.writes, c.writes);
+    EXPECT_EQ(fake_.calls, c.calls);
+  }
+  // The reader: 25 outside the three families, else the descriptors.
+  fake_.listStatus = VYKMAPI_OK;
+  DvFunction f;
+  ASSERT_EQ(f.SetIdAndHandle("id:vmnic8", handle, &info, nullptr), 0u);
+  PlorNicParamList params;
+  EXPECT_EQ(f.GetPlorNicParams(params), 0u);
+  EXPECT_EQ(Names(params), (std::vector<std::string>{"JumboPacket", "Hex", "FlowControl", "NetworkAddress"}));
+  VYK_ADAPTER_INFO other = info;
+  other.block.nic_type = 2;
+  DvFunction g;
+  ASSERT_EQ(g.SetIdAndHandle("id:other", handle, &other, nullptr), 0u);
+  EXPECT_EQ(g.GetPlorNicParams(params), 25u);
 }
 
 }  // namespace
