@@ -121,6 +121,10 @@ struct DhcpLease {
 struct Adapter;
 struct Port;
 
+// The PCIe link speed code and lane count a function reports unless described.
+inline constexpr std::uint32_t kPcieSpeedCode = 3;
+inline constexpr std::uint32_t kPcieWidth = 8;
+
 struct Function {
   Adapter* adapter = nullptr;
   Port* port = nullptr;
@@ -139,6 +143,9 @@ struct Function {
   DhcpLease dhcp;
   std::uint32_t phy_address = 1;
   std::uint32_t irq = 0;
+  // The PCI Express link its configuration space reports ("pcie_link"): lanes and speed code.
+  std::uint32_t pcie_width = kPcieWidth;
+  std::uint32_t pcie_speed_code = kPcieSpeedCode;
   // The driver's self-test results by index (ETHTOOL_TEST); missing results are 0 (passed).
   std::vector<std::uint64_t> self_test;
   RingSizes rings;

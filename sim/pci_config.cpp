@@ -35,7 +35,7 @@ std::array<std::uint8_t, 256> ConfigSpace(const Function& fn) {
   PutU8(c.data(), pcie + 1, 0x00);
   PutU16(c.data(), pcie + 2, 0x0002);
   // Link control and status at capability + 0x10: speed in bits 16-19, width in 20-25.
-  PutU32(c.data(), pcie + 0x10, (kPcieWidth << 20) | (kPcieSpeedCode << 16));
+  PutU32(c.data(), pcie + 0x10, (fn.pcie_width << 20) | (fn.pcie_speed_code << 16));
   return c;
 }
 

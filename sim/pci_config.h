@@ -13,8 +13,7 @@ namespace skelder::sim {
 std::array<std::uint8_t, 256> ConfigSpace(const Function& fn);
 // The dword at `offset` (rounded down to a multiple of 4; 0 beyond 252).
 std::uint32_t ConfigDword(const Function& fn, std::uint32_t offset);
-// PCIe link speed code and lane count the simulated functions report.
-inline constexpr std::uint32_t kPcieSpeedCode = 3;
-inline constexpr std::uint32_t kPcieWidth = 8;
+// The PCIe link speed code and lane count that functions report unless described
+// (kPcieSpeedCode, kPcieWidth) are in host.h.
 
 }  // namespace skelder::sim

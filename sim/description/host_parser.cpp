@@ -113,6 +113,12 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
   fn->mtu = r.U32("mtu", 1500);
   fn->phy_address = r.U8("phy_address", 1);
   fn->irq = r.U32("irq", 0);
+  if (std::optional<ObjectReader> link = r.Object("pcie_link")) {
+    fn->pcie_width = link->U8("width", static_cast<std::uint8_t>(fn->pcie_width));
+    fn->pcie_speed_code = link->U8("speed", static_cast<std::uint8_t>(fn->pcie_speed_code));
+    if (fn->pcie_width > 63 || fn->pcie_speed_code > 15) link->Fail("width", "does not fit the link status field");
+    link->Finish();
+  }
   if (const nlohmann::json* results = r.Array("self_test")) {
     for (std::size_t i = 0; i < results->size(); ++i) {
       fn->self_test.push_back(ReadUnsigned((*results)[i], r.PathOf("self_test") + "[" + std::to_string(i) + "]",

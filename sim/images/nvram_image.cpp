@@ -30,6 +30,25 @@ void SealRegion(Bytes& image, std::size_t first, std::size_t end) {
   for (int i = 0; i < 4; ++i) image.at(end + i) = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
+void PutEntry(Bytes& image, std::size_t at, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset) {
+  PutBe32(image, at, sram);
+  PutBe32(image, at + 4, attribute);
+  PutBe32(image, at + 8, nvram_offset);
+}
+
+void PutBytes(Bytes& image, std::size_t offset, std::span<const std::uint8_t> bytes) {
+  if (offset > image.size() || bytes.size() > image.size() - offset) throw std::out_of_range("image bytes");
+  std::copy(bytes.begin(), bytes.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+bool RegionSealed(std::span<const std::uint8_t> image, std::size_t first, std::size_t end) {
+  if (first > end || end + 4 > image.size()) return false;
+  const std::uint32_t crc = Crc32(image.subspan(first, end - first));
+  std::uint32_t stored = 0;
+  for (int i = 3; i >= 0; --i) stored = (stored << 8) | image[end + i];
+  return crc == stored;
+}
+
 std::string ImageJson(std::span<const std::uint8_t> bytes) {
   std::string hex;
   hex.reserve(bytes.size() * 2);
@@ -56,10 +75,7 @@ Builder& Builder::BootCode(std::uint32_t words, std::uint32_t nvram_start) {
 
 Builder& Builder::Entry(std::size_t slot, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset) {
   if (slot >= kDirectoryEntries) throw std::out_of_range("directory slot");
-  const std::size_t at = kDirectory + kDirectoryEntrySize * slot;
-  PutBe32(image_, at, sram);
-  PutBe32(image_, at + 4, attribute);
-  PutBe32(image_, at + 8, nvram_offset);
+  PutEntry(image_, kDirectory + kDirectoryEntrySize * slot, sram, attribute, nvram_offset);
   return *this;
 }
 
@@ -86,8 +102,7 @@ Builder& Builder::PortWord(int port, std::size_t index, std::uint32_t value) {
 Builder& Builder::Vpd(std::span<const std::uint8_t> bytes) { return Put(kVpd, bytes.first(std::min(bytes.size(), kVpdSize))); }
 
 Builder& Builder::Put(std::size_t offset, std::span<const std::uint8_t> bytes) {
-  if (offset > image_.size() || bytes.size() > image_.size() - offset) throw std::out_of_range("image bytes");
-  std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset));
+  PutBytes(image_, offset, bytes);
   return *this;
 }
 
@@ -105,4 +120,172 @@ void Seal(images::Bytes& image) {
 }
 
 }  // namespace kwad
+
+namespace tzra {
+
+Builder::Builder(std::size_t size, bool two_paths)
+    : image_(std::max(size, kImageArea[1] + 4), 0), two_paths_(two_paths) {
+  std::copy(std::begin(kMagic), std::end(kMagic), image_.begin());
+}
+
+Builder& Builder::BootCodeWords(std::uint32_t length_words, std::uint32_t raw_address) {
+  PutBe32(image_, kBootCodeLength, length_words);
+  PutBe32(image_, kBootCodeAddress, raw_address);
+  return *this;
+}
+
+Builder& Builder::BootCode(std::uint32_t nvram_offset, std::span<const std::uint8_t> code) {
+  BootCodeWords(static_cast<std::uint32_t>(code.size() / 4), nvram_offset);
+  return Put(nvram_offset, code);
+}
+
+Builder& Builder::Entry(std::size_t slot, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset) {
+  if (slot >= kDirectoryEntries) throw std::out_of_range("directory slot");
+  PutEntry(image_, kDirectory + 12 * slot, sram, attribute, nvram_offset);
+  return *this;
+}
+
+Builder& Builder::Image(std::uint32_t type, std::uint32_t nvram_offset, std::span<const std::uint8_t> data, int slot,
+                        std::uint32_t sram, std::uint32_t processor) {
+  const std::size_t s = slot < 0 ? next_slot_ : static_cast<std::size_t>(slot);
+  if (slot < 0 && s >= kExtendedSlot) throw std::out_of_range("no free primary entry");
+  next_slot_ = std::max(next_slot_, s + 1);
+  Entry(s, sram, Attribute(type, (static_cast<std::uint32_t>(data.size()) + 3) & ~3u, processor), nvram_offset);
+  return Put(nvram_offset, data);
+}
+
+Builder& Builder::ExtendedDirectory(std::uint32_t nvram_offset) {
+  extended_ = nvram_offset;
+  Put(nvram_offset, std::vector<std::uint8_t>(kExtendedBytes + 4, 0));
+  return Entry(kExtendedSlot, 0, kExtendedAttribute, nvram_offset);
+}
+
+Builder& Builder::ExtendedImage(std::uint32_t type, std::uint32_t nvram_offset, std::span<const std::uint8_t> data,
+                                std::uint32_t sram, std::uint32_t processor) {
+  if (!extended_) throw std::logic_error("no extended directory");
+  if (extended_count_ >= kExtendedEntries) throw std::out_of_range("extended directory full");
+  const std::uint32_t length = (static_cast<std::uint32_t>(data.size()) + 3) & ~3u;  // whole words
+  PutEntry(image_, *extended_ + 8 + 12 * extended_count_, sram, Attribute(type, length, processor), nvram_offset);
+  ++extended_count_;
+  extended_total_ += length;
+  return Put(nvram_offset, data);
+}
+
+Builder& Builder::ExtendedCount(std::uint32_t count) {
+  extended_count_override_ = count;
+  return *this;
+}
+
+Builder& Builder::PortMac(int path, int port, const Mac& mac) {
+  return Put(kPortMac[path & 1] + kPortStride * static_cast<std::size_t>(port & 1) + 2, mac);
+}
+
+Builder& Builder::BackupMac(const std::array<std::uint8_t, 8>& bytes) { return Put(kBackupMac, bytes); }
+
+Builder& Builder::Vpd(std::span<const std::uint8_t> stream) {
+  Bytes block(kVpdSize, 0);
+  std::copy_n(stream.begin(), std::min(stream.size(), kVpdSize), block.begin());
+  for (std::size_t i = 0; i < kVpdSize; i += 4) std::reverse(block.begin() + i, block.begin() + i + 4);
+  return Put(kVpd, block);
+}
+
+Builder& Builder::Word(std::size_t offset, std::uint32_t value) {
+  PutBe32(image_, offset, value);
+  return *this;
+}
+
+Builder& Builder::Put(std::size_t offset, std::span<const std::uint8_t> bytes) {
+  PutBytes(image_, offset, bytes);
+  return *this;
+}
+
+images::Bytes Builder::Build() const {
+  images::Bytes image = image_;
+  if (extended_) {
+    PutBe32(image, *extended_, extended_count_override_.value_or(extended_count_));
+    PutBe32(image, *extended_ + 4, extended_total_);
+  }
+  Seal(image, two_paths_);
+  return image;
+}
+
+std::optional<std::uint32_t> ExtendedDirectoryAt(std::span<const std::uint8_t> image) {
+  const std::size_t entry = kDirectory + 12 * kExtendedSlot;
+  if (image.size() < kDirectoryEnd) return std::nullopt;
+  const std::uint32_t attribute = GetBe32(image, entry + 4);
+  if ((attribute & 0xF0800003) != kExtendedType || (attribute & 0x007FFFFC) == 0) return std::nullopt;
+  const std::uint32_t at = GetBe32(image, entry + 8);
+  if (at > image.size() || image.size() - at < kExtendedBytes + 4) return std::nullopt;
+  return at;
+}
+
+namespace {
+
+struct SealedRegion {
+  std::string name;
+  std::size_t first;
+  std::size_t end;
+};
+
+std::vector<SealedRegion> Regions(std::span<const std::uint8_t> image, bool two_paths) {
+  std::vector<SealedRegion> regions = {{"bootstrap", 0, kBootstrapEnd}, {"directory", kDirectory, kDirectoryEnd}};
+  if (auto at = ExtendedDirectoryAt(image)) regions.push_back({"extended directory", *at, *at + kExtendedBytes});
+  for (int path = 0; path < (two_paths ? 2 : 1); ++path) {
+    const std::string n = std::to_string(path);
+    regions.push_back({"manufacturing " + n, kManufacturing[path], kManufacturingEnd[path]});
+    regions.push_back({"feature " + n, kFeature[path], kFeatureEnd[path]});
+  }
+  return regions;
+}
+
+}  // namespace
+
+void Seal(images::Bytes& image, bool two_paths) {
+  for (const SealedRegion& r : Regions(image, two_paths)) SealRegion(image, r.first, r.end);
+}
+
+std::vector<std::string> BrokenCrcs(std::span<const std::uint8_t> image, bool two_paths) {
+  std::vector<std::string> broken;
+  for (const SealedRegion& r : Regions(image, two_paths)) {
+    if (!RegionSealed(image, r.first, r.end)) broken.push_back(r.name);
+  }
+  return broken;
+}
+
+Bytes TextImage(const std::string& text, std::size_t size) {
+  Bytes image(std::max<std::size_t>(size, 16 + text.size()), 0);
+  std::copy(text.begin(), text.end(), image.begin() + 16);
+  return image;
+}
+
+Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size) {
+  Bytes image(std::max(size, 4 * words.size()), 0);
+  for (std::size_t i = 0; i < words.size(); ++i) PutBe32(image, 4 * i, words[i]);
+  return image;
+}
+
+Bytes RomChain(std::span<const Rom> roms, std::optional<std::uint16_t> rom_id) {
+  constexpr std::size_t kPcir = 0x1C;
+  constexpr std::size_t kRomIdAt = 0x40;
+  std::size_t size = 0;
+  for (const Rom& r : roms) size += 512 * std::max<std::size_t>(r.units, 1);
+  Bytes image(std::max<std::size_t>(size, 512), 0);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < roms.size(); ++i) {
+    const Rom& r = roms[i];
+    std::uint32_t header = static_cast<std::uint32_t>(r.efi_machine) << 16;
+    if (i == 0 && rom_id) header |= kRomIdAt;
+    PutBe32(image, at + 0x08, header);
+    PutBe32(image, at + 0x18, kPcir);
+    PutBe32(image, at + kPcir + 0x0C, r.pcir_revision);
+    PutBe32(image, at + kPcir + 0x10, (static_cast<std::uint32_t>(r.revision) << 16) | r.units);
+    PutBe32(image, at + kPcir + 0x14, r.code_type | (r.last ? 0x8000u : 0u));
+    PutBe32(image, at + kPcir + 0x18, static_cast<std::uint32_t>(r.clp_entry) << 16);
+    at += 512 * std::max<std::size_t>(r.units, 1);
+  }
+  if (rom_id) PutBe32(image, kRomIdAt, *rom_id);
+  return image;
+}
+
+}  // namespace tzra
 }  // namespace skelder::sim::images

@@ -1,11 +1,13 @@
 #pragma once
 // NVRAM images of the earlier adapter families for tests and host descriptions: the byte-level
-// helpers every layout shares (big-endian words, the region CRC) and the image of the second
-// gigabit family (driver "pwf2"). An image goes into a host description as the image object
-// ImageJson gives, e.g. "gigabit": {"nvram": <ImageJson(image)>}.
+// helpers every layout shares (big-endian words, the region CRC), the image of the second
+// gigabit family (driver "pwf2") and that of the 10G family (driver "pwf2x" or the native 10G
+// driver). An image goes into a host description as the image object ImageJson gives, e.g.
+// "gigabit": {"nvram": <ImageJson(image)>}.
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +26,12 @@ std::uint32_t GetBe32(std::span<const std::uint8_t> image, std::size_t offset);
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 // The CRC of bytes [first, end) stored little-endian at `end`.
 void SealRegion(Bytes& image, std::size_t first, std::size_t end);
+// A directory entry of the earlier families at `at`: SRAM start, attribute, NVRAM start.
+void PutEntry(Bytes& image, std::size_t at, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset);
+// Bytes at `offset`; std::out_of_range when they do not fit.
+void PutBytes(Bytes& image, std::size_t offset, std::span<const std::uint8_t> bytes);
+// Whether the CRC stored little-endian at `end` is that of bytes [first, end).
+bool RegionSealed(std::span<const std::uint8_t> image, std::size_t first, std::size_t end);
 // The description's image object for these bytes: {"size": N, "fill": 0, "patches": [...]}.
 std::string ImageJson(std::span<const std::uint8_t> bytes);
 
@@ -68,4 +76,120 @@ class Builder {
 void Seal(images::Bytes& image);
 
 }  // namespace kwad
+
+// The 10G family's NVRAM layout: a bootstrap record, the primary directory whose entry 15 may
+// hold an extended directory, the manufacturing and feature blocks of each path with their CRCs,
+// the PCI VPD block, and images anywhere behind them. Words are big-endian.
+namespace tzra {
+
+inline constexpr std::uint8_t kMagic[4] = {0x66, 0x99, 0x55, 0xAA};
+inline constexpr std::size_t kBootCodeLength = 0x008;   // first-stage boot code, in words
+inline constexpr std::size_t kBootCodeAddress = 0x00C;
+inline constexpr std::size_t kBootstrapEnd = 0x010;     // CRC of 0x000-0x00F at 0x010
+inline constexpr std::size_t kDirectory = 0x014;        // 16 entries of 12 bytes
+inline constexpr std::size_t kDirectoryEntries = 16;
+inline constexpr std::size_t kExtendedSlot = 15;
+inline constexpr std::size_t kDirectoryEnd = 0x0FC;     // CRC of 0x014-0x0FB at 0x0FC
+// The extended directory: count, total length, 64 entries, then its CRC at 776.
+inline constexpr std::size_t kExtendedBytes = 776;
+inline constexpr std::size_t kExtendedEntries = 64;
+inline constexpr std::uint32_t kExtendedType = 0xE0000000;
+inline constexpr std::uint32_t kExtendedAttribute = 0xE100030C;  // type, processor 1, 780 bytes
+// Manufacturing and feature blocks of path 0 and path 1 (the CRC at each end).
+inline constexpr std::size_t kManufacturing[2] = {0x100, 0x7E8};
+inline constexpr std::size_t kManufacturingEnd[2] = {0x44C, 0xB34};
+inline constexpr std::size_t kFeature[2] = {0x450, 0xB38};
+inline constexpr std::size_t kFeatureEnd[2] = {0x53C, 0xC24};
+// The MAC pair (upper, lower word) of port p on path 0 and path 1: + 400 p.
+inline constexpr std::size_t kPortMac[2] = {0x13C, 0x824};
+inline constexpr std::size_t kPortStride = 400;
+inline constexpr std::size_t kBackupMac = 0x2B4;
+inline constexpr std::size_t kVpd = 0x540;  // 256 bytes, each word reversed against the VPD stream
+inline constexpr std::size_t kVpdSize = 0x100;
+// Where images may start: behind the blocks of one path or of both.
+inline constexpr std::size_t kImageArea[2] = {0x7E8, 0xC28};
+
+// A directory attribute: the type (mask 0xF0800003), the processor id (bits 24-27) and the
+// length in bytes (bits 2-22).
+constexpr std::uint32_t Attribute(std::uint32_t type, std::uint32_t length, std::uint32_t processor = 1) {
+  return (type & 0xF0800003) | ((processor & 0xF) << 24) | (length & 0x007FFFFC);
+}
+
+using Mac = std::array<std::uint8_t, 6>;
+
+// Builds an image: the magic, the directories and blocks, every CRC computed by Build(). Unset
+// bytes are 0.
+class Builder {
+ public:
+  // `two_paths`: the chip has the blocks of path 1 too (the chips after Tzra and Tzrb).
+  explicit Builder(std::size_t size = 0x10000, bool two_paths = true);
+
+  // The first-stage boot code at `nvram_offset` (its length and address in the bootstrap).
+  Builder& BootCode(std::uint32_t nvram_offset, std::span<const std::uint8_t> code);
+  // The bootstrap words as given (a raw address of 0xFFFFFFFF marks an unusable one).
+  Builder& BootCodeWords(std::uint32_t length_words, std::uint32_t raw_address);
+  // An image of `type` at `nvram_offset` with its primary entry in `slot` (the next free one below
+  // 15 when negative); entries give lengths in whole words.
+  Builder& Image(std::uint32_t type, std::uint32_t nvram_offset, std::span<const std::uint8_t> data, int slot = -1,
+                 std::uint32_t sram = 0, std::uint32_t processor = 1);
+  // A primary entry as given (attribute whole).
+  Builder& Entry(std::size_t slot, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset);
+  // The extended directory block at `nvram_offset`, in primary entry 15.
+  Builder& ExtendedDirectory(std::uint32_t nvram_offset);
+  // An image listed in the extended directory (after ExtendedDirectory): the next entry, the
+  // count and the total length grow.
+  Builder& ExtendedImage(std::uint32_t type, std::uint32_t nvram_offset, std::span<const std::uint8_t> data,
+                         std::uint32_t sram = 0, std::uint32_t processor = 1);
+  // The extended directory's count word as given (a damaged directory).
+  Builder& ExtendedCount(std::uint32_t count);
+  Builder& PortMac(int path, int port, const Mac& mac);
+  Builder& BackupMac(const std::array<std::uint8_t, 8>& bytes);
+  // The PCI VPD block from the VPD byte stream (at most 256 bytes).
+  Builder& Vpd(std::span<const std::uint8_t> stream);
+  Builder& Word(std::size_t offset, std::uint32_t value);
+  Builder& Put(std::size_t offset, std::span<const std::uint8_t> bytes);
+
+  images::Bytes Build() const;
+
+ private:
+  images::Bytes image_;
+  bool two_paths_;
+  std::size_t next_slot_ = 0;
+  std::optional<std::uint32_t> extended_;
+  std::uint32_t extended_count_ = 0;
+  std::uint32_t extended_total_ = 0;
+  std::optional<std::uint32_t> extended_count_override_;
+};
+
+// Recomputes every CRC in place: bootstrap, directory, the extended directory when entry 15
+// holds one, and the blocks (of both paths with `two_paths`).
+void Seal(images::Bytes& image, bool two_paths = true);
+// The regions whose CRC does not verify ("bootstrap", "directory", "extended directory",
+// "manufacturing 0", ...); empty when all do.
+std::vector<std::string> BrokenCrcs(std::span<const std::uint8_t> image, bool two_paths = true);
+// The NVRAM address of the extended directory, none when entry 15 does not hold one.
+std::optional<std::uint32_t> ExtendedDirectoryAt(std::span<const std::uint8_t> image);
+
+// Image contents, in NVRAM order.
+// Twelve (or up to 16) text bytes at byte 16 of a `size`-byte image.
+Bytes TextImage(const std::string& text, std::size_t size = 32);
+// An image whose first words are `words` (big-endian), of at least `size` bytes.
+Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size = 0);
+
+// One PCI expansion ROM of the boot agent's chain.
+struct Rom {
+  std::uint8_t code_type = 0;       // 0 PC-AT, 1 Open Firmware, 3 EFI
+  std::uint16_t revision = 0;       // code revision: major (bits 12-15), minor (8-11), build (0-7)
+  std::uint8_t pcir_revision = 3;   // PCI data structure revision
+  std::uint16_t efi_machine = 0;    // EFI machine type (code type 3)
+  std::uint16_t clp_entry = 0;      // CLP entry point (PCIR revision 3)
+  bool last = false;                // last-image indicator
+  std::uint16_t units = 1;          // image length in 512-byte units
+};
+// The chain as the boot agent image holds it: each ROM at the previous one + units x 512, its
+// PCI data structure at 0x1C. `rom_id`, when set, is placed for the image header's pointer at
+// word 8 of the first ROM (for the chain's ROM id).
+Bytes RomChain(std::span<const Rom> roms, std::optional<std::uint16_t> rom_id = std::nullopt);
+
+}  // namespace tzra
 }  // namespace skelder::sim::images

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "sim/bytes.h"
+#include "sim/models/eeprom_answers.h"
 #include "sim/models/ethtool_common.h"
 #include "sim/models/native_common.h"
 #include "sim/models/registers.h"
@@ -190,7 +191,8 @@ int Stats(MgmtCall& call) {
   return VMK_OK;
 }
 
-// Callback 23: reads (0x50000) and writes (0x60000) of at most 1,024 bytes of "nvram.bin".
+// Callback 23: reads (0x50000) and writes (0x60000, each whole word stored byte-reversed) of at
+// most 1,024 bytes of "nvram.bin".
 // Faults "nvm.read" and "nvm.write"; a "driver_status" goes to +28.
 int NvmAccess(MgmtCall& call) {
   std::uint8_t* block = call.Param(0);
@@ -212,7 +214,7 @@ int NvmAccess(MgmtCall& call) {
   } else if (read) {
     status = call.ctx.state.ReadImage(call.fn->adapter->name, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
   } else {
-    status = WriteAdapterImage(call.ctx, *call.fn->adapter, node::kNvramImage, offset, {data, length}) ? 0 : kStatusFailed;
+    status = node::StoreNvram(call.ctx, *call.fn->adapter, offset, {data, length}) ? 0 : kStatusFailed;
   }
   PutU32(block, kNvmStatus, status);
   return VMK_OK;

@@ -2,7 +2,10 @@
 
 #include <linux/ethtool.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <vector>
 
 #include "sim/models/ethtool_common.h"
 #include "sim/models/registers.h"
@@ -46,12 +49,24 @@ int GetEeprom(NodeCall& call, std::uint8_t* record) {
   return 0;
 }
 
+bool StoreNvram(SimContext& ctx, const Adapter& adapter, std::size_t offset, std::span<const std::uint8_t> data) {
+  if (adapter.family != Family::kTenGig) return WriteAdapterImage(ctx, adapter, kNvramImage, offset, data);
+  std::vector<std::uint8_t> stored(data.begin(), data.end());
+  for (std::size_t i = 0; i + 4 <= stored.size(); i += 4) std::reverse(stored.begin() + i, stored.begin() + i + 4);
+  return WriteAdapterImage(ctx, adapter, kNvramImage, offset, stored);
+}
+
 int SetEeprom(NodeCall& call, std::uint8_t* record) {
   auto* e = reinterpret_cast<ethtool_eeprom*>(record);
+  const Adapter& adapter = *call.fn.adapter;
+  if (adapter.family == Family::kTenGig &&
+      std::find(std::begin(kPhyUpgradeMagics), std::end(kPhyUpgradeMagics), e->magic) != std::end(kPhyUpgradeMagics)) {
+    return 0;
+  }
   if (e->magic != kNvramWriteMagic) return -EINVAL;
   int error = 0;
   if (!InImage(call, e, &error)) return -error;
-  return WriteAdapterImage(call.ctx, *call.fn.adapter, kNvramImage, e->offset, {e->data, e->len}) ? 0 : -EIO;
+  return StoreNvram(call.ctx, adapter, e->offset, {e->data, e->len}) ? 0 : -EIO;
 }
 
 }  // namespace skelder::sim::node

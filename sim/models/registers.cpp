@@ -4,6 +4,7 @@
 
 #include "sim/journal.h"
 #include "sim/models/reviduv_chip.h"
+#include "sim/models/tzra_chip.h"
 
 namespace skelder::sim {
 namespace {
@@ -82,6 +83,7 @@ struct ChipModelRow {
 };
 constexpr ChipModelRow kChipModels[] = {
     {Family::kCurrent, reviduv::ChipWord},
+    {Family::kTenGig, tzra::ChipWord},
 };
 
 bool Watches(const std::optional<Family>& family, const Adapter& a) { return !family || *family == a.family; }

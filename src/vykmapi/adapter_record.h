@@ -107,8 +107,8 @@ struct AdapterRecord {
   char ext_phy_fw_ver[16];
   IPV6_GATEWAY_INFO ipv6_gateway;
   std::uint32_t word_after_ipv6_gateway;
-  std::uint32_t mf_mode;
-  std::uint32_t highest_vnic_in_port;
+  std::uint32_t mf_mode;  // 0 single function, 1 switch dependent, 2 switch independent, 3 Wexo, 4 Tkmo
+  std::uint32_t highest_vnic_in_port;  // the virtual NICs (partitions) per port; 1 in a new record
 
   std::uint64_t chip_u64[4];  // all ones after an ethtool refresh
   std::uint8_t chip_bytes_after_u64[12];
@@ -152,9 +152,14 @@ struct AdapterRecord {
   std::uint32_t fec_autoneg[2];
   std::uint32_t fec_forced[2];
   std::uint32_t port_shutdown;
-  // Written by the current family's port identification.
+  // Written by the current family's and the 10G family's port identification.
   std::uint32_t pf_id;
   std::uint32_t path_id;
+  // The 10G port's words from the firmware's shared memory: its hardware configuration and its
+  // external PHYs (type in bits 8-15, address in bits 0-7).
+  std::uint32_t port_hw_cfg_word;
+  std::uint32_t ext_phy_config;
+  std::uint32_t ext_phy2_config;
   std::uint32_t phy_cfg;        // port 0's PHY configuration word of the live NVM_CFG1
   std::uint32_t ext_phy_word;   // port 0's external-PHY word; its low byte is the type
   std::uint32_t ext_phy_type;

@@ -121,14 +121,14 @@ const ConfigEntry kGetExtVpd{
     {{{kNicLegacyGigabit, Edition::kAny, "GetKwabExtVpd",
        [](AdapterRecord* r, const EntryArgs& a) { return GetKwabExtVpd(r->service_name, Rec<std::uint32_t>(a), a.length); }},
       {kNicTenGig, Edition::kAny, "GetTzraExtVpd", [](AdapterRecord* r, const EntryArgs& a) {
-         return GetTzraExtVpd(r->service_name, Rec<std::uint32_t>(a), a.length);
+         return GetTzraExtVpd(r, Rec<std::uint32_t>(a), a.length);
        }}}}};
 const ConfigEntry kSetExtVpd{
     "VykmapiSetExtVPD", Pattern::kDiag,
     {{{kNicLegacyGigabit, Edition::kAny, "SetKwabExtVpd",
        [](AdapterRecord* r, const EntryArgs& a) { return SetKwabExtVpd(r, a.record, a.word); }},
       {kNicTenGig, Edition::kAny, "SetTzraExtVpd", [](AdapterRecord* r, const EntryArgs& a) {
-         return SetTzraExtVpd(r->service_name, a.record, a.word);
+         return SetTzraExtVpd(r, Rec<const std::uint32_t>(a), a.word);
        }}}}};
 const ConfigEntry kGetNivCfg{
     "VykmapiGetNivCfg", Pattern::kDiag,

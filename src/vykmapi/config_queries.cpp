@@ -13,6 +13,7 @@
 #include "vykmapi/current/oem_report.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/legacy/ten_gig_config.h"
+#include "vykmapi/legacy/ten_gig_identity.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 

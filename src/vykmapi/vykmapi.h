@@ -660,7 +660,57 @@ static_assert(offsetof(KWAD_FW_INFO, ext_vpd_present) == 484);
 static_assert(offsetof(KWAD_FW_INFO, cleared_v8) == 600);
 static_assert(offsetof(KWAD_FW_INFO, wyc_ver) == 608);
 static_assert(sizeof(KWAD_FW_INFO) == 632);
-struct TZRA_FW_INFO;
+
+// The 10G family's firmware versions. Texts are terminated, cut to 15 characters (zot_desc 31);
+// a field of a higher version than the record's, or of an image the NVRAM lacks, keeps what
+// the caller put there. The column on the right is the version that brings the field.
+struct TZRA_FW_INFO {
+  std::uint32_t version;  // 1 to 11
+  char bc_ver[kFwVersionTextSize];  // 1  the first-stage boot code
+  char bc2_ver[kFwVersionTextSize];  // 1  the second boot code, or the management firmware's text
+  char zot_ver[kFwVersionTextSize];  // 1  the boot agent
+  char modules_pn_ver[kFwVersionTextSize];  // 1  always all zero bytes
+  char ipmi_ver[kFwVersionTextSize];  // 1
+  char iscsi_b_ver[kFwVersionTextSize];  // 1
+  char i_b_cprg_ver[kFwVersionTextSize];  // 1
+  char i_b_cfg_ver[kFwVersionTextSize];  // 1
+  char i_b_cfg2_ver[kFwVersionTextSize];  // 1
+  char ncsi_elib_ver[kFwVersionTextSize];  // 2  or the management firmware's text
+  char l2t_ver[kFwVersionTextSize];  // 2
+  char l2c_ver[kFwVersionTextSize];  // 2
+  char l2x_ver[kFwVersionTextSize];  // 2
+  char l2u_ver[kFwVersionTextSize];  // 2
+  std::uint8_t vpd[256];  // 4  the PCI VPD block as a byte stream (tag 0x82 first)
+  char ext_phy_fw_ver[kFwVersionTextSize];  // 2  the external PHY's firmware
+  char ncsi_cmn_ver[kFwVersionTextSize];  // 2
+  char fcoe_b_ver[kFwVersionTextSize];  // 3
+  char feb_cprg_ver[kFwVersionTextSize];  // 3
+  char feb_cfg_ver[kFwVersionTextSize];  // 3
+  char feb_cfg2_ver[kFwVersionTextSize];  // 3
+  std::uint32_t ext_vpd_present;  // 3  the extended directory holds a VPD image
+  char zot_desc[32];  // 4  "legacy ZOT v%d.%d.%d", "PCI30 ZOT ...", "PCI30_CLP ZOT ..."
+  char fcode_ver[kFwVersionTextSize];  // 4  the option ROM of PCI code type 1
+  char efi_ia32_ver[kFwVersionTextSize];  // 4  the EFI option ROMs by machine type
+  char efi_ia64_ver[kFwVersionTextSize];  // 4
+  char efi_ebc_ver[kFwVersionTextSize];  // 4
+  char efi_x64_ver[kFwVersionTextSize];  // 4
+  std::uint32_t zot_rom_id;  // 8
+  char i_b_cfg3_ver[kFwVersionTextSize];  // 8
+  char i_b_cfg4_ver[kFwVersionTextSize];  // 8
+  char feb_cfg3_ver[kFwVersionTextSize];  // 8
+  char feb_cfg4_ver[kFwVersionTextSize];  // 8
+  char wyc_ver[kFwVersionTextSize];  // 8  the pre-boot configuration utility
+  std::uint32_t iscsi_boot_ip_mode;  // 7  1 IPv4, 2 IPv6, 3 both
+  std::uint8_t backup_mac[8];  // 9
+  std::uint32_t shared_cfg_60;  // 10  words of the shared configuration image
+  std::uint32_t shared_cfg_64;  // 10
+  std::uint32_t yzb_ver;  // 10  the multi-image bundle's version
+  std::uint32_t shared_cfg_76;  // 10
+};
+static_assert(sizeof(TZRA_FW_INFO) == 808 && offsetof(TZRA_FW_INFO, vpd) == 228 &&
+              offsetof(TZRA_FW_INFO, ext_vpd_present) == 580 && offsetof(TZRA_FW_INFO, zot_rom_id) == 696 &&
+              offsetof(TZRA_FW_INFO, backup_mac) == 784);
+inline constexpr std::uint32_t kTzraFwInfoVersion = 11;
 
 std::uint32_t VykmapiDoNicIOCTL(std::uint32_t handle, std::uint32_t request, void* ifr, std::uint32_t unused1,
                                 std::uint32_t unused2, std::uint32_t unused3, std::uint32_t* error);

@@ -2,7 +2,6 @@
 
 #include "vykmapi/not_built.h"
 
-std::uint32_t GetTzraFwInfo(AdapterRecord*, TZRA_FW_INFO*) { return NotBuilt("GetTzraFwInfo"); }
 
 std::uint32_t GetKwabIscsiCfg(AdapterRecord*, void*, std::uint32_t*) { return NotBuilt("GetKwabIscsiCfg"); }
 std::uint32_t SetKwabIscsiCfg(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetKwabIscsiCfg"); }

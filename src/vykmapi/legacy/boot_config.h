@@ -1,7 +1,7 @@
 #pragma once
 // The earlier families' firmware information and pre-boot configuration in NVRAM that the boot
 // configuration entries call: firmware-information records, iSCSI and FCoE boot blocks, and the
-// boot-agent settings. Until the earlier families' NVRAM layouts are written each answers 36.
+// boot-agent settings. Routines whose NVRAM layout is not written yet answer 36.
 //
 // Boot blocks follow the two-call convention: a null buffer sets *length to the block's size
 // (0); a shorter buffer gives 3; a write needs the block's exact length (else 5).
@@ -10,8 +10,7 @@
 
 #include "vykmapi/adapter_record.h"
 #include "vykmapi/legacy/kwad.h"  // the second gigabit family's
-
-std::uint32_t GetTzraFwInfo(AdapterRecord* rec, TZRA_FW_INFO* info);
+#include "vykmapi/legacy/ten_gig_fw_info.h"
 
 std::uint32_t GetKwabIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);
 std::uint32_t SetKwabIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length);

@@ -26,8 +26,6 @@ int IsKolvanTzraBoard(const AdapterRecord* rec) {
 
 void IsLOMDevice(AdapterRecord* rec) { rec->lom_checked = 1; }
 
-std::uint32_t IdentifyTzraPort(AdapterRecord*) { return NotBuilt("IdentifyTzraPort"); }
-
 std::uint32_t IdentifyKwabPort(AdapterRecord* rec) {
   return rec->info.nic_type == kNicLegacyGigabit ? NotBuilt("IdentifyKwabPort") : VYKMAPI_OK;
 }
@@ -37,20 +35,19 @@ std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord*) { return VYKMAPI_OK; }
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
   NativeFunctionInfo fi{};
   if (vyk_native_get_function_info(rec->service_name, &fi) != 0) return;
-  switch (fi.pcie_link_width) {
-    case 1: rec->pcie_link_width = 3; break;
-    case 2: rec->pcie_link_width = 4; break;
-    case 4: rec->pcie_link_width = 5; break;
-    case 8: rec->pcie_link_width = 6; break;
-    case 16: rec->pcie_link_width = 8; break;
-    case 32: rec->pcie_link_width = 9; break;
-    default: break;
+  struct Code {
+    std::uint32_t from;
+    std::uint32_t to;
+  };
+  constexpr Code kSpeeds[] = {{1, 25}, {2, 50}, {3, 80}};  // 2.5, 5 and 8 GT/s
+  constexpr Code kWidths[] = {{1, 3}, {2, 4}, {4, 5}, {8, 6}, {16, 8}, {32, 9}};
+  rec->pcie_link_speed = 0;
+  for (const Code& c : kSpeeds) {
+    if (c.from == fi.pcie_link_speed) rec->pcie_link_speed = c.to;
   }
-  switch (fi.pcie_link_speed) {
-    case 1: rec->pcie_link_speed = 25; break;
-    case 2: rec->pcie_link_speed = 50; break;
-    case 3: rec->pcie_link_speed = 80; break;
-    default: break;
+  rec->pcie_link_width = fi.pcie_link_width;  // a lane count the table does not list, as it is
+  for (const Code& c : kWidths) {
+    if (c.from == fi.pcie_link_width) rec->pcie_link_width = c.to;
   }
 }
 

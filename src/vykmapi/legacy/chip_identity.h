@@ -12,19 +12,21 @@
 #include "vykmapi/legacy/power_state.h"
 #include "vykmapi/legacy/register_access.h"
 #include "vykmapi/legacy/ruvo_chips.h"
-
+#include "vykmapi/legacy/ten_gig_identity.h"
 
 // A 10G record of the maker's vendor id whose subsystem ids are one of the maker's own boards.
 int IsKolvanTzraBoard(const AdapterRecord* rec);
 // The onboard-device test: marks the record once; only legacy records would be examined.
 void IsLOMDevice(AdapterRecord* rec);
 
-// Port identification of the 10G and legacy families: 36 (not built).
-std::uint32_t IdentifyTzraPort(AdapterRecord* rec);
+// Port identification of the legacy family: 36 (not built). The 10G family's is
+// IdentifyTzraPort (ten_gig_identity.h).
 std::uint32_t IdentifyKwabPort(AdapterRecord* rec);
 
-// PCI Express link words: the current family's from the native function information; the 10G
-// reader leaves them as they are and answers 0 for now (the second gigabit family's: kwad.h).
+// PCI Express link words: the current family's from the native function information (the
+// speed code 1, 2, 3 as 25, 50, 80 hundreds of MT/s, else 0; the lane counts 1 to 32 as the
+// width codes 3 to 9, another count as it is; a native failure changes nothing); the 10G reader
+// leaves them as they are and answers 0 for now (the second gigabit family's: kwad.h).
 std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec);
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec);
 

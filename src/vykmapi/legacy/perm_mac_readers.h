@@ -11,8 +11,9 @@
 // Legacy gigabit chips: no record of this product line is of that family: 36.
 std::uint32_t GetRuvdPermMacAddr(AdapterRecord* rec);
 // Second gigabit family: GetPwf2PermMacAddr (kwad.h).
-// 10G family: the driver's permanent address request on a node, the native MAC for the
-// native driver; `mf_mode` is left as it is.
+// 10G family (ten_gig_mac.cpp): the storage addresses, the multi-function mode and the link
+// speed from the shared memory, then the permanent MAC from the driver, the multi-function
+// entry or the NVRAM: 0; 28, 36, 58 or 98.
 std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec);
-// Current family: the native MAC address; the native status.
+// Current family: the native MAC address; the native status (the record unchanged).
 std::uint32_t GetNUXXPermMacAddr(AdapterRecord* rec);

@@ -9,8 +9,6 @@ std::uint32_t GetTzraNicPartCfg(AdapterRecord*, NIC_PART_CFG*) { return NotBuilt
 std::uint32_t SetTzraNicPartCfg(AdapterRecord*, NIC_PART_CFG*) { return NotBuilt("SetTzraNicPartCfg"); }
 std::uint32_t GetKwabExtVpd(const char*, std::uint32_t*, std::uint32_t*) { return NotBuilt("GetKwabExtVpd"); }
 std::uint32_t SetKwabExtVpd(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetKwabExtVpd"); }
-std::uint32_t GetTzraExtVpd(const char*, std::uint32_t*, std::uint32_t*) { return NotBuilt("GetTzraExtVpd"); }
-std::uint32_t SetTzraExtVpd(const char*, const void*, std::uint32_t) { return NotBuilt("SetTzraExtVpd"); }
 std::uint32_t GetTzraNivCfg(AdapterRecord*, NIV_CFG*) { return NotBuilt("GetTzraNivCfg"); }
 std::uint32_t SetTzraNivCfg(AdapterRecord*, NIV_CFG*) { return NotBuilt("SetTzraNivCfg"); }
 std::uint32_t GetNivPortProfile(AdapterRecord*, NIV_PORT_PROFILE*) { return NotBuilt("GetNivPortProfile"); }
@@ -26,6 +24,4 @@ std::uint32_t GetTzraSRIOVVFStats(AdapterRecord*, std::uint64_t, std::uint32_t, 
 }
 std::uint32_t GetTzraNicVLanCfg(AdapterRecord*, VLAN_TABLE*) { return NotBuilt("GetTzraNicVLanCfg"); }
 std::uint32_t SetTzraNicVLanCfg(AdapterRecord*, VLAN_TABLE*) { return NotBuilt("SetTzraNicVLanCfg"); }
-void get_mf_mode(AdapterRecord* rec, std::uint32_t* mode) { *mode = rec->mf_mode; }
-
 std::uint32_t get_curr_temperature(AdapterRecord*) { return NotBuilt("get_curr_temperature"); }

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/ten_gig_fw_info.h"
 
 std::uint32_t GetTzraResCfg(AdapterRecord* rec, RES_CFG* cfg);
 // 201 when a change was stored that takes effect after a reboot.
@@ -17,8 +18,6 @@ std::uint32_t GetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg);
 std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg);
 std::uint32_t GetKwabExtVpd(const char* device, std::uint32_t* buffer, std::uint32_t* length);
 std::uint32_t SetKwabExtVpd(AdapterRecord* rec, const void* buffer, std::uint32_t length);
-std::uint32_t GetTzraExtVpd(const char* device, std::uint32_t* buffer, std::uint32_t* length);
-std::uint32_t SetTzraExtVpd(const char* device, const void* buffer, std::uint32_t length);
 std::uint32_t GetTzraNivCfg(AdapterRecord* rec, NIV_CFG* cfg);
 std::uint32_t SetTzraNivCfg(AdapterRecord* rec, NIV_CFG* cfg);
 std::uint32_t GetNivPortProfile(AdapterRecord* rec, NIV_PORT_PROFILE* profile);
@@ -35,6 +34,3 @@ std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table);
 // The chip temperature into the record's `temperature`: 36 for now (the shared memory is not
 // read yet), the record untouched.
 std::uint32_t get_curr_temperature(AdapterRecord* rec);
-// The multi-function mode into *mode: for now the record's own `mf_mode` (the chip's shared
-// memory is not read yet).
-void get_mf_mode(AdapterRecord* rec, std::uint32_t* mode);

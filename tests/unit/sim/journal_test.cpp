@@ -57,14 +57,14 @@ TEST_F(JournalTest, RegisterReadsTheHostDoesNotListAreRecorded) {
   std::uint32_t value = 1;
   ASSERT_EQ(WriteNodeRegister("vmnic0", 0x30, 7), 0);
   // Described, family default, written, and one nobody lists (it reads 0).
-  for (std::uint32_t address : {0xa2b4u, 0xa408u, 0x30u, 0x450000u}) {
+  for (std::uint32_t address : {0xa2b4u, 0xa408u, 0x30u, 0x7000u}) {
     ASSERT_EQ(ReadNodeRegister("vmnic0", address, &value), 0);
   }
   EXPECT_EQ(value, 0u);
   std::vector<sim::UnlistedRead> unlisted = sim::Journal().UnlistedRegisters();
   ASSERT_EQ(unlisted.size(), 1u);
   EXPECT_EQ(unlisted[0].adapter, "hoxx");
-  EXPECT_EQ(unlisted[0].address, 0x450000u);
+  EXPECT_EQ(unlisted[0].address, 0x7000u);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // What the chips do on writes: self-clearing register bits from the description, and the
 // register and image hooks the models run.
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "platform/vmkmgmt.h"
@@ -67,7 +69,8 @@ TEST_F(WriteHooksTest, ImageHooksRunAfterEachWrite) {
   ASSERT_EQ(vmk_MgmtUserInit(&sig.sig, 0, &h), VMK_OK);
   vmk_MgmtInstances list{};
   ASSERT_EQ(vmk_MgmtUserGetInstances(h, &list), VMK_OK);
-  std::uint8_t piece[16] = {0xAA, 0xBB};
+  std::uint8_t piece[16];
+  std::fill(std::begin(piece), std::end(piece), 0xAA);
   for (std::uint32_t offset : {256u, 512u, 768u}) {
     ASSERT_EQ(NativeNvmAccess(h, list.instanceId[0], 0x60000, offset, piece, sizeof piece), 0u);
   }

@@ -81,8 +81,6 @@ TEST_F(BootEntriesTest, EachFamilyReachesItsRoutine) {
        "VykmapiGetFcoeCfg() not supported NIC card"},
       {"vmnic1", false, [](std::uint32_t h, void* i, std::uint32_t*) { return VykmapiGetKwadFwInfo(h, static_cast<KWAD_FW_INFO*>(i)); },
        "VykmapiGetKwadFwInfo() GetKwadFwInfo() failed 28"},
-      {"vmnic2", false, [](std::uint32_t h, void* i, std::uint32_t*) { return VykmapiGetTzraFwInfo(h, static_cast<TZRA_FW_INFO*>(i)); },
-       "VykmapiGetTzraFwInfo() GetTzraFwInfo() failed 36"},
   };
   for (const Case& c : cases) {
     AdapterRecord* rec = Find(c.interface);

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "sim/journal.h"
+#include "sim/models/tzra_chip.h"
+#include "vykmapi/private_cmd.h"
 #include "vykmapi/access_key.h"
 #include "entries_fixture.h"
 
@@ -83,8 +85,8 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
        VYKMAPI_MEMALLOC, "SetNUXXNicPartCfg() failed 1"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetNUXXNicPartCfg(h, Record<NUXX_NIC_PART_CFG>()); },
        VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetNUXXNicPartCfg() not supported NIC card"},
-      {"vmnic2", false, [&](std::uint32_t h) { return VykmapiGetExtVPD(h, &a, &b); }, VYKMAPI_NOT_SUPPORTED_NIC,
-       "GetTzraExtVpd() failed 36"},
+      {"vmnic2", false, [&](std::uint32_t h) { return VykmapiGetExtVPD(h, &a, &b); }, VYKMAPI_EEPROM_CORRUPTED,
+       "GetTzraExtVpd() failed 58"},  // an NVRAM without the magic
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiConfigNicPartMAC(h); }, VYKMAPI_NOT_SUPPORTED_NIC,
        "ConfigNicPartMAC() failed 36"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiSetFLRCfg(h, 1); }, VYKMAPI_NOT_SUPPORTED_NIC,
@@ -206,14 +208,18 @@ TEST_F(ConfigEntriesTest, TheMultiFunctionModeOfAFunctionOrChild) {
   std::uint32_t mode = 7;
   EXPECT_EQ(VykmapiGetSRIOVVFVC(H("vmnic0"), nullptr, &mode), VYKMAPI_INVALID_PARAMETER);
   EXPECT_EQ(VykmapiGetSRIOVVFVC(H("vmnic0"), record, nullptr), VYKMAPI_INVALID_PARAMETER);
-  Find("vmnic0")->mf_mode = 1;
+  // The sixth word of the function's entry in the firmware's multi-function table (a Jvc chip
+  // without a second region: the table lies at the shared-memory base + 0x6B0 + 0x84).
+  const std::uint32_t sixth_word = sim::tzra::kDefaultShmemBase[0] + 0x6B0 + 0x84 + 0x24 + 20;
+  ASSERT_EQ(WritePelrReg(Find("vmnic0"), sixth_word, 5), 1);
   ASSERT_EQ(VykmapiGetSRIOVVFVC(H("vmnic0"), record, &mode), VYKMAPI_OK);
-  EXPECT_EQ(mode, 1u);
+  EXPECT_EQ(mode, 5u);
   const std::uint32_t child = Find("fcoe_vmnic0")->handle;
   EXPECT_EQ(VykmapiGetSRIOVVFVC(child, record, &mode), VYKMAPI_INVALID_HANDLE);
   record[0] = 9;  // a later record version finds the storage children too
+  mode = 7;
   ASSERT_EQ(VykmapiGetSRIOVVFVC(child, record, &mode), VYKMAPI_OK);
-  EXPECT_EQ(mode, 0u);
+  EXPECT_EQ(mode, 7u) << "a child has no registers of its own: the word is left as it was";
 }
 
 TEST_F(ConfigEntriesTest, TheReportFileIsEmptiedAndNeverOpenedThroughALink) {

@@ -34,7 +34,7 @@ std::vector<Bracketed> BracketedEntries() {
        VYKMAPI_DRIVER_COMMUNICATE_ERROR},  // this gigabit adapter has no NVRAM image
       {"VykmapiGetTzraFwInfo", "vmnic0",
        [](std::uint32_t h) { return VykmapiGetTzraFwInfo(h, reinterpret_cast<TZRA_FW_INFO*>(block)); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR},  // vmnic0's driver has no NVRAM image
       {"VykmapiGetIscsiCfg", "vmnic0",
        [](std::uint32_t h) { return VykmapiGetIscsiCfg(h, reinterpret_cast<std::uint16_t*>(block), &length); },
        VYKMAPI_NOT_SUPPORTED_NIC},
@@ -58,7 +58,7 @@ std::vector<Bracketed> BracketedEntries() {
        [](std::uint32_t h) { return VykmapiSetNicPartCfg(h, reinterpret_cast<NIC_PART_CFG*>(block)); },
        VYKMAPI_NOT_SUPPORTED_NIC},
       {"VykmapiGetExtVPD", "vmnic0", [](std::uint32_t h) { return VykmapiGetExtVPD(h, block, &length); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR},
       {"VykmapiSetExtVPD (family refused)", "vmnic1", [](std::uint32_t h) { return VykmapiSetExtVPD(h, block, 16); },
        VYKMAPI_NOT_SUPPORTED_NIC},
       {"VykmapiGetNivCfg", "vmnic2",

@@ -32,10 +32,11 @@ std::string Function(int fn, const char* interface, const char* driver, const ch
   return FunctionJson(fn, interface, driver, version, extra);
 }
 
-std::string Host() {
+// `hoxx_extra`: further keys of the first adapter, each followed by ",".
+std::string Host(const std::string& hoxx_extra = "") {
   return R"({"name": "hoxx", "family": "10g",
              "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
-             "location": {"bus": 60}, "ports": [)" +
+             "location": {"bus": 60}, )" + hoxx_extra + R"( "ports": [)" +
          Function(0, "vmnic0", "pwf2x", "7.13.1", R"(, "self_test": [0, 0, 2, 0, 0, 0])") + "," +
          Function(1, "vmnic1", "pwf2x", "7.13.1", R"(, "self_test": [1, 1, 1, 1, 1, 1])") + "," +
          Function(2, "vmnic2", "ruvd", "3.10.1") + R"(]},
@@ -349,7 +350,9 @@ TEST_F(DiagLockTest, TheMiiResetBitFailsTheMiiTest) {
 class DiagFallbackTest : public VykmapiHostTest {};
 
 TEST_F(DiagFallbackTest, ThePrivateCommandAnswersWhenEthtoolFailsAndLedsTryEveryFunctionOfThePort) {
-  UseAdapters(Host(), R"({"on": "vmnic0", "request": "ethtool.TEST", "errno": "EOPNOTSUPP"},
+  // Path 0's shared memory names switch-dependent mode (mode bits 0, an outer VLAN tag set).
+  UseAdapters(Host(R"("10g": {"paths": [{"words": {"0x354": 0}}]},)"),
+              R"({"on": "vmnic0", "request": "ethtool.TEST", "errno": "EOPNOTSUPP"},
                          {"on": "vmnic1", "request": "ethtool.TEST", "errno": "EOPNOTSUPP"})");
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
   for (const char* name : {"vmnic0", "vmnic1"}) ASSERT_EQ(VykmapiInitDiag(Find(name)->handle), VYKMAPI_OK);
@@ -363,7 +366,6 @@ TEST_F(DiagFallbackTest, ThePrivateCommandAnswersWhenEthtoolFailsAndLedsTryEvery
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
   AdapterRecord* own = Find("vmnic0");
   ASSERT_EQ(VykmapiInitDiag(own->handle), VYKMAPI_OK);
-  own->mf_mode = 1;
   EXPECT_EQ(VykmapiTestLEDsEx(own->handle, 0), VYKMAPI_OK);
   std::string log = ::testing::internal::GetCapturedStderr();
   const std::size_t sibling = log.find("PerformEthLEDTest() ioctl() vmnic1 ETHTOOL_PHYS_IDfailed!");

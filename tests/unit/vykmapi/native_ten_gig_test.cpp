@@ -1,5 +1,6 @@
 // The 10G-family driver interface ("DORV") against the simulated driver.
 
+#include <algorithm>
 #include <functional>
 
 #include "native_fixture.h"
@@ -68,11 +69,14 @@ TEST_F(TenGigTest, NvmWritesGoInPiecesOfAtMost1024Bytes) {
     EXPECT_EQ(U32(calls[i], 4), 100 + 1024 * i);
     EXPECT_EQ(U32(calls[i], 8), pieces[i]);
   }
+  // The driver stores each whole word of a piece byte-reversed (the pieces are whole words).
+  std::vector<std::uint8_t> stored = data;
+  for (std::size_t i = 0; i + 4 <= stored.size(); i += 4) std::reverse(stored.begin() + i, stored.begin() + i + 4);
   std::string image = ImageFile("tzn", "nvram.bin");
-  EXPECT_EQ(std::memcmp(image.data() + 100, data.data(), data.size()), 0);
+  EXPECT_EQ(std::memcmp(image.data() + 100, stored.data(), stored.size()), 0);
   std::vector<std::uint8_t> back(data.size());
   ASSERT_EQ(vyk_native_nvm_read("vmnic6", 100, static_cast<std::uint32_t>(back.size()), back.data()), kNativeOk);
-  EXPECT_EQ(back, data);
+  EXPECT_EQ(back, stored);
 }
 
 TEST_F(TenGigTest, FailingNvmPiece) {

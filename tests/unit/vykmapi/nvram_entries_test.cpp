@@ -129,15 +129,16 @@ TEST_F(NvramEntriesTest, BuffersAlignmentAndSpans) {
 
 TEST_F(NvramEntriesTest, NvramWordsByFamily) {
   const char* k = kKey.c_str();
-  // 10G native: read and write through the driver's NVM access, kept in the adapter's image.
+  // 10G native: read and write through the driver's NVM access, kept in the adapter's image; the
+  // 10G driver stores each word it is given byte-reversed.
   ASSERT_EQ(VykmapiInitDiag(H("vmnic2")), VYKMAPI_OK);
   std::uint32_t words[2] = {0x11223344, 0x55667788};
   ASSERT_EQ(VykmapiWriteFirmware(H("vmnic2"), 0x100, words, 2, k), VYKMAPI_OK);
   std::uint32_t back[3] = {};
   ASSERT_EQ(VykmapiReadFirmware(H("vmnic2"), 0xFC, back, 3, k), VYKMAPI_OK);
   EXPECT_EQ(back[0], 0u);
-  EXPECT_EQ(back[1], 0x11223344u);
-  EXPECT_EQ(back[2], 0x55667788u);
+  EXPECT_EQ(back[1], 0x44332211u);
+  EXPECT_EQ(back[2], 0x88776655u);
   ASSERT_EQ(VykmapiReadFirmware(H("vmnic2"), 16, back, 1, k), VYKMAPI_OK);
   EXPECT_EQ(back[0], 0xa4a3a2a1u);
   // The node families: the driver's EEPROM requests; a driver without an NVRAM image refuses them.

@@ -19,10 +19,13 @@ std::string Function(const char* interface, const char* driver, int fn, const ch
          R"( "self_test": )" + results + "}";
 }
 
+// vmnic0 on path 0 in single-function mode, vmnic1 on path 1 in switch-dependent mode (the
+// firmware's shared feature word of path 1 names mode 0).
 std::string Host() {
   return R"({"name": "hoxx", "family": "10g",
              "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
              "location": {"bus": 60},
+             "10g": {"paths": [{}, {"words": {"0x354": 0}}]},
              "ports": [{"functions": [)" +
          Function("vmnic0", "pwf2x", 0, "[0, 0, 2, 0, 7, 0]") + "]}, {\"functions\": [" +
          Function("vmnic1", "pwf2x", 1, "[5, 6, 0, 0, 0, 0]") + R"(]}]},
@@ -74,10 +77,10 @@ TEST_F(SelfTestRunnerTest, ResultIndexAndVerdictByTypeDriverAndMode) {
     SCOPED_TRACE(std::string(c.interface) + " type " + std::to_string(c.type));
     AdapterRecord* rec = Open(c.interface);
     ASSERT_NE(rec, nullptr);
-    rec->mf_mode = c.mf_mode ? 1 : 0;
     std::uint64_t result = 99;
     EXPECT_EQ(PerformEthtoolTest(rec, c.type, 0, &result), c.ran);
     EXPECT_EQ(result, c.result);
+    EXPECT_EQ(rec->mf_mode != 0, c.mf_mode) << "the runner reads the mode from the chip first";
   }
 }
 

@@ -99,7 +99,7 @@ TEST_F(NvramAccessTest, TheNativeDriverWhateverItsName) {
   const std::uint8_t word[4] = {9, 8, 7, 6};
   ASSERT_EQ(RuvoWriteEeprom(&rec, 32, word, 4), VYKMAPI_OK);
   ASSERT_EQ(RuvoReadEeprom(&rec, 32, got, 4), VYKMAPI_OK);
-  EXPECT_EQ(got[1], 8);
+  EXPECT_EQ(got[1], 7) << "the 10G driver stores the word byte-reversed";
   EXPECT_TRUE(sim::Journal().NodeEntries().empty()) << "no node request for the native driver";
 }
 

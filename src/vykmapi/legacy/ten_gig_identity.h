@@ -1,0 +1,60 @@
+#pragma once
+// The 10G family's identification from the chip itself: its generation (Jva, Jvah, Jvb, Jvc)
+// from the chip number, where a function sits (path, physical function, port, two or four
+// ports) from the chip registers, and the firmware's multi-function configuration in the shared
+// memory (one 32-bit register read per word at the path's shared-memory base).
+//
+// Predicates answer 1 or 0 and are 0 for a record whose nic_type is not 5. Every 10G routine
+// runs IdentifyTzraPort on its record copy before it computes NVRAM or shared-memory offsets.
+
+#include <cstdint>
+
+#include "vykmapi/adapter_record.h"
+
+int IsJva(const AdapterRecord* rec);
+int IsJvah(const AdapterRecord* rec);
+int IsJvax(const AdapterRecord* rec);  // Jva or Jvah: the generations with one path
+int IsJvb(const AdapterRecord* rec);
+int IsJvc(const AdapterRecord* rec);
+// The second external PHY's type (bits 8-15 of ext_phy2_config) is neither 0x00 nor 0xFF.
+int HasTzraExtPhy2(const AdapterRecord* rec);
+// A port whose link speed can be configured: Jvc with bit 25 of port_hw_cfg_word, or an
+// external PHY of type 0x900, 0xA00 or 0xF00.
+int IsTzraSpeedCfgPort(const AdapterRecord* rec);
+
+std::uint32_t DEVTzra_get_func_num(const AdapterRecord* rec);
+// 0 on one-path chips, else function_no & 1.
+std::uint32_t DEVTzra_get_path_num(const AdapterRecord* rec);
+// 0 with *is4 set; -1 when a register cannot be read (*is4 left as it was).
+int DEVTzra_is_4port(AdapterRecord* rec, std::uint32_t* is4);
+// The index (0 or 1) of the function's port block within its path's shared memory; 0, or the
+// failure of DEVTzra_is_4port.
+int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port);
+
+// Fills pf_id, path_id, uMaxPhyPorts, function_id (the port on the adapter), port_hw_cfg_word,
+// ext_phy_config, ext_phy2_config and bit 12 of supported_flag (an external PHY): 0, or 98 at
+// the first register that cannot be read (the fields written before it keep their new values).
+std::uint32_t IdentifyTzraPort(AdapterRecord* rec);
+
+// The second shared-memory region of the record's path into *base (0 first): 0; 36 before Jvb;
+// 98 when the register cannot be read.
+std::uint32_t GetShmemBase2(AdapterRecord* rec, std::uint32_t* base);
+
+// The firmware's multi-function configuration of one function, as read from the shared memory.
+struct TzraMfEntry {
+  std::uint32_t shmem_base = 0;
+  std::uint32_t shared_feature = 0;  // bits 8-10 (mask 0x700) the mode
+  std::uint32_t table = 0;           // M, the multi-function configuration table
+  bool niv_support = false;          // the second region carries the NIV support field
+  // The function entry: config (bit 0 hidden), mac_upper, mac_lower, the outer VLAN tag, two more.
+  std::uint32_t entry[6] = {};
+};
+inline constexpr std::uint32_t kTzraMfModeMask = 0x700;
+
+// Reads the second region (not on one-path chips), the base, the shared feature word, the
+// table's place and the function entry of rec->function_no; true when the base and the whole
+// entry were read (a missing second region or shared feature word is no failure).
+bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf);
+
+// The sixth word of the function's entry into *out; *out is left alone when a read fails.
+void get_mf_mode(AdapterRecord* rec, std::uint32_t* out);

@@ -1,0 +1,326 @@
+#include "vykmapi/legacy/ten_gig_mac.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/perm_mac.h"
+#include "vykmapi/private_cmd.h"
+#include "vykmapi/vykmapi.h"
+
+namespace {
+
+constexpr std::uint32_t kShmemAddr = 0xA2B4;
+constexpr std::uint32_t kPortStride = 400;
+constexpr std::uint32_t kMailbox = 0x664;  // + 16 p
+constexpr std::uint32_t kDeviceInfo = 0x008;
+constexpr std::uint32_t kDeviceInfoWords = 1080 / 4;
+// Port-block words of the device information block (offsets from the shared-memory base).
+constexpr std::uint32_t kIscsiMac = 0x04C;
+constexpr std::uint32_t kFcoeMac = 0x0B0;
+constexpr std::uint32_t kFcoeWwpn = 0x0B8;
+constexpr std::uint32_t kFcoeWwnn = 0x0C0;
+// The multi-function table: extended entries and the function entries' size.
+constexpr std::uint32_t kFunctionEntries = 0x24;
+constexpr std::uint32_t kFunctionEntryBytes = 24;
+constexpr std::uint32_t kExtEntries = 0xE4;
+constexpr std::uint32_t kExtEntryBytes = 40;
+// The NVRAM's port MAC pair: path 0 and path 1, + 400 p; the read that holds it.
+constexpr std::uint32_t kNvramMac[2] = {0x13C, 0x824};
+constexpr std::uint32_t kNvramMacRead[2] = {1104, 3112};
+constexpr std::uint8_t kNvramMagic[4] = {0x66, 0x99, 0x55, 0xAA};
+
+void PutPair(std::uint8_t out[8], std::uint32_t upper, std::uint32_t lower) {
+  for (int i = 0; i < 4; ++i) {
+    out[i] = static_cast<std::uint8_t>(upper >> (24 - 8 * i));
+    out[4 + i] = static_cast<std::uint8_t>(lower >> (24 - 8 * i));
+  }
+}
+
+void LogField(const char* routine, const char* field, const std::uint8_t* b) {
+  MapiDebugPrint(kLogInfo, "%s: pAdapter->%s = %2.2x:%2.2x:%2.2x:%2.2x:%2.2x:%2.2x:%2.2x:%2.2x:\r\n", routine, field,
+                 b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
+}
+
+std::uint32_t LinkSpeed(std::uint32_t status) {
+  if ((status & 1) == 0) return 0;
+  switch (status & 0x1E) {
+    case 2: case 4: return 10;
+    case 6: case 8: case 10: return 100;
+    case 12: case 14: return 1000;
+    case 16: case 18: return 2500;
+    case 20: return 10000;
+    case 22: return 20000;
+    default: return 0;
+  }
+}
+
+// One word of shared memory; logs the two read-error lines (level 2) when it cannot be read.
+bool ShmemWord(AdapterRecord* rec, std::uint32_t address, std::uint32_t byte_offset, std::uint32_t* value,
+               const char* dots) {
+  if (ReadPelrReg(rec, address, value) != 0) return true;
+  MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", address);
+  MapiDebugPrint(kLogDetail, "uOffset = 0x%x, did not read all the data required%s\n", byte_offset, dots);
+  return false;
+}
+
+std::uint32_t SharedMemoryFailed() {
+  MapiDebugPrint(kLogError, "Failed to read Shared Memory information\n");
+  return VYKMAPI_READ_REGISTER_FAILED;
+}
+
+std::uint32_t ReadBase(AdapterRecord* rec, std::uint32_t* base) {
+  if (ReadPelrReg(rec, kShmemAddr, base) != 0) return VYKMAPI_OK;
+  MapiDebugPrint(kLogError, "Error in reading MISC_REGISTERS_SHARED_MEM_ADDR\n");
+  return SharedMemoryFailed();
+}
+
+void SetMfMode(AdapterRecord* rec, const TzraMfEntry& mf) {
+  const std::uint32_t bits = mf.shared_feature & kTzraMfModeMask;
+  MapiDebugPrint(kLogInfo, "uSharedFeatureConfig 0x%X\n", bits);
+  const bool ovlan_unset = (mf.entry[3] & 0xFFFF) == 0xFFFF;
+  const bool mac_unset = (mf.entry[1] & 0xFFFF) == 0xFFFF;
+  switch (bits) {
+    case 0x000:
+    case 0x200:
+      if (ovlan_unset) {
+        MapiDebugPrint(kLogDetail, "Illegal configuration for switch dependent mode\n");
+      } else {
+        rec->mf_mode = 1;
+        rec->oem_mode = 7;
+      }
+      break;
+    case 0x100: MapiDebugPrint(kLogDetail, "The NIC is in Single-Function mode\n"); break;
+    case 0x300:
+      if (mac_unset) {
+        MapiDebugPrint(kLogDetail, "Illegal configuration for switch independent mode\n");
+      } else {
+        rec->mf_mode = 2;
+      }
+      break;
+    case 0x400:
+      if (mf.niv_support && !mac_unset) {
+        rec->mf_mode = 3;
+      } else {
+        MapiDebugPrint(kLogDetail, "Illegal configuration for NPAR-SD mode\n");
+      }
+      break;
+    case 0x500:
+      rec->mf_mode = 1;
+      rec->oem_mode = 6;
+      MapiDebugPrint(kLogInfo, "oem VYKMAPI_MFMODE_BD mf_mode VYKMAPI_MFMODE_NPAR_SD\n");
+      break;
+    case 0x600: rec->mf_mode = 4; break;
+    default:  // 0x700
+      rec->mf_mode = 2;
+      rec->oem_mode = 8;
+      break;
+  }
+}
+
+// The virtual NICs per port: the visible entries among the four of the function's port.
+void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
+  std::uint32_t start = table + kFunctionEntries + (rec->function_id != 0 ? kFunctionEntryBytes : 0);
+  MapiDebugPrint(kLogInfo, "get_vnics_per_port: uFuncMfConfigBaseInShmem = 0x%x at the beginning of func_mf_config[%d]\n",
+                 start, static_cast<int>(rec->function_id));
+  std::uint32_t highest = 0;
+  for (std::uint32_t k = 0; k < 4; ++k) {
+    const std::uint32_t index = rec->function_id + 2 * k;
+    const std::uint32_t at = start + 2 * kFunctionEntryBytes * k;
+    std::uint32_t e[6] = {};
+    for (std::uint32_t i = 0; i < 6; ++i) {
+      if (!ShmemWord(rec, at + 4 * i, 4 * i, &e[i], "...")) return;
+    }
+    MapiDebugPrint(kLogDetail, "Function%d: config = 0x%x, mac_upper = 0x%x, mac_lower = 0x%x, jvahov_tag = 0x%x\n",
+                   static_cast<int>(index), e[0], e[1], e[2], e[3]);
+    const bool visible = (e[0] & 1) == 0 && (rec->mf_mode == 3 ? e[3] < 0x10000000 : (e[3] & 0xF000) == 0);
+    if (visible) highest = index;
+  }
+  rec->highest_vnic_in_port = (highest >> 1) + 1;
+}
+
+// The multi-function detection: mf_mode, oem_mode, the virtual NICs per port, and the function
+// and extended entries for the storage addresses.
+void DetectMultiFunction(AdapterRecord* rec, std::uint32_t func_entry[6], std::uint32_t ext_entry[10]) {
+  MapiDebugPrint(kLogDetail,
+                 "====================== Shared Memory Data for function_no = %d =============================\n",
+                 static_cast<int>(rec->function_no));
+  rec->mf_mode = 0;
+  rec->oem_mode = 0;
+  TzraMfEntry mf;
+  const bool read = ReadTzraMfEntry(rec, &mf);
+  std::memcpy(func_entry, mf.entry, sizeof mf.entry);
+  if (read) {
+    SetMfMode(rec, mf);
+    if (rec->mf_mode != 0 && IsJvah(rec) == 0) {
+      const std::uint32_t at = mf.table + kExtEntries + kExtEntryBytes * rec->function_no;
+      MapiDebugPrint(kLogInfo, "get_mf_mode: uShmemBase = 0x%x at the beginning of func_ext_config[%d]\n", at,
+                     static_cast<int>(rec->function_no));
+      for (std::uint32_t i = 0; i < 10; ++i) {
+        if (ReadPelrReg(rec, at + 4 * i, &ext_entry[i]) == 0) {
+          MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", at + 4 * i);
+          break;
+        }
+      }
+    }
+  }
+  MapiDebugPrint(kLogInfo, "get_mf_mode: mf_mode = %d\n", static_cast<int>(rec->mf_mode));
+  rec->highest_vnic_in_port = 1;
+  if (rec->mf_mode != 0) CountVnicsPerPort(rec, mf.table);
+  MapiDebugPrint(kLogDetail, "get_vnics_per_port: function_no = %d, highest_vnic_in_port = 0x%x, function_per_port = %d\n",
+                 static_cast<int>(rec->function_no), rec->highest_vnic_in_port,
+                 static_cast<int>(rec->highest_vnic_in_port));
+  MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: pAdapter->mf_mode = %d\n", static_cast<int>(rec->mf_mode));
+  MapiDebugPrint(kLogDetail, "%s\n", std::string(93, '=').c_str());
+}
+
+// Single-function mode: the storage addresses from the device information block.
+std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t port) {
+  std::uint32_t base = 0;
+  if (std::uint32_t s = ReadBase(rec, &base); s != VYKMAPI_OK) return s;
+  std::uint32_t block[kDeviceInfoWords] = {};
+  for (std::uint32_t i = 0; i < kDeviceInfoWords; ++i) {
+    if (!ShmemWord(rec, base + kDeviceInfo + 4 * i, 4 * i, &block[i], ".....")) return SharedMemoryFailed();
+  }
+  if (port > 1) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, invalid portNum = %d\n", static_cast<int>(port));
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  const auto word = [&](std::uint32_t offset) { return block[(offset + kPortStride * port - kDeviceInfo) / 4]; };
+  struct Field {
+    std::uint32_t offset;
+    std::uint8_t* field;
+    const char* name;
+  } fields[] = {{kIscsiMac, rec->iscsi_mac_addr, "iscsi_mac_addr"},
+                {kFcoeMac, rec->fcoe_mac_addr, "fcoe_mac_addr"},
+                {kFcoeWwpn, rec->fcoe_wwn_port_name, "fcoe_wwn_port_name"},
+                {kFcoeWwnn, rec->fcoe_wwn_node_name, "fcoe_wwn_node_name"}};
+  for (const Field& f : fields) {
+    PutPair(f.field, word(f.offset), word(f.offset + 4));
+    LogField("GetTzraPermMacAddr", f.name, f.field);
+  }
+  return VYKMAPI_OK;
+}
+
+void SetPermanentMac(AdapterRecord* rec, const std::uint8_t m[6]) {
+  std::snprintf(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X",
+                m[0], m[1], m[2], m[3], m[4], m[5]);
+}
+
+// The last resort: the port's MAC pair in the NVRAM (through the native NVM read for the native
+// driver, whose functions have no driver node).
+std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
+  const std::uint32_t size = kNvramMacRead[path & 1];
+  MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: uStartAddr = 0x%x, size = 0x%x\n", 0u, size);
+  std::vector<std::uint8_t> nvram(size);
+  if (std::uint32_t s = BTzraReadEeprom(rec, 0, nvram.data(), size); s != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr: EthtoolGetEeprom() return %lu, offset %lu\r\n",
+                   static_cast<unsigned long>(s), 0ul);
+    return s;
+  }
+  if (std::memcmp(nvram.data(), kNvramMagic, sizeof kNvramMagic) != 0) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr: invalid EEPROM magic value\r\n");
+    return VYKMAPI_EEPROM_CORRUPTED;
+  }
+  MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: function_no = 0x%x, pU8[0-3] = 0x%x, 0x%x, 0x%x, 0x%x\n",
+                 rec->function_no, nvram[0], nvram[1], nvram[2], nvram[3]);
+  std::uint32_t port = 0;
+  if (DEVTzra_get_port_num(rec, &port) != 0 || port > 1) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, function number not supported\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  const std::uint32_t offset = kNvramMac[path & 1] + kPortStride * port;
+  MapiDebugPrint(kLogInfo,
+                 "GetTzraPermMacAddr: uOffset for port_hw_config.mac_upper = 0x%x, function_no = %d, portNum = %d, "
+                 "pathNum = %d\n",
+                 offset, static_cast<int>(rec->function_no), static_cast<int>(port), static_cast<int>(path));
+  const std::uint8_t* m = nvram.data() + offset + 2;
+  SetPermanentMac(rec, m);
+  MapiDebugPrint(kLogInfo, "Read from NVRAM: permanent_mac_addr = %2.2X%2.2X%2.2X%2.2X%2.2X%2.2X\n", m[0], m[1], m[2],
+                 m[3], m[4], m[5]);
+  return VYKMAPI_OK;
+}
+
+}  // namespace
+
+std::uint32_t GetTzraIscsiMacAddr(AdapterRecord* rec, const std::uint32_t func_entry[6],
+                                  const std::uint32_t ext_entry[10]) {
+  if (IsJvah(rec) != 0 || rec->mf_mode == 4) {
+    PutPair(rec->iscsi_mac_addr, func_entry[1], func_entry[2]);
+  } else {
+    PutPair(rec->iscsi_mac_addr, ext_entry[1], ext_entry[2]);
+  }
+  LogField("GetTzraIscsiMacAddr", "iscsi_mac_addr", rec->iscsi_mac_addr);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t GetTzraFcoeMacAddr(AdapterRecord* rec, const std::uint32_t func_entry[6],
+                                 const std::uint32_t ext_entry[10]) {
+  if (IsJvah(rec) != 0) {
+    PutPair(rec->fcoe_mac_addr, func_entry[1], func_entry[2]);
+  } else {
+    PutPair(rec->fcoe_mac_addr, ext_entry[3], ext_entry[4]);
+    PutPair(rec->fcoe_wwn_port_name, ext_entry[5], ext_entry[6]);
+    PutPair(rec->fcoe_wwn_node_name, ext_entry[7], ext_entry[8]);
+    LogField("GetTzraFcoeMacAddr", "fcoe_wwn_port_name", rec->fcoe_wwn_port_name);
+    LogField("GetTzraFcoeMacAddr", "fcoe_wwn_node_name", rec->fcoe_wwn_node_name);
+  }
+  LogField("GetTzraFcoeMacAddr", "fcoe_mac_addr", rec->fcoe_mac_addr);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
+  if (rec->info.nic_type != kNicTenGig) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  rec->mf_mode = 0;
+  const std::uint32_t path = DEVTzra_get_path_num(rec);
+  std::uint32_t port = 0;
+  if (DEVTzra_get_port_num(rec, &port) != 0) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, failed to get portNum\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  std::uint32_t base = 0;
+  if (std::uint32_t s = ReadBase(rec, &base); s != VYKMAPI_OK) return s;
+  MapiDebugPrint(kLogInfo, "get_mf_mode: : device_id = 0x%x, uShmemBase = 0x%x\n", rec->device_id, base);
+  std::uint32_t mailbox[4] = {};
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    if (!ShmemWord(rec, base + kMailbox + 16 * port + 4 * i, 4 * i, &mailbox[i], ".....")) return SharedMemoryFailed();
+  }
+  rec->phy_link_speed_mbps = LinkSpeed(mailbox[0]);
+  MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: phy_link_speed_mbps = %d\n", static_cast<int>(rec->phy_link_speed_mbps));
+
+  std::uint32_t func_entry[6] = {};
+  std::uint32_t ext_entry[10] = {};
+  if (IsJva(rec) == 0) DetectMultiFunction(rec, func_entry, ext_entry);
+
+  if (rec->mf_mode != 0) {
+    GetTzraIscsiMacAddr(rec, func_entry, ext_entry);
+    GetTzraFcoeMacAddr(rec, func_entry, ext_entry);
+  } else if (std::uint32_t s = StorageAddressesFromDeviceInfo(rec, port); s != VYKMAPI_OK) {
+    return s;
+  }
+
+  if (EthtoolGetPermAddr(rec) == VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit successfully\n");
+    return VYKMAPI_OK;
+  }
+  if (rec->mf_mode != 0) {
+    const std::uint8_t m[6] = {static_cast<std::uint8_t>(func_entry[1] >> 8), static_cast<std::uint8_t>(func_entry[1]),
+                               static_cast<std::uint8_t>(func_entry[2] >> 24),
+                               static_cast<std::uint8_t>(func_entry[2] >> 16),
+                               static_cast<std::uint8_t>(func_entry[2] >> 8), static_cast<std::uint8_t>(func_entry[2])};
+    SetPermanentMac(rec, m);
+    MapiDebugPrint(kLogDetail,
+                   "Read from Shared Memory: function_no = %d, permanent_mac_addr = %2.2X%2.2X%2.2X%2.2X%2.2X%2.2X\n",
+                   static_cast<int>(rec->function_no), m[0], m[1], m[2], m[3], m[4], m[5]);
+    return VYKMAPI_OK;
+  }
+  return PermanentMacFromNvram(rec, path);
+}

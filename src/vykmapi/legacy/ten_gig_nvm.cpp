@@ -1,0 +1,176 @@
+#include "vykmapi/legacy/ten_gig_nvm.h"
+
+#include <cstring>
+
+#include "vykmapi/driver_helpers.h"
+#include "vykmapi/legacy/driver_interface.h"
+#include "vykmapi/legacy/nvram_access.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/vykmapi.h"
+
+namespace {
+
+constexpr std::uint8_t kMagic[4] = {0x66, 0x99, 0x55, 0xAA};
+
+}  // namespace
+
+std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len) {
+  auto* bytes = static_cast<std::uint8_t*>(buf);
+  if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_read(rec->service_name, offset, len, bytes);
+  return EthtoolGetEeprom(rec, offset, bytes, len);
+}
+
+std::uint32_t BTzraWriteEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len) {
+  auto* bytes = static_cast<std::uint8_t*>(buf);
+  for (std::uint32_t i = 0; i + 4 <= len; i += 4) {
+    std::uint32_t w;
+    std::memcpy(&w, bytes + i, 4);
+    w = ByteSwap32(w);
+    std::memcpy(bytes + i, &w, 4);
+  }
+  if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_write(rec->service_name, offset, len, bytes);
+  return EthtoolSetEeprom(rec, offset, bytes, len, kNvramWriteMagic);
+}
+
+std::uint32_t TzraWord(const std::uint8_t* b) {
+  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
+}
+
+void PutTzraWord(std::uint8_t* b, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+std::uint32_t TzraCrc(const std::uint8_t* bytes, std::uint32_t length) {
+  return ~ComputeCrc32(bytes, length, 0xFFFFFFFF);
+}
+
+bool TzraCrcMatches(const std::uint8_t* bytes, std::uint32_t length) {
+  const std::uint8_t* s = bytes + length;
+  const std::uint32_t stored =
+      std::uint32_t{s[0]} | (std::uint32_t{s[1]} << 8) | (std::uint32_t{s[2]} << 16) | (std::uint32_t{s[3]} << 24);
+  return stored == TzraCrc(bytes, length);
+}
+
+void SealTzraRegion(std::uint8_t* bytes, std::uint32_t length) {
+  const std::uint32_t crc = TzraCrc(bytes, length);
+  for (int i = 0; i < 4; ++i) bytes[length + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+TzraDirEntry TzraEntryAt(const std::uint8_t* b) { return {TzraWord(b), TzraWord(b + 4), TzraWord(b + 8)}; }
+
+void PutTzraEntry(std::uint8_t* b, const TzraDirEntry& e) {
+  PutTzraWord(b, e.sram);
+  PutTzraWord(b + 4, e.attribute);
+  PutTzraWord(b + 8, e.nvram);
+}
+
+TzraDirEntry TzraPrimaryEntry(const std::uint8_t* head, std::uint32_t i) {
+  return TzraEntryAt(head + kTzraDirectory + 12 * i);
+}
+
+TzraDirEntry TzraExtendedEntry(const std::uint8_t* ext, std::uint32_t k) { return TzraEntryAt(ext + 8 + 12 * k); }
+
+bool TzraHoldsExtended(const TzraDirEntry& e) { return e.Length() != 0 && e.Type() == kTzraExtendedType; }
+
+std::uint32_t ReadTzraHead(AdapterRecord* rec, std::uint8_t head[kTzraHeadBytes], const char* routine) {
+  if (std::uint32_t s = BTzraReadEeprom(rec, 0, head, kTzraHeadBytes); s != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %lu, offset %lu\r\n", routine,
+                   static_cast<unsigned long>(s), 0ul);
+    return s;
+  }
+  return CheckTzraHead(head, routine);
+}
+
+std::uint32_t CheckTzraHead(const std::uint8_t head[kTzraHeadBytes], const char* routine) {
+  if (std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+    MapiDebugPrint(kLogError, "%s() invalid EEPROM magic value\r\n", routine);
+    return VYKMAPI_EEPROM_CORRUPTED;
+  }
+  if (!TzraCrcMatches(head, kTzraBootstrapCrc)) {
+    MapiDebugPrint(kLogError, "%s() Bootstrap checksum failed\r\n", routine);
+    return VYKMAPI_EEPROM_CORRUPTED;
+  }
+  if (!TzraCrcMatches(head + kTzraDirectory, kTzraDirectoryCrc - kTzraDirectory)) {
+    MapiDebugPrint(kLogError, "%s() directory checksum failed\r\n", routine);
+    return VYKMAPI_EEPROM_CORRUPTED;
+  }
+  return VYKMAPI_OK;
+}
+
+std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::uint8_t ext[kTzraExtendedBytes],
+                               const char* routine) {
+  if (std::uint32_t s = BTzraReadEeprom(rec, address, ext, kTzraExtendedBytes); s != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %lu, offset %lu\r\n", routine,
+                   static_cast<unsigned long>(s), static_cast<unsigned long>(address));
+    return s;
+  }
+  // The block holds 64 entries; a larger count is a damaged directory, never walked past them.
+  if (const std::uint32_t count = TzraWord(ext); count > kTzraExtendedEntries) {
+    MapiDebugPrint(kLogError, "%s() Number of images in extended dir is invalid %lu !!\r\n", routine,
+                   static_cast<unsigned long>(count));
+    return VYKMAPI_EEPROM_CORRUPTED;
+  }
+  return VYKMAPI_OK;
+}
+
+std::uint32_t WriteTzraExtendedEntry(AdapterRecord* rec, std::uint32_t address) {
+  std::uint8_t dir[kTzraDirectoryBytes];
+  if (std::uint32_t s = BTzraReadEeprom(rec, kTzraDirectory, dir, sizeof dir); s != VYKMAPI_OK) return s;
+  PutTzraEntry(dir + 12 * kTzraExtendedSlot, {0, kTzraExtendedAttribute, address});
+  SealTzraRegion(dir, kTzraDirectoryCrc - kTzraDirectory);
+  return BTzraWriteEeprom(rec, kTzraDirectory, dir, sizeof dir);
+}
+
+std::uint32_t GetTzraCfgOffsetLen(AdapterRecord* rec, std::uint32_t type, std::uint32_t* offset, std::uint32_t* len) {
+  std::uint8_t head[kTzraHeadBytes];
+  if (std::uint32_t s = ReadTzraHead(rec, head, "GetTzraCfgOffsetLen"); s != VYKMAPI_OK) return s;
+  const auto found = [&](const TzraDirEntry& e) {
+    MapiDebugPrint(kLogError, "GetTzraCfgOffsetLen() type 0x%08lX, offset 0x%08lX, length %lu\r\n",
+                   static_cast<unsigned long>(type), static_cast<unsigned long>(e.nvram),
+                   static_cast<unsigned long>(e.Length()));
+    *offset = e.nvram;
+    *len = e.Length();
+    return VYKMAPI_OK;
+  };
+  for (std::uint32_t i = 0; i < kTzraDirectoryEntries; ++i) {
+    const TzraDirEntry e = TzraPrimaryEntry(head, i);
+    if (e.Length() != 0 && e.Type() == type) return found(e);
+  }
+  const TzraDirEntry last = TzraPrimaryEntry(head, kTzraExtendedSlot);
+  if (TzraHoldsExtended(last)) {
+    std::uint8_t ext[kTzraExtendedBytes];
+    if (std::uint32_t s = ReadTzraExtended(rec, last.nvram, ext, "GetTzraCfgOffsetLen"); s != VYKMAPI_OK) return s;
+    const std::uint32_t count = TzraWord(ext);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const TzraDirEntry e = TzraExtendedEntry(ext, k);
+      if (e.Length() != 0 && e.Type() == type) return found(e);
+    }
+  }
+  MapiDebugPrint(kLogError, "GetTzraCfgOffsetLen() can not find 0x%08lX.\r\n", static_cast<unsigned long>(type));
+  *len = 0;
+  return VYKMAPI_NOT_FOUND;
+}
+
+std::uint32_t common_nvm_read_NVM_or_image(AdapterRecord* rec, const std::uint32_t* image, std::uint32_t image_size,
+                                           std::uint32_t image_offset, std::uint32_t offset, std::uint32_t* out,
+                                           std::uint32_t len) {
+  if (image != nullptr) {
+    const std::uint32_t first = offset / 4;
+    const std::uint32_t count = len / 4 != 0 ? len / 4 : 1;
+    const std::uint32_t words = image_size / 4;
+    if (first > words || count > words - first) {
+      MapiDebugPrint(kLogError, "common_nvm_read_NVM_or_image() offset 0x%08lX beyond the image (%lu bytes)\r\n",
+                     static_cast<unsigned long>(offset), static_cast<unsigned long>(image_size));
+      return VYKMAPI_INVALID_PARAMETER;
+    }
+    std::memcpy(out, image + first, 4 * std::size_t{count});
+    return VYKMAPI_OK;
+  }
+  const std::uint32_t s = BTzraReadEeprom(rec, image_offset + offset, out, len);
+  if (s != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "common_nvm_read_NVM_or_image() EthtoolGetEeprom() return %lu, offset 0x%08lX\r\n",
+                   static_cast<unsigned long>(s), static_cast<unsigned long>(image_offset + offset));
+  }
+  return s;
+}
