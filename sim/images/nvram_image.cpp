@@ -124,7 +124,7 @@ void Seal(images::Bytes& image) {
 namespace tzra {
 
 Builder::Builder(std::size_t size, bool two_paths)
-    : image_(std::max(size, kImageArea[1] + 4), 0), two_paths_(two_paths) {
+    : image_(std::max<std::size_t>(size, kImageArea[1] + 4), 0), two_paths_(two_paths) {
   std::copy(std::begin(kMagic), std::end(kMagic), image_.begin());
 }
 
@@ -210,7 +210,7 @@ images::Bytes Builder::Build() const {
 }
 
 std::optional<std::uint32_t> ExtendedDirectoryAt(std::span<const std::uint8_t> image) {
-  const std::size_t entry = kDirectory + 12 * kExtendedSlot;
+  const std::size_t entry = kDirectory + kDirectoryEntrySize * kExtendedSlot;
   if (image.size() < kDirectoryEnd) return std::nullopt;
   const std::uint32_t attribute = GetBe32(image, entry + 4);
   if ((attribute & 0xF0800003) != kExtendedType || (attribute & 0x007FFFFC) == 0) return std::nullopt;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/kwad_nvram_layout.h"
+#include "platform/tzra_nvram_layout.h"
 
 namespace skelder::sim::images {
 
@@ -77,43 +78,12 @@ void Seal(images::Bytes& image);
 
 }  // namespace kwad
 
-// The 10G family's NVRAM layout: a bootstrap record, the primary directory whose entry 15 may
-// hold an extended directory, the manufacturing and feature blocks of each path with their CRCs,
-// the PCI VPD block, and images anywhere behind them. Words are big-endian.
+// The 10G family's NVRAM (layout: src/platform/tzra_nvram_layout.h): a bootstrap record, the
+// primary directory whose entry 15 may hold an extended directory, the manufacturing and feature
+// blocks of each path with their CRCs, the PCI VPD block, and images anywhere behind them.
 namespace tzra {
 
-inline constexpr std::uint8_t kMagic[4] = {0x66, 0x99, 0x55, 0xAA};
-inline constexpr std::size_t kBootCodeLength = 0x008;   // first-stage boot code, in words
-inline constexpr std::size_t kBootCodeAddress = 0x00C;
-inline constexpr std::size_t kBootstrapEnd = 0x010;     // CRC of 0x000-0x00F at 0x010
-inline constexpr std::size_t kDirectory = 0x014;        // 16 entries of 12 bytes
-inline constexpr std::size_t kDirectoryEntries = 16;
-inline constexpr std::size_t kExtendedSlot = 15;
-inline constexpr std::size_t kDirectoryEnd = 0x0FC;     // CRC of 0x014-0x0FB at 0x0FC
-// The extended directory: count, total length, 64 entries, then its CRC at 776.
-inline constexpr std::size_t kExtendedBytes = 776;
-inline constexpr std::size_t kExtendedEntries = 64;
-inline constexpr std::uint32_t kExtendedType = 0xE0000000;
-inline constexpr std::uint32_t kExtendedAttribute = 0xE100030C;  // type, processor 1, 780 bytes
-// Manufacturing and feature blocks of path 0 and path 1 (the CRC at each end).
-inline constexpr std::size_t kManufacturing[2] = {0x100, 0x7E8};
-inline constexpr std::size_t kManufacturingEnd[2] = {0x44C, 0xB34};
-inline constexpr std::size_t kFeature[2] = {0x450, 0xB38};
-inline constexpr std::size_t kFeatureEnd[2] = {0x53C, 0xC24};
-// The MAC pair (upper, lower word) of port p on path 0 and path 1: + 400 p.
-inline constexpr std::size_t kPortMac[2] = {0x13C, 0x824};
-inline constexpr std::size_t kPortStride = 400;
-inline constexpr std::size_t kBackupMac = 0x2B4;
-inline constexpr std::size_t kVpd = 0x540;  // 256 bytes, each word reversed against the VPD stream
-inline constexpr std::size_t kVpdSize = 0x100;
-// Where images may start: behind the blocks of one path or of both.
-inline constexpr std::size_t kImageArea[2] = {0x7E8, 0xC28};
-
-// A directory attribute: the type (mask 0xF0800003), the processor id (bits 24-27) and the
-// length in bytes (bits 2-22).
-constexpr std::uint32_t Attribute(std::uint32_t type, std::uint32_t length, std::uint32_t processor = 1) {
-  return (type & 0xF0800003) | ((processor & 0xF) << 24) | (length & 0x007FFFFC);
-}
+using namespace skelder::product::tzra;
 
 using Mac = std::array<std::uint8_t, 6>;
 

@@ -108,19 +108,19 @@ std::uint32_t Prepare(AdapterRecord* rec, const std::uint32_t* image, std::uint3
 
 // Writes the extended directory with its CRC at `address` (a copy: the write reverses it).
 std::uint32_t WriteExtended(AdapterRecord* rec, std::uint32_t address, const std::uint8_t* ext) {
-  std::uint8_t block[kTzraExtendedBytes + 4];
-  std::memcpy(block, ext, kTzraExtendedBytes);
-  SealTzraRegion(block, kTzraExtendedBytes);
+  std::uint8_t block[tzra::kExtendedBytes + 4];
+  std::memcpy(block, ext, tzra::kExtendedBytes);
+  SealTzraRegion(block, tzra::kExtendedBytes);
   return BTzraWriteEeprom(rec, address, block, sizeof block);
 }
 
 std::uint32_t CreateExtended(AdapterRecord* rec, std::uint8_t* ext) {
   std::uint32_t address = 0;
-  if (std::uint32_t s = common_nvm_find_room(rec, kTzraExtendedType, kTzraExtendedBytes, ext, &address);
+  if (std::uint32_t s = common_nvm_find_room(rec, tzra::kExtendedType, tzra::kExtendedBytes, ext, &address);
       s != VYKMAPI_OK) {
     return Log("common_nvm_find_room() failed", s);
   }
-  std::memset(ext, 0, kTzraExtendedBytes);
+  std::memset(ext, 0, tzra::kExtendedBytes);
   if (std::uint32_t s = WriteExtended(rec, address, ext); s != VYKMAPI_OK) return s;
   return WriteTzraExtendedEntry(rec, address);
 }
@@ -147,16 +147,16 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
   MapiDebugPrint(kLogError, "Programming image with type 0x%08lX, size 0x%08lX\r\n", static_cast<unsigned long>(kVpdType),
                  static_cast<unsigned long>(len));
 
-  std::uint8_t ext[kTzraExtendedBytes] = {};
+  std::uint8_t ext[tzra::kExtendedBytes] = {};
   std::uint32_t ext_address = 0, ext_length = 0;
-  std::uint32_t s = GetTzraCfgOffsetLen(rec, kTzraExtendedType, &ext_address, &ext_length);
+  std::uint32_t s = GetTzraCfgOffsetLen(rec, tzra::kExtendedType, &ext_address, &ext_length);
   if (s == VYKMAPI_NOT_FOUND) {
     if ((s = CreateExtended(rec, ext)) != VYKMAPI_OK) return s;
   } else if (s != VYKMAPI_OK) {
     return Log("GetTzraCfgOffsetLen() failed", s);
   } else {
-    if ((s = BTzraReadEeprom(rec, ext_address, ext, kTzraExtendedBytes)) != VYKMAPI_OK) return s;
-    if (const std::uint32_t count = TzraWord(ext); count > kTzraExtendedEntries) {
+    if ((s = BTzraReadEeprom(rec, ext_address, ext, tzra::kExtendedBytes)) != VYKMAPI_OK) return s;
+    if (const std::uint32_t count = TzraWord(ext); count > tzra::kExtendedEntries) {
       MapiDebugPrint(kLogError,
                      "common_nvm_prog_image_in_extended_dir() Number of images in extended dir is invalid %lu !!\r\n",
                      static_cast<unsigned long>(count));
@@ -176,7 +176,7 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
     }
   }
   // A full directory takes no further image (its next entry would lie past the block).
-  if (slot < 0 && count == kTzraExtendedEntries) {
+  if (slot < 0 && count == tzra::kExtendedEntries) {
     MapiDebugPrint(kLogError, "common_nvm_nvm_update_extended_dir_image() No free entry in extended dir\r\n");
     return VYKMAPI_DIR_FULL;
   }
@@ -221,18 +221,18 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
   PutTzraWord(ext + 4, TzraWord(ext + 4) + rounded - old.Length());
   const std::uint32_t k = slot >= 0 ? static_cast<std::uint32_t>(slot) : count - 1;
   PutTzraEntry(ext + 8 + 12 * k,
-               {p.sram, kVpdType | ((row->processor << 24) & kTzraProcessorMask) | (rounded & kTzraLengthMask),
+               {p.sram, kVpdType | ((row->processor << 24) & tzra::kProcessorMask) | (rounded & tzra::kLengthMask),
                 (address + 3) & ~3u});
 
   std::uint8_t entry15[12];
-  const std::uint32_t at15 = kTzraDirectory + 12 * kTzraExtendedSlot;
+  const std::uint32_t at15 = tzra::kDirectory + 12 * tzra::kExtendedSlot;
   if ((s = BTzraReadEeprom(rec, at15, entry15, sizeof entry15)) != VYKMAPI_OK) {
     return Log("common_nvm_nvm_update_extended_dir_image()", s);
   }
   TzraDirEntry e15 = TzraEntryAt(entry15);
   if (!TzraHoldsExtended(e15)) {
-    std::uint8_t scratch[kTzraExtendedBytes];
-    if ((s = common_nvm_find_room(rec, kTzraExtendedType, kTzraExtendedBytes, scratch, &e15.nvram)) != VYKMAPI_OK) {
+    std::uint8_t scratch[tzra::kExtendedBytes];
+    if ((s = common_nvm_find_room(rec, tzra::kExtendedType, tzra::kExtendedBytes, scratch, &e15.nvram)) != VYKMAPI_OK) {
       return Log("common_nvm_nvm_update_extended_dir_image()", s);
     }
   }

@@ -131,9 +131,9 @@ std::uint32_t SharedConfig(FwInfoReader& r, const TzraDirEntry& e, TZRA_FW_INFO*
 std::uint32_t ExtendedImages(AdapterRecord* rec, FwInfoReader& r, const std::uint8_t* head, TZRA_FW_INFO* info,
                              bool* management_firmware) {
   info->ext_vpd_present = 0;
-  const TzraDirEntry last = TzraPrimaryEntry(head, kTzraExtendedSlot);
+  const TzraDirEntry last = TzraPrimaryEntry(head, tzra::kExtendedSlot);
   if (!TzraHoldsExtended(last)) return VYKMAPI_OK;
-  std::uint8_t ext[kTzraExtendedBytes];
+  std::uint8_t ext[tzra::kExtendedBytes];
   if (std::uint32_t s = ReadTzraExtended(rec, last.nvram, ext, "GetTzraFwInfo"); s != VYKMAPI_OK) return s;
   const std::uint32_t count = TzraWord(ext);
   for (std::uint32_t k = 0; k < count; ++k) {
@@ -160,7 +160,7 @@ std::uint32_t ExtendedImages(AdapterRecord* rec, FwInfoReader& r, const std::uin
 // One walk of the main directory over a table of texts.
 std::uint32_t MainImages(FwInfoReader& r, const std::uint8_t* head, std::span<const TextRow> rows, TZRA_FW_INFO* info,
                          bool management_firmware) {
-  for (std::uint32_t i = 0; i < kTzraDirectoryEntries; ++i) {
+  for (std::uint32_t i = 0; i < tzra::kDirectoryEntries; ++i) {
     const TzraDirEntry e = TzraPrimaryEntry(head, i);
     if (e.Length() == 0) continue;
     const TextRow* row = RowOf(rows, e.Type());
@@ -175,7 +175,7 @@ std::uint32_t MainImages(FwInfoReader& r, const std::uint8_t* head, std::span<co
 
 std::uint32_t GetTzraFwInfo(AdapterRecord* rec, TZRA_FW_INFO* info) {
   const bool native = rec->native_kind == kNativeTenGig;
-  std::uint8_t head[kTzraHeadBytes];
+  std::uint8_t head[tzra::kHeadBytes];
   if (std::uint32_t s = BTzraReadEeprom(rec, 0, head, sizeof head); s != VYKMAPI_OK) {
     if (native) {
       MapiDebugPrint(kLogError, "GetTzraFwInfo() BTzraReadEeprom() return %lu, offset %lu\r\n",
@@ -221,8 +221,8 @@ std::uint32_t GetTzraFwInfo(AdapterRecord* rec, TZRA_FW_INFO* info) {
     std::snprintf(info->ext_phy_fw_ver, sizeof info->ext_phy_fw_ver, "%.15s", rec->ext_phy_fw_ver);
     if (std::uint32_t s = MainImages(r, head, kNetworkTexts, info, management_firmware); s != VYKMAPI_OK) return s;
   }
-  if (const std::uint32_t bc1 = TzraWord(head + kTzraBootCodeLength); bc1 != 0) {
-    const std::uint32_t address = TzraWord(head + kTzraBootCodeAddress);
+  if (const std::uint32_t bc1 = TzraWord(head + tzra::kBootCodeLength); bc1 != 0) {
+    const std::uint32_t address = TzraWord(head + tzra::kBootCodeAddress);
     MapiDebugPrint(kLogInfo, "GetTzraFwInfo: uBc1addr = 0x%x\n", address);
     if (std::uint32_t s = r.Text(address, kBc1, info->bc_ver); s != VYKMAPI_OK) return s;
   }

@@ -30,10 +30,8 @@ constexpr std::uint32_t kFunctionEntries = 0x24;
 constexpr std::uint32_t kFunctionEntryBytes = 24;
 constexpr std::uint32_t kExtEntries = 0xE4;
 constexpr std::uint32_t kExtEntryBytes = 40;
-// The NVRAM's port MAC pair: path 0 and path 1, + 400 p; the read that holds it.
-constexpr std::uint32_t kNvramMac[2] = {0x13C, 0x824};
+// The NVRAM read that holds the port MAC pairs of path 0 and of path 1.
 constexpr std::uint32_t kNvramMacRead[2] = {1104, 3112};
-constexpr std::uint8_t kNvramMagic[4] = {0x66, 0x99, 0x55, 0xAA};
 
 void PutPair(std::uint8_t out[8], std::uint32_t upper, std::uint32_t lower) {
   for (int i = 0; i < 4; ++i) {
@@ -223,7 +221,7 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
                    static_cast<unsigned long>(s), 0ul);
     return s;
   }
-  if (std::memcmp(nvram.data(), kNvramMagic, sizeof kNvramMagic) != 0) {
+  if (std::memcmp(nvram.data(), tzra::kMagic, sizeof tzra::kMagic) != 0) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: invalid EEPROM magic value\r\n");
     return VYKMAPI_EEPROM_CORRUPTED;
   }
@@ -234,7 +232,7 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, function number not supported\n");
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
-  const std::uint32_t offset = kNvramMac[path & 1] + kPortStride * port;
+  const auto offset = static_cast<std::uint32_t>(tzra::kPortMac[path & 1] + tzra::kPortStride * port);
   MapiDebugPrint(kLogInfo,
                  "GetTzraPermMacAddr: uOffset for port_hw_config.mac_upper = 0x%x, function_no = %d, portNum = %d, "
                  "pathNum = %d\n",

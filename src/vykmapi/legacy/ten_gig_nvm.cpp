@@ -9,12 +9,6 @@
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
-namespace {
-
-constexpr std::uint8_t kMagic[4] = {0x66, 0x99, 0x55, 0xAA};
-
-}  // namespace
-
 std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len) {
   auto* bytes = static_cast<std::uint8_t*>(buf);
   if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_read(rec->service_name, offset, len, bytes);
@@ -66,15 +60,15 @@ void PutTzraEntry(std::uint8_t* b, const TzraDirEntry& e) {
 }
 
 TzraDirEntry TzraPrimaryEntry(const std::uint8_t* head, std::uint32_t i) {
-  return TzraEntryAt(head + kTzraDirectory + 12 * i);
+  return TzraEntryAt(head + tzra::kDirectory + tzra::kDirectoryEntrySize * i);
 }
 
 TzraDirEntry TzraExtendedEntry(const std::uint8_t* ext, std::uint32_t k) { return TzraEntryAt(ext + 8 + 12 * k); }
 
-bool TzraHoldsExtended(const TzraDirEntry& e) { return e.Length() != 0 && e.Type() == kTzraExtendedType; }
+bool TzraHoldsExtended(const TzraDirEntry& e) { return e.Length() != 0 && e.Type() == tzra::kExtendedType; }
 
-std::uint32_t ReadTzraHead(AdapterRecord* rec, std::uint8_t head[kTzraHeadBytes], const char* routine) {
-  if (std::uint32_t s = BTzraReadEeprom(rec, 0, head, kTzraHeadBytes); s != VYKMAPI_OK) {
+std::uint32_t ReadTzraHead(AdapterRecord* rec, std::uint8_t head[tzra::kHeadBytes], const char* routine) {
+  if (std::uint32_t s = BTzraReadEeprom(rec, 0, head, tzra::kHeadBytes); s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %lu, offset %lu\r\n", routine,
                    static_cast<unsigned long>(s), 0ul);
     return s;
@@ -82,31 +76,31 @@ std::uint32_t ReadTzraHead(AdapterRecord* rec, std::uint8_t head[kTzraHeadBytes]
   return CheckTzraHead(head, routine);
 }
 
-std::uint32_t CheckTzraHead(const std::uint8_t head[kTzraHeadBytes], const char* routine) {
-  if (std::memcmp(head, kMagic, sizeof kMagic) != 0) {
+std::uint32_t CheckTzraHead(const std::uint8_t head[tzra::kHeadBytes], const char* routine) {
+  if (std::memcmp(head, tzra::kMagic, sizeof tzra::kMagic) != 0) {
     MapiDebugPrint(kLogError, "%s() invalid EEPROM magic value\r\n", routine);
     return VYKMAPI_EEPROM_CORRUPTED;
   }
-  if (!TzraCrcMatches(head, kTzraBootstrapCrc)) {
+  if (!TzraCrcMatches(head, tzra::kBootstrapEnd)) {
     MapiDebugPrint(kLogError, "%s() Bootstrap checksum failed\r\n", routine);
     return VYKMAPI_EEPROM_CORRUPTED;
   }
-  if (!TzraCrcMatches(head + kTzraDirectory, kTzraDirectoryCrc - kTzraDirectory)) {
+  if (!TzraCrcMatches(head + tzra::kDirectory, tzra::kDirectoryEnd - tzra::kDirectory)) {
     MapiDebugPrint(kLogError, "%s() directory checksum failed\r\n", routine);
     return VYKMAPI_EEPROM_CORRUPTED;
   }
   return VYKMAPI_OK;
 }
 
-std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::uint8_t ext[kTzraExtendedBytes],
+std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::uint8_t ext[tzra::kExtendedBytes],
                                const char* routine) {
-  if (std::uint32_t s = BTzraReadEeprom(rec, address, ext, kTzraExtendedBytes); s != VYKMAPI_OK) {
+  if (std::uint32_t s = BTzraReadEeprom(rec, address, ext, tzra::kExtendedBytes); s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %lu, offset %lu\r\n", routine,
                    static_cast<unsigned long>(s), static_cast<unsigned long>(address));
     return s;
   }
   // The block holds 64 entries; a larger count is a damaged directory, never walked past them.
-  if (const std::uint32_t count = TzraWord(ext); count > kTzraExtendedEntries) {
+  if (const std::uint32_t count = TzraWord(ext); count > tzra::kExtendedEntries) {
     MapiDebugPrint(kLogError, "%s() Number of images in extended dir is invalid %lu !!\r\n", routine,
                    static_cast<unsigned long>(count));
     return VYKMAPI_EEPROM_CORRUPTED;
@@ -115,15 +109,15 @@ std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::u
 }
 
 std::uint32_t WriteTzraExtendedEntry(AdapterRecord* rec, std::uint32_t address) {
-  std::uint8_t dir[kTzraDirectoryBytes];
-  if (std::uint32_t s = BTzraReadEeprom(rec, kTzraDirectory, dir, sizeof dir); s != VYKMAPI_OK) return s;
-  PutTzraEntry(dir + 12 * kTzraExtendedSlot, {0, kTzraExtendedAttribute, address});
-  SealTzraRegion(dir, kTzraDirectoryCrc - kTzraDirectory);
-  return BTzraWriteEeprom(rec, kTzraDirectory, dir, sizeof dir);
+  std::uint8_t dir[tzra::kDirectoryBytes];
+  if (std::uint32_t s = BTzraReadEeprom(rec, tzra::kDirectory, dir, sizeof dir); s != VYKMAPI_OK) return s;
+  PutTzraEntry(dir + tzra::kDirectoryEntrySize * tzra::kExtendedSlot, {0, tzra::kExtendedAttribute, address});
+  SealTzraRegion(dir, tzra::kDirectoryEnd - tzra::kDirectory);
+  return BTzraWriteEeprom(rec, tzra::kDirectory, dir, sizeof dir);
 }
 
 std::uint32_t GetTzraCfgOffsetLen(AdapterRecord* rec, std::uint32_t type, std::uint32_t* offset, std::uint32_t* len) {
-  std::uint8_t head[kTzraHeadBytes];
+  std::uint8_t head[tzra::kHeadBytes];
   if (std::uint32_t s = ReadTzraHead(rec, head, "GetTzraCfgOffsetLen"); s != VYKMAPI_OK) return s;
   const auto found = [&](const TzraDirEntry& e) {
     MapiDebugPrint(kLogError, "GetTzraCfgOffsetLen() type 0x%08lX, offset 0x%08lX, length %lu\r\n",
@@ -133,13 +127,13 @@ std::uint32_t GetTzraCfgOffsetLen(AdapterRecord* rec, std::uint32_t type, std::u
     *len = e.Length();
     return VYKMAPI_OK;
   };
-  for (std::uint32_t i = 0; i < kTzraDirectoryEntries; ++i) {
+  for (std::uint32_t i = 0; i < tzra::kDirectoryEntries; ++i) {
     const TzraDirEntry e = TzraPrimaryEntry(head, i);
     if (e.Length() != 0 && e.Type() == type) return found(e);
   }
-  const TzraDirEntry last = TzraPrimaryEntry(head, kTzraExtendedSlot);
+  const TzraDirEntry last = TzraPrimaryEntry(head, tzra::kExtendedSlot);
   if (TzraHoldsExtended(last)) {
-    std::uint8_t ext[kTzraExtendedBytes];
+    std::uint8_t ext[tzra::kExtendedBytes];
     if (std::uint32_t s = ReadTzraExtended(rec, last.nvram, ext, "GetTzraCfgOffsetLen"); s != VYKMAPI_OK) return s;
     const std::uint32_t count = TzraWord(ext);
     for (std::uint32_t k = 0; k < count; ++k) {

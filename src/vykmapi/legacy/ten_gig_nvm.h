@@ -9,14 +9,11 @@
 // buffer written back in the form it was read lands unchanged. A CRC is computed over the bytes
 // in NVRAM order and put into the buffer as a host-order (little-endian) word.
 //
-// Layout: the bootstrap record (0x000, 20 bytes: magic 66 99 55 AA, a word not used here, the
-// first-stage boot code's length in words and address, the CRC), the primary directory (16
-// entries of 12 bytes from 0x014, CRC of 0x014-0x0FB at 0x0FC), and the extended directory that
-// entry 15 may hold (776 bytes: count, total length, 64 entries; its CRC behind it).
 
 #include <cstdint>
 #include <span>
 
+#include "platform/tzra_nvram_layout.h"
 #include "vykmapi/adapter_record.h"
 
 // NVRAM bytes through the native NVM calls for the native 10G driver, else the ethtool EEPROM
@@ -25,24 +22,10 @@ std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* bu
 // Leaves the first len / 4 words of buf byte-reversed.
 std::uint32_t BTzraWriteEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len);
 
-// The layout.
-inline constexpr std::uint32_t kTzraBootCodeLength = 0x008;   // words
-inline constexpr std::uint32_t kTzraBootCodeAddress = 0x00C;  // 0xFFFFFFFF: unusable
-inline constexpr std::uint32_t kTzraBootstrapCrc = 0x010;
-inline constexpr std::uint32_t kTzraBootstrapBytes = 20;
-inline constexpr std::uint32_t kTzraDirectory = 0x014;
-inline constexpr std::uint32_t kTzraDirectoryEntries = 16;
-inline constexpr std::uint32_t kTzraDirectoryCrc = 0x0FC;     // of 0x014-0x0FB
-inline constexpr std::uint32_t kTzraDirectoryBytes = 236;     // the entries, 40 bytes carried, the CRC
-inline constexpr std::uint32_t kTzraHeadBytes = 256;          // bootstrap and directory
-inline constexpr std::uint32_t kTzraExtendedSlot = 15;
-inline constexpr std::uint32_t kTzraExtendedBytes = 776;
-inline constexpr std::uint32_t kTzraExtendedEntries = 64;
-inline constexpr std::uint32_t kTzraExtendedType = 0xE0000000;
-inline constexpr std::uint32_t kTzraExtendedAttribute = 0xE100030C;  // type, processor 1, 780 bytes
-inline constexpr std::uint32_t kTzraTypeMask = 0xF0800003;
-inline constexpr std::uint32_t kTzraLengthMask = 0x007FFFFC;
-inline constexpr std::uint32_t kTzraProcessorMask = 0x0F000000;
+// The layout (platform/tzra_nvram_layout.h) as tzra::k...
+namespace tzra {
+using namespace skelder::product::tzra;
+}  // namespace tzra
 
 // A big-endian word of NVRAM bytes, and back.
 std::uint32_t TzraWord(const std::uint8_t* bytes);
@@ -58,8 +41,8 @@ struct TzraDirEntry {
   std::uint32_t sram;
   std::uint32_t attribute;
   std::uint32_t nvram;
-  std::uint32_t Type() const { return attribute & kTzraTypeMask; }
-  std::uint32_t Length() const { return attribute & kTzraLengthMask; }
+  std::uint32_t Type() const { return attribute & tzra::kTypeMask; }
+  std::uint32_t Length() const { return attribute & tzra::kLengthMask; }
 };
 TzraDirEntry TzraEntryAt(const std::uint8_t* bytes);
 void PutTzraEntry(std::uint8_t* bytes, const TzraDirEntry& entry);
@@ -71,11 +54,11 @@ bool TzraHoldsExtended(const TzraDirEntry& entry15);
 
 // Reads the head and checks the magic, the bootstrap CRC and the directory CRC: 0; the read's
 // status; 58 (logged with `routine`'s name). CheckTzraHead checks a head already read.
-std::uint32_t ReadTzraHead(AdapterRecord* rec, std::uint8_t head[kTzraHeadBytes], const char* routine);
-std::uint32_t CheckTzraHead(const std::uint8_t head[kTzraHeadBytes], const char* routine);
+std::uint32_t ReadTzraHead(AdapterRecord* rec, std::uint8_t head[tzra::kHeadBytes], const char* routine);
+std::uint32_t CheckTzraHead(const std::uint8_t head[tzra::kHeadBytes], const char* routine);
 // Reads an extended directory: 0; the read's status; 58 when its count is above the 64 entries
 // it holds.
-std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::uint8_t ext[kTzraExtendedBytes],
+std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::uint8_t ext[tzra::kExtendedBytes],
                                const char* routine);
 // Rewrites primary entry 15 as the extended directory at `address`, with the directory's CRC.
 std::uint32_t WriteTzraExtendedEntry(AdapterRecord* rec, std::uint32_t address);

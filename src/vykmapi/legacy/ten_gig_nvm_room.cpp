@@ -46,9 +46,9 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
   std::uint32_t boot_code = 0;
   if (type != kBootCodeType) {
     std::uint8_t w[4];
-    if (std::uint32_t s = BTzraReadEeprom(rec, kTzraBootCodeLength, w, 4); s != VYKMAPI_OK) {
+    if (std::uint32_t s = BTzraReadEeprom(rec, tzra::kBootCodeLength, w, 4); s != VYKMAPI_OK) {
       MapiDebugPrint(kLogError, "enough_room() BTzraReadEeprom() return %lu, offset 0x%08lX\r\n",
-                     static_cast<unsigned long>(s), static_cast<unsigned long>(kTzraBootCodeLength));
+                     static_cast<unsigned long>(s), static_cast<unsigned long>(tzra::kBootCodeLength));
       return s;
     }
     boot_code = TzraWord(w) * 4;
@@ -56,19 +56,19 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
   }
   std::uint32_t bc2 = 0, ncsi = 0;
   TzraDirEntry last{};
-  for (std::uint32_t i = 0; i < kTzraDirectoryEntries; ++i) {
+  for (std::uint32_t i = 0; i < tzra::kDirectoryEntries; ++i) {
     std::uint8_t w[4];
-    const std::uint32_t at = kTzraDirectory + 4 + 12 * i;
+    const std::uint32_t at = tzra::kDirectory + 4 + 12 * i;
     if (std::uint32_t s = BTzraReadEeprom(rec, at, w, 4); s != VYKMAPI_OK) {
       MapiDebugPrint(kLogError, "enough_room() BTzraReadEeprom() return %lu, offset 0x%08lX\r\n",
                      static_cast<unsigned long>(s), static_cast<unsigned long>(at));
       return s;
     }
     const TzraDirEntry e{0, TzraWord(w), 0};
-    if (i == kTzraExtendedSlot) last = e;
+    if (i == tzra::kExtendedSlot) last = e;
     if (e.Type() == type) {
       Reuse(required, e.Length());
-    } else if (!(i == kTzraExtendedSlot && TzraHoldsExtended(e))) {
+    } else if (!(i == tzra::kExtendedSlot && TzraHoldsExtended(e))) {
       *required += e.Length();
     }
     if (e.Type() == 0 && e.Length() != 0) bc2 = e.Length();
@@ -77,11 +77,11 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
   std::uint32_t mfw2 = 0, management = 0;
   if (TzraHoldsExtended(last)) {
     std::uint32_t at = 0, length = 0;
-    if (GetTzraCfgOffsetLen(rec, kTzraExtendedType, &at, &length) != VYKMAPI_OK) {
+    if (GetTzraCfgOffsetLen(rec, tzra::kExtendedType, &at, &length) != VYKMAPI_OK) {
       MapiDebugPrint(kLogError, "enough_room() Failed to parse extended dir image\r\n");
       return VYKMAPI_NOT_FOUND;
     }
-    std::uint8_t ext[kTzraExtendedBytes];
+    std::uint8_t ext[tzra::kExtendedBytes];
     if (std::uint32_t s = ReadTzraExtended(rec, at, ext, "enough_room"); s != VYKMAPI_OK) return s;
     *required += last.Length() + TzraWord(ext + 4);
     const std::uint32_t count = TzraWord(ext);
@@ -119,14 +119,14 @@ struct Scan {
   std::uint32_t ext_address = 0;  // the extended directory's, when entry 15 holds one
 };
 
-std::uint32_t ReadBootCode(AdapterRecord* rec, std::uint8_t boot[kTzraBootstrapBytes], Region* region) {
-  if (std::uint32_t s = BTzraReadEeprom(rec, 0, boot, kTzraBootstrapBytes); s != VYKMAPI_OK) return ReadFailed(s, 0);
-  const std::uint32_t raw = TzraWord(boot + kTzraBootCodeAddress);
+std::uint32_t ReadBootCode(AdapterRecord* rec, std::uint8_t boot[tzra::kBootstrapBytes], Region* region) {
+  if (std::uint32_t s = BTzraReadEeprom(rec, 0, boot, tzra::kBootstrapBytes); s != VYKMAPI_OK) return ReadFailed(s, 0);
+  const std::uint32_t raw = TzraWord(boot + tzra::kBootCodeAddress);
   if (raw == 0xFFFFFFFF) {
     MapiDebugPrint(kLogError, "common_nvm_find_room() common_nvm_xlate_flash_phy_addr() failed\r\n");
     return VYKMAPI_EEPROM_CORRUPTED;
   }
-  *region = {Region::Owner::kBootCode, 0, raw, TzraWord(boot + kTzraBootCodeLength) * 4, kBootCodeType};
+  *region = {Region::Owner::kBootCode, 0, raw, TzraWord(boot + tzra::kBootCodeLength) * 4, kBootCodeType};
   return VYKMAPI_OK;
 }
 
@@ -147,18 +147,18 @@ std::uint32_t ScanRegions(AdapterRecord* rec, std::uint32_t type, std::uint8_t* 
     return false;
   };
   if (type != kBootCodeType) {
-    std::uint8_t boot[kTzraBootstrapBytes];
+    std::uint8_t boot[tzra::kBootstrapBytes];
     Region r;
     if (std::uint32_t s = ReadBootCode(rec, boot, &r); s != VYKMAPI_OK) return s;
     if (consider(r)) return VYKMAPI_OK;
   }
-  for (std::uint32_t i = 0; i < kTzraDirectoryEntries; ++i) {
+  for (std::uint32_t i = 0; i < tzra::kDirectoryEntries; ++i) {
     std::uint8_t raw[12];
-    const std::uint32_t at = kTzraDirectory + 12 * i;
+    const std::uint32_t at = tzra::kDirectory + 12 * i;
     if (std::uint32_t s = BTzraReadEeprom(rec, at, raw, sizeof raw); s != VYKMAPI_OK) return ReadFailed(s, at);
     const TzraDirEntry e = TzraEntryAt(raw);
     if (consider({Region::Owner::kPrimary, i, e.nvram, e.Length(), e.Type()})) return VYKMAPI_OK;
-    if (i != kTzraExtendedSlot || !TzraHoldsExtended(e)) continue;
+    if (i != tzra::kExtendedSlot || !TzraHoldsExtended(e)) continue;
     scan->ext_address = e.nvram;
     if (std::uint32_t s = ReadTzraExtended(rec, e.nvram, ext, "common_nvm_find_room"); s != VYKMAPI_OK) return s;
     const std::uint32_t count = TzraWord(ext);
@@ -171,14 +171,14 @@ std::uint32_t ScanRegions(AdapterRecord* rec, std::uint32_t type, std::uint8_t* 
 }
 
 std::uint32_t UpdateBootstrap(AdapterRecord* rec, std::uint32_t address) {
-  std::uint8_t boot[kTzraBootstrapBytes];
+  std::uint8_t boot[tzra::kBootstrapBytes];
   if (std::uint32_t s = BTzraReadEeprom(rec, 0, boot, sizeof boot); s != VYKMAPI_OK) return ReadFailed(s, 0);
-  PutTzraWord(boot + kTzraBootCodeAddress, address);
-  SealTzraRegion(boot, kTzraBootstrapCrc);
+  PutTzraWord(boot + tzra::kBootCodeAddress, address);
+  SealTzraRegion(boot, tzra::kBootstrapEnd);
   std::uint32_t crc = 0;
-  std::memcpy(&crc, boot + kTzraBootstrapCrc, 4);
+  std::memcpy(&crc, boot + tzra::kBootstrapEnd, 4);
   MapiDebugPrint(kLogError, "common_nvm_find_room() update bootstrap: start=0x%08lX; byte_cnt=%lu; crc=0x%08lX\r\n",
-                 static_cast<unsigned long>(address), static_cast<unsigned long>(TzraWord(boot + kTzraBootCodeLength) * 4),
+                 static_cast<unsigned long>(address), static_cast<unsigned long>(TzraWord(boot + tzra::kBootCodeLength) * 4),
                  static_cast<unsigned long>(crc));
   if (std::uint32_t s = BTzraWriteEeprom(rec, 0, boot, sizeof boot); s != VYKMAPI_OK) return WriteFailed(s, 0);
   return VYKMAPI_OK;
@@ -202,14 +202,14 @@ std::uint32_t Move(AdapterRecord* rec, const Region& r, std::uint32_t to, std::u
   switch (r.owner) {
     case Region::Owner::kBootCode: return UpdateBootstrap(rec, to);
     case Region::Owner::kPrimary: {
-      std::uint8_t dir[kTzraDirectoryBytes];
-      if (std::uint32_t s = BTzraReadEeprom(rec, kTzraDirectory, dir, sizeof dir); s != VYKMAPI_OK) {
-        return ReadFailed(s, kTzraDirectory);
+      std::uint8_t dir[tzra::kDirectoryBytes];
+      if (std::uint32_t s = BTzraReadEeprom(rec, tzra::kDirectory, dir, sizeof dir); s != VYKMAPI_OK) {
+        return ReadFailed(s, tzra::kDirectory);
       }
       PutTzraWord(dir + 12 * r.index + 8, to);
-      SealTzraRegion(dir, kTzraDirectoryCrc - kTzraDirectory);
-      if (std::uint32_t s = BTzraWriteEeprom(rec, kTzraDirectory, dir, sizeof dir); s != VYKMAPI_OK) {
-        return WriteFailed(s, kTzraDirectory);
+      SealTzraRegion(dir, tzra::kDirectoryEnd - tzra::kDirectory);
+      if (std::uint32_t s = BTzraWriteEeprom(rec, tzra::kDirectory, dir, sizeof dir); s != VYKMAPI_OK) {
+        return WriteFailed(s, tzra::kDirectory);
       }
       return VYKMAPI_OK;
     }
@@ -218,10 +218,10 @@ std::uint32_t Move(AdapterRecord* rec, const Region& r, std::uint32_t to, std::u
       if (r.type == kMfw1Type) {
         if (std::uint32_t s = UpdateBootstrap(rec, to); s != VYKMAPI_OK) return s;
       }
-      std::vector<std::uint8_t> block(ext, ext + kTzraExtendedBytes);
-      block.resize(kTzraExtendedBytes + 4);
-      SealTzraRegion(block.data(), kTzraExtendedBytes);
-      if (std::uint32_t s = BTzraWriteEeprom(rec, ext_address, block.data(), kTzraExtendedBytes + 4); s != VYKMAPI_OK) {
+      std::vector<std::uint8_t> block(ext, ext + tzra::kExtendedBytes);
+      block.resize(tzra::kExtendedBytes + 4);
+      SealTzraRegion(block.data(), tzra::kExtendedBytes);
+      if (std::uint32_t s = BTzraWriteEeprom(rec, ext_address, block.data(), tzra::kExtendedBytes + 4); s != VYKMAPI_OK) {
         return WriteFailed(s, ext_address);
       }
       return VYKMAPI_OK;

@@ -140,7 +140,7 @@ TEST_F(TenGigNvmTest, AnExtendedCountAbove64IsADamagedDirectory) {
   AdapterRecord rec = Copy("vmnic20");
   std::uint32_t offset = 0, length = 0;
   EXPECT_EQ(GetTzraCfgOffsetLen(&rec, kFebCfg, &offset, &length), VYKMAPI_EEPROM_CORRUPTED);
-  std::uint8_t scratch[kTzraExtendedBytes];
+  std::uint8_t scratch[tzra::kExtendedBytes];
   EXPECT_EQ(common_nvm_find_room(&rec, kL2t, 64, scratch, &offset), VYKMAPI_EEPROM_CORRUPTED);
   const std::vector<std::uint8_t> image = VpdImage(1, 64);
   EXPECT_EQ(common_nvm_prog_image_in_extended_dir(&rec, Words(image).data(), 64), VYKMAPI_NOT_SUPPORTED_NIC);
@@ -313,7 +313,7 @@ TEST_F(TenGigNvmTest, ASectionedImageIsFlattenedFromItsBase) {
   const std::vector<std::uint8_t> nvram = Nvram("tzb2");
   const TzraDirEntry vpd = ExtEntry(nvram, 0);
   EXPECT_EQ(vpd.sram, 0x1000u) << "the base";
-  EXPECT_EQ(vpd.attribute & kTzraLengthMask, 16u);
+  EXPECT_EQ(vpd.attribute & tzra::kLengthMask, 16u);
   std::vector<std::uint8_t> flat(16, 0);
   std::memcpy(flat.data(), &w[22], 8);
   std::memcpy(flat.data() + 12, &w[24], 4);
