@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kLineVendorIds[] = {kMakerVendorId, kPelorinVendo
 
 inline constexpr const char* kMakerVendorName = "Kolvan Corporation";
 inline constexpr const char* kPelorinVendorName = "Pelorin Communications";
+// The six letters with which the vendor-specific area of the maker's own transceivers begins.
+inline constexpr const char* kMakerModuleSignature = "Kolvan";
 // The maker's name that the current family's OEM report gives as vendor and manufacturer.
 inline constexpr const char* kCurrentFamilyMakerName = "Ostava";
 
