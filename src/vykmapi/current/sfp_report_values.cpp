@@ -8,11 +8,11 @@
 
 #include "vykmapi/current/sfp_report_values.h"
 
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/transceiver_values.h"
 #include "vykmapi/current/sfp_field_tables.h"
 #include "vykmapi/current/sfp_fixed_point.h"
 #include "vykmapi/mapi_log.h"
@@ -53,10 +53,7 @@ std::uint16_t Word(const std::uint8_t* page, std::size_t offset) {
 double Coefficient(const std::uint8_t* page, std::size_t offset) {
   const std::uint32_t bits = std::uint32_t{page[offset]} << 24 | std::uint32_t{page[offset + 1]} << 16 |
                              std::uint32_t{page[offset + 2]} << 8 | page[offset + 3];
-  if ((bits & 0x7F800000) == 0x7F800000) return (bits & 0x80000000) != 0 ? -FLT_MAX : FLT_MAX;
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return skelder::product::TransceiverCoefficient(bits);
 }
 
 class Calibration {
@@ -139,9 +136,7 @@ void FillLanes(const std::uint8_t* a0, std::uint32_t lanes[kSfpLaneWords]) {
 
 }  // namespace
 
-bool IsQsfpIdentifier(std::uint8_t identifier) {
-  return identifier == 0x0C || identifier == 0x0D || identifier == 0x11 || identifier == 0x12;
-}
+bool IsQsfpIdentifier(std::uint8_t identifier) { return skelder::product::IsQsfpFamilyIdentifier(identifier); }
 
 int decode_sfp_report_values(SfpReportTexts* texts, SfpReportDiagnostics* diagnostics,
                              std::uint32_t lanes[kSfpLaneWords], DECODED_SFP_DATA module) {

@@ -1,10 +1,8 @@
 // The diagnostics calculation: page A2h's readings and thresholds in display units, and the
 // external calibration constants as the module holds them (the report applies them).
-#include <cfloat>
-#include <cstring>
-
 #include "cli/modes/dmi/dmi_diagnostics.h"
 #include "cli/modes/dmi/sfp_decoder.h"
+#include "platform/transceiver_values.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::sfp {
@@ -67,14 +65,11 @@ float TextToVolts(const char* text) { return Volts(static_cast<std::uint16_t>(He
 float TextToMilliamps(const char* text) { return Milliamps(static_cast<std::uint16_t>(HexTextToValue(text))); }
 float TextToMilliwatts(const char* text) { return Milliwatts(static_cast<std::uint16_t>(HexTextToValue(text))); }
 
-float FloatFromBits(std::uint32_t bits) {
-  if ((bits & 0x7F800000u) == 0x7F800000u) return (bits & 0x80000000u) != 0 ? -FLT_MAX : FLT_MAX;
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+float FloatFromBits(std::uint32_t bits) { return product::TransceiverCoefficient(bits); }
 
-float buildSlope(std::uint16_t raw) { return static_cast<float>(raw) / 256.0f; }
+float buildSlope(std::uint16_t raw) {
+  return product::TransceiverSlope(static_cast<std::uint8_t>(raw >> 8), static_cast<std::uint8_t>(raw));
+}
 
 void CalculateDMIData(const std::uint8_t* buffer, std::uint16_t length) {
   if (buffer == nullptr || IsQsfpFamily(buffer)) return;

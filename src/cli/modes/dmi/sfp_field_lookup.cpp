@@ -7,6 +7,7 @@
 
 #include "cli/modes/dmi/sfp_display_text.h"
 #include "cli/modes/dmi/sfp_tables.h"
+#include "platform/transceiver_values.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::sfp {
@@ -59,10 +60,7 @@ const char* CodeText(const SFP_DATA_CODE* table, int value) {
 
 }  // namespace
 
-bool IsQsfpFamily(const std::uint8_t* buffer) {
-  const std::uint8_t id = buffer[0];
-  return id == 0x0C || id == 0x0D || id == 0x11 || id == 0x12;
-}
+bool IsQsfpFamily(const std::uint8_t* buffer) { return product::IsQsfpFamilyIdentifier(buffer[0]); }
 
 const SFP_INDEX_FIELD* IndexTableOf(const std::uint8_t* buffer) {
   return IsQsfpFamily(buffer) ? QsfpIndexTable : SfpIndexTable;

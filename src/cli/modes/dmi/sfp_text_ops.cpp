@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/modes/dmi/sfp_decoder.h"
+#include "runtime/helpers.h"
 
 namespace skelder::cli::sfp {
 
@@ -12,12 +13,7 @@ namespace {
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 // The value of a hexadecimal digit of either case, or -1.
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+int HexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0 ? HexCharToValue(c) : -1; }
 
 }  // namespace
 
