@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "vykmapi/vykmapi.h"
@@ -51,8 +52,37 @@ inline std::uint32_t ResourceKind(const VYK_ADAPTER_INFO& r) { return r.chip_wor
 inline std::uint32_t MemoryBase(const VYK_ADAPTER_INFO& r) { return r.chip_words[2]; }
 inline std::uint32_t MemoryEnd(const VYK_ADAPTER_INFO& r) { return r.chip_words[3]; }
 
+// PCI location order: bus, then device, then function number.
+inline bool PciPrecedes(const VYK_ADAPTER_INFO& a, const VYK_ADAPTER_INFO& b) {
+  if (PciBus(a) != PciBus(b)) return PciBus(a) < PciBus(b);
+  if (PciDevice(a) != PciDevice(b)) return PciDevice(a) < PciDevice(b);
+  return PciFunction(a) < PciFunction(b);
+}
+
 // The resource kind of a memory resource.
 inline constexpr std::uint32_t kMemoryResource = 2;
+
+// The adapter and port descriptions' words. The record's mode word follows the duplex word; the
+// three driver-data words (version 7) follow the function id; the eight Vantix state words are
+// the Vantix capability word and the seven after it; the extra capability byte is the low byte
+// of the version-15 word and the extended capability the version-16 speed capabilities.
+inline std::uint32_t ModeWord(const VYK_ADAPTER_INFO& r) { return r.chip_rev_id; }
+inline std::uint32_t& ModeWord(VYK_ADAPTER_INFO& r) { return r.chip_rev_id; }
+inline std::uint32_t DriverDataWord(const VYK_ADAPTER_INFO& r, int n) { return r.chip_words_after_function_id[n]; }
+// Vantix word n (0 the capability word, 1 to 8 the state words).
+inline std::uint32_t VantixStateWord(const VYK_ADAPTER_INFO& r, int n) {
+  std::uint32_t word = 0;
+  std::memcpy(&word, reinterpret_cast<const std::uint8_t*>(&r) + offsetof(VYK_ADAPTER_INFO, vantix_capability) + 4 * n,
+              sizeof word);
+  return word;
+}
+inline void SetVantixStateWord(VYK_ADAPTER_INFO& r, int n, std::uint32_t word) {
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&r) + offsetof(VYK_ADAPTER_INFO, vantix_capability) + 4 * n, &word,
+              sizeof word);
+}
+inline std::uint8_t ExtraCapability(const VYK_ADAPTER_INFO& r) { return static_cast<std::uint8_t>(r.port_shutdown); }
+inline std::uint64_t ExtendedCapability(const VYK_ADAPTER_INFO& r) { return r.speed_caps; }
+static_assert(offsetof(VYK_ADAPTER_INFO, reserved1464) - offsetof(VYK_ADAPTER_INFO, vantix_capability) == 8 * 4);
 
 // ---- VYK_PLOR_ADAPTER_INFO_EX ----
 
@@ -64,6 +94,7 @@ inline std::uint32_t& InterruptKind(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_
 inline std::uint32_t InterruptKind(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
 inline std::uint8_t InterruptValue(const VYK_PLOR_ADAPTER_INFO_EX& d) { return static_cast<std::uint8_t>(d.ext_detail); }
 inline std::uint32_t& DetailsPresent(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
+inline std::uint32_t DetailsPresentWord(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
 inline std::uint32_t& BusWidth(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_link; }
 inline std::uint32_t& PcieWidth(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_words[0]; }
 inline std::uint32_t& PcieSpeed(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_words[1]; }
@@ -71,6 +102,25 @@ inline std::uint32_t& DetailsSpeedMbps(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.c
 inline std::uint8_t* IscsiMac(VYK_PLOR_ADAPTER_INFO_EX& d) { return d.chip_address_bytes; }  // six bytes
 inline const std::uint8_t* IscsiMac(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.chip_address_bytes; }
 inline std::uint32_t PortCountWord(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.chip_word; }  // after uMaxPhyPorts
+
+// The details' words the adapter and port descriptions pass through: the two version-13 words,
+// then the two version-9 words. The word after the bus type; the extended-information word
+// (where a storage port's details mark themselves present), its two bytes (the count the
+// present mark qualifies) and its two words.
+inline std::uint32_t DetailsPassWord(const VYK_PLOR_ADAPTER_INFO_EX& d, int n) {
+  return n < 2 ? d.current_words[n] : d.chip_words[n - 2];
+}
+inline std::uint32_t BusInfo(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.bus_speed; }
+inline std::uint32_t ExtendedInfoWord(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_info; }
+inline std::uint8_t ExtendedByte(const VYK_PLOR_ADAPTER_INFO_EX& d, int n) {
+  return static_cast<std::uint8_t>(d.ext_detail >> (8 * n));
+}
+inline std::uint32_t ExtendedWord(const VYK_PLOR_ADAPTER_INFO_EX& d, int n) {
+  return static_cast<std::uint32_t>(d.ext_value >> (32 * n));
+}
+inline std::uint32_t DetailsCount(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.ext_detail; }
+inline std::uint32_t PcieSpeed(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_words[1]; }
+inline std::uint32_t BusWidth(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie_link; }
 
 // ---- Texts of fixed fields ----
 

@@ -1,15 +1,67 @@
 #include "objects/dv_physical_adapter.h"
 
+#include "objects/dv_physical_adapter_imp.h"
+
 namespace skelder::objects {
 
-DvPhysicalAdapter::DvPhysicalAdapter() : DvPlorObj(kDvPhysicalAdapterObject) {}
+DvPhysicalAdapter::DvPhysicalAdapter() : DvPlorObj(new DvPhysicalAdapterImp(this)) {}
 
-std::uint32_t DvPhysicalAdapter::GetPhyPortsCount() {
-  return MissingImplementation<std::uint32_t>("DvPhysicalAdapter::GetPhyPortsCount");
+DvResult DvPhysicalAdapter::SetIdAndHandles(const char* id, const NicHandleList& nicHandles,
+                                            const AdapterRecordList& records) {
+  using Network = DvResult (DvPhysicalAdapterImp::*)(const char*, const NicHandleList&, const AdapterRecordList&);
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::SetIdAndHandles",
+                                       static_cast<Network>(&DvPhysicalAdapterImp::SetIdAndHandles), id, nicHandles,
+                                       records);
 }
 
-DvResult DvPhysicalAdapter::GetPhyPort(std::uint16_t /*index*/, DvObjPtr& /*port*/) {
-  return MissingImplementation<DvResult>("DvPhysicalAdapter::GetPhyPort");
+DvResult DvPhysicalAdapter::SetIdAndHandles(const char* id, const NicHandleList& fcoeHandles,
+                                            const FcoePortRecordList& records) {
+  using Fcoe = DvResult (DvPhysicalAdapterImp::*)(const char*, const NicHandleList&, const FcoePortRecordList&);
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::SetIdAndHandles",
+                                       static_cast<Fcoe>(&DvPhysicalAdapterImp::SetIdAndHandles), id, fcoeHandles,
+                                       records);
+}
+
+DvResult DvPhysicalAdapter::SetIdAndHandles(const char* id, const NicHandleList& iscsiHandles,
+                                            const IscsiPortRecordList& records) {
+  using Iscsi = DvResult (DvPhysicalAdapterImp::*)(const char*, const NicHandleList&, const IscsiPortRecordList&);
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::SetIdAndHandles",
+                                       static_cast<Iscsi>(&DvPhysicalAdapterImp::SetIdAndHandles), id, iscsiHandles,
+                                       records);
+}
+
+bool DvPhysicalAdapter::IsPelorin() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::IsPelorin", &DvPhysicalAdapterImp::IsPelorin);
+}
+
+std::uint32_t DvPhysicalAdapter::NicType() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::NicType", &DvPhysicalAdapterImp::NicType);
+}
+
+DvResult DvPhysicalAdapter::GetPhyAdapterInfo(DvPhyAdapterInfo& info) {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetPhyAdapterInfo", &DvPhysicalAdapterImp::GetPhyAdapterInfo,
+                                       info);
+}
+
+std::uint32_t DvPhysicalAdapter::GetPhyPortsCount() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetPhyPortsCount", &DvPhysicalAdapterImp::GetPhyPortsCount);
+}
+
+DvResult DvPhysicalAdapter::GetPhyPort(std::uint16_t index, DvObjPtr& port) {
+  using ByIndex = DvResult (DvPhysicalAdapterImp::*)(std::uint16_t, DvObjPtr&) const;
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetPhyPort",
+                                       static_cast<ByIndex>(&DvPhysicalAdapterImp::GetPhyPort), index, port);
+}
+
+DvResult DvPhysicalAdapter::GetPhyPort(const char* id, DvObjPtr& port) {
+  using ById = DvResult (DvPhysicalAdapterImp::*)(const char*, DvObjPtr&) const;
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetPhyPort",
+                                       static_cast<ById>(&DvPhysicalAdapterImp::GetPhyPort), id, port);
+}
+
+std::uint32_t DvPhysicalAdapter::IsVantixSupported() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::IsVantixSupported",
+                                       &DvPhysicalAdapterImp::IsVantixSupported);
 }
 
 }  // namespace skelder::objects

@@ -13,12 +13,20 @@ constexpr MissingImplementationRow kRows[] = {
     // ---- DvPhysicalAdapter ----
     {"DvPhysicalAdapter::GetPhyPortsCount", "DvPhysicalAdapterImp", 0},
     {"DvPhysicalAdapter::GetPhyPort", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::IsPelorin", "DvPhysicalAdapterImp", 0},
+    {"DvPhysicalAdapter::NicType", "DvPhysicalAdapterImp", 3},
+    {"DvPhysicalAdapter::GetPhyAdapterInfo", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::SetIdAndHandles", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::IsVantixSupported", "DvPhysicalAdapterImp", 0},
 
     // ---- DvPhysicalPort ----
     {"DvPhysicalPort::GetFunctionCount", "DvPhysicalPortImp", 0},
     {"DvPhysicalPort::GetFunction", "DvPhysicalPortImp", 6},
     {"DvPhysicalPort::GetBootCfgInfo", "DvPhysicalPortImp", 6},
     {"DvPhysicalPort::SetBootCfgInfo", "DvPhysicalPortImp", 6},
+    {"DvPhysicalPort::GetPhyPortInfo", "DvPhysicalPortImp", 6},
+    {"DvPhysicalPort::GetPhyPortTransceiverInfo", "DvPhysicalPortImp", 6},
+    {"DvPhysicalPort::SetIdAndHandles", "DvPhysicalPortImp", 6},
 
     // ---- DvFunction ----
     {"DvFunction::IsChildDevice", "DvFunctionImp", 0},

@@ -225,4 +225,11 @@ int util_ORLAN_GetPlorAdapterInfo(std::uint32_t iscsiHandle, VYK_PLOR_ADAPTER_IN
   return 1;
 }
 
+bool CurrentFamilyRecordOf(StorageRecordGlue glue, std::uint32_t handle, VYK_ADAPTER_INFO& record) {
+  record = VYK_ADAPTER_INFO{};
+  record.version = kAdapterInfoVersion;
+  glue(handle, &record);
+  return record.block.nic_type == kNicCurrent;
+}
+
 }  // namespace skelder::objects

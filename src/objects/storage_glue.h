@@ -19,6 +19,14 @@ int util_ORLAN_GetAdapterInfoEx(std::uint32_t iscsiHandle, VYK_ADAPTER_INFO* rec
 int util_TAMSIN_GetPlorAdapterInfo(std::uint32_t fcoeHandle, VYK_PLOR_ADAPTER_INFO_EX* details);
 int util_ORLAN_GetPlorAdapterInfo(std::uint32_t iscsiHandle, VYK_PLOR_ADAPTER_INFO_EX* details);
 
+// The record builders and details builders above, by the library of the port.
+using StorageRecordGlue = int (*)(std::uint32_t, VYK_ADAPTER_INFO*);
+using StorageDetailsGlue = int (*)(std::uint32_t, VYK_PLOR_ADAPTER_INFO_EX*);
+
+// The adapter record `glue` builds for a storage port (a zeroed record of the highest version;
+// the call's result not tested), when it is of the current family; false otherwise.
+bool CurrentFamilyRecordOf(StorageRecordGlue glue, std::uint32_t handle, VYK_ADAPTER_INFO& record);
+
 // The query-library entries the glue calls (a table of the library_entries.h kind, so a test can
 // stand in for a port record no simulated driver reports).
 struct StorageGlueEntries {

@@ -386,14 +386,14 @@ TEST_F(FunctionTest, AFacadeWithoutImplementation) {
   EXPECT_EQ(bare.GetPlorNicParams(params), kDvObjectNotThere);
   DvPhysicalAdapter adapter{WithoutImplementation{}};
   EXPECT_EQ(adapter.GetPhyPortsCount(), 0u);
-  DvPhysicalAdapter made;
-  EXPECT_EQ(made.GetPhyPort(0, device), kDvObjectNotThere);
-  DvPhysicalPort port;
+  EXPECT_EQ(adapter.GetPhyPort(std::uint16_t{0}, device), kDvObjectNotThere);
+  DvPhysicalPort port{WithoutImplementation{}};
   DvBootCfgInfo boot;
   EXPECT_EQ(port.GetFunctionCount(), 0u);
-  EXPECT_EQ(port.GetFunction(0, device), kDvObjectNotThere);
-  EXPECT_EQ(port.GetBootCfgInfo(boot), kDvObjectNotThere);
-  EXPECT_EQ(port.SetBootCfgInfo(boot), kDvObjectNotThere);
+  EXPECT_EQ(port.GetFunction(std::uint16_t{0}, device), kDvObjectNotThere);
+  DvPhysicalPort made;
+  EXPECT_EQ(made.GetBootCfgInfo(boot), kDvObjectNotThere);
+  EXPECT_EQ(made.SetBootCfgInfo(boot), kDvObjectNotThere);
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#pragma once
+// The physical adapter: its network functions (management-library handles and adapter records),
+// its FCoE and iSCSI ports (query-library handles and port records), the ports its refresh forms
+// from them, the adapter description, and the board's port-mode values.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/dv_physical_adapter.h"
+#include "objects/dv_plor_obj_imp.h"
+#include "objects/storage_glue.h"
+
+namespace skelder::objects {
+
+class DvPhysicalPort;
+
+class DvPhysicalAdapterImp : public DvPlorObjImp {
+ public:
+  explicit DvPhysicalAdapterImp(DvPhysicalAdapter* facade);
+  ~DvPhysicalAdapterImp() override;
+
+  // ---- Ports and description (dv_physical_adapter_imp.cpp) ----
+
+  DvResult SetIdAndHandles(const char* id, const NicHandleList& nicHandles, const AdapterRecordList& records);
+  // The storage ports; a current-family port's adapter record (from the storage glue) joins the
+  // network functions' records.
+  DvResult SetIdAndHandles(const char* id, const NicHandleList& fcoeHandles, const FcoePortRecordList& records);
+  DvResult SetIdAndHandles(const char* id, const NicHandleList& iscsiHandles, const IscsiPortRecordList& records);
+  // Rebuilds the ports with kDvRefreshAll or bit 0; the port-mode values of a current-family
+  // adapter always. 0.
+  DvResult refresh(std::uint32_t flags) override;
+  void Dump(const char* prefix) const override;
+
+  bool IsPelorin() const;
+  std::uint32_t NicType() const { return muNicType; }
+  DvResult GetPhyAdapterInfo(DvPhyAdapterInfo& info) const;
+  std::uint32_t GetPhyPortsCount() const { return static_cast<std::uint32_t>(mPhysicalPorts.size()); }
+  DvResult GetPhyPort(std::uint16_t index, DvObjPtr& port) const;
+  DvResult GetPhyPort(const char* id, DvObjPtr& port) const;
+
+  // The port a network function belongs to, from its function number and details.
+  std::uint32_t GetPortIndex(std::uint32_t functionNumber, const VYK_PLOR_ADAPTER_INFO_EX& details) const;
+  // The model text of a record (shown as the ASIC version).
+  static std::string GetAsicVersion(const VYK_ADAPTER_INFO& record);
+
+  // ---- Firmware, VPD and OEM tests (dv_physical_adapter_boards.cpp) ----
+
+  std::uint32_t IsVantixSupported() const;
+  // True for the port-mode boards.
+  bool IsPortModeSupported() const;
+
+  // ---- Port mode (dv_physical_adapter_boards.cpp) ----
+
+  void InitPortModeValues();
+  const std::vector<std::uint32_t>& PortModeValues() const { return mPortModeValues; }
+  const std::vector<std::string>& PortModeNames() const { return mPortModeNames; }
+
+ private:
+  void initPhyAdapterInfo(const VYK_ADAPTER_INFO& record, const VYK_PLOR_ADAPTER_INFO_EX* details);
+  void DeletePorts();
+  void AppendCurrentFamilyRecords(StorageRecordGlue glue, const NicHandleList& handles);
+  template <class Records>
+  void JoinStoragePorts(const NicHandleList& handles, const Records& records, bool iscsi,
+                        StorageDetailsGlue glueDetails);
+  // The port of `id` among the ports (ignoring case), or a new one appended.
+  DvPhysicalPort* StoragePort(const std::string& id, bool iscsi);
+  void TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details);
+
+  std::uint32_t muNicType = 0;
+  NicHandleList muNicHdls;
+  AdapterRecordList mAdapterInfos;
+  AdapterDetailsList mAdapterDetails;
+  NicHandleList muFCoEHdls;
+  FcoePortRecordList mFCoEInfos;
+  NicHandleList muiSCSIHdls;
+  IscsiPortRecordList miSCSIInfos;
+  std::vector<DvPhysicalPort*> mPhysicalPorts;
+  DvPhyAdapterInfo mPhyAdapterInfo;
+  std::vector<std::uint32_t> mPortModeValues;
+  std::vector<std::string> mPortModeNames;
+};
+
+}  // namespace skelder::objects

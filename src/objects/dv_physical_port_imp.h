@@ -1,0 +1,98 @@
+#pragma once
+// The physical port: the handles, adapter records and details of its network functions, or a
+// storage port's query-library handle and port record, the function objects its refresh builds
+// from them, the cached port information and the link-settings value lists.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "objects/dv_physical_port.h"
+#include "objects/dv_plor_obj_imp.h"
+#include "objects/storage_glue.h"
+
+namespace skelder::objects {
+
+class DvFunction;
+
+class DvPhysicalPortImp : public DvPlorObjImp {
+ public:
+  static constexpr std::uint32_t kNoHandle = 0xFFFFFFFF;
+  // The port's family until a refresh reads it.
+  static constexpr std::uint32_t kNoNicType = 3;
+
+  explicit DvPhysicalPortImp(DvPhysicalPort* facade);
+  ~DvPhysicalPortImp() override;
+
+  // ---- Functions (dv_physical_port_imp.cpp) ----
+
+  DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
+                           const PortRecordList& records, const PortDetailsList& details);
+  // A storage port; a current-family adapter record from the storage glue joins the records.
+  DvResult SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber, TAMSIN_FCOE_INFO record);
+  DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
+                           ORLAN_PHY_PORT_INFO record);
+  // Rebuilds the functions with kDvRefreshAll or bit 0. 0.
+  DvResult refresh(std::uint32_t flags) override;
+  void Dump(const char* prefix) const override;
+
+  std::uint32_t GetFunctionCount() const { return static_cast<std::uint32_t>(mFunctions.size()); }
+  DvResult GetFunction(std::uint16_t index, DvObjPtr& function) const;
+  DvResult GetFunction(const char* id, DvObjPtr& function) const;
+  std::uint32_t PortNicType() const { return m_uNicType; }
+
+  // ---- Port information (dv_physical_port_info.cpp) ----
+
+  DvResult GetPhyPortInfo(DvPhyPortInfo& info);
+  DvResult GetPhyPortTransceiverInfo(DvPortTransceiverInfo& info) const;
+  // True for the 10GBase-T models.
+  bool is10GBaseLarkspurAdapter() const;
+  // The link settings go through the management library (not the firmware tool).
+  static bool UseManagementApi() { return true; }
+  // Writes one link setting as NVM options through the firmware tool front end.
+  bool SetLinkSettingByName(const char* name, const char* valueText, const VYK_ADAPTER_INFO& info) const;
+
+  // ---- Link-settings value lists (dv_physical_port_link_lists.cpp) ----
+
+  // True when the record is of the Tovar Plover board.
+  static bool IsTovoPloverBoard(const VYK_ADAPTER_INFO& record);
+  void initLinkSettingsParams();
+  void initLinkSettingsParamsForTovoPlover();
+  struct ValueList {
+    std::vector<std::uint32_t> values;
+    std::vector<std::string> names;
+  };
+  const ValueList& NvmSpeeds() const { return mNvmSpeed; }
+  const ValueList& FecForceModes() const { return mFecForceMode; }
+  const ValueList& FecAnModes() const { return mFecAnMode; }
+  const ValueList& DcbxModes() const { return mDcbxMode; }
+
+ private:
+  void FillPortInfo(const VYK_ADAPTER_INFO& record, const VYK_PLOR_ADAPTER_INFO_EX* details);
+  void DeleteFunctions();
+  DvResult SetStoragePort(const char* id, std::uint32_t handle, std::uint16_t portNumber, StorageRecordGlue glue);
+  template <class Record>
+  void JoinStorageFunction(std::uint32_t handle, const Record& record, bool iscsi, StorageDetailsGlue glueDetails);
+  // The function of `id` (ignoring case), or a new one appended.
+  DvFunction* StorageFunction(const std::string& id, bool iscsi);
+  void TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details);
+
+  PortHandleList muHdls;
+  PortRecordList mAdapterInfos;
+  PortDetailsList mAdapterDetails;
+  std::vector<DvFunction*> mFunctions;
+  DvPhyPortInfo m_info;
+  DvPortTransceiverInfo m_transceiver;
+  std::uint32_t m_uNicType = kNoNicType;
+  std::uint32_t m_hFcoe = kNoHandle;
+  TAMSIN_FCOE_INFO m_FcoeInfo{};
+  std::uint32_t m_hIscsi = kNoHandle;
+  ORLAN_PHY_PORT_INFO m_IscsiInfo{};
+  ValueList mNvmSpeed;
+  ValueList mFecForceMode;
+  ValueList mFecAnMode;
+  ValueList mDcbxMode;
+  std::uint32_t m_nSpeedCapMask = 0;
+};
+
+}  // namespace skelder::objects
