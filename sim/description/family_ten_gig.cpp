@@ -31,6 +31,73 @@ void ParsePaths(ObjectReader& r, std::array<TenGigPath, 2>* paths) {
   }
 }
 
+constexpr struct {
+  const char* name;
+  ExtPhyKind kind;
+} kExtPhyKinds[] = {
+    {"sfx7101", ExtPhyKind::kSfx7101}, {"pzya", ExtPhyKind::kPzya}, {"pzyb", ExtPhyKind::kPzyb},
+    {"spi_rom", ExtPhyKind::kSpiRom},
+};
+
+constexpr unsigned Bit(ExtPhyKind k) { return 1u << static_cast<unsigned>(k); }
+constexpr unsigned kEveryKind = Bit(ExtPhyKind::kSfx7101) | Bit(ExtPhyKind::kPzya) | Bit(ExtPhyKind::kPzyb) |
+                                Bit(ExtPhyKind::kSpiRom);
+
+constexpr struct {
+  const char* name;
+  ExtPhyFailure failure;
+  unsigned kinds;
+} kExtPhyFailures[] = {
+    {"no_answer", ExtPhyFailure::kNoAnswer, kEveryKind},
+    {"not_waiting", ExtPhyFailure::kNotWaiting, Bit(ExtPhyKind::kSfx7101)},
+    {"rejected", ExtPhyFailure::kRejected, Bit(ExtPhyKind::kSfx7101)},
+    {"version_mismatch", ExtPhyFailure::kVersionMismatch, Bit(ExtPhyKind::kSfx7101)},
+    {"bad_image", ExtPhyFailure::kBadImage, Bit(ExtPhyKind::kPzyb)},
+    {"programming_timeout", ExtPhyFailure::kProgrammingTimeout, Bit(ExtPhyKind::kPzyb)},
+    {"silent", ExtPhyFailure::kSilent, Bit(ExtPhyKind::kPzyb)},
+    {"not_running", ExtPhyFailure::kNotRunning, Bit(ExtPhyKind::kPzyb)},
+    {"bad_crc", ExtPhyFailure::kBadCrc, Bit(ExtPhyKind::kPzyb)},
+    {"rom_busy", ExtPhyFailure::kRomBusy, Bit(ExtPhyKind::kSpiRom)},
+    {"spi_busy", ExtPhyFailure::kSpiBusy, Bit(ExtPhyKind::kSpiRom)},
+    {"status_stuck", ExtPhyFailure::kStatusStuck, Bit(ExtPhyKind::kSpiRom)},
+};
+
+void ParseExtPhys(ObjectReader& r, std::vector<ExtPhySpec>* phys) {
+  const nlohmann::json* list = r.Array("ext_phys");
+  if (list == nullptr) return;
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    ObjectReader item((*list)[i], r.PathOf("ext_phys") + "[" + std::to_string(i) + "]");
+    ExtPhySpec phy;
+    phy.address = item.U32("address");
+    if (phy.address > 31) item.Fail("address", "is not an MDIO port address (0 to 31)");
+    for (const ExtPhySpec& other : *phys) {
+      if (other.address == phy.address) item.Fail("address", "names a PHY described before");
+    }
+    const std::string kind = item.String("kind");
+    bool known = false;
+    for (const auto& k : kExtPhyKinds) {
+      if (kind == k.name) {
+        phy.kind = k.kind;
+        known = true;
+      }
+    }
+    if (!known) item.Fail("kind", "is none of sfx7101, pzya, pzyb, spi_rom");
+    const std::string fails = item.String("fails", "");
+    if (!fails.empty()) {
+      known = false;
+      for (const auto& f : kExtPhyFailures) {
+        if (fails != f.name) continue;
+        if ((f.kinds & Bit(phy.kind)) == 0) item.Fail("fails", "is not a failure of this kind of PHY");
+        phy.fails = f.failure;
+        known = true;
+      }
+      if (!known) item.Fail("fails", "names no failure a PHY knows");
+    }
+    item.Finish();
+    phys->push_back(phy);
+  }
+}
+
 }  // namespace
 
 void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
@@ -45,6 +112,7 @@ void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
   for (const auto& [address, value] : t.phy.words) {
     if (value > 0xFFFF) r.Fail("phy", "holds a value wider than 16 bits");
   }
+  ParseExtPhys(r, &t.ext_phys);
   ParseRegisters(r, "read_widths", &t.read_widths);
   ParsePaths(r, &t.paths);
   r.Finish();

@@ -120,6 +120,10 @@ void LayOutState(const Host& host, HostWriter& out) {
       }
       out.Bytes("/sim/state/" + a->name + "/" + row.file, bytes);
     }
+    for (const ExtPhySpec& phy : a->ten_gig.ext_phys) {
+      out.Bytes("/sim/state/" + a->name + "/" + ExtPhyImageName(phy.address),
+                std::vector<std::uint8_t>(ExtPhyImageSize(phy.kind), 0xFF));
+    }
   }
 }
 

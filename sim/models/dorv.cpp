@@ -7,6 +7,7 @@
 
 #include "sim/bytes.h"
 #include "sim/models/eeprom_answers.h"
+#include "sim/models/ext_phy.h"
 #include "sim/models/ethtool_common.h"
 #include "sim/models/native_common.h"
 #include "sim/models/registers.h"
@@ -220,12 +221,10 @@ int NvmAccess(MgmtCall& call) {
   return VMK_OK;
 }
 
-std::string PhyKey(std::uint32_t address) { return "phy." + std::to_string(address); }
-
 // Callback 24: operation 0 reads, 1 writes the external PHY register named by the clause-45
-// address word at +0 (register at +4). A read answers +8 and its status at +12; a write takes the
-// value at +10 and the extra word at +6 (1: an upgrade command in the address word, always
-// accepted). Faults "phy.read" and "phy.write"; a "driver_status" goes to +12.
+// address word at +0 (register at +4) (models/ext_phy.h). A read answers +8 and its status at
+// +12; a write takes the value at +10 and the extra word at +6 (1: an upgrade command in the
+// address word, always accepted). Faults "phy.read" and "phy.write"; a "driver_status" goes to +12.
 int Phy(MgmtCall& call) {
   std::uint32_t operation = GetU32(call.Param(0), 0);
   std::uint8_t* record = call.Param(1);
@@ -234,21 +233,21 @@ int Phy(MgmtCall& call) {
   Access access;
   access.address = address;
   if (ApplyFault(call, operation == 0 ? "phy.read" : "phy.write", record, 12, &rc, kNoResponseField, access)) return rc;
-  const std::string& adapter = call.fn->adapter->name;
+  Adapter& adapter = *call.fn->adapter;
   if (operation == 0) {
-    nlohmann::json stored = call.ctx.state.Get(adapter, PhyKey(address));
-    const auto& described = call.fn->adapter->ten_gig.phy.words;
-    auto it = described.find(address);
-    if (!stored.is_number_unsigned() && it == described.end()) {
-      PutU32(record, 12, kStatusFailed);
-      return VMK_OK;
-    }
-    PutU16(record, 8, static_cast<std::uint16_t>(stored.is_number_unsigned() ? stored.get<std::uint32_t>() : it->second));
-    PutU32(record, 12, 0);
+    std::uint16_t value = 0;
+    const bool ok = ext_phy::Read(call.ctx, adapter, address, &value);
+    if (ok) PutU16(record, 8, value);
+    PutU32(record, 12, ok ? 0 : kStatusFailed);
     return VMK_OK;
   }
   if (operation != 1) return VMK_BAD_PARAM;
-  bool ok = GetU16(record, 6) == 1 || call.ctx.state.Set(adapter, PhyKey(address), GetU16(record, 10));
+  bool ok = true;
+  if (GetU16(record, 6) == 1) {
+    ext_phy::Command(call.ctx, adapter, call.fn->interface, address);
+  } else {
+    ok = ext_phy::Write(call.ctx, adapter, address, GetU16(record, 10));
+  }
   PutU32(record, 12, ok ? 0 : kStatusFailed);
   return VMK_OK;
 }

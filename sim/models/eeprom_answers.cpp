@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/models/ethtool_common.h"
+#include "sim/models/ext_phy.h"
 #include "sim/models/registers.h"
 
 namespace skelder::sim::node {
@@ -58,9 +59,10 @@ bool StoreNvram(SimContext& ctx, const Adapter& adapter, std::size_t offset, std
 
 int SetEeprom(NodeCall& call, std::uint8_t* record) {
   auto* e = reinterpret_cast<ethtool_eeprom*>(record);
-  const Adapter& adapter = *call.fn.adapter;
+  Adapter& adapter = *call.fn.adapter;
   if (adapter.family == Family::kTenGig &&
       std::find(std::begin(kPhyUpgradeMagics), std::end(kPhyUpgradeMagics), e->magic) != std::end(kPhyUpgradeMagics)) {
+    ext_phy::Command(call.ctx, adapter, call.fn.interface, e->magic);
     return 0;
   }
   if (e->magic != kNvramWriteMagic) return -EINVAL;

@@ -71,6 +71,11 @@ int GetOffload(NodeCall& call, std::uint8_t* record);
 int SetOffload(NodeCall& call, std::uint8_t* record);
 std::uint32_t SelfTestCount(const Function& fn);
 
+// MII requests of clause 22: the function's own PHY (its phy_address); registers written last
+// per interface in the state ("mii.<interface>.<register>").
+int MiiGetReg(NodeCall& call, std::uint8_t* data);
+int MiiSetReg(NodeCall& call, std::uint8_t* data);
+
 // private commands
 int PrivEnableDisable(NodeCall& call, std::uint8_t* block);
 int PrivRegRead(NodeCall& call, std::uint8_t* block);

@@ -3,9 +3,14 @@
 // To answer another request, add a row to one of the tables (sim/README.md).
 
 #include <linux/ethtool.h>
+#include <linux/mii.h>
+#include <linux/sockios.h>
+
+#include <cerrno>
 
 #include "sim/models/eeprom_answers.h"
 #include "sim/models/ethtool_common.h"
+#include "sim/models/ext_phy.h"
 
 namespace skelder::sim {
 namespace {
@@ -19,6 +24,32 @@ constexpr NodeRequest kEthtool[] = {
 
 constexpr NodeRequest kPrivate[] = {
     {kPciConfigRead, "7", PrivPciConfigRead},
+};
+
+// A PHY id with bit 15 set asks the external PHYs by clause-45 address (models/ext_phy.h); any
+// other the function's own PHY.
+int MiiGetReg45(NodeCall& call, std::uint8_t* data) {
+  auto* mii = reinterpret_cast<mii_ioctl_data*>(data);
+  if (!ext_phy::IsClause45(mii->phy_id)) return MiiGetReg(call, data);
+  std::uint16_t value = 0;
+  if (!ext_phy::Read(call.ctx, *call.fn.adapter, ext_phy::MiiAddressWord(mii->phy_id, mii->reg_num), &value)) {
+    return -EIO;
+  }
+  mii->val_out = value;
+  return 0;
+}
+
+int MiiSetReg45(NodeCall& call, std::uint8_t* data) {
+  auto* mii = reinterpret_cast<mii_ioctl_data*>(data);
+  if (!ext_phy::IsClause45(mii->phy_id)) return MiiSetReg(call, data);
+  return ext_phy::Write(call.ctx, *call.fn.adapter, ext_phy::MiiAddressWord(mii->phy_id, mii->reg_num), mii->val_in)
+             ? 0
+             : -EIO;
+}
+
+constexpr NodeRequest kMii[] = {
+    {SIOCGMIIREG, "SIOCGMIIREG", MiiGetReg45, &kMiiRegisterAim},
+    {SIOCSMIIREG, "SIOCSMIIREG", MiiSetReg45, &kMiiRegisterAim},
 };
 
 constexpr const char* kStats[] = {
@@ -35,7 +66,7 @@ constexpr const char* kStats[] = {
 }  // namespace
 
 const NicNodeModel& Pwf2xModel() {
-  static const NicNodeModel model{"pwf2x", {kEthtool, kSharedEthtool}, {kPrivate, kSharedPrivate}, {{}, kSharedMii}, kStats};
+  static const NicNodeModel model{"pwf2x", {kEthtool, kSharedEthtool}, {kPrivate, kSharedPrivate}, {kMii, kSharedMii}, kStats};
   return model;
 }
 

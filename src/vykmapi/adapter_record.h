@@ -13,6 +13,8 @@ inline constexpr std::size_t kServiceNameSize = 520;
 
 inline constexpr std::uint32_t kUnset = 0xFFFFFFFF;
 
+struct PhyFwCtx;
+
 // One interface found by discovery.
 struct IFI_INFO {
   char ifi_name[kIfiNameSize];  // service name, such as vmnic0
@@ -167,6 +169,9 @@ struct AdapterRecord {
   std::uint32_t phy_link_speed_mbps;
   std::uint32_t additional_media_info;
   std::uint32_t temperature;  // the chip's, as the 10G and current families' readers leave it
+  // The external PHY access of a 10G firmware download (legacy/ext_phy_access.h); meaningful
+  // only during the download, null otherwise.
+  PhyFwCtx* phy_ctx;
 };
 
 // The record's title is logged; the handle is stored twice and both copies are equal.

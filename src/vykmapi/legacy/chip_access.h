@@ -6,9 +6,7 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/ext_phy_fw.h"
 #include "vykmapi/legacy/nvram_access.h"
 #include "vykmapi/legacy/phy_access.h"
 #include "vykmapi/legacy/register_access.h"
-
-// External PHY firmware download of a 10G function: 36 for now.
-std::uint32_t WriteTzraPhyFw(AdapterRecord* rec, const std::uint8_t* image, std::uint32_t length);

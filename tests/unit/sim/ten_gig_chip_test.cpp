@@ -95,7 +95,7 @@ TEST_F(TenGigChipModelTest, SharedMemoryWordsAndDefaults) {
   sim::Journal().Enable(false);
 }
 
-TEST_F(TenGigChipModelTest, DescriptionsOfPathsAreChecked) {
+TEST_F(TenGigChipModelTest, DescriptionsOfPathsAndPhysAreChecked) {
   struct Case {
     const char* ten_gig;
     const char* says;
@@ -106,6 +106,11 @@ TEST_F(TenGigChipModelTest, DescriptionsOfPathsAreChecked) {
       {R"({"paths": [{"region2_words": {"0x4": 1}}]})", "needs a \"region2\""},
       {R"({"paths": [{"region2": "0x1000", "region2_words": {"0x22c": 1}}]})", "not a word inside"},
       {R"({"paths": [{"size": 1}]})", "size"},
+      {R"({"ext_phys": [{"address": 32, "kind": "pzya"}]})", "MDIO port address"},
+      {R"({"ext_phys": [{"address": 1, "kind": "pzya"}, {"address": 1, "kind": "pzyb"}]})", "described before"},
+      {R"({"ext_phys": [{"address": 1, "kind": "pzyc"}]})", "none of"},
+      {R"({"ext_phys": [{"address": 1, "kind": "pzya", "fails": "bad_crc"}]})", "not a failure of this kind"},
+      {R"({"ext_phys": [{"address": 1, "kind": "pzyb", "fails": "tired"}]})", "no failure"},
   };
   for (const Case& c : cases) {
     const std::string root = MakeScratchDir();
