@@ -61,6 +61,14 @@ void ParseTransceivers(ObjectReader& parent, std::vector<Transceiver>* out) {
     t.tx_disabled = r.Bool("tx_disabled", false);
     t.tx_reset = r.Bool("tx_reset", false);
     t.rx_loss = r.Bool("rx_loss", false);
+    if (const nlohmann::json* answers = r.Array("answers")) {
+      if (answers->size() != 4) r.Fail("answers", "holds four bytes");
+      std::array<std::uint8_t, 4> bytes{};
+      for (std::size_t k = 0; k < 4; ++k) {
+        bytes[k] = static_cast<std::uint8_t>(ReadUnsigned((*answers)[k], Index(r.PathOf("answers"), k), 255));
+      }
+      t.answers = bytes;
+    }
     for (const Transceiver& other : *out) {
       if (other.port == t.port) r.Fail("port", "has a transceiver already");
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ struct Transceiver {
   bool tx_disabled = false;
   bool tx_reset = false;
   bool rx_loss = false;
+  // "answers": [inserted, tx_disabled, tx_reset, rx_loss], the bytes the driver answers to the
+  // four status queries as they are (instead of 0 or 1 from the flags above).
+  std::optional<std::array<std::uint8_t, 4>> answers;
 };
 
 struct CurrentFamilyAdapter {

@@ -3,8 +3,10 @@
 // To answer another callback or driver command, add a row to kCallbacks or kCommands
 // (sim/README.md).
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "sim/bytes.h"
 #include "sim/models/native_common.h"
@@ -193,13 +195,21 @@ int TransceiverAccess(MgmtCall& call) {
       }
     }
   } else {
-    bool present = t != nullptr && t->inserted;
-    switch (kind) {
-      case 1: out[0] = present ? 1 : 0; break;
-      case 2: out[0] = present && t->tx_disabled ? 1 : 0; break;
-      case 4: out[0] = present && t->tx_reset ? 1 : 0; break;
-      case 5: out[0] = !present || t->rx_loss ? 1 : 0; break;
-      default: status = kStatusBadRequest;
+    // The four status queries, in the order of a module's "answers".
+    static constexpr std::uint32_t kQueries[] = {1, 2, 4, 5};
+    const std::uint32_t* query = std::find(std::begin(kQueries), std::end(kQueries), kind);
+    const bool present = t != nullptr && t->inserted;
+    if (query == std::end(kQueries)) {
+      status = kStatusBadRequest;
+    } else if (t != nullptr && t->answers) {
+      out[0] = (*t->answers)[static_cast<std::size_t>(query - std::begin(kQueries))];
+    } else {
+      switch (kind) {
+        case 1: out[0] = present ? 1 : 0; break;
+        case 2: out[0] = present && t->tx_disabled ? 1 : 0; break;
+        case 4: out[0] = present && t->tx_reset ? 1 : 0; break;
+        default: out[0] = !present || t->rx_loss ? 1 : 0; break;
+      }
     }
   }
   PutU32(block, 20, status);

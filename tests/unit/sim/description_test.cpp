@@ -73,6 +73,10 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
       {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": 1, "luns": [{"lun": 0, "x": 1}]}])"))),
        "functions[0].fcoe.targets[0].luns[0].x: unknown key"},
       {Host(NativeAdapter(R"(, "current": {"rdma": {"mtu": 1, "x": 1}})")), "adapters[0].current.rdma.x: unknown key"},
+      {Host(NativeAdapter(R"(, "current": {"transceivers": [{"port": 0, "answers": [1, 0, 255]}]})")),
+       "adapters[0].current.transceivers[0].answers: holds four bytes"},
+      {Host(NativeAdapter(R"(, "current": {"transceivers": [{"port": 0, "answers": [1, 0, 256, 7]}]})")),
+       "adapters[0].current.transceivers[0].answers[2]"},
       {Faults(R"([{"on": "vmnic0", "errno": "EIO", "when": 1}])"), "faults[0].when: unknown key"},
       {Files(R"([{"path": "/proc/mounts", "text": "", "owner": 0}])"), "host_files[0].owner: unknown key"},
       // Types and ranges.
