@@ -36,6 +36,15 @@ inline constexpr std::uint32_t kKwadDeviceId = 0x1639;
 inline constexpr std::uint32_t kKwaeDeviceId = 0x163B;
 inline constexpr std::uint32_t kKwafDeviceId = 0x163D;
 inline constexpr std::uint32_t kGigabitChipNumbers[] = {kKwadDeviceId, kKwaeDeviceId, kKwafDeviceId};
+// Boards that share that family's NVRAM layout in the NVRAM tool: the dual-function Kwah gigabit
+// chip and the Tzre 10G chip.
+inline constexpr std::uint32_t kKwahDeviceId = 0x163F;
+inline constexpr std::uint32_t kTzreDeviceId = 0x16A3;
+// The NVRAM tool's default VPD texts of that family: the controller name (41 characters) and
+// the reference board's model name (10 characters).
+inline constexpr const char kDefaultGigabitVpdProductName[] = "Brightwave BW16x Gigabit Ethernet Adapter";
+inline constexpr const char kDefaultGigabitVpdBoardModel[] = "BW16REF-1G";
+static_assert(sizeof kDefaultGigabitVpdProductName - 1 == 41 && sizeof kDefaultGigabitVpdBoardModel - 1 == 10);
 // The legacy 10/100 chip of the earlier line, whose model text is made from its device id, and
 // its second device id (no board of the adapter-model data set carries that one).
 inline constexpr std::uint32_t kKwaaDeviceId = 0x1614;

@@ -26,7 +26,9 @@ void nvm_data_crc32(const void* data, std::uint32_t length, std::uint32_t* crc) 
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   std::uint32_t reg = 0xFFFFFFFFu;
   for (std::uint32_t word = 0; word + 4 <= length; word += 4) {
-    for (int i = 3; i >= 0; --i) reg = (reg >> 8) ^ kTable[(reg ^ bytes[word + static_cast<std::uint32_t>(i)]) & 0xFF];
+    for (int i = 3; i >= 0; --i) reg = nvm_crc32_step(reg, bytes[word + static_cast<std::uint32_t>(i)]);
   }
   *crc = __builtin_bswap32(~reg);
 }
+
+std::uint32_t nvm_crc32_step(std::uint32_t reg, std::uint8_t byte) { return (reg >> 8) ^ kTable[(reg ^ byte) & 0xFF]; }

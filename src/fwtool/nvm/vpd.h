@@ -71,6 +71,18 @@ inline constexpr std::uint32_t kVpdParseErrorDefaults = 0x5E;
 // The VPD reset: the same and the product name.
 inline constexpr std::uint32_t kVpdResetDefaults = 0x5F;
 
+// What a family changes in the fixed block's parser and builder: its defaults, a text for a
+// damaged read-only area (null: none) and whether every non-zero YB length is written.
+struct VpdBlockRules {
+  void (*set_defaults)(vpd_info* info, std::uint32_t mask);
+  const char* region_failed_text;
+  bool yb_whenever_set;
+};
+void vpd_parse_with_rules(vpd_info* out, std::span<const std::uint8_t> block, std::uint8_t report,
+                          const VpdBlockRules& rules);
+int vpd_build_with_rules(const vpd_info* info, std::span<std::uint8_t, kVpdBuildBufferSize> buffer,
+                         const VpdBlockRules& rules);
+
 // Parses a fixed block; `block` is the buffer handed in (its first 128 bytes are the block; no
 // byte past the buffer is read). out is always filled, possibly with empty fields or defaults.
 // With report non-zero a missing ID tag is reported.

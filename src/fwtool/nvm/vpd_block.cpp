@@ -81,7 +81,22 @@ int vpd_take_keyword(vpd_info* info, runtime::ByteReader& cursor, char c1, char 
   return 0;
 }
 
+namespace {
+
+constexpr VpdBlockRules kToolRules = {&vpd_set_default_fields, nullptr, false};
+
+}  // namespace
+
 void vpd_parse(vpd_info* out, std::span<const std::uint8_t> block, std::uint8_t report) {
+  vpd_parse_with_rules(out, block, report, kToolRules);
+}
+
+int vpd_build(const vpd_info* info, std::span<std::uint8_t, kVpdBuildBufferSize> buffer) {
+  return vpd_build_with_rules(info, buffer, kToolRules);
+}
+
+void vpd_parse_with_rules(vpd_info* out, std::span<const std::uint8_t> block, std::uint8_t report,
+                          const VpdBlockRules& rules) {
   *out = vpd_info{};
   runtime::ByteReader reader(block);
   std::uint8_t tag = 0;
@@ -98,6 +113,7 @@ void vpd_parse(vpd_info* out, std::span<const std::uint8_t> block, std::uint8_t 
   std::uint16_t readOnlyLength = 0;
   if (!reader.U8(tag) || tag != kVpdReadOnlyTag || !reader.U16Le(readOnlyLength) ||
       readOnlyStart + kVpdRecordHeaderSize + readOnlyLength > kVpdBlockSize) {
+    if (rules.region_failed_text != nullptr) UpgPrintf("%s", rules.region_failed_text);
     return;
   }
 
@@ -120,7 +136,7 @@ void vpd_parse(vpd_info* out, std::span<const std::uint8_t> block, std::uint8_t 
     reader.PeekU8(1, c2);
     if (c1 != 'R' || c2 != 'V') {
       UpgPrintf("** Error: unknow field %c%c found\n", c1, c2);
-      vpd_set_default_fields(out, kVpdParseErrorDefaults);
+      rules.set_defaults(out, kVpdParseErrorDefaults);
       return;
     }
     const std::size_t checksumOffset = reader.offset() + kVpdRecordHeaderSize;
@@ -131,13 +147,14 @@ void vpd_parse(vpd_info* out, std::span<const std::uint8_t> block, std::uint8_t 
     }
     if (!good) {
       UpgPrintf("** Error: Invalid checksum in RV field\n");
-      vpd_set_default_fields(out, kVpdParseErrorDefaults);
+      rules.set_defaults(out, kVpdParseErrorDefaults);
     }
     return;
   }
 }
 
-int vpd_build(const vpd_info* info, std::span<std::uint8_t, kVpdBuildBufferSize> buffer) {
+int vpd_build_with_rules(const vpd_info* info, std::span<std::uint8_t, kVpdBuildBufferSize> buffer,
+                         const VpdBlockRules& rules) {
   const std::size_t n = TextLength(info->product_name) + 1;
   struct Field {
     const char* tag;
@@ -151,7 +168,8 @@ int vpd_build(const vpd_info* info, std::span<std::uint8_t, kVpdBuildBufferSize>
   fields[count++] = {"SN", info->sn, TextLength(info->sn)};
   fields[count++] = {"MN", info->mn, TextLength(info->mn)};
   if (info->v0[0] != '\0') fields[count++] = {"V0", info->v0, TextLength(info->v0)};
-  if (static_cast<std::int8_t>(info->yb_length) > 0) fields[count++] = {"YB", info->yb, info->yb_length};
+  const bool yb = rules.yb_whenever_set ? info->yb_length != 0 : static_cast<std::int8_t>(info->yb_length) > 0;
+  if (yb) fields[count++] = {"YB", info->yb, info->yb_length};
 
   // The ID string, the VPD-R header, the records and an RV record with at least its checksum
   // byte must end before the end tag.
