@@ -69,6 +69,8 @@ void LayOutHostFiles(const Host& host, HostWriter& out) {
   out.File("/usr/share/hwdata/pci.ids", system != nullptr ? *system : db);
   // Every host has it; the library keeps its log and parameter files there.
   out.Folder("/var/tmp");
+  // The firmware tool keeps the components of a bundle there while it programs them.
+  out.Folder("/tmp");
 }
 
 }  // namespace skelder::sim
