@@ -228,8 +228,10 @@ int get_vpd_info_from_image(Tcl_Interp* interp, vpd_image_info* info) {
     SetResult(interp, "Dump VPD image from NVM into buffer failed!");
     return 1;
   }
-  // Every word but the trailing one is kept byte-reversed against the VPD stream.
-  ReverseWords(buffer.data(), length - 4);
+  // The image manager keeps the image either as the VPD stream or with every word byte-reversed
+  // against it; the ID tag behind the revision word tells which (in the reversed form byte 4 is
+  // the product name's first character). The trailing word is no part of it.
+  if (buffer[4] != kVpdIdTag) ReverseWords(buffer.data(), length - 4);
   const std::span<const std::uint8_t> bytes(buffer.data(), length - 4);
   if (bytes[4] != kVpdIdTag) {
     SetResult(interp, Format("Failed to get VPD info from image: Expected ID TAG 0x%x is missing!(read 0x%x)\n",

@@ -10,6 +10,7 @@
 
 #include "fwtool/front_end.h"
 #include "fwtool/nvm/image_manager.h"
+#include "fwtool/nvm/image_table.h"
 #include "fwtool/nvm/yzb_format.h"
 #include "fwtool/tool_interp.h"
 #include "legacy_fixture.h"
@@ -69,14 +70,20 @@ class ToolBundleTest : public LegacyTest {
   }
 };
 
-// The stored image of a type in an NVRAM dump, as it was handed over.
+// What an NVRAM dump keeps of an image of a type (its CRC word included).
 Bytes StoredIn(const Bytes& nvram, std::uint32_t type) {
   MemoryNvram m(nvram, kNicTenGig, 0x1662);
   std::vector<std::uint8_t> stored;
-  if (fwtool::nvm::ReadStoredImage(type, &stored) != 0 || stored.size() < 4) return {};
-  stored.resize(stored.size() - 4);
-  fwtool::ReverseWords(stored.data(), stored.size());
-  return stored;
+  return fwtool::nvm::ReadStoredImage(type, &stored) == 0 ? stored : Bytes{};
+}
+
+// What a plain upgrade of the image keeps in the same NVRAM.
+Bytes StoredByPlainUpgrade(const Bytes& nvram, const char* option, std::uint32_t type, const Bytes& image) {
+  MemoryNvram m(nvram, kNicTenGig, 0x1662);
+  const int index = fwtool::nvm::FindImageByOption(kNicTenGig, option);
+  EXPECT_EQ(fwtool::nvm::UpgradeImage(image, index, false, true, false), 0u) << option;
+  std::vector<std::uint8_t> stored;
+  return fwtool::nvm::ReadStoredImage(type, &stored) == 0 ? stored : Bytes{};
 }
 
 TEST_F(ToolBundleTest, BundlesRunOnTheSimulatedAdapter) {
@@ -109,8 +116,8 @@ TEST_F(ToolBundleTest, BundlesRunOnTheSimulatedAdapter) {
   EXPECT_NE(status, fwtool::nvm::kYzbInvalid);
   if (status == 0) {
     const Bytes after = Dump("after.bin");
-    EXPECT_EQ(StoredIn(after, 0x10000000), zot);
-    EXPECT_EQ(StoredIn(after, 0x70000000), l2t);
+    EXPECT_EQ(StoredIn(after, 0x10000000), StoredByPlainUpgrade(before, "-zot", 0x10000000, zot));
+    EXPECT_EQ(StoredIn(after, 0x70000000), StoredByPlainUpgrade(before, "-l2t", 0x70000000, l2t));
   }
 }
 

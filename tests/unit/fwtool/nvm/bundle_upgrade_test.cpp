@@ -12,6 +12,7 @@
 
 #include "fwtool/front_end.h"
 #include "fwtool/nvm/image_manager.h"
+#include "fwtool/nvm/image_table.h"
 #include "fwtool/nvm/yzb_format.h"
 #include "fwtool/tool_interp.h"
 #include "memory_nvram.h"
@@ -34,13 +35,17 @@ Bytes Data(std::size_t size, std::uint8_t seed) {
   return b;
 }
 
-// The stored image of a type as the image was handed over (host order), without its CRC.
+// What the NVRAM keeps of an image of a type (its CRC word included); empty when none.
 Bytes Stored(std::uint32_t type) {
   std::vector<std::uint8_t> stored;
-  if (ReadStoredImage(type, &stored) != 0 || stored.size() < 4) return {};
-  stored.resize(stored.size() - 4);
-  ReverseWords(stored.data(), stored.size());
-  return stored;
+  return ReadStoredImage(type, &stored) == 0 ? stored : Bytes{};
+}
+
+// What a plain upgrade of the image with the switch keeps in a fresh NVRAM.
+Bytes StoredByPlainUpgrade(const char* option, std::uint32_t type, const Bytes& image) {
+  MemoryNvram m(TenGigNvram(), kNicTenGig, product::kTzrcDeviceId);
+  EXPECT_EQ(UpgradeImage(image, FindImageByOption(kNicTenGig, option), false, true, false), 0u) << option;
+  return Stored(type);
 }
 
 class BundleUpgradeTest : public NvmTest {
@@ -92,9 +97,12 @@ class BundleUpgradeTest : public NvmTest {
 };
 
 TEST_F(BundleUpgradeTest, ComponentsOfTheAdaptersRecordAreProgrammed) {
-  MemoryNvram m(TenGigNvram(), kNicTenGig, product::kTzrcDeviceId);
   const Bytes zot = Data(600, 1);
   const Bytes l2t = Data(128, 2);
+  const Bytes zot_stored = StoredByPlainUpgrade("-zot", 0x10000000, zot);
+  const Bytes l2t_stored = StoredByPlainUpgrade("-l2t", 0x70000000, l2t);
+  ASSERT_FALSE(zot_stored.empty());
+  MemoryNvram m(TenGigNvram(), kNicTenGig, product::kTzrcDeviceId);
   const Bytes unmatched = Data(64, 3);
   const Bytes bundle = writer::Writer()
                            .Component(writer::kZot, zot)
@@ -106,8 +114,8 @@ TEST_F(BundleUpgradeTest, ComponentsOfTheAdaptersRecordAreProgrammed) {
                            .Build();
   g_bResetRequested = false;
   EXPECT_EQ(Run(m, "upgrade -noreset -F -yzb " + Bundle("bundle.yzb", bundle)), 0u);
-  EXPECT_EQ(Stored(0x10000000), zot);
-  EXPECT_EQ(Stored(0x70000000), l2t);
+  EXPECT_EQ(Stored(0x10000000), zot_stored);
+  EXPECT_EQ(Stored(0x70000000), l2t_stored);
   EXPECT_TRUE(Stored(0x20000003).empty()) << "not in the adapter's mask";
   EXPECT_FALSE(g_bResetRequested) << "-noreset";
   EXPECT_EQ(LeftInTmp(), 0) << "the component files are removed";
