@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <span>
 #include <vector>
 
+#include "sim/models/eeprom_answers.h"
 #include "sim/models/registers.h"
 
 namespace skelder::sim {
@@ -305,13 +307,17 @@ void BehaviourWrite(SimContext& ctx, const Adapter& adapter, Phy& phy, std::uint
 
 std::string PlainKey(std::uint32_t word) { return "phy." + std::to_string(word); }
 
+// The names of the driver's upgrade commands, in the order of node::kPhyUpgradeMagics.
+constexpr const char* kCommandNames[] = {"prepare", "restore", "complete"};
+static_assert(std::size(kCommandNames) == std::size(node::kPhyUpgradeMagics));
+constexpr std::uint32_t kPrepare = node::kPhyUpgradeMagics[0];
+constexpr std::uint32_t kComplete = node::kPhyUpgradeMagics[2];
+
 const char* CommandName(std::uint32_t magic) {
-  switch (magic) {
-    case 0x50485950: return "prepare";
-    case 0x50485952: return "restore";
-    case 0x53985943: return "complete";
-    default: return nullptr;
+  for (std::size_t i = 0; i < std::size(kCommandNames); ++i) {
+    if (node::kPhyUpgradeMagics[i] == magic) return kCommandNames[i];
   }
+  return nullptr;
 }
 
 }  // namespace
@@ -350,7 +356,7 @@ void Command(SimContext& ctx, Adapter& adapter, const std::string& interface, st
   if (name == nullptr) std::snprintf(text, sizeof text, "command 0x%08x", magic);
   const std::string entry = interface + " " + (name != nullptr ? name : text);
   ctx.state.Update(adapter.name, [&](nlohmann::json& settings) { settings["ext_phy.commands"].push_back(entry); });
-  const bool prepare = magic == 0x50485950, complete = magic == 0x53985943;
+  const bool prepare = magic == kPrepare, complete = magic == kComplete;
   if (!prepare && !complete) return;
   // The SPI flash PHYs take a download between the prepare and the complete command.
   ExtPhyBench& bench = BenchOf(adapter);

@@ -110,9 +110,9 @@ std::uint32_t phyfw_set_magic(AdapterRecord* rec, std::uint32_t command) {
   return EthtoolSetEeprom(rec, 0, zero, sizeof zero, command);
 }
 
-std::uint32_t phyfw_cb_prepare_for_upgrade(AdapterRecord* rec) { return phyfw_set_magic(rec, kPhyCmdPrepare); }
-std::uint32_t phyfw_cb_restore_link(AdapterRecord* rec) { return phyfw_set_magic(rec, kPhyCmdRestoreLink); }
-std::uint32_t phyfw_cb_complete_upgrade(AdapterRecord* rec) { return phyfw_set_magic(rec, kPhyCmdComplete); }
+std::uint32_t phyfw_cb_prepare_for_upgrade(AdapterRecord* rec) { return phyfw_set_magic(rec, kPhyUpgradePrepareMagic); }
+std::uint32_t phyfw_cb_restore_link(AdapterRecord* rec) { return phyfw_set_magic(rec, kPhyUpgradeRestoreLinkMagic); }
+std::uint32_t phyfw_cb_complete_upgrade(AdapterRecord* rec) { return phyfw_set_magic(rec, kPhyUpgradeCompleteMagic); }
 
 int phyfw_get_phy_addr(AdapterRecord* rec, std::uint32_t* phy_type) {
   const std::uint32_t wanted = *phy_type & kTypeMask;

@@ -1,7 +1,7 @@
 #pragma once
 // The register access of a 10G external PHY firmware download: clause-45 reads and writes, the
-// message exchange with the 8051 inside some PHYs, the driver's three upgrade commands, and the
-// choice of the PHY an image is meant for. Records of the native 10G driver (native_kind 3) go
+// message exchange with the 8051 inside some PHYs, the driver's three upgrade commands
+// (kPhyUpgrade*Magic of driver_interface.h), and the choice of the PHY an image is meant for. Records of the native 10G driver (native_kind 3) go
 // through the native PHY calls, the others through MII requests on the driver node the download
 // opened. Every routine takes the record whose phy_ctx points to the download's context.
 //
@@ -32,11 +32,6 @@ inline constexpr std::uint32_t kPmaLasiStatus = 0x9005;
 inline constexpr std::uint32_t kPmaMsgIn = 0xCA12;
 inline constexpr std::uint32_t kPmaMsgOut = 0xCA13;
 inline constexpr std::uint32_t kPmaMiscCtrl1 = 0xCA85;
-
-// The driver's upgrade commands.
-inline constexpr std::uint32_t kPhyCmdPrepare = 0x50485950;
-inline constexpr std::uint32_t kPhyCmdRestoreLink = 0x50485952;
-inline constexpr std::uint32_t kPhyCmdComplete = 0x53985943;
 
 // The MII PHY id and the native address word of a clause-45 register.
 constexpr std::uint16_t PhyFwMiiId(std::uint32_t prtad, std::uint32_t devad) {

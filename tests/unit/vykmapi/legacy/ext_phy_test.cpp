@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ten_gig_fixture.h"
+#include "vykmapi/access_key.h"
+#include "vykmapi/legacy/driver_interface.h"
 #include "vykmapi/legacy/ext_phy_access.h"
 #include "vykmapi/legacy/ext_phy_fw.h"
 #include "vykmapi/legacy/phy_access.h"
@@ -168,7 +170,7 @@ TEST_F(ExtPhyTest, EachKindIsProgrammedThroughBothPaths) {
       }
       EXPECT_EQ(native ? native_commands : magics.size(), c.commands.size()) << what;
       if (!native) {
-        EXPECT_EQ(magics.front(), kPhyCmdPrepare) << what;
+        EXPECT_EQ(magics.front(), kPhyUpgradePrepareMagic) << what;
       }
     }
   }
@@ -187,6 +189,21 @@ TEST_F(ExtPhyTest, SpiRomAlarmControlByPhyType) {
     EXPECT_EQ(Firmware(16384), data) << c.type;
     EXPECT_EQ(ReadPhy(kPhyDevPma, kPmaRxAlarmCtrl), c.alarm_ctrl) << c.type;
     EXPECT_EQ(ReadPhy(kPhyDevPma, kPmaMiscCtrl1) & 1, 0) << "the download bit is cleared again";
+  }
+}
+
+TEST_F(ExtPhyTest, ThroughTheLibraryEntry) {
+  for (bool native : {false, true}) {
+    StartWith({"pzyb", "", native}, 0x0B05);
+    const std::uint32_t h = H(iface_.c_str());
+    const std::vector<std::uint8_t> data = Data(40);
+    std::vector<std::uint8_t> image = PhyImage("Pzyd", data);
+    ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
+    EXPECT_EQ(VykmapiWritePhyFirmware(h, image.data(), static_cast<std::uint32_t>(image.size()), kDefaultAccessKey),
+              VYKMAPI_OK);
+    EXPECT_EQ(Firmware(40), data);
+    EXPECT_EQ(Find(iface_.c_str())->phy_ctx, nullptr) << "the download worked on a copy";
+    EXPECT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
   }
 }
 
