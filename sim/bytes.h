@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skelder::sim {
 
@@ -49,6 +50,22 @@ inline std::string HexText(std::span<const std::uint8_t> bytes) {
     text += two;
   }
   return text;
+}
+// The bytes of HexText's form (pairs of hexadecimal digits; a pair that is not one reads 0).
+inline std::vector<std::uint8_t> HexBytes(std::string_view text) {
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    int hi = digit(text[i]);
+    int lo = digit(text[i + 1]);
+    bytes.push_back(hi < 0 || lo < 0 ? 0 : static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  return bytes;
 }
 // A pointer carried as a u64 address in a request.
 template <typename T = std::uint8_t>

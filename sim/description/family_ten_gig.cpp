@@ -108,6 +108,7 @@ void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
   ParseImage(r, "nvram", &t.nvram);
   t.eeprom_answer_limit = r.U32("eeprom_answer_limit", 0);
   ParseNativeAnswers(r, &t.native_answers);
+  ParsePortBuffers(r, "lldp", kTenGigLldpAnswerSize, &t.lldp);
   ParseRegisters(r, "phy", &t.phy);
   for (const auto& [address, value] : t.phy.words) {
     if (value > 0xFFFF) r.Fail("phy", "holds a value wider than 16 bits");

@@ -75,6 +75,9 @@ inline std::size_t ExtPhyImageSize(ExtPhyKind kind) {
 // The behavioural PHYs' working state in this process (models/ext_phy.cpp).
 struct ExtPhyBench;
 
+// The bytes of the node driver's LLDP answer (request offsets 8 to 0xA3).
+inline constexpr std::uint32_t kTenGigLldpAnswerSize = 156;
+
 struct TenGigAdapter {
   // true: the functions are instances of the native driver (signature "DORV") and have no
   // driver node; false: driver "pwf2x" on a node per interface.
@@ -88,8 +91,12 @@ struct TenGigAdapter {
   ImageSpec nvram;
   // "eeprom_answer_limit": as for the gigabit family (node driver only).
   std::uint32_t eeprom_answer_limit = 0;
-  // The native driver's DCBX buffers, self tests and published instance names.
+  // The native driver's DCBX buffers (the node driver's answer to private command 10 too),
+  // self tests and published instance names.
   NativeAnswers native_answers;
+  // "lldp": [{"port": 0, "patches": [...]}]: the node driver's answer to private command 9 per
+  // port, the 156 bytes it puts at the request's offset 8 (zero when not described).
+  std::vector<DcbxBuffer> lldp;
   // "phy": the external PHY registers by clause-45 address word ({"0x1e0001": "0x1234"}); an
   // address not listed cannot be read. Lasting writes in the state folder.
   RegisterMap phy;

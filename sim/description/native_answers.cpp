@@ -12,14 +12,16 @@ constexpr std::uint32_t kMaxDcbxSize = 65536;
 
 std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
-void ParseDcbx(ObjectReader& parent, std::vector<DcbxBuffer>* out) {
-  const nlohmann::json* list = parent.Array("dcbx");
+}  // namespace
+
+void ParsePortBuffers(ObjectReader& parent, const char* key, std::uint32_t default_size, std::vector<DcbxBuffer>* out) {
+  const nlohmann::json* list = parent.Array(key);
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
-    ObjectReader r((*list)[i], Index(parent.PathOf("dcbx"), i));
+    ObjectReader r((*list)[i], Index(parent.PathOf(key), i));
     DcbxBuffer d;
     d.port = r.U8("port");
-    std::uint32_t size = r.U32("size", kDcbxSize);
+    std::uint32_t size = r.U32("size", default_size);
     if (size > kMaxDcbxSize) r.Fail("size", "is larger than " + std::to_string(kMaxDcbxSize));
     d.bytes.assign(size, 0);
     if (const nlohmann::json* patches = r.Array("patches")) {
@@ -36,24 +38,24 @@ void ParseDcbx(ObjectReader& parent, std::vector<DcbxBuffer>* out) {
     }
     if (r.Has("answer_length")) d.answer_length = r.U32("answer_length");
     for (const DcbxBuffer& other : *out) {
-      if (other.port == d.port) r.Fail("port", "has a DCBX buffer already");
+      if (other.port == d.port) r.Fail("port", std::string("has a ") + key + " buffer already");
     }
     r.Finish();
     out->push_back(std::move(d));
   }
 }
 
-}  // namespace
-
-const DcbxBuffer* NativeAnswers::DcbxOf(std::uint32_t port) const {
-  for (const DcbxBuffer& d : dcbx) {
+const DcbxBuffer* PortBufferOf(const std::vector<DcbxBuffer>& buffers, std::uint32_t port) {
+  for (const DcbxBuffer& d : buffers) {
     if (d.port == port) return &d;
   }
   return nullptr;
 }
 
+const DcbxBuffer* NativeAnswers::DcbxOf(std::uint32_t port) const { return PortBufferOf(dcbx, port); }
+
 void ParseNativeAnswers(ObjectReader& r, NativeAnswers* out) {
-  ParseDcbx(r, &out->dcbx);
+  ParsePortBuffers(r, "dcbx", kDcbxSize, &out->dcbx);
   if (const nlohmann::json* tests = r.Array("self_test_failures")) {
     for (std::size_t i = 0; i < tests->size(); ++i) {
       out->self_test_failures.push_back(static_cast<std::uint32_t>(

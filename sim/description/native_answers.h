@@ -37,5 +37,9 @@ struct NativeAnswers {
 
 // Reads the keys above from a family object.
 void ParseNativeAnswers(ObjectReader& r, NativeAnswers* out);
+// A list of per-port buffers under `key`, in the form of "dcbx" (`size` defaults to
+// `default_size`); and the buffer of a port (null when none is described).
+void ParsePortBuffers(ObjectReader& r, const char* key, std::uint32_t default_size, std::vector<DcbxBuffer>* out);
+const DcbxBuffer* PortBufferOf(const std::vector<DcbxBuffer>& buffers, std::uint32_t port);
 
 }  // namespace skelder::sim

@@ -50,14 +50,6 @@ bool ReadRequest(std::uint8_t* block, Request* r) {
 
 std::string Key(std::uint16_t id, std::uint8_t entity) { return std::to_string(id) + "." + std::to_string(entity); }
 
-std::vector<std::uint8_t> FromHex(const std::string& text) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::stoul(text.substr(i, 2), nullptr, 16)));
-  }
-  return bytes;
-}
-
 // The option's current value: the lasting write, else the description's default. False when the
 // adapter has no such option.
 bool Value(MgmtCall& call, std::uint16_t id, std::uint8_t entity, std::vector<std::uint8_t>* value) {
@@ -65,7 +57,7 @@ bool Value(MgmtCall& call, std::uint16_t id, std::uint8_t entity, std::vector<st
   if (o == nullptr) return false;
   nlohmann::json stored = call.ctx.state.Get(call.fn->adapter->name, "options");
   if (stored.is_object() && stored.contains(Key(id, entity)) && stored[Key(id, entity)].is_string()) {
-    *value = FromHex(stored[Key(id, entity)].get<std::string>());
+    *value = HexBytes(stored[Key(id, entity)].get<std::string>());
     value->resize(o->value.size(), 0);
   } else {
     *value = o->value;

@@ -2,6 +2,7 @@
 // family, and the chip layer's routine on the live record.
 
 #include <cstdint>
+#include <cstring>
 
 #include "vykmapi/entry.h"
 #include "vykmapi/legacy/chip_identity.h"
@@ -24,11 +25,27 @@ struct DcbxEntry {
   Routine routine;
 };
 
-std::uint32_t Lldp(AdapterRecord* rec, void* record) { return GetLldpParams(rec, static_cast<std::uint8_t*>(record)); }
-std::uint32_t Dcbx(AdapterRecord* rec, void* record) { return GetDcbxParams(rec, static_cast<std::uint8_t*>(record)); }
-std::uint32_t DcbxCfg(AdapterRecord* rec, void* record) {
-  return GetDcbxCfgParams(rec, static_cast<std::uint8_t*>(record));
+// The caller's bytes need not be aligned for the records: the routines work on a copy of the
+// record's own length (by its version) that goes back whole.
+std::uint32_t Lldp(AdapterRecord* rec, void* record) {
+  LLDP_PARAMS params{};
+  std::memcpy(&params.version, record, sizeof params.version);
+  const std::uint32_t status = GetLldpParams(rec, &params);
+  if (status == VYKMAPI_OK) std::memcpy(record, &params, sizeof params);
+  return status;
 }
+template <std::uint32_t (*Get)(AdapterRecord*, DCBX_PARAMS*)>
+std::uint32_t OnDcbxCopy(AdapterRecord* rec, void* record) {
+  DCBX_PARAMS params{};
+  std::memcpy(&params.version, record, sizeof params.version);
+  const std::size_t size = DcbxParamsSize(params.version);
+  std::memcpy(&params, record, size);
+  const std::uint32_t status = Get(rec, &params);
+  std::memcpy(record, &params, size);
+  return status;
+}
+std::uint32_t Dcbx(AdapterRecord* rec, void* record) { return OnDcbxCopy<GetDcbxParams>(rec, record); }
+std::uint32_t DcbxCfg(AdapterRecord* rec, void* record) { return OnDcbxCopy<GetDcbxCfgParams>(rec, record); }
 std::uint32_t SetCfg(AdapterRecord* rec, void* record) {
   return SetDcbxCfgParams(rec, static_cast<const std::uint32_t*>(record));
 }

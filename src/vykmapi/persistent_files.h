@@ -22,48 +22,7 @@ inline constexpr std::size_t kPersistPathSize = 256;
 // The value buffers of the readers: longer stored values are cut to 63 characters.
 inline constexpr std::size_t kAdvValueSize = 64;
 
-// One application-priority entry of the DCBX administrative configuration; the 32 bytes after
-// the four settings are not persisted.
-struct DcbxAppPriorityEntry {
-  std::uint32_t valid;
-  std::uint32_t priority;
-  std::uint32_t traffic_type;
-  std::uint32_t app_id;
-  std::uint8_t reserved[32];
-};
-static_assert(sizeof(DcbxAppPriorityEntry) == 48);
-
-// The DCBX administrative settings: what follows the version word of the DCBX configuration
-// record (388 bytes).
-struct DCBX_CFG_PARAMS {
-  std::uint32_t dcb_enable;
-  std::uint32_t admin_dcbx_enable;
-  std::uint32_t overwrite_settings;
-  std::uint32_t admin_dcbx_version;
-  std::uint32_t admin_ets_enable;
-  std::uint32_t admin_pfc_enable;
-  std::uint32_t admin_tc_supported_tx_enable;
-  std::uint32_t admin_ets_configuration_tx_enable;
-  std::uint32_t admin_ets_recommendation_tx_enable;
-  std::uint32_t admin_pfc_tx_enable;
-  std::uint32_t admin_application_priority_tx_enable;
-  std::uint32_t admin_ets_willing;
-  std::uint32_t admin_ets_reco_valid;
-  std::uint32_t admin_pfc_willing;
-  std::uint32_t app_priority_willing;
-  std::uint32_t admin_configuration_bw_percentage[8];
-  std::uint32_t admin_configuration_ets_pg[8];
-  std::uint32_t admin_recommendation_bw_percentage[8];
-  std::uint32_t admin_recommendation_ets_pg[8];
-  std::uint32_t admin_pfc_bitmap;
-  DcbxAppPriorityEntry admin_priority_app_table[4];
-  std::uint32_t admin_default_priority;
-};
-static_assert(sizeof(DCBX_CFG_PARAMS) == 388);
-static_assert(offsetof(DCBX_CFG_PARAMS, admin_configuration_bw_percentage) == 60);
-static_assert(offsetof(DCBX_CFG_PARAMS, admin_pfc_bitmap) == 188);
-static_assert(offsetof(DCBX_CFG_PARAMS, admin_priority_app_table) == 192);
-static_assert(offsetof(DCBX_CFG_PARAMS, admin_default_priority) == 384);
+// DCBX_CFG_PARAMS, the DCBX administrative settings the file keeps, is in vykmapi.h.
 
 // One row of the DCBX key table: the id names the persisted field, `offset` is its byte offset
 // in DCBX_CFG_PARAMS.

@@ -573,6 +573,94 @@ std::uint32_t VykmapiGetSystemASFTables(VYK_ASF_TABLES* tables);
 // parameters (2,288 bytes, versions 1 to 4), DCBX configuration (the version, 1 to 4, followed
 // by the 388-byte administrative settings).
 
+// One application-priority entry of the DCBX administrative configuration; the 32 bytes after
+// the four settings are not persisted.
+struct DcbxAppPriorityEntry {
+  std::uint32_t valid;
+  std::uint32_t priority;
+  std::uint32_t traffic_type;
+  std::uint32_t app_id;
+  std::uint8_t reserved[32];
+};
+static_assert(sizeof(DcbxAppPriorityEntry) == 48);
+
+// The DCBX administrative settings: what follows the version word of the DCBX configuration
+// record (388 bytes).
+struct DCBX_CFG_PARAMS {
+  std::uint32_t dcb_enable;
+  std::uint32_t admin_dcbx_enable;
+  std::uint32_t overwrite_settings;
+  std::uint32_t admin_dcbx_version;
+  std::uint32_t admin_ets_enable;
+  std::uint32_t admin_pfc_enable;
+  std::uint32_t admin_tc_supported_tx_enable;
+  std::uint32_t admin_ets_configuration_tx_enable;
+  std::uint32_t admin_ets_recommendation_tx_enable;
+  std::uint32_t admin_pfc_tx_enable;
+  std::uint32_t admin_application_priority_tx_enable;
+  std::uint32_t admin_ets_willing;
+  std::uint32_t admin_ets_reco_valid;
+  std::uint32_t admin_pfc_willing;
+  std::uint32_t app_priority_willing;
+  std::uint32_t admin_configuration_bw_percentage[8];
+  std::uint32_t admin_configuration_ets_pg[8];
+  std::uint32_t admin_recommendation_bw_percentage[8];
+  std::uint32_t admin_recommendation_ets_pg[8];
+  std::uint32_t admin_pfc_bitmap;
+  DcbxAppPriorityEntry admin_priority_app_table[4];
+  std::uint32_t admin_default_priority;
+};
+static_assert(sizeof(DCBX_CFG_PARAMS) == 388);
+static_assert(offsetof(DCBX_CFG_PARAMS, admin_configuration_bw_percentage) == 60);
+static_assert(offsetof(DCBX_CFG_PARAMS, admin_pfc_bitmap) == 188);
+static_assert(offsetof(DCBX_CFG_PARAMS, admin_priority_app_table) == 192);
+static_assert(offsetof(DCBX_CFG_PARAMS, admin_default_priority) == 384);
+
+// The LLDP parameters of a port (version 2): the driver's six LLDP words, its state word, the
+// peer's chassis and port ids (16 bytes each from the driver, the rest of the field zero) and
+// four words that follow them.
+struct LLDP_PARAMS {
+  std::uint32_t version;
+  std::uint32_t lldp_word[6];
+  std::uint8_t reserved[80];
+  std::uint32_t lldp_state;
+  std::uint8_t remote_chassis_id[260];
+  std::uint8_t remote_port_id[260];
+  std::uint32_t lldp_tail[4];
+};
+static_assert(sizeof(LLDP_PARAMS) == 648);
+
+// The DCBX parameters of a port (versions 1 to 4): the administrative settings, the local
+// (operational) and remote (peer) settings with their application-priority tables, and from
+// version 2 the counters and the operational word; version 4 adds where the values came from.
+// A record is as long as its version: 2,256 bytes (version 1), 2,284 (2 and 3), 2,288 (4).
+struct DCBX_PARAMS {
+  std::uint32_t version;
+  DCBX_CFG_PARAMS admin;
+  std::uint8_t reserved[80];
+  std::uint32_t local_flags[8];
+  std::uint32_t local_bw_percentage[8];
+  std::uint32_t local_ets_pg[8];
+  std::uint32_t local_reco_bw_percentage[8];
+  std::uint32_t local_reco_ets_pg[8];
+  std::uint32_t local_pfc_bitmap;
+  DcbxAppPriorityEntry local_app[16];
+  std::uint32_t remote_flags[2];
+  std::uint32_t remote_bw_percentage[8];
+  std::uint32_t remote_ets_pg[8];
+  std::uint32_t remote_pfc_bitmap;
+  DcbxAppPriorityEntry remote_app[16];
+  std::uint32_t peer_flags[2];
+  std::uint64_t dcbx_counter[3];  // version 2 on
+  std::uint32_t oper_word;        // version 2 on
+  std::uint32_t dcbx_source;      // version 4: 2, the driver
+};
+static_assert(offsetof(DCBX_PARAMS, admin) == 4 && offsetof(DCBX_PARAMS, local_flags) == 472 &&
+              offsetof(DCBX_PARAMS, local_app) == 636 && offsetof(DCBX_PARAMS, remote_flags) == 1404 &&
+              offsetof(DCBX_PARAMS, remote_app) == 1480 && offsetof(DCBX_PARAMS, peer_flags) == 2248 &&
+              offsetof(DCBX_PARAMS, dcbx_counter) == 2256 && offsetof(DCBX_PARAMS, dcbx_source) == 2284 &&
+              sizeof(DCBX_PARAMS) == 2288);
+
 std::uint32_t VykmapiGetLldpParams(std::uint32_t handle, std::uint8_t* params);
 std::uint32_t VykmapiGetDcbxParams(std::uint32_t handle, std::uint8_t* params);
 std::uint32_t VykmapiGetDcbxCfgParams(std::uint32_t handle, std::uint8_t* params);

@@ -83,7 +83,7 @@ TEST_F(DcbxEntriesTest, FamiliesAndTheChipLayersStatuses) {
     const char* interface;
     std::uint32_t version;
     std::uint32_t status;
-    const char* logged;  // which of the two answered
+    const char* logged;  // which of the two answered (a success logs no failure)
   } cases[] = {
       // The gigabit family is served by none; the current family only by the DCBX state.
       {"VykmapiGetLldpParams", "vmnic1", 2, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetLldpParams() not supported NIC card"},
@@ -92,18 +92,16 @@ TEST_F(DcbxEntriesTest, FamiliesAndTheChipLayersStatuses) {
       {"VykmapiGetLldpParams", "vmnic3", 2, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetLldpParams() not supported NIC card"},
       {"VykmapiSetDcbxCfgParams", "vmnic3", 1, VYKMAPI_NOT_SUPPORTED_NIC,
        "VykmapiSetDcbxCfgParams() not supported NIC card"},
-      {"VykmapiGetDcbxParams", "vmnic3", 1, VYKMAPI_NOT_SUPPORTED_NIC,
-       "VykmapiGetDcbxParams() GetDcbxParams() failed 36"},
+      {"VykmapiGetDcbxParams", "vmnic3", 1, VYKMAPI_OK, nullptr},
       // The 10G family reaches the chip layer; its statuses come back as they are.
-      {"VykmapiGetDcbxParams", "vmnic0", 1, VYKMAPI_NOT_SUPPORTED_NIC,
-       "VykmapiGetDcbxParams() GetDcbxParams() failed 36"},
+      {"VykmapiGetDcbxParams", "vmnic0", 1, VYKMAPI_OK, nullptr},
       {"VykmapiGetDcbxCfgParams", "vmnic0", 5, VYKMAPI_UNSUPPORTED_VERSION,
        "VykmapiGetDcbxCfgParams() GetDcbxCfgParams() failed 54"},
-      {"VykmapiGetDcbxCfgParams", "vmnic2", 4, VYKMAPI_NOT_SUPPORTED_NIC,
-       "VykmapiGetDcbxCfgParams() GetDcbxCfgParams() failed 36"},
+      {"VykmapiGetDcbxCfgParams", "vmnic2", 4, VYKMAPI_OK, nullptr},
       {"VykmapiCommitDcbxCfgParams", "vmnic0", 5, VYKMAPI_UNSUPPORTED_VERSION, "CommitDcbxCfgParams() unsupported version"},
-      // The driver does not take the settings block (private command 11).
-      {"VykmapiCommitDcbxCfgParams", "vmnic0", 4, VYKMAPI_DRIVER_COMMUNICATE_ERROR,
+      {"VykmapiCommitDcbxCfgParams", "vmnic0", 4, VYKMAPI_OK, nullptr},
+      // The native 10G driver has no node for the settings block (private command 11).
+      {"VykmapiCommitDcbxCfgParams", "vmnic2", 4, VYKMAPI_DRIVER_COMMUNICATE_ERROR,
        "VykmapiCommitDcbxCfgParams() CommitDcbxCfgParams() failed 28"},
       {"VykmapiSetDcbxCfgParams", "vmnic0", 0, VYKMAPI_UNSUPPORTED_VERSION,
        "VykmapiSetDcbxCfgParams() SetDcbxParams() failed 54"},
@@ -115,7 +113,9 @@ TEST_F(DcbxEntriesTest, FamiliesAndTheChipLayersStatuses) {
       if (std::strcmp(e.name, c.entry) == 0) status = e.call(H(c.interface), rec.bytes);
     }
     EXPECT_EQ(status, c.status) << c.entry << " " << c.interface;
-    EXPECT_NE(Log().find(c.logged), std::string::npos) << c.entry << " " << c.interface;
+    if (c.logged != nullptr) {
+      EXPECT_NE(Log().find(c.logged), std::string::npos) << c.entry << " " << c.interface;
+    }
   }
 }
 

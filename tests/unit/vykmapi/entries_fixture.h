@@ -24,11 +24,13 @@ namespace skelder::testing {
 
 // vmnic2 (the native 10G adapter "tzn") and vmnic3 (the current-family adapter "lka"), as
 // entries of the adapters array.
-inline std::string NativeTenGigAndCurrentAdapters(const std::string& current_extra = "") {
+inline std::string NativeTenGigAndCurrentAdapters(const std::string& current_extra = "",
+                                                  const std::string& native_extra = "") {
   return R"({"name": "tzn", "family": "10g",
            "pci": {"vendor": "0x1d7a", "device": "0x1662", "subsystem_vendor": "0x1d7a", "subsystem": "0x0211"},
            "location": {"bus": 59},
-           "10g": {"native": true, "nvram": {"size": 8192, "fill": 0, "patches": [{"offset": 16, "bytes": "a1a2a3a4"}]}},
+           "10g": {"native": true, "nvram": {"size": 8192, "fill": 0, "patches": [{"offset": 16, "bytes": "a1a2a3a4"}]})" +
+         native_extra + R"(},
            "ports": [)" +
          FunctionJson(0, "vmnic2", "dorv", "7.13.2") + R"(]},
           {"name": "lka", "family": "current",
@@ -41,7 +43,8 @@ inline std::string NativeTenGigAndCurrentAdapters(const std::string& current_ext
          FunctionJson(0, "vmnic3", "reviduv", "3.50.11") + "]}";
 }
 
-inline std::string EntriesHost(const std::string& ten_gig_extra = "", const std::string& current_extra = "") {
+inline std::string EntriesHost(const std::string& ten_gig_extra = "", const std::string& current_extra = "",
+                               const std::string& native_extra = "") {
   return R"({"name": "tzra", "family": "10g",
              "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
              "location": {"bus": 60}, )" + ten_gig_extra + R"( "ports": [)" +
@@ -52,7 +55,7 @@ inline std::string EntriesHost(const std::string& ten_gig_extra = "", const std:
            "pci": {"vendor": "0x1d7a", "device": "0x1639", "subsystem_vendor": "0x1d7a", "subsystem": "0x0301"},
            "location": {"bus": 4}, "ports": [)" +
          FunctionJson(0, "vmnic1", "pwf2") + R"(]},
-          )" + NativeTenGigAndCurrentAdapters(current_extra) + R"(,
+          )" + NativeTenGigAndCurrentAdapters(current_extra, native_extra) + R"(,
           {"name": "foreign", "family": "other",
            "pci": {"vendor": "0x8086", "device": "0x10fb", "subsystem_vendor": "0x8086", "subsystem": "0x0001"},
            "location": {"bus": 8}, "ports": [)" +
