@@ -142,6 +142,71 @@ struct BoardIds {
   std::uint32_t subsystem_id;
 };
 
+// Jvc devices by their SR-IOV limits: the one whose ports are all 10G, the one with two 10G
+// and two 1G ports (the odd port of each path is the 1G port), and the three that can run four
+// ports.
+inline constexpr std::uint32_t kHoxxAllTenGigDeviceId = kHoxxDeviceIds[0];
+inline constexpr std::uint32_t kHoxxGigabitPortsDeviceId = kHoxxDeviceIds[4];
+inline constexpr std::uint32_t kHoxxFourPortDeviceIds[] = {kHoxxDeviceIds[1], kHoxxDeviceIds[3], kHoxxDeviceIds[6]};
+
+// 10G boards sold under OEM subsystem ids that offer NIC partitioning 1.5 only; a row matches
+// by vendor, subsystem vendor and subsystem id (the device ids are not compared). Flags bit 0:
+// the board keeps the multi-function mode code 0 when set to single function.
+struct Npar15Board {
+  std::uint16_t vendor_id;
+  std::uint16_t device_id;
+  std::uint16_t subsystem_vendor_id;
+  std::uint16_t subsystem_id;
+  std::uint8_t flags;
+  std::uint8_t reserved;
+  std::uint16_t second_device_id;
+};
+constexpr Npar15Board Npar15(std::uint32_t vendor, std::uint32_t device, std::uint32_t subsystem_vendor,
+                             std::uint32_t subsystem, std::uint8_t flags, std::uint32_t second_device) {
+  return {static_cast<std::uint16_t>(vendor),           static_cast<std::uint16_t>(device),
+          static_cast<std::uint16_t>(subsystem_vendor), static_cast<std::uint16_t>(subsystem),
+          flags,                                        0,
+          static_cast<std::uint16_t>(second_device)};
+}
+inline constexpr Npar15Board kNpar15Boards[] = {
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[0], kTovoSubsystemVendorId, 0x1501, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[0], kTovoSubsystemVendorId, 0x1502, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[1], kTovoSubsystemVendorId, 0x1503, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[1], kTovoSubsystemVendorId, 0x1504, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[3], kTovoSubsystemVendorId, 0x1505, 0, kHoxxDeviceIds[5]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[3], kTovoSubsystemVendorId, 0x1506, 0, kHoxxDeviceIds[5]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[4], kTovoSubsystemVendorId, 0x1507, 0, kHoxxDeviceIds[5]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[4], kTovoSubsystemVendorId, 0x1508, 0, kHoxxDeviceIds[5]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[6], kTovoSubsystemVendorId, 0x1509, 0, kHoxxDeviceIds[8]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[6], kTovoSubsystemVendorId, 0x150A, 0, kHoxxDeviceIds[8]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[0], kTovarSubsystemVendorId, 0x2601, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[0], kTovarSubsystemVendorId, 0x2602, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[1], kTovarSubsystemVendorId, 0x2603, 1, kHoxxDeviceIds[2]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[3], kTovarSubsystemVendorId, 0x2604, 0, kHoxxDeviceIds[5]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[4], kTovarSubsystemVendorId, 0x2605, 0, kHoxxDeviceIds[5]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[6], kTovarSubsystemVendorId, 0x2606, 0, kHoxxDeviceIds[8]),
+    Npar15(kPelorinVendorId, kHoxxDeviceIds[7], kTovarSubsystemVendorId, 0x2607, 0, kHoxxDeviceIds[8]),
+    Npar15(kMakerVendorId, kHoxxDeviceIds[6], kTovoSubsystemVendorId, 0x1520, 0, kHoxxDeviceIds[8]),
+    Npar15(kMakerVendorId, kHoxxDeviceIds[6], kTovarSubsystemVendorId, 0x2620, 0, kHoxxDeviceIds[8]),
+};
+// 10G boards sold under OEM subsystem ids that take the partitions' address assignment; matched
+// as above.
+inline constexpr BoardIds kNicPartMacBoards[] = {
+    {kPelorinVendorId, kHoxxDeviceIds[0], kTovoSubsystemVendorId, 0x1501},
+    {kPelorinVendorId, kHoxxDeviceIds[0], kTovoSubsystemVendorId, 0x1502},
+    {kPelorinVendorId, kHoxxDeviceIds[1], kTovoSubsystemVendorId, 0x1503},
+    {kPelorinVendorId, kHoxxDeviceIds[1], kTovoSubsystemVendorId, 0x1504},
+    {kPelorinVendorId, kHoxxDeviceIds[3], kTovoSubsystemVendorId, 0x1505},
+    {kPelorinVendorId, kHoxxDeviceIds[4], kTovoSubsystemVendorId, 0x1511},
+    {kPelorinVendorId, kHoxxDeviceIds[6], kTovoSubsystemVendorId, 0x1512},
+    {kPelorinVendorId, kHoxxDeviceIds[0], kTovarSubsystemVendorId, 0x2601},
+    {kPelorinVendorId, kHoxxDeviceIds[0], kTovarSubsystemVendorId, 0x2602},
+    {kPelorinVendorId, kHoxxDeviceIds[1], kTovarSubsystemVendorId, 0x2611},
+    {kPelorinVendorId, kHoxxDeviceIds[3], kTovarSubsystemVendorId, 0x2612},
+    {kPelorinVendorId, kHoxxDeviceIds[4], kTovarSubsystemVendorId, 0x2613},
+    {kPelorinVendorId, kHoxxDeviceIds[6], kTovarSubsystemVendorId, 0x2614},
+};
+
 // Four-port current-family boards: subsystem vendor and subsystem id.
 inline constexpr SubsystemIds kQuadPortBoards[] = {
     {kMakerVendorId, 0x0410},           {kMakerVendorId, 0x0411},         {kTovarSubsystemVendorId, 0x0420},

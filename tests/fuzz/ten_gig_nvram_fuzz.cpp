@@ -1,8 +1,10 @@
 // The 10G NVRAM walks over a driver that answers from the input: the input is the NVRAM image
 // (its first byte also picks the chip generation and the firmware record's version). The image
 // lookup, the firmware information with every version text and ROM chain, the extended VPD read
-// and the programming of a VPD image (room search, moves, directory upkeep) run on it; the
-// version texts also run over the input as an image in memory.
+// and the programming of a VPD image (room search, moves, directory upkeep), the configuration
+// blocks' readers and writers (boot agent, resources, FLR, the DCBX bit, the boot images) run on
+// it; the version texts also run over the input as an image in memory, and the driver's LLDP and
+// DCBX answers are the input's first bytes.
 
 #include <fcntl.h>
 #include <linux/ethtool.h>
@@ -18,8 +20,13 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/driver_paths.h"
+#include "vykmapi/legacy/boot_config.h"
+#include "vykmapi/legacy/dcb_nvram.h"
+#include "vykmapi/legacy/dcbx_params.h"
+#include "vykmapi/legacy/ten_gig_config.h"
 #include "vykmapi/legacy/ten_gig_fw_info.h"
 #include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/private_cmd.h"
 
 namespace {
 
@@ -56,7 +63,14 @@ class NvramDriver : public platform::Backend {
     std::memcpy(&record, static_cast<std::uint8_t*>(arg) + 16, sizeof record);
     if (record == nullptr) return -1;
     if (request == SIOCDEVPRIVATE) {
-      std::memset(static_cast<std::uint8_t*>(record) + 8, 0, 4);  // registers read 0
+      auto* block = static_cast<std::uint8_t*>(record);
+      std::uint32_t command = 0;
+      std::memcpy(&command, block, sizeof command);
+      if (command == 9 || command == 10) {  // LLDP and DCBX: the input's bytes after the command word
+        std::memcpy(block + 4, nvram_.data(), std::min<std::size_t>(nvram_.size(), kPrivateBlockSize - 4));
+      } else if (command != 11) {
+        std::memset(block + 8, 0, 4);  // registers read 0
+      }
       return 0;
     }
     if (request != SIOCETHTOOL) return -1;
@@ -162,6 +176,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::uint32_t image[16] = {0x01000000};
   if ((pick & 0x80) != 0 && size >= 88) std::memcpy(image, data + size - 64, 64);  // maybe a section table
   common_nvm_prog_image_in_extended_dir(&rec, image, sizeof image);
+
+  // The configuration blocks, read and written back.
+  ZOT_PARAMS zot{};
+  zot.version = 1 + pick % 3;
+  if (GetTzraZotCfg(&rec, &zot) == VYKMAPI_OK) SetTzraZotCfg(&rec, &zot);
+  RES_CFG res{};
+  res.version = 3;
+  if (GetTzraResCfg(&rec, &res) == VYKMAPI_OK) {
+    res.enabled_protocols ^= 1;
+    SetTzraResCfg(&rec, &res);
+  }
+  std::uint32_t flr = 0;
+  if (GetTzraFLRCfg(&rec, &flr) == VYKMAPI_OK) SetTzraFLRCfg(&rec, flr ^ 1);
+  DcbNvramCfg dcb{1, 0};
+  if (GetDcbNvramCfg(&rec, &dcb) == VYKMAPI_OK) SetDcbNvramCfg(&rec, &dcb);
+  std::uint8_t boot[256];
+  std::uint32_t boot_length = sizeof boot;
+  if (GetTzraIscsiCfg(&rec, boot, &boot_length) == VYKMAPI_OK) {
+    fuzz::Check(boot_length <= sizeof boot, "boot image bounded by the buffer");
+    SetTzraIscsiCfg(&rec, boot, boot_length);
+  }
+
+  // The driver's LLDP and DCBX answers.
+  LLDP_PARAMS lldp{};
+  lldp.version = 2;
+  GetLldpParams(&rec, &lldp);
+  DCBX_PARAMS dcbx{};
+  dcbx.version = pick % 6;
+  GetDcbxParams(&rec, &dcbx);
   platform::SetClock(nullptr);
   return 0;
 }

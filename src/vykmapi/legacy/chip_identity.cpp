@@ -19,7 +19,7 @@
 int IsKolvanTzraBoard(const AdapterRecord* rec) {
   if (rec->info.nic_type != kNicTenGig || rec->vendor_id != skelder::product::kMakerVendorId) return 0;
   for (const skelder::product::SubsystemIds& board : skelder::product::kKolvanTzraBoards) {
-    if (rec->subsys_vendor_id == board.subsystem_vendor_id && rec->subsys_id == board.subsystem_id) return 1;
+    if (rec->subsys_id == board.subsystem_id) return 1;
   }
   return 0;
 }
@@ -29,8 +29,6 @@ void IsLOMDevice(AdapterRecord* rec) { rec->lom_checked = 1; }
 std::uint32_t IdentifyKwabPort(AdapterRecord* rec) {
   return rec->info.nic_type == kNicLegacyGigabit ? NotBuilt("IdentifyKwabPort") : VYKMAPI_OK;
 }
-
-std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord*) { return VYKMAPI_OK; }
 
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
   NativeFunctionInfo fi{};

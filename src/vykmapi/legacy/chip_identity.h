@@ -14,7 +14,8 @@
 #include "vykmapi/legacy/ruvo_chips.h"
 #include "vykmapi/legacy/ten_gig_identity.h"
 
-// A 10G record of the maker's vendor id whose subsystem ids are one of the maker's own boards.
+// A 10G record of the maker's vendor id whose subsystem id is one of the maker's own 10G boards
+// (the subsystem vendor is not compared).
 int IsKolvanTzraBoard(const AdapterRecord* rec);
 // The onboard-device test: marks the record once; only legacy records would be examined.
 void IsLOMDevice(AdapterRecord* rec);
@@ -25,8 +26,11 @@ std::uint32_t IdentifyKwabPort(AdapterRecord* rec);
 
 // PCI Express link words: the current family's from the native function information (the
 // speed code 1, 2, 3 as 25, 50, 80 hundreds of MT/s, else 0; the lane counts 1 to 32 as the
-// width codes 3 to 9, another count as it is; a native failure changes nothing); the 10G reader
-// leaves them as they are and answers 0 for now (the second gigabit family's: kwad.h).
+// width codes 3 to 9, another count as it is; a native failure changes nothing); the 10G
+// family's from the chip (the speed, a lane count of 1 to 16 as its width code, another count
+// leaving the width; then IdentifyTzraPort and the port's flag bits 6-8 of supported_flag from
+// its shared-memory word, bits 4, 5 and 9 cleared): 0, 98 when a register cannot be read (the
+// second gigabit family's: kwad.h).
 std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec);
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec);
 

@@ -1,12 +1,14 @@
 #pragma once
-// The DCBX switch of the 10G family's NVRAM port feature configuration.
+// The DCBX switch of the 10G family's NVRAM: bit 8 of the port's feature word 0.
 
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
 #include "vykmapi/param_values.h"
 
-// The mode (1 DCBX on) of the port: 36 (the NVRAM configuration blocks are not read yet).
+// The mode (1 DCBX on) of the record's port. 36 on the one-path chips (before the NVRAM is
+// read); the status of BTzraRdTestNVRAM; 54 for a version other than 1.
 std::uint32_t GetDcbNvramCfg(AdapterRecord* rec, DcbNvramCfg* cfg);
-// Sets the mode in NVRAM (201 on success, takes effect after a reboot): 36 (not built yet).
+// Writes the mode whatever the bit held (the checks as above): 201 (takes effect after a
+// reboot), or the status of the failed write.
 std::uint32_t SetDcbNvramCfg(AdapterRecord* rec, const DcbNvramCfg* cfg);

@@ -2,6 +2,7 @@
 // family routine each family and edition reaches, and the FCoE boot protocol on earlier
 // families.
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -63,11 +64,11 @@ TEST_F(BootEntriesTest, EachFamilyReachesItsRoutine) {
       {"vmnic1", false, [](std::uint32_t h, void* b, std::uint32_t* l) { return VykmapiGetIscsiCfg(h, static_cast<std::uint16_t*>(b), l); },
        "VykmapiGetIscsiCfg() GetKwadIscsiCfg() failed 28"},
       {"vmnic0", false, [](std::uint32_t h, void* b, std::uint32_t*) { return VykmapiSetIscsiCfg(h, static_cast<std::uint32_t*>(b), 32); },
-       "VykmapiSetIscsiCfg() SetTzraIscsiCfg() failed 36"},
+       "VykmapiSetIscsiCfg() SetTzraIscsiCfg() failed 28"},  // no NVRAM image
       {"vmnic3", false, [](std::uint32_t h, void* b, std::uint32_t* l) { return VykmapiGetFcoeCfg(h, static_cast<std::uint32_t*>(b), l); },
        "VykmapiGetFcoeCfg() GetNUXXFcoeCfg() failed 36"},
       {"vmnic2", false, [](std::uint32_t h, void* b, std::uint32_t*) { return VykmapiSetFcoeCfg(h, static_cast<std::uint32_t*>(b), 32); },
-       "VykmapiSetFcoeCfg() SetTzraFcoeCfg() failed 36"},
+       "VykmapiSetFcoeCfg() SetTzraFcoeCfg() failed 58"},  // an NVRAM without the magic
       {"vmnic3", false, [](std::uint32_t h, void* z, std::uint32_t*) { return VykmapiGetZOTParams(h, static_cast<ZOT_PARAMS*>(z)); },
        "VykmapiGetZOTParams() GetNUXXZotCfg() failed 36"},
       {"vmnic3", true, [](std::uint32_t h, void* z, std::uint32_t*) { return VykmapiGetZOTParams(h, static_cast<ZOT_PARAMS*>(z)); },
@@ -86,8 +87,10 @@ TEST_F(BootEntriesTest, EachFamilyReachesItsRoutine) {
     AdapterRecord* rec = Find(c.interface);
     rec->flags = c.lkp ? (rec->flags | kFlagLkp) : (rec->flags & ~kFlagLkp);
     void* record = std::strstr(c.logged, "Zot") != nullptr ? static_cast<void*>(&zot) : static_cast<void*>(block);
+    // The routine's status as the entry logs it, else 36.
+    const char* failed = std::strstr(c.logged, "failed ");
     const std::uint32_t expected =
-        std::strstr(c.logged, "failed 28") != nullptr ? VYKMAPI_DRIVER_COMMUNICATE_ERROR : VYKMAPI_NOT_SUPPORTED_NIC;
+        failed != nullptr ? static_cast<std::uint32_t>(std::atoi(failed + 7)) : VYKMAPI_NOT_SUPPORTED_NIC;
     EXPECT_EQ(c.call(rec->handle, record, &length), expected) << c.logged;
     EXPECT_TRUE(Logged(c.logged)) << c.logged;
   }
@@ -102,9 +105,10 @@ TEST_F(BootEntriesTest, FcoeBootProtocolOnlyForTheFamiliesThatOfferIt) {
   ASSERT_TRUE(holder.held());
   EXPECT_EQ(VykmapiSetZOTParams(H("vmnic1"), &zot), VYKMAPI_FEATURE_NOT_AVAILABLE);
   EXPECT_EQ(holder.Release(), 0);
-  EXPECT_EQ(VykmapiSetZOTParams(H("vmnic0"), &zot), VYKMAPI_NOT_SUPPORTED_NIC);
+  // The 10G family reaches its routine (vmnic0's driver has no NVRAM image).
+  EXPECT_EQ(VykmapiSetZOTParams(H("vmnic0"), &zot), VYKMAPI_DRIVER_COMMUNICATE_ERROR);
   EXPECT_TRUE(Logged("VykmapiSetZOTParams() Set FCoE Protocol for  [5] NIC Type "));
-  EXPECT_TRUE(Logged("VykmapiSetZOTParams() SetTzraZotCfg() failed 36"));
+  EXPECT_TRUE(Logged("VykmapiSetZOTParams() SetTzraZotCfg() failed 28"));
 }
 
 }  // namespace

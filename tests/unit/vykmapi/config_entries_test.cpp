@@ -58,8 +58,9 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
     std::uint32_t status;
     const char* logged;  // which routine answered, or the refusal
   } cases[] = {
+      // vmnic0's driver has no NVRAM image: 28.
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetResourceConfig(h, Record<RES_CFG>(3)); },
-       VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetResourceConfig() GetTzraResCfg() failed 36"},
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR, "VykmapiGetResourceConfig() GetTzraResCfg() failed 28"},
       {"vmnic1", false, [](std::uint32_t h) { return VykmapiSetResourceConfig(h, Record<RES_CFG>(3)); },
        VYKMAPI_FEATURE_NOT_AVAILABLE, "VykmapiSetResourceConfig() SetResourceConfig() failed 200"},
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetResourceConfig(h, Record<RES_CFG>(3)); },
@@ -89,8 +90,8 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
        "GetTzraExtVpd() failed 58"},  // an NVRAM without the magic
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiConfigNicPartMAC(h); }, VYKMAPI_NOT_SUPPORTED_NIC,
        "ConfigNicPartMAC() failed 36"},
-      {"vmnic0", false, [](std::uint32_t h) { return VykmapiSetFLRCfg(h, 1); }, VYKMAPI_NOT_SUPPORTED_NIC,
-       "SetTzraFLRCfg() failed 36"},
+      {"vmnic0", false, [](std::uint32_t h) { return VykmapiSetFLRCfg(h, 1); }, VYKMAPI_DRIVER_COMMUNICATE_ERROR,
+       "SetTzraFLRCfg() failed 28"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetVLANTableCfg(h, Record<VLAN_TABLE>()); },
        VYKMAPI_NOT_SUPPORTED_NIC, "GetTzraNicVLanCfg() failed 36"},
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetDecodedSFPData(h, Record<DECODED_SFP_DATA>()); },
@@ -123,21 +124,22 @@ TEST_F(ConfigEntriesTest, TheDcbxNvmModeByFamilyAndEdition) {
     const char* interface;
     bool lkp;
     bool set;
+    std::uint32_t status;
     const char* logged;
   } cases[] = {
-      {"vmnic0", false, false, "VykmapiGetDcbNvramCfg() GetDcbNvramCfg() failed 36"},
-      {"vmnic2", false, true, "VykmapiSetDcbNvramCfg() SetDcbNvramCfg() failed 36"},
-      {"vmnic3", true, false, "VykmapiGetDcbNvramCfg() GetLKPDcbNvramCfg() failed 36"},
-      {"vmnic3", true, true, "VykmapiSetDcbNvramCfg() SetLKPDcbNvramCfg() failed 36"},
-      {"vmnic3", false, false, "VykmapiGetDcbNvramCfg() GetNUXXDDcbNvramCfg() failed 36"},
-      {"vmnic3", false, true, "VykmapiSetDcbNvramCfg() SetNUXXDDcbNvramCfg() failed 36"},
-      {"vmnic1", false, false, "VykmapiGetDcbNvramCfg() not supported NIC card"},
+      // The 10G adapters' NVRAM: none on vmnic0's driver, one without the magic on vmnic2.
+      {"vmnic0", false, false, VYKMAPI_DRIVER_COMMUNICATE_ERROR, "VykmapiGetDcbNvramCfg() GetDcbNvramCfg() failed 28"},
+      {"vmnic2", false, true, VYKMAPI_EEPROM_CORRUPTED, "VykmapiSetDcbNvramCfg() SetDcbNvramCfg() failed 58"},
+      {"vmnic3", true, false, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDcbNvramCfg() GetLKPDcbNvramCfg() failed 36"},
+      {"vmnic3", true, true, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiSetDcbNvramCfg() SetLKPDcbNvramCfg() failed 36"},
+      {"vmnic3", false, false, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDcbNvramCfg() GetNUXXDDcbNvramCfg() failed 36"},
+      {"vmnic3", false, true, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiSetDcbNvramCfg() SetNUXXDDcbNvramCfg() failed 36"},
+      {"vmnic1", false, false, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDcbNvramCfg() not supported NIC card"},
   };
   for (const Case& c : cases) {
     Lkp(c.interface, c.lkp);
     const std::uint32_t h = H(c.interface);
-    EXPECT_EQ(c.set ? VykmapiSetDcbNvramCfg(h, record) : VykmapiGetDcbNvramCfg(h, record), VYKMAPI_NOT_SUPPORTED_NIC)
-        << c.logged;
+    EXPECT_EQ(c.set ? VykmapiSetDcbNvramCfg(h, record) : VykmapiGetDcbNvramCfg(h, record), c.status) << c.logged;
     EXPECT_TRUE(Logged(c.logged)) << c.logged;
     Lkp(c.interface, false);
   }

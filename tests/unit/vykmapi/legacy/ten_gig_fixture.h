@@ -154,4 +154,25 @@ class TenGigChipTest : public EntriesTest {
   platform::FakeClock clock_;
 };
 
+// Chip-layer tests that read the library log (information and errors), and NVRAM words of the
+// configuration blocks: port feature word `word` of a path and port, and a word of an image.
+class TenGigLogTest : public TenGigChipTest {
+ protected:
+  void SetUp() override {
+    TenGigChipTest::SetUp();
+    ::setenv("DebugLevel", "5", 1);
+  }
+  void TearDown() override {
+    CloseDebugLog();
+    TenGigChipTest::TearDown();
+  }
+  std::string Log() const { return ReadFile(root_ + kMapiLogFile); }
+};
+constexpr std::uint32_t PortFeatureWord(std::uint32_t path, std::uint32_t port, std::uint32_t word) {
+  return (path == 0 ? 0x454u : 0xB3Cu) + 116 * port + 4 * word;
+}
+inline std::uint32_t NvramWord(const std::vector<std::uint8_t>& nvram, std::uint32_t at) {
+  return static_cast<std::uint32_t>(nvram[at] << 24 | nvram[at + 1] << 16 | nvram[at + 2] << 8 | nvram[at + 3]);
+}
+
 }  // namespace skelder::testing
