@@ -189,6 +189,14 @@ inline constexpr Npar15Board kNpar15Boards[] = {
     Npar15(kMakerVendorId, kHoxxDeviceIds[6], kTovoSubsystemVendorId, 0x1520, 0, kHoxxDeviceIds[8]),
     Npar15(kMakerVendorId, kHoxxDeviceIds[6], kTovarSubsystemVendorId, 0x2620, 0, kHoxxDeviceIds[8]),
 };
+// 10G boards that may run the Tkmo partition mode: the earlier maker's vendor id with one OEM's
+// subsystem vendor id and one of these subsystem ids.
+inline constexpr std::uint32_t kTzraTkmoSubsystemVendorId = kUlmSubsystemVendorId;
+inline constexpr std::uint32_t kTzraTkmoSubsystemIds[] = {0x1601, 0x1602, 0x1603, 0x1604};
+// The Jvc chip whose default partitions reserve virtual functions for functions 0, 1, 4 and 5
+// only.
+inline constexpr std::uint32_t kHoxaChipNumber = kHoxxDeviceIds[0];
+
 // 10G boards sold under OEM subsystem ids that take the partitions' address assignment; matched
 // as above.
 inline constexpr BoardIds kNicPartMacBoards[] = {

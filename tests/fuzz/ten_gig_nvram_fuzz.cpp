@@ -2,8 +2,9 @@
 // (its first byte also picks the chip generation and the firmware record's version). The image
 // lookup, the firmware information with every version text and ROM chain, the extended VPD read
 // and the programming of a VPD image (room search, moves, directory upkeep), the configuration
-// blocks' readers and writers (boot agent, resources, FLR, the DCBX bit, the boot images) run on
-// it; the version texts also run over the input as an image in memory, and the driver's LLDP and
+// blocks' readers and writers (boot agent, resources, FLR, the DCBX bit, the boot images), the
+// NIC partitions with their default and address assignment, the VN-tag table and profiles and
+// the VLAN table run on it; the version texts also run over the input as an image in memory, and the driver's LLDP and
 // DCBX answers are the input's first bytes.
 
 #include <fcntl.h>
@@ -197,6 +198,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(boot_length <= sizeof boot, "boot image bounded by the buffer");
     SetTzraIscsiCfg(&rec, boot, boot_length);
   }
+
+  // Partitions, VN-tag and VLAN tables, read and written back.
+  NIC_PART_CFG part{};
+  part.version = 1 + pick % 5;
+  if (GetTzraNicPartCfg(&rec, &part) == VYKMAPI_OK) SetTzraNicPartCfg(&rec, &part);
+  ConfigNicPartMAC(&rec);
+  NIV_CFG niv{};
+  niv.version = 1 + pick % 3;
+  if (GetTzraNivCfg(&rec, &niv) == VYKMAPI_OK) SetTzraNivCfg(&rec, &niv);
+  NIV_PORT_PROFILE profile{};
+  profile.version = 1;
+  GetNivPortProfile(&rec, &profile);
+  VLAN_TABLE vlan{};
+  vlan.version = 1;
+  if (GetTzraNicVLanCfg(&rec, &vlan) == VYKMAPI_OK) SetTzraNicVLanCfg(&rec, &vlan);
 
   // The driver's LLDP and DCBX answers.
   LLDP_PARAMS lldp{};

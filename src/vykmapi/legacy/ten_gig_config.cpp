@@ -2,19 +2,11 @@
 
 #include "vykmapi/not_built.h"
 
-std::uint32_t ConfigNicPartMAC(AdapterRecord*) { return NotBuilt("ConfigNicPartMAC"); }
-std::uint32_t GetTzraNicPartCfg(AdapterRecord*, NIC_PART_CFG*) { return NotBuilt("GetTzraNicPartCfg"); }
-std::uint32_t SetTzraNicPartCfg(AdapterRecord*, NIC_PART_CFG*) { return NotBuilt("SetTzraNicPartCfg"); }
 std::uint32_t GetKwabExtVpd(const char*, std::uint32_t*, std::uint32_t*) { return NotBuilt("GetKwabExtVpd"); }
 std::uint32_t SetKwabExtVpd(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetKwabExtVpd"); }
-std::uint32_t GetTzraNivCfg(AdapterRecord*, NIV_CFG*) { return NotBuilt("GetTzraNivCfg"); }
-std::uint32_t SetTzraNivCfg(AdapterRecord*, NIV_CFG*) { return NotBuilt("SetTzraNivCfg"); }
-std::uint32_t GetNivPortProfile(AdapterRecord*, NIV_PORT_PROFILE*) { return NotBuilt("GetNivPortProfile"); }
 std::uint32_t GetTzraSRIOVSwitchInfo(AdapterRecord*, SRIOV_SWITCH_INFO*) { return VYKMAPI_FEATURE_NOT_AVAILABLE; }
 std::uint32_t GetTzraSRIOVSwitchStats(AdapterRecord*, SRIOV_SWITCH_STATS*) { return VYKMAPI_FEATURE_NOT_AVAILABLE; }
 std::uint32_t GetTzraSRIOVVFInfo(AdapterRecord*, std::uint64_t, VF_INFO*) { return VYKMAPI_FEATURE_NOT_AVAILABLE; }
 std::uint32_t GetTzraSRIOVVFStats(AdapterRecord*, std::uint64_t, std::uint32_t, VF_STATS*) {
   return VYKMAPI_FEATURE_NOT_AVAILABLE;
 }
-std::uint32_t GetTzraNicVLanCfg(AdapterRecord*, VLAN_TABLE*) { return NotBuilt("GetTzraNicVLanCfg"); }
-std::uint32_t SetTzraNicVLanCfg(AdapterRecord*, VLAN_TABLE*) { return NotBuilt("SetTzraNicVLanCfg"); }

@@ -18,6 +18,12 @@ std::uint32_t ReadTzraResCfg(AdapterRecord* rec, RES_CFG* cfg);
 // The port's offloads (masked to 2 bits in the caller's record): 5 when asked for while the
 // adapter prevents FCoE or iSCSI; 0 when unchanged (nothing written); 201 when written.
 std::uint32_t SetTzraResCfg(AdapterRecord* rec, RES_CFG* cfg);
+// The NIC partitions (ten_gig_partition.cpp): 36 on the one-path chips or without a partition
+// block of 512 bytes; 54 for a record version other than 1 to 5. The setter checks the
+// configuration blocks it rewrites first (58), refuses settings out of range with 5 before
+// anything is written, applies a bandwidth change at once while partitions run, and answers 201
+// when a change takes effect after a reboot. ConfigNicPartMAC assigns the partitions' addresses
+// on its boards (36 elsewhere; 0 in Tkmo mode without writing).
 std::uint32_t ConfigNicPartMAC(AdapterRecord* rec);
 std::uint32_t GetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg);
 std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg);

@@ -93,7 +93,7 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiSetFLRCfg(h, 1); }, VYKMAPI_DRIVER_COMMUNICATE_ERROR,
        "SetTzraFLRCfg() failed 28"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetVLANTableCfg(h, Record<VLAN_TABLE>()); },
-       VYKMAPI_NOT_SUPPORTED_NIC, "GetTzraNicVLanCfg() failed 36"},
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR, "GetTzraNicVLanCfg() failed 28"},
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetDecodedSFPData(h, Record<DECODED_SFP_DATA>()); },
        VYKMAPI_NOT_SUPPORTED_NIC, "JVD_SFP_Decode_Cmd() return VYKMAPI_NOT_SUPPORTED_NIC"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetDecodedSFPData(h, Record<DECODED_SFP_DATA>()); },

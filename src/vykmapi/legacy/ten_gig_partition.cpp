@@ -1,0 +1,483 @@
+// The 10G NIC partitions: the caller's NIC_PART_CFG from and to the partition block and the
+// mode bits of the configuration blocks, the run-time bandwidth of the partitions, and the
+// partitions' address assignment.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "platform/product_data.h"
+#include "vykmapi/legacy/ten_gig_blocks.h"
+#include "vykmapi/legacy/ten_gig_boards.h"
+#include "vykmapi/legacy/ten_gig_config.h"
+#include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/legacy/ten_gig_partition.h"
+#include "vykmapi/mapi_log.h"
+#include "vykmapi/stats_readers.h"
+#include "vykmapi/vykmapi.h"
+
+namespace product = skelder::product;
+
+namespace {
+
+constexpr std::uint32_t kModeMask = 0x700;
+constexpr std::uint32_t kModeSingle = 0x100, kModeNpar10 = 0x300, kModeTkmo = 0x600, kModeNpar15 = 0x700;
+constexpr std::uint32_t kSubModeWord = 0x1C;  // in the manufacturing block, bits 8-11
+constexpr std::uint32_t kSriovWord = 0x14;
+constexpr unsigned kSriovBit = 30;
+constexpr std::uint32_t kPartNpar10 = 1, kPartNpar15 = 2, kPartTkmo = 4;  // NIC_PART_CFG flags
+constexpr std::uint8_t kFuncEnabled = 1, kFuncEthernet = 2;
+
+bool TkmoBoard(const AdapterRecord* rec) {
+  return rec->vendor_id == product::kPelorinVendorId && rec->subsys_vendor_id == product::kTzraTkmoSubsystemVendorId &&
+         std::ranges::find(product::kTzraTkmoSubsystemIds, rec->subsys_id) != std::end(product::kTzraTkmoSubsystemIds);
+}
+bool Npar(std::uint32_t mf_mode) { return mf_mode == 1 || mf_mode == 2; }
+
+// The steps every routine starts with: the chip, the port, the block's place and its bytes.
+// `need_length`: the block must be of 512 bytes (36 otherwise).
+std::uint32_t ReadPartBlock(AdapterRecord* rec, const char* routine, bool need_length, TzraBlocks* blocks,
+                            NicPartBlock* block, std::uint32_t* offset) {
+  if (std::uint32_t s = IdentifyTzraPort(rec)) {
+    MapiDebugPrint(kLogError, "%s() IdentifyTzraPort() failed(%u)\r\n", routine, s);
+    return s;
+  }
+  if (blocks != nullptr) {
+    if (std::uint32_t s = ReadTzraBlocks(rec, blocks)) {
+      MapiDebugPrint(kLogError, "%s() BTzraRdTestNVRAM() failed(%u)\r\n", routine, s);
+      return s;
+    }
+  }
+  std::uint32_t length = 0;
+  if (std::uint32_t s = GetTzraCfgOffsetLen(rec, kNicPartType, offset, &length)) {
+    MapiDebugPrint(kLogError, "%s() GetTzraCfgOffsetLen() failed %u\r\n", routine, s);
+    return s;
+  }
+  // A shorter block would be read and written back past its end.
+  if (need_length ? length != kNicPartImageBytes : length < kNicPartImageBytes) {
+    MapiDebugPrint(kLogError, "%s() nic part cfg is not supported, len(%u)\r\n", routine, length);
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  if (std::uint32_t s = BTzraReadEeprom(rec, *offset, block->bytes, kNicPartBytes)) {
+    MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", routine, s, *offset);
+    return s;
+  }
+  return VYKMAPI_OK;
+}
+
+bool OnePathRefused(const AdapterRecord* rec, const char* routine) {
+  if (IsJvax(rec) == 0) return false;
+  MapiDebugPrint(kLogError, "%s() only Jvb and later chips are supported\r\n", routine);
+  return true;
+}
+
+// The block and its CRC written back: 0 or the write's status.
+std::uint32_t WritePartBlock(AdapterRecord* rec, NicPartBlock* block, std::uint32_t offset, const char* routine) {
+  SealTzraRegion(block->bytes, kNicPartBytes);
+  if (std::uint32_t s = WriteTzraBytes(rec, block->bytes, offset, kNicPartBytes, routine)) return s;
+  return WriteTzraBytes(rec, block->bytes + kNicPartBytes, offset + kNicPartBytes, 4, routine);
+}
+
+std::uint8_t FlowFromBlock(AdapterRecord* rec, std::uint32_t word) {
+  std::uint8_t fc = static_cast<std::uint8_t>(word & 0xFF);
+  if (fc < 1 || fc > 4) {
+    fc = DevHasSfpInterface(rec) != 0 ? 3 : 0;
+    MapiDebugPrint(kLogInfo, "VYKMAPI_PART_PORT_FC_AUTO updates to flow_control %d\n", fc);
+  }
+  return fc;
+}
+
+}  // namespace
+
+std::uint32_t GetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
+  static constexpr const char* kName = "GetTzraNicPartCfg";
+  if (OnePathRefused(rec, kName)) return VYKMAPI_NOT_SUPPORTED_NIC;
+  TzraBlocks blocks;
+  NicPartBlock block;
+  std::uint32_t offset = 0;
+  if (std::uint32_t s = ReadPartBlock(rec, kName, true, &blocks, &block, &offset)) return s;
+  if (std::uint32_t s = InitializeNicPartBlock(rec, &block)) {
+    MapiDebugPrint(kLogError, "GetTzraNicPartCfg() InitializeNicPartBlock() return %u\r\n", s);
+    return s;
+  }
+  const std::uint32_t v = cfg->version;
+  if (v == 0 || v > 5) {
+    MapiDebugPrint(kLogError, "GetTzraNicPartCfg() unsupported version\r\n");
+    return VYKMAPI_UNSUPPORTED_VERSION;
+  }
+  const std::uint32_t shared = TzraSharedFeatureWord(TzraPathOf(rec));
+  if (v == 5) cfg->prevent_iscsi = blocks.Bit(shared, kTzraIscsiPreventedBit) ? 1 : 0;
+  if (v >= 4) {
+    cfg->sriov_supported = static_cast<std::uint32_t>(IsSriovSupported(rec));
+    cfg->sriov_enabled = blocks.Bit(TzraManufacturingWord(0, kSriovWord), kSriovBit) ? 1 : 0;
+    for (std::uint32_t i = 0; i < 8; ++i) cfg->func_cfg[i].pf_allocation = block.FuncWord(i, NicPartBlock::kPfAlloc);
+  }
+  if (v >= 3) cfg->prevent_fcoe = blocks.Bit(shared, kTzraFcoePreventedBit) ? 1 : 0;
+  if (v >= 2) {
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      cfg->func_cfg[i].fcoe_mac_addr = MacOfPair(block.Pair(i, NicPartBlock::kFcoe));
+      cfg->func_cfg[i].fcoe_wwn_port_name = NameOfPair(block.Pair(i, NicPartBlock::kWwpn));
+      cfg->func_cfg[i].fcoe_wwn_node_name = NameOfPair(block.Pair(i, NicPartBlock::kWwnn));
+    }
+  }
+  switch (blocks.Word(TzraSharedFeatureWord(0)) & kModeMask) {
+    case kModeNpar10: cfg->flags |= kPartNpar10; break;
+    case kModeTkmo: cfg->flags |= kPartTkmo; break;
+    case kModeNpar15:
+      switch (blocks.Word(TzraManufacturingWord(0, kSubModeWord)) & 0xF00) {
+        case 0x000: cfg->flags |= kPartNpar15; break;
+        case 0x100: cfg->flags |= kPartNpar10 | kPartNpar15; break;
+        default: cfg->flags &= ~kPartNpar10; break;
+      }
+      break;
+    default: cfg->flags &= ~kPartNpar10; break;
+  }
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    cfg->port_cfg[path].flow_control = FlowFromBlock(rec, block.Word(NicPartBlock::Port(path, 0)));
+    if (v >= 3) cfg->port_cfg_ext[path].flow_control = FlowFromBlock(rec, block.Word(NicPartBlock::Port(path, 1)));
+  }
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    NIC_PART_FUNC_CFG& f = cfg->func_cfg[i];
+    const std::uint32_t word = block.FuncWord(i, NicPartBlock::kCfg);
+    f.flags = static_cast<std::uint8_t>((f.flags & 0xF0) | (word & 0x0F));
+    f.min_bw = static_cast<std::uint8_t>(word >> 8);
+    f.max_bw = static_cast<std::uint16_t>(word >> 16);
+    f.net_mac_addr = MacOfPair(block.Pair(i, NicPartBlock::kNet));
+    f.iscsi_mac_addr = MacOfPair(block.Pair(i, NicPartBlock::kIscsi));
+  }
+  return VYKMAPI_OK;
+}
+
+namespace {
+
+// Refusals of the setter, logged with its name: 5.
+std::uint32_t Refuse(const char* text) {
+  MapiDebugPrint(kLogError, "%s", text);
+  return VYKMAPI_INVALID_PARAMETER;
+}
+
+// The flow control of one port into its port word: 0, or 5 for a code above 4 or automatic on
+// an SFP port.
+std::uint32_t SetFlowControl(AdapterRecord* rec, const std::vector<AdapterRecord>& bus, std::uint32_t path,
+                             std::uint32_t port, std::uint8_t code, NicPartBlock* block, bool* change) {
+  MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() uPath = %u, uPort = %u\n", path, port);
+  if (code > 4) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() unknown flow control %u\r\n", code);
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  if (code == 0) {
+    const AdapterRecord* port_rec = rec;
+    for (const AdapterRecord& r : bus) {
+      if (r.path_id == path && r.pf_id == port) {
+        port_rec = &r;
+        break;
+      }
+    }
+    if (DevHasSfpInterface(port_rec) != 0) {
+      MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NOT setting MACP_PORT_CFG_FLOW_CTRL_AUTO\n");
+      return VYKMAPI_INVALID_PARAMETER;
+    }
+    MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() SETTING  MACP_PORT_CFG_FLOW_CTRL_AUTO\n");
+  }
+  const std::uint32_t at = NicPartBlock::Port(path, port);
+  const std::uint32_t word = (block->Word(at) & ~0xFFu) | code;
+  if (word != block->Word(at)) *change = true;
+  block->SetWord(at, word);
+  return VYKMAPI_OK;
+}
+
+// The new bandwidth of each changed function through its driver, while partitions run.
+void ApplyBandwidth(const AdapterRecord* rec, const NIC_PART_CFG* cfg, const std::array<bool, 8>& changed) {
+  std::vector<AdapterRecord> siblings = SiblingRecords(rec, true);
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    if (!changed[i]) continue;
+    auto it = std::ranges::find_if(siblings, [i](const AdapterRecord& r) { return r.function_no == i; });
+    if (it == siblings.end()) continue;
+    std::uint32_t current = 0;
+    std::uint32_t line = 0;
+    const std::uint32_t got = GetPelrDynamicBW(&*it, &current, &line);
+    if (got == VYKMAPI_OK) {
+      MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: GetPelrDynamicBW CurrentBW  [%d] Mbps\n", static_cast<int>(current));
+    } else {
+      MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: GetPelrDynamicBW  returns %d\n", static_cast<int>(got));
+    }
+    MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: GetPelrDynamicBW CurrentBW [%d]Mbps line speed [%d]Mbps\n",
+                   static_cast<int>(current), static_cast<int>(line));
+    MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: pDvFunc->max_bw  [%d] Mbps\n", cfg->func_cfg[i].max_bw);
+    const std::uint32_t bw = static_cast<std::uint32_t>(std::uint64_t{cfg->func_cfg[i].max_bw} * line / 100);
+    MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: New bw  [%d] Mbps\n", static_cast<int>(bw));
+    const std::uint32_t set = SetPelrDynamicBW(&*it, bw);
+    if (set == VYKMAPI_OK) {
+      MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: CurrentBW is set [%d] Mbps\n", static_cast<int>(bw));
+    } else {
+      MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: SetPelrDynamicBW  returns %d\n", static_cast<int>(set));
+    }
+  }
+}
+
+}  // namespace
+
+std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
+  static constexpr const char* kName = "SetTzraNicPartCfg";
+  MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: enter\n");
+  if (OnePathRefused(rec, kName)) return VYKMAPI_NOT_SUPPORTED_NIC;
+  const bool npar15_board = IsNpar15Board(rec) != 0;
+  if ((cfg->flags & kPartNpar10) != 0 && npar15_board) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NPAR1.0 is not supported On this chip\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  if ((cfg->flags & kPartNpar15) != 0 && !npar15_board) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NPAR1.5 is not supported On this chip\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  if ((cfg->flags & kPartTkmo) != 0 && !TkmoBoard(rec)) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() Tkmo is not supported On this chip\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  // The configuration blocks this routine rewrites are checked before anything is written.
+  TzraBlocks blocks;
+  NicPartBlock block;
+  std::uint32_t offset = 0;
+  if (std::uint32_t s = ReadPartBlock(rec, kName, true, &blocks, &block, &offset)) return s;
+  if (std::uint32_t s = InitializeNicPartBlock(rec, &block)) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() InitializeNicPartBlock() return %u\r\n", s);
+    return s;
+  }
+  const std::uint32_t v = cfg->version;
+  if (v == 0 || v > 5) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() unsupported version\r\n");
+    return VYKMAPI_UNSUPPORTED_VERSION;
+  }
+  const std::uint32_t ports = rec->uMaxPhyPorts == 4 ? 4 : 2;
+  bool change = false;
+  char text[160];
+
+  if (v >= 4) {
+    std::uint32_t sums[2] = {};
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      const std::uint32_t a = cfg->func_cfg[i].pf_allocation & 0xFF;
+      const bool with_storage = a != 0 && (cfg->func_cfg[i].flags & 0xC) != 0;
+      const char* wrong = a > 64 ? "and > 64" : a % 8 != 0 ? "and not modulo 8" : with_storage ? "and not 0" : nullptr;
+      if (wrong != nullptr) {
+        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() 'pf_allocation' in func(%u) %sis (%u) %s\r\n", i,
+                      a <= 64 && a % 8 == 0 ? "(with storage) " : "", a, wrong);
+        return Refuse(text);
+      }
+      sums[(i % ports) & 1] += a;
+      const std::uint32_t word = (block.FuncWord(i, NicPartBlock::kPfAlloc) & ~0xFFu) | a;
+      if (word != block.FuncWord(i, NicPartBlock::kPfAlloc)) change = true;
+      block.SetFuncWord(i, NicPartBlock::kPfAlloc, word);
+    }
+    for (std::uint32_t path = 0; path < 2; ++path) {
+      if (sums[path] > 64) {
+        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() 'pf_allocation' on path (%u) > 64\r\n", path);
+        return Refuse(text);
+      }
+    }
+  }
+  if (v >= 2) {
+    for (std::uint32_t i = 0; i < 8; ++i) {
+      const NIC_PART_FUNC_CFG& f = cfg->func_cfg[i];
+      const std::pair<std::uint32_t, std::uint64_t> pairs[] = {{NicPartBlock::kFcoe, PairOfMac(f.fcoe_mac_addr)},
+                                                               {NicPartBlock::kWwpn, PairOfName(f.fcoe_wwn_port_name)},
+                                                               {NicPartBlock::kWwnn, PairOfName(f.fcoe_wwn_node_name)}};
+      for (const auto& [word, value] : pairs) {
+        if (block.Pair(i, word) != value) change = true;
+        block.SetPair(i, word, value);
+      }
+    }
+  }
+  const std::uint32_t asked = cfg->flags & 7;
+  const bool mf_on = asked != 0;
+  if ((asked & 3) != 0 && !Npar(rec->mf_mode)) change = true;
+  if (asked == kPartTkmo && rec->mf_mode != 4) change = true;
+  if (!mf_on && (Npar(rec->mf_mode) || rec->mf_mode == 4)) change = true;
+  block.SetWord(0, block.Word(0) | 0x100);
+
+  const std::vector<AdapterRecord> bus = [&] {
+    std::vector<AdapterRecord> all = SiblingRecords(rec, false);
+    for (AdapterRecord& r : all) IdentifyTzraPort(&r);
+    return all;
+  }();
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    if (std::uint32_t s = SetFlowControl(rec, bus, path, 0, cfg->port_cfg[path].flow_control, &block, &change)) return s;
+    if (v >= 3 && ports == 4) {
+      if (std::uint32_t s = SetFlowControl(rec, bus, path, 1, cfg->port_cfg_ext[path].flow_control, &block, &change)) {
+        return s;
+      }
+    }
+  }
+
+  std::array<std::uint32_t, 4> iscsi{}, fcoe{}, min_sum{};
+  std::array<bool, 8> bw_changed{};
+  MapiDebugPrint(kLogInfo, "%d port Adapter\n", static_cast<int>(ports));
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const std::uint32_t port = i % ports;
+    const NIC_PART_FUNC_CFG& f = cfg->func_cfg[i];
+    const std::uint32_t stored = block.FuncWord(i, NicPartBlock::kCfg);
+    std::uint32_t word = stored;
+    MapiDebugPrint(kLogInfo, "1 uFunc %d pDvFunc->flags 0x%X pFunc->func_cfg 0x%X\n", static_cast<int>(i), f.flags, word);
+    word = (f.flags & kFuncEthernet) != 0 ? word | kFuncEnabled | kFuncEthernet : word & ~std::uint32_t{kFuncEthernet};
+    const bool storage = (f.flags & 0xC) != 0;
+    if ((cfg->flags & kPartNpar15) != 0 && storage) {
+      if (ports == 4 && i < 4) {
+        return Refuse("SetTzraNicPartCfg() Only Function 4,5,6 and 7 Can be configured to be StorageFunctions \r\n");
+      }
+      if (ports != 4 && i != 2 && i != 3) {
+        return Refuse("SetTzraNicPartCfg() Only Function 2 and 3 Can be configured to be StorageFunctions \r\n");
+      }
+    }
+    if ((f.flags & 0xC) == 0xC) {
+      std::snprintf(text, sizeof text, "SetTzraNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", i);
+      return Refuse(text);
+    }
+    if ((f.flags & 4) != 0) {
+      word = (word | 5) & ~8u;
+      ++iscsi[port];
+    } else if ((f.flags & 8) != 0) {
+      word = (word | 9) & ~4u;
+      ++fcoe[port];
+    } else {
+      word &= ~0xCu;
+      if (f.flags == 0 && i >= ports) word &= ~1u;
+    }
+    MapiDebugPrint(kLogInfo, "2uFunc %d pDvFunc->flags 0x%X pFunc->func_cfg 0x%X\n\n", static_cast<int>(i), f.flags, word);
+    min_sum[port] += f.min_bw;
+    if (f.min_bw > 100) {
+      std::snprintf(text, sizeof text, "SetTzraNicPartCfg() min_bw exceed 100, %u\r\n", f.min_bw);
+      return Refuse(text);
+    }
+    if (f.max_bw > 100) {
+      std::snprintf(text, sizeof text, "SetTzraNicPartCfg() max_bw exceed 100, %u\r\n", f.max_bw);
+      return Refuse(text);
+    }
+    bw_changed[i] = f.min_bw != ((stored >> 8) & 0xFF) || f.max_bw != (stored >> 16);
+    word = (word & 0xFF) | (std::uint32_t{f.min_bw} << 8) | (std::uint32_t{f.max_bw} << 16);
+    if (mf_on && Npar(rec->mf_mode) ? (word & 0xFF) != (stored & 0xFF) : word != stored) change = true;
+    block.SetFuncWord(i, NicPartBlock::kCfg, word);
+    for (const auto& [at, mac] : {std::pair{NicPartBlock::kNet, f.net_mac_addr}, std::pair{NicPartBlock::kIscsi, f.iscsi_mac_addr}}) {
+      if (block.Pair(i, at) != PairOfMac(mac)) change = true;
+      block.SetPair(i, at, PairOfMac(mac));
+    }
+  }
+  // Path 0's ports first; each named by its index within its path.
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    for (std::uint32_t port = path; port < ports; port += 2) {
+      const std::uint32_t in_path = port >> 1;
+      if (iscsi[port] + fcoe[port] > 2) {
+        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() port%u hasmore than 2 iSCSI+FCoE configured (%u)\r\n",
+                      in_path, iscsi[port] + fcoe[port]);
+        return Refuse(text);
+      }
+      if (fcoe[port] > 1) {
+        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() port%u hasmore than 1 FCoE configured (%u)\r\n", in_path,
+                      fcoe[port]);
+        return Refuse(text);
+      }
+      if (min_sum[port] != 0 && min_sum[port] != 100) {
+        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() port%u relative bandwidth is not 100 (%u)\r\n", in_path,
+                      min_sum[port]);
+        return Refuse(text);
+      }
+    }
+  }
+  MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: bEnable = 0x%x, mf_mode = 0x%x\n", mf_on ? 1u : 0u, rec->mf_mode);
+  if (mf_on && Npar(rec->mf_mode)) ApplyBandwidth(rec, cfg, bw_changed);
+
+  if (std::uint32_t s = WritePartBlock(rec, &block, offset, kName)) return s;
+  const std::uint32_t mode = (cfg->flags & kPartNpar10) != 0   ? kModeNpar10
+                             : (cfg->flags & kPartNpar15) != 0 ? kModeNpar15
+                             : (cfg->flags & kPartTkmo) != 0   ? kModeTkmo
+                             : IsNpar15FlagBoard(rec) != 0     ? 0u
+                                                               : kModeSingle;
+  const std::uint32_t sub_mode = (cfg->flags & kPartNpar10) != 0 && (cfg->flags & kPartNpar15) == 0 ? 0x100 : 0;
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    const std::uint32_t feature = TzraSharedFeatureWord(path);
+    blocks.SetBits(feature, kModeMask, mode);
+    blocks.Seal(feature, kTzraFeatureBytes);
+    if (std::uint32_t s = WriteTzraBytes(rec, blocks.bytes + feature, feature, kTzraFeatureBytes + 4, kName)) return s;
+    const std::uint32_t manufacturing = TzraManufacturingWord(path, 0);
+    // A caller of a version without the field keeps the stored SR-IOV bit.
+    if (v >= 4) {
+      blocks.SetBits(TzraManufacturingWord(path, kSriovWord), 1u << kSriovBit, cfg->sriov_enabled != 0 ? 1u << kSriovBit : 0);
+    }
+    blocks.SetBits(TzraManufacturingWord(path, kSubModeWord), 0xF00, sub_mode);
+    blocks.Seal(manufacturing, kTzraManufacturingBytes);
+    if (std::uint32_t s =
+            WriteTzraBytes(rec, blocks.bytes + manufacturing, manufacturing, kTzraManufacturingBytes + 4, kName)) {
+      return s;
+    }
+  }
+  const std::uint32_t status = change ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;
+  MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() return %u\r\n", status);
+  return status;
+}
+
+std::uint32_t ConfigNicPartMAC(AdapterRecord* rec) {
+  static constexpr const char* kName = "ConfigNicPartMAC";
+  if (OnePathRefused(rec, kName)) return VYKMAPI_NOT_SUPPORTED_NIC;
+  if (IsNicPartMacBoard(rec) == 0) {
+    MapiDebugPrint(kLogError, "Configuring NicPartMAC is not allowed on this adapter \r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  NicPartBlock block;
+  std::uint32_t offset = 0;
+  if (std::uint32_t s = ReadPartBlock(rec, kName, false, nullptr, &block, &offset)) return s;
+  if (rec->mf_mode == 4) {
+    MapiDebugPrint(kLogInfo, "ConfigNicPartMAC(): No Need to Update NPAR MAC in Tkmo mode\r\n");
+    return VYKMAPI_OK;
+  }
+  const std::uint32_t slow = SlowPortSlots(rec);
+  const std::uint32_t stride = rec->uMaxPhyPorts == 4 ? 4 : 2;
+  const bool npar15 = IsNpar15Board(rec) != 0;
+  bool change = false;
+  for (AdapterRecord& sibling : ServingSiblings(rec)) {
+    const std::uint32_t parity = sibling.function_no & 1;
+    std::uint64_t base = 0;
+    if (npar15) {
+      if (std::uint32_t s = TzraBaseMac(&sibling, kName, &base)) return s;
+    } else {
+      // The backup pair of path 1, or its port pair when the backup is unset.
+      std::uint8_t pairs[8 + 8] = {};
+      if (std::uint32_t s = BTzraReadEeprom(&sibling, 0x99C, pairs, 8)) {
+        MapiDebugPrint(kLogError, "ConfigNicPartMAC() BTzraReadEeprom() return %u, offset %u\r\n", s, 0x99Cu);
+        return s;
+      }
+      if (TzraWord(pairs + 4) == 0xFFFFFFFF || TzraWord(pairs) == 0) {
+        if (std::uint32_t s = BTzraReadEeprom(&sibling, 0x824, pairs, 8)) {
+          MapiDebugPrint(kLogError, "ConfigNicPartMAC() BTzraReadEeprom() return %u, offset %u\r\n", s, 0x824u);
+          return s;
+        }
+      }
+      base = (std::uint64_t{TzraWord(pairs)} << 32) | TzraWord(pairs + 4);
+    }
+    for (std::uint32_t i = parity; i < 8; i += stride) {
+      if ((slow >> i) & 1) {
+        block.SetFuncWord(i, NicPartBlock::kCfg, 0);
+        continue;
+      }
+      MapiDebugPrint(kLogInfo, "ConfigNicPartMAC() BTzraReadEeprom() IsTovo_NPAR15=%u, uFuncId = %u\r\n", npar15 ? 1u : 0u, i);
+      if (npar15) {
+        const std::uint64_t mac = TzraMacPlus(base, i >> 1);
+        block.SetPair(i, NicPartBlock::kNet, mac);
+        block.SetPair(i, NicPartBlock::kIscsi, mac);
+        TzraStorageMacs(&block, i, mac);
+        continue;
+      }
+      const std::uint64_t net = TzraMacPlus(base, 2 * i);
+      if (block.Pair(i, NicPartBlock::kNet) != net) {
+        block.SetPair(i, NicPartBlock::kNet, net);
+        change = true;
+      }
+      const std::uint64_t iscsi = TzraMacPlus(net, 1);
+      if (block.Pair(i, NicPartBlock::kIscsi) != iscsi) {
+        block.SetPair(i, NicPartBlock::kIscsi, iscsi);
+        TzraStorageMacs(&block, i, iscsi);
+        change = true;
+      }
+    }
+  }
+  if (std::uint32_t s = WritePartBlock(rec, &block, offset, kName)) return s;
+  return change ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;
+}
