@@ -199,7 +199,10 @@ TEST_F(VpdFieldsTest, DamagedOrMissingImages) {
   std::uint32_t length = 0;
   std::uint32_t index = 0;
   ASSERT_EQ(common_nvm_read_ext_dir_image("VPD", &offset, &length, &index), 0);
-  m.bytes()[offset + 7] = 0x55;  // stream byte 4, kept byte-reversed in its word
+  // The ID tag, whichever word order the image is kept in (byte 4 of the stream, or byte 7 of
+  // the stored word holding it byte-reversed), and the first name byte that lies there then.
+  m.bytes()[offset + 4] = 0x55;
+  m.bytes()[offset + 7] = 0x55;
   const Bytes damaged = m.bytes();
   for (const char* command : {"read", "write", "show"}) {
     const std::string word = command;
