@@ -64,4 +64,38 @@ std::uint32_t DvPhysicalAdapter::IsVantixSupported() {
                                        &DvPhysicalAdapterImp::IsVantixSupported);
 }
 
+std::uint32_t DvPhysicalAdapter::IsUlmAdapter() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::IsUlmAdapter", &DvPhysicalAdapterImp::IsUlmAdapter);
+}
+
+DvResult DvPhysicalAdapter::GetFwVersion(DvFwVersionMap& versions) {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetFwVersion", &DvPhysicalAdapterImp::GetFwVersion,
+                                       versions);
+}
+
+DvResult DvPhysicalAdapter::GetVPDValue(const char* keyword, std::string& value) {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetVPDValue", &DvPhysicalAdapterImp::GetVPDValue,
+                                       keyword, value);
+}
+
+DvResult DvPhysicalAdapter::GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count) {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetVPDCnt", &DvPhysicalAdapterImp::GetVPDCnt, vpd,
+                                       count);
+}
+
+const char* DvPhysicalAdapter::GetBackupMACAddress() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetBackupMACAddress",
+                                       &DvPhysicalAdapterImp::GetBackupMACAddress);
+}
+
+DvDirEntriesMap DvPhysicalAdapter::GetDirEntriesMap() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetDirEntriesMap",
+                                       &DvPhysicalAdapterImp::GetDirEntriesMap);
+}
+
+DvDirEntriesMap DvPhysicalAdapter::GetDirEntriesTypeMap() {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetDirEntriesTypeMap",
+                                       &DvPhysicalAdapterImp::GetDirEntriesTypeMap);
+}
+
 }  // namespace skelder::objects

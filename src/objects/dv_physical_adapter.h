@@ -4,6 +4,7 @@
 // refresh groups them into ports and caches the adapter description.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ struct DvPhyAdapterInfo {
   std::uint32_t adapter_word_d = 0;
 };
 
+// Firmware component key to version text, VPD keyword to value, NVRAM directory maps.
+using DvFwVersionMap = std::map<std::int32_t, std::string>;
+using DvVPDMap = std::map<std::string, std::string>;
+using DvDirEntriesMap = std::map<std::uint32_t, std::uint32_t>;
+
 using NicHandleList = std::vector<std::uint32_t>;
 using AdapterRecordList = std::vector<VYK_ADAPTER_INFO>;
 using AdapterDetailsList = std::vector<VYK_PLOR_ADAPTER_INFO_EX>;
@@ -89,6 +95,14 @@ class DvPhysicalAdapter : public DvPlorObj {
   // Whether the adapter's management firmware offers Vantix link negotiation (virtual, so a
   // stand-in adapter can answer it).
   virtual std::uint32_t IsVantixSupported();
+  // Whether the adapter is one of the Ulm OEM's.
+  std::uint32_t IsUlmAdapter();
+  DvResult GetFwVersion(DvFwVersionMap& versions);
+  DvResult GetVPDValue(const char* keyword, std::string& value);
+  DvResult GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count);
+  const char* GetBackupMACAddress();
+  DvDirEntriesMap GetDirEntriesMap();
+  DvDirEntriesMap GetDirEntriesTypeMap();
 
   // ---- Port mode ----
 };

@@ -1,5 +1,4 @@
-// The adapter's board predicates and port-mode values: the port-mode boards by their PCI ids,
-// and the Vantix answer of the management firmware.
+// The adapter's board predicates and port-mode values: the port-mode boards by their PCI ids.
 
 #include "objects/dv_physical_adapter_imp.h"
 #include "platform/product_data.h"
@@ -25,13 +24,6 @@ PortModeBoard PortModeBoardOf(const DvPhyAdapterInfo& a) {
 }
 
 }  // namespace
-
-// Interim: the management firmware's version is read with the adapter's firmware information,
-// which the adapter does not read yet; until then no adapter offers Vantix.
-std::uint32_t DvPhysicalAdapterImp::IsVantixSupported() const {
-  TraceLevel(kTraceInformation, "DvPhysicalAdapterImp::IsVantixSupported m_strMFWVersion %s", "");
-  return 0;
-}
 
 bool DvPhysicalAdapterImp::IsPortModeSupported() const {
   return PortModeBoardOf(mPhyAdapterInfo) != PortModeBoard::kNone;

@@ -4,6 +4,7 @@
 // from them, the adapter description, and the board's port-mode values.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,15 +45,34 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   // The model text of a record (shown as the ASIC version).
   static std::string GetAsicVersion(const VYK_ADAPTER_INFO& record);
 
-  // ---- Firmware, VPD and OEM tests (dv_physical_adapter_boards.cpp) ----
+  // ---- Firmware, VPD and OEM tests (dv_physical_adapter_firmware.cpp) ----
 
-  std::uint32_t IsVantixSupported() const;
-  // True for the port-mode boards.
+  // The firmware versions by component key; 1 when the family has none or they cannot be read.
+  DvResult GetFwVersion(DvFwVersionMap& versions);
+  // The VPD keywords and the number of fields walked (a keyword seen twice counts twice).
+  DvResult GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count);
+  // The value of a two-letter keyword; 1 when there is none.
+  DvResult GetVPDValue(const char* keyword, std::string& value);
+  // Twelve hexadecimal digits, or the first function's permanent MAC; "" when neither is known.
+  const char* GetBackupMACAddress();
+  std::uint32_t IsVantixSupported();
+  std::uint32_t IsUlmAdapter();
+  DvDirEntriesMap GetDirEntriesMap() const { return mDirEntriesMap; }
+  DvDirEntriesMap GetDirEntriesTypeMap() const { return mDirEntriesTypeMap; }
+  // Whether a management firmware version (blanks around it allowed) offers Vantix.
+  static bool IsVantixVersion(const std::string& version);
+  // The next token of `text` from `position` at any of `delimiters`; `position` moves past it.
+  static std::string GetNextToken(const std::string& text, const char* delimiters, int& position);
+
+  // True for the port-mode boards (dv_physical_adapter_boards.cpp).
   bool IsPortModeSupported() const;
 
   // ---- Port mode (dv_physical_adapter_boards.cpp) ----
 
   void InitPortModeValues();
+  // "PortMode" writes the NVM option of the port mode without a reset: 1 written, 0 failed or
+  // another name.
+  int SetPortModeByName(const char* name, const char* value);
   const std::vector<std::uint32_t>& PortModeValues() const { return mPortModeValues; }
   const std::vector<std::string>& PortModeNames() const { return mPortModeNames; }
 
@@ -66,6 +86,17 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   // The port of `id` among the ports (ignoring case), or a new one appended.
   DvPhysicalPort* StoragePort(const std::string& id, bool iscsi);
   void TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details);
+  DvResult initFwInfo();
+  DvResult LoadFwInfo(std::uint32_t handle);
+  DvResult GetExtVPD(std::uint32_t handle);
+  DvResult GetKwadFwVersion(DvFwVersionMap& versions) const;
+  DvResult GetTzraFwVersion(DvFwVersionMap& versions) const;
+  DvResult GetNUXXFwVersion(DvFwVersionMap& versions);
+  DvResult GetNUXXVPDInfo(DvVPDMap& vpd, std::uint32_t* count) const;
+  DvResult ReadVPDBlockValue(std::span<const std::uint8_t> image, const char* keyword, std::string& value);
+  // The family record's first and second VPD images (empty for the current family).
+  std::span<const std::uint8_t> FamilyVpdImage(int which) const;
+  void TakeFirstFunctionMac();
 
   std::uint32_t muNicType = 0;
   NicHandleList muNicHdls;
@@ -79,6 +110,15 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   DvPhyAdapterInfo mPhyAdapterInfo;
   std::vector<std::uint32_t> mPortModeValues;
   std::vector<std::string> mPortModeNames;
+  bool mbFwInfoLoaded = false;
+  KWAD_FW_INFO mKwadFwInfo{};
+  TZRA_FW_INFO mTzraFwInfo{};
+  NUXX_FW_INFO_EX m_fw_info_NUXX{};
+  std::vector<std::uint8_t> mExtVPD;  // the extended VPD block without its header
+  DvDirEntriesMap mDirEntriesMap;
+  DvDirEntriesMap mDirEntriesTypeMap;
+  std::string m_strBackupMACAddress;
+  std::string m_strMFWVersion;
 };
 
 }  // namespace skelder::objects

@@ -20,4 +20,9 @@ OrlanEntries LibraryEntries<OrlanEntries>() {
   return {ORLAN_GetIscsiPortal, ORLAN_GetSessionInfo, ORLAN_GetTgtInfo, ORLAN_GetLunInfo};
 }
 
+template <>
+AdapterFirmwareEntries LibraryEntries<AdapterFirmwareEntries>() {
+  return {VykmapiGetKwadFwInfo, VykmapiGetTzraFwInfo, VykmapiGetNUXXFwInfoEx, VykmapiGetExtVPD};
+}
+
 }  // namespace skelder::objects

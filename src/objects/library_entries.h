@@ -36,6 +36,14 @@ struct OrlanEntries {
   decltype(&ORLAN_GetLunInfo) GetLunInfo;
 };
 
+// The adapter's firmware information (the port's boot agent, DCBX, LLDP and boot blocks too).
+struct AdapterFirmwareEntries {
+  decltype(&VykmapiGetKwadFwInfo) GetKwadFwInfo;
+  decltype(&VykmapiGetTzraFwInfo) GetTzraFwInfo;
+  decltype(&VykmapiGetNUXXFwInfoEx) GetNUXXFwInfoEx;
+  decltype(&VykmapiGetExtVPD) GetExtVPD;
+};
+
 // A library's own entries.
 template <class Entries>
 Entries LibraryEntries();
@@ -45,6 +53,8 @@ template <>
 TamsinEntries LibraryEntries<TamsinEntries>();
 template <>
 OrlanEntries LibraryEntries<OrlanEntries>();
+template <>
+AdapterFirmwareEntries LibraryEntries<AdapterFirmwareEntries>();
 
 // The entries in use: the library's own unless a test replaced them.
 template <class Entries>
@@ -55,6 +65,7 @@ Entries& EntriesInUse() {
 inline const NicEntries& Nic() { return EntriesInUse<NicEntries>(); }
 inline const TamsinEntries& Tamsin() { return EntriesInUse<TamsinEntries>(); }
 inline const OrlanEntries& Orlan() { return EntriesInUse<OrlanEntries>(); }
+inline const AdapterFirmwareEntries& AdapterFirmware() { return EntriesInUse<AdapterFirmwareEntries>(); }
 
 // Replaces the entries in use (tests); answers the ones used before.
 template <class Entries>

@@ -43,8 +43,8 @@ R MissingImplementation(std::string_view method) {
     static_cast<void>(value);
   } else if constexpr (std::is_same_v<R, const char*>) {
     return "";
-  } else if constexpr (std::is_same_v<R, std::string>) {
-    return std::string();
+  } else if constexpr (std::is_class_v<R>) {
+    return R();  // an empty text, list or map
   } else {
     return static_cast<R>(value);
   }

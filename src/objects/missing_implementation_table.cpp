@@ -18,6 +18,13 @@ constexpr MissingImplementationRow kRows[] = {
     {"DvPhysicalAdapter::GetPhyAdapterInfo", "DvPhysicalAdapterImp", 6},
     {"DvPhysicalAdapter::SetIdAndHandles", "DvPhysicalAdapterImp", 6},
     {"DvPhysicalAdapter::IsVantixSupported", "DvPhysicalAdapterImp", 0},
+    {"DvPhysicalAdapter::IsUlmAdapter", "DvPhysicalAdapterImp", 0, "DvPhysicalAdapter::IsPelorin"},
+    {"DvPhysicalAdapter::GetFwVersion", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::GetVPDValue", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::GetVPDCnt", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::GetBackupMACAddress", "DvPhysicalAdapterImp", 0},
+    {"DvPhysicalAdapter::GetDirEntriesMap", "DvPhysicalAdapterImp", 0},
+    {"DvPhysicalAdapter::GetDirEntriesTypeMap", "DvPhysicalAdapterImp", 0},
 
     // ---- DvPhysicalPort ----
     {"DvPhysicalPort::GetFunctionCount", "DvPhysicalPortImp", 0},

@@ -1215,3 +1215,7 @@ std::uint32_t VykmapiGetPlorNicParamInfo(std::uint32_t handle, const char* pPara
                                          std::uint32_t* pCurValLen, char* pParamInfo, std::uint32_t* pParamInfoLen,
                                          char* pParamEnum, std::uint32_t* pParamEnumLen);
 std::uint32_t VykmapiSetPlorNicParam2(std::uint32_t handle, const char* pParam, const char* pNewVal);
+
+// The current family's firmware-information and transceiver records that callers receive.
+#include "vykmapi/current/fw_info.h"   // IWYU pragma: export
+#include "vykmapi/current/sfp_data.h"  // IWYU pragma: export
