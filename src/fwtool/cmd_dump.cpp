@@ -31,17 +31,14 @@ std::uint32_t DumpWhole(ToolCall& call, const std::string& path) {
   return WriteNewToolFile(path, bytes);
 }
 
-// The stored image of the switch's row, big-endian words and the trailing word.
+// The stored image of the switch's row as the NVRAM holds it (the 10G family's CRC word included).
 std::uint32_t StoredImage(ToolCall& call, const nvm::ImageRow& row, std::vector<std::uint8_t>* stored) {
   if (call.context.nic_type == kNicTenGig) return nvm::ReadStoredImage(row.type, stored);
   std::uint32_t offset = 0;
   std::uint32_t length = 0;
   if (std::uint32_t s = nvm::FindCurrentImage(row.type, &offset, &length)) return s;
   if (length > kMaxToolFile) return kToolFileTooBig;
-  if (std::uint32_t s = ReadNvram(offset, length, stored)) return s;
-  // The current family keeps images in host order.
-  ReverseWords(stored->data(), stored->size());
-  return kToolOk;
+  return ReadNvram(offset, length, stored);
 }
 
 std::uint32_t DumpImage(ToolCall& call, const ImageWords& w) {
@@ -56,10 +53,13 @@ std::uint32_t DumpImage(ToolCall& call, const ImageWords& w) {
     return s;
   }
   const TextForm form = TextFormOf(w.option);
-  if (form != TextForm::kNone) return TextFromImage(form, w.path, std::move(stored));
-  // The image as an upgrade takes it: host order, without the 10G family's CRC word.
+  if (form != TextForm::kNone) {
+    // The current family keeps a text file's image as its converter built it.
+    if (call.context.nic_type == kNicCurrent) SwapNumberFields(form, stored);
+    return TextFromImage(form, w.path, std::move(stored));
+  }
+  // The image as an upgrade takes it: without the 10G family's CRC word.
   if (call.context.nic_type == kNicTenGig && stored.size() >= 4) stored.resize(stored.size() - 4);
-  ReverseWords(stored.data(), stored.size());
   return WriteNewToolFile(w.path, stored);
 }
 

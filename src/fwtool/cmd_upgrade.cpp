@@ -21,7 +21,7 @@ namespace {
 
 constexpr const char* kUsage = "upgrade [-noreset] [-F] -SWITCH FILE";
 
-// The image of the upgrade's file: the text file's image, or the file itself.
+// The image of the upgrade's file: the text file's image, or the file itself (in NVRAM order).
 std::uint32_t ImageOf(const ImageWords& w, std::vector<std::uint8_t>* image) {
   const TextForm form = TextFormOf(w.option);
   return form != TextForm::kNone ? ImageFromText(form, w.path, image) : ReadToolFile(w.path, image);
@@ -38,6 +38,8 @@ std::uint32_t UpgradeTenGig(ToolCall& call, const ImageWords& w) {
   if (index < 0) return UnknownSwitch(call, w);
   std::vector<std::uint8_t> image;
   if (std::uint32_t s = ImageOf(w, &image)) return s;
+  // The family's NVRAM holds the number fields of a text file's image big-endian.
+  SwapNumberFields(TextFormOf(w.option), image);
   return nvm::UpgradeImage(image, index, !w.force, false, false);
 }
 

@@ -1,6 +1,7 @@
 #include "fwtool/text_images.h"
 
 #include "fwtool/nvm/nvm.h"
+#include "fwtool/tool_context.h"
 #include "fwtool/tool_status.h"
 
 namespace skelder::fwtool {
@@ -37,7 +38,23 @@ std::uint32_t ImageFromText(TextForm form, const std::string& path, std::vector<
   return kToolOk;
 }
 
+void SwapNumberFields(TextForm form, std::vector<std::uint8_t>& image) {
+  if (form == TextForm::kHwSet) {
+    ReverseWords(image.data(), image.size());
+    return;
+  }
+  if (form != TextForm::kModules) return;
+  auto swap_at = [&image](std::size_t at) {
+    if (at + 4 <= image.size()) ReverseWords(image.data() + at, 4);
+  };
+  swap_at(0);
+  swap_at(4);
+  for (std::size_t at = 8; at + nvm::kModuleRecordSize <= image.size(); at += nvm::kModuleRecordSize) swap_at(at);
+}
+
 std::uint32_t TextFromImage(TextForm form, const std::string& path, std::vector<std::uint8_t> image) {
+  // The VPD writer takes the image as a swapped read gives it.
+  if (form == TextForm::kVpd) ReverseWords(image.data(), image.size());
   int rc = 1;
   switch (form) {
     case TextForm::kModules: rc = nvm::module_list_image_to_text(path.c_str(), image); break;

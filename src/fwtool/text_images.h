@@ -18,8 +18,14 @@ TextForm TextFormOf(std::string_view option);
 // does not give one (the converter reported why).
 std::uint32_t ImageFromText(TextForm form, const std::string& path, std::vector<std::uint8_t>* image);
 
-// Writes the stored image (big-endian words, its trailing word included) as a text file into a
-// new or empty file. 0, or 159 when the file cannot be written or the image does not convert.
+// Swaps the byte order of the image's 32-bit number fields, text fields left as they are: the
+// header words and each module record's first word, or every word of the settings image. It
+// turns the converters' host order into the big-endian order the NVRAM holds and back. The VPD
+// image has no such fields.
+void SwapNumberFields(TextForm form, std::vector<std::uint8_t>& image);
+
+// Writes the image as the NVRAM holds it (number fields big-endian; a VPD image as its converter
+// built it; a trailing word may follow) as a text file into a new or empty file. 0, or 159 when the file cannot be written or the image does not convert.
 std::uint32_t TextFromImage(TextForm form, const std::string& path, std::vector<std::uint8_t> image);
 
 }  // namespace skelder::fwtool

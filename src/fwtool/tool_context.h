@@ -89,9 +89,10 @@ class CurrentToolContext {
 // input for slot 3 and the interpreter for slot 11.
 //
 // The selected device through the management library's raw NVRAM entries with the access key
-// (the caller holds the adapter's diagnostic mode). 10G functions store every word they are
-// given byte-reversed, so their writes are reversed before they go; gigabit and current-family
-// functions store what they are given.
+// (the caller holds the adapter's diagnostic mode). 10G functions (driver node and native driver
+// alike) store every word they are given byte-reversed, so their writes are reversed before they
+// go and a buffer written reads back unchanged; gigabit and current-family functions store what
+// they are given.
 ToolContext DeviceToolContext(Tcl_Interp* interp, std::uint32_t handle, std::uint32_t chip_id, std::uint32_t nic_type,
                               std::uint32_t nvram_size);
 // The same device, refused: every NVRAM callback fails without reaching the adapter (another

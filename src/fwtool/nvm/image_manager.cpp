@@ -27,11 +27,10 @@ constexpr std::uint32_t kVersionBytes = 64 * 1024;
 std::uint32_t NicType() { return g_current_tool_context != nullptr ? g_current_tool_context->nic_type : 0; }
 std::uint32_t ChipId() { return g_current_tool_context != nullptr ? g_current_tool_context->chip_id : 0; }
 
-// The image in NVRAM order with its CRC word behind it.
+// The image with its CRC word behind it.
 std::vector<std::uint8_t> StoredForm(std::span<const std::uint8_t> image) {
   std::vector<std::uint8_t> stored(image.begin(), image.end());
   stored.resize((stored.size() + 3) & ~std::size_t{3}, 0);
-  ReverseWords(stored.data(), stored.size());
   const std::uint32_t crc = Crc32(stored.data(), stored.size());
   for (int i = 0; i < 4; ++i) stored.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return stored;

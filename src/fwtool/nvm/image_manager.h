@@ -2,9 +2,9 @@
 // The image manager of the 10G family: images programmed into the primary or the extended
 // directory, found, read and removed, through the running call's tool context.
 //
-// An image is handed over in host order (as image files and the tool's text converters give
-// it); the NVRAM holds every word of it big-endian, followed by the CRC of the stored bytes as a
-// little-endian word, and its directory entry covers both. A new image goes to free room first;
+// An image is handed over in NVRAM order (as image files hold it); the NVRAM holds it padded to
+// whole words, followed by the CRC of the stored bytes as a little-endian word, and its
+// directory entry covers both. A new image goes to free room first;
 // only then does its entry change, in one directory write, so a failed program leaves the old
 // image in place.
 

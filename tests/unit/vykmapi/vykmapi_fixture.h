@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "diag_holder.h"
 #include "fork_child.h"
 #include "sim_host_fixture.h"
 #include "vykmapi/diag_lock.h"
@@ -129,29 +130,5 @@ inline std::string NodeAdapter(const std::string& name, const std::string& famil
                                  .extra = extra,
                                  .vendor = vendor});
 }
-
-// Another process holding `handle` in diagnostic mode until Release().
-class DiagHolder {
- public:
-  explicit DiagHolder(std::uint32_t handle)
-      : child_([handle](Child& self) {
-          if (VykmapiInitDiag(handle) != 0) return 1;
-          self.Report('h');
-          self.AwaitGo();
-          return 0;
-        }) {
-    held_ = child_.AwaitReport() == 'h';
-  }
-  bool held() const { return held_; }
-  // Lets the holder end (the system gives its hold back); its exit status, 0 when all went well.
-  int Release() {
-    child_.Go();
-    return child_.Wait();
-  }
-
- private:
-  Child child_;
-  bool held_ = false;
-};
 
 }  // namespace skelder::testing
