@@ -116,6 +116,10 @@ TEST_F(ToolTest, EveryCommandTextReachesItsHandler) {
     ASSERT_TRUE(MergeToolCommand(words, g_szUpgCommand, sizeof g_szUpgCommand)) << text;
     EXPECT_EQ(RunText(), c.status) << c.interface << ": " << text;
   }
+  // So do the interpreter's standard channels.
+  Tcl_Interp* interp = CreateUpgInterp();
+  EXPECT_EQ(Tcl_Eval(interp, "puts stdout out; puts stderr err; flush stdout"), TCL_OK);
+  Tcl_DeleteInterp(interp);
   // Tool messages go to the trace, never to standard output (it carries the XML answer).
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
