@@ -10,7 +10,7 @@
 #include "cli/modes/adapter_cmds_processor.h"
 #include "cli/modes/fcoe_cmds_processor.h"
 #include "cli/modes/iscsi_cmds_processor.h"
-#include "cli/modes/ndis_cmds_processor.h"
+#include "cli/modes/nic/ndis_cmds_processor.h"
 #include "cli/modes/physical_port_cmds_processor.h"
 #include "cli/shell_flags.h"
 #include "objects/compare_no_case.h"

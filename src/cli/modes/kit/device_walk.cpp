@@ -1,0 +1,118 @@
+#include "cli/modes/kit/device_walk.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "cli/modes/kit/host_adapters.h"
+#include "objects/dv_host.h"
+#include "runtime/trace.h"
+
+namespace skelder::cli::kit {
+namespace {
+
+HostView* gTestHost = nullptr;
+
+// The facades take 16-bit indexes: nothing beyond them can be asked for.
+std::uint32_t Reachable(std::uint32_t count) {
+  return std::min<std::uint32_t>(count, std::numeric_limits<std::uint16_t>::max() + 1u);
+}
+
+class BorrowedHost : public HostView {
+ public:
+  explicit BorrowedHost(HostView& host) : mHost(host) {}
+  std::uint32_t AdapterCount() override { return mHost.AdapterCount(); }
+  objects::DvResult Adapter(std::uint16_t index, objects::DvObjPtr& adapter) override {
+    return mHost.Adapter(index, adapter);
+  }
+
+ private:
+  HostView& mHost;
+};
+
+class RunHost : public HostView {
+ public:
+  explicit RunHost(objects::DvObjPtr host) : mHost(std::move(host)) {}
+  std::uint32_t AdapterCount() override { return HostAdapterCount(*mHost.get()); }
+  objects::DvResult Adapter(std::uint16_t index, objects::DvObjPtr& adapter) override {
+    return HostAdapter(*mHost.get(), index, adapter);
+  }
+
+ private:
+  objects::DvObjPtr mHost;
+};
+
+void Note(const WalkSpec& spec, const char* what, std::uint32_t index, std::uint32_t result) {
+  if (spec.owner != nullptr) TraceLevel(1, "%s: %s failed for instance=%u, err=%u", spec.owner, what, index, result);
+}
+
+}  // namespace
+
+std::unique_ptr<HostView> OpenHost() {
+  if (gTestHost != nullptr) return std::make_unique<BorrowedHost>(*gTestHost);
+  objects::DvObjPtr host = objects::GetDvHost();
+  if (!host) return nullptr;
+  return std::make_unique<RunHost>(std::move(host));
+}
+
+void SetHostForTesting(HostView* host) { gTestHost = host; }
+
+bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit) {
+  const std::uint32_t adapters = Reachable(host.AdapterCount());
+  for (std::uint32_t a = 0; a < adapters; ++a) {
+    step = WalkStep{};
+    step.adapterIndex = a;
+    objects::DvResult r = host.Adapter(static_cast<std::uint16_t>(a), step.adapterObject);
+    step.adapter = step.adapterObject.As<objects::DvPhysicalAdapter>();
+    if (r != objects::kDvOk || step.adapter == nullptr) {
+      Note(spec, "Get Adapter", a, r);
+      continue;
+    }
+    r = step.adapter->GetPhyAdapterInfo(step.adapterInfo);
+    if (r != objects::kDvOk) {
+      Note(spec, "Get Adapter info", a, r);
+      continue;
+    }
+    const std::uint32_t kind = step.adapterInfo.nic_type;
+    if (std::find(spec.kinds.begin(), spec.kinds.end(), kind) == spec.kinds.end()) {
+      if (spec.owner != nullptr) TraceLevel(1, "%s: Adapter not supported, nic_type=%u", spec.owner, kind);
+      continue;
+    }
+    const std::uint32_t ports = Reachable(step.adapter->GetPhyPortsCount());
+    for (std::uint32_t p = 0; p < ports; ++p) {
+      step.portIndex = p;
+      step.port = nullptr;
+      step.portObject = nullptr;
+      step.portInfo = objects::DvPhyPortInfo{};
+      r = step.adapter->GetPhyPort(static_cast<std::uint16_t>(p), step.portObject);
+      step.port = step.portObject.As<objects::DvPhysicalPort>();
+      if (r != objects::kDvOk || step.port == nullptr) {
+        Note(spec, "Get Phy Port", p, r);
+        continue;
+      }
+      if (spec.readPortInfo) {
+        r = step.port->GetPhyPortInfo(step.portInfo);
+        if (r != objects::kDvOk) {
+          Note(spec, "Get Phy Port info", p, r);
+          continue;
+        }
+      }
+      const std::uint32_t functions = Reachable(step.port->GetFunctionCount());
+      for (std::uint32_t f = 0; f < functions; ++f) {
+        step.functionIndex = f;
+        step.function = nullptr;
+        step.functionObject = nullptr;
+        r = step.port->GetFunction(static_cast<std::uint16_t>(f), step.functionObject);
+        step.function = step.functionObject.As<objects::DvFunction>();
+        if (r != objects::kDvOk || step.function == nullptr) {
+          Note(spec, "Get function", f, r);
+          continue;
+        }
+        if (visit(step) == WalkNext::kStop) return true;
+      }
+    }
+  }
+  step = WalkStep{};
+  return false;
+}
+
+}  // namespace skelder::cli::kit

@@ -1,0 +1,86 @@
+#pragma once
+// The walk of the command modes down the device tree: host, adapters of the kinds a mode
+// accepts, their ports, the ports' functions, a function's device and a device's records, all in
+// index order with full-width counters. A step that fails passes over its own object only; the
+// visitor sees each object that passed and may stop the walk (the first match wins).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+
+#include "objects/dv_function.h"
+#include "objects/dv_obj_ptr.h"
+#include "objects/dv_physical_adapter.h"
+#include "objects/dv_physical_port.h"
+
+namespace skelder::cli::kit {
+
+// The adapters of the host a command walks.
+class HostView {
+ public:
+  virtual ~HostView() = default;
+  virtual std::uint32_t AdapterCount() = 0;
+  // 0 and the adapter; non-zero for an index at or beyond the adapters.
+  virtual objects::DvResult Adapter(std::uint16_t index, objects::DvObjPtr& adapter) = 0;
+};
+
+// The host of this run (GetDvHost); null when there is none, which a command answers with 14.
+std::unique_ptr<HostView> OpenHost();
+// Tests give the commands a host of their own (null: the real host again).
+void SetHostForTesting(HostView* host);
+
+// The adapter kinds the walks accept.
+inline constexpr std::uint32_t kNicWalkKinds[] = {4, 5, 6};
+inline constexpr std::uint32_t kStorageWalkKinds[] = {5, 6};
+
+struct WalkSpec {
+  std::span<const std::uint32_t> kinds;
+  bool readPortInfo = false;  // the port passes only when its information can be read
+  const char* owner = nullptr;  // trace prefix of the passed-over objects; null: no traces
+};
+
+// Where the walk stands; the holders keep the objects referenced while the visitor runs and
+// after a walk that stopped.
+struct WalkStep {
+  std::uint32_t adapterIndex = 0;
+  objects::DvObjPtr adapterObject;
+  objects::DvPhysicalAdapter* adapter = nullptr;
+  objects::DvPhyAdapterInfo adapterInfo;
+  std::uint32_t portIndex = 0;
+  objects::DvObjPtr portObject;
+  objects::DvPhysicalPort* port = nullptr;
+  objects::DvPhyPortInfo portInfo;
+  std::uint32_t functionIndex = 0;
+  objects::DvObjPtr functionObject;
+  objects::DvFunction* function = nullptr;
+};
+
+enum class WalkNext : std::uint8_t { kNext, kStop };
+using FunctionVisitor = std::function<WalkNext(WalkStep&)>;
+
+// Visits every function of the accepted adapters; true when the visitor stopped the walk (the
+// step then still holds the objects it stopped at).
+bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit);
+
+// The device a function hands out through `get` (GetNdisDevice, GetFCoEDevice, GetISCSIDevice),
+// as its facade class; null when the function has none.
+template <class Device>
+Device* FunctionDevice(objects::DvFunction& function,
+                       objects::DvResult (objects::DvFunction::*get)(objects::DvObjPtr&), objects::DvObjPtr& holder) {
+  if ((function.*get)(holder) != objects::kDvOk) return nullptr;
+  return holder.As<Device>();
+}
+
+// Visits the records 0 to count - 1 that `get` (index, record) reads with 0; true when stopped.
+template <class Record, class Get, class Visit>
+bool WalkRecords(std::uint32_t count, Get get, Visit visit) {
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Record record{};
+    if (get(i, record) != 0) continue;
+    if (visit(record, i) == WalkNext::kStop) return true;
+  }
+  return false;
+}
+
+}  // namespace skelder::cli::kit

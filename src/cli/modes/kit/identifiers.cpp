@@ -1,0 +1,68 @@
+#include "cli/modes/kit/identifiers.h"
+
+#include <cstdio>
+
+#include "objects/compare_no_case.h"
+
+namespace skelder::cli::kit {
+
+std::string VmnicNameOf(const std::string& description) {
+  const std::string text = description.substr(0, kDescriptionLimit);
+  const std::size_t open = text.rfind('(');
+  const std::size_t close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close < open) return "";
+  return text.substr(open + 1, close - open - 1).substr(0, kVmnicNameLimit);
+}
+
+std::string MacTextWithColons(const std::string& digits) {
+  const std::string text = digits.substr(0, kVmnicNameLimit);
+  std::string out;
+  for (std::size_t i = 0; i < text.size() && i < 12; ++i) {
+    out += text[i];
+    if (i % 2 == 1 && i < 11) out += ':';
+  }
+  return out;
+}
+
+std::string HexBytes(std::span<const std::uint8_t> bytes, const char* separator) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    char pair[3];
+    std::snprintf(pair, sizeof pair, "%02hhX", bytes[i]);
+    if (i != 0) out += separator;
+    out += pair;
+  }
+  return out;
+}
+
+std::string Ipv4Text(std::span<const std::uint8_t, 4> bytes) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%hhu.%hhu.%hhu.%hhu", bytes[0], bytes[1], bytes[2], bytes[3]);
+  return text;
+}
+
+std::string PciAddressText(std::uint32_t segment, std::uint32_t bus, std::uint32_t device, std::uint32_t function) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%04x:%02x:%02x.%u", segment, bus, device, function);
+  return text;
+}
+
+bool SameIdentifier(const std::string& typed, const std::string& formatted) {
+  return objects::CompareNoCase(typed, formatted.c_str()) == 0;
+}
+
+std::string KeywordPart(const std::string& word, std::string* rest) {
+  std::size_t end = 0;
+  while (end < word.size() && end < 15 && word[end] != '_' && word[end] != '\'') ++end;
+  if (rest != nullptr) *rest = word.substr(end < word.size() ? end + 1 : end);
+  return word.substr(0, end);
+}
+
+const char* TextOfValue(std::span<const ValueText> rows, std::uint64_t value, const char* otherwise) {
+  for (const ValueText& row : rows) {
+    if (row.value == value) return row.text;
+  }
+  return otherwise;
+}
+
+}  // namespace skelder::cli::kit

@@ -1,0 +1,49 @@
+#pragma once
+// The `nic` command mode: lists the NIC functions of the managed adapters by their vmnic names
+// and leads to the info, stats and advParams modes, which find a function with the vmnic-name
+// resolver below.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/modes/kit/answer_writer.h"
+#include "cli/modes/kit/command_mode.h"
+#include "cli/modes/kit/device_walk.h"
+#include "objects/dv_function.h"
+#include "objects/dv_ndis_device.h"
+
+namespace skelder::cli {
+
+class NdisCmdsProcessor : public kit::CommandMode {
+ public:
+  NdisCmdsProcessor(void* context, const std::string& name, const std::string& option, const std::string& description,
+                    std::uint32_t commandId, std::uint32_t accessFlags);
+
+  // list and listcli: 0, 5 (a help word, nothing written) or 14 (no host, nothing written).
+  static std::uint32_t CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
+};
+
+// One row of the list: Name, PCI Device, Driver, Link Status, Speed, Duplex, MAC Address, MTU
+// and Description.
+kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects::DvFunctionInfo& function,
+                              const objects::DvNdisInfo& nic);
+
+// The NIC function a command names, with the objects and records of its walk.
+struct NicFunction {
+  kit::WalkStep step;
+  objects::DvFunctionInfo functionInfo;
+  objects::DvObjPtr nicObject;
+  objects::DvNdisDevice* nic = nullptr;
+};
+
+// Finds the function whose vmnic name equals the first word, ignoring case: 0; 5 a help word;
+// 14 no host; 21 no such function (also without words). The first match in walk order wins.
+std::uint32_t GetNdisDeviceFromVmnicName(const std::vector<std::string>& args, NicFunction& found);
+
+// The first step of the sub-modes' bodies: the resolver; when it fails, the body's failure
+// answer (with the extra fields) is written and the resolver's status returned.
+std::uint32_t FindNicOrAnswer(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
+                              const kit::GetAnswer& answer, NicFunction& found, const kit::FieldList& extra = {});
+
+}  // namespace skelder::cli
