@@ -10,6 +10,8 @@
 #include "vykmapi/diag_bracket.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/family_route.h"
+#include "vykmapi/legacy/kwab_directory.h"
+#include "vykmapi/legacy/kwab_nvram.h"
 #include "vykmapi/legacy/ten_gig_config.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/private_cmd.h"
@@ -119,7 +121,7 @@ const ConfigEntry kSetNicPartCfg{
 const ConfigEntry kGetExtVpd{
     "VykmapiGetExtVPD", Pattern::kDiag,
     {{{kNicLegacyGigabit, Edition::kAny, "GetKwabExtVpd",
-       [](AdapterRecord* r, const EntryArgs& a) { return GetKwabExtVpd(r->service_name, Rec<std::uint32_t>(a), a.length); }},
+       [](AdapterRecord* r, const EntryArgs& a) { return GetKwabExtVpd(r, Rec<std::uint8_t>(a), a.length); }},
       {kNicTenGig, Edition::kAny, "GetTzraExtVpd", [](AdapterRecord* r, const EntryArgs& a) {
          return GetTzraExtVpd(r, Rec<std::uint32_t>(a), a.length);
        }}}}};

@@ -23,6 +23,7 @@
 #include "vykmapi/driver_request.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/legacy/driver_interface.h"
+#include "vykmapi/legacy/ruvo_chips.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/pci_scan.h"
 #include "vykmapi/text_format.h"
@@ -526,8 +527,17 @@ int IsPCIE(const AdapterRecord* rec) {
 }
 
 int IsSupportedRuvoAsic(const AdapterRecord* rec) {
-  // The legacy chips of the earlier adapter line; this product line carries none.
-  (void)rec;
+  // The legacy chips of the earlier adapter line (nic_type 2, which discovery never assigns).
+  if (rec->info.nic_type != kNicLegacyGigabit || rec->vendor_id != skelder::product::kPelorinVendorId ||
+      IsKwaaDevice(rec) != 0) {
+    return 0;
+  }
+  const std::uint32_t chip = RuvoChipOf(rec);
+  if (chip <= kRuvoLastAsicRevision) return 1;
+  for (std::uint32_t id : {kRuvoThornlea, kRuvoTellburyA, kRuvoTellburyB, kRuvoKwan, kRuvoHarlow, kRuvoKwap, kRuvoKwaq,
+                           kRuvoKwar, kRuvoHollinA, kRuvoMiravel, kRuvoHollinB}) {
+    if (chip == id) return 1;
+  }
   return 0;
 }
 

@@ -149,7 +149,7 @@ struct Area {
 
 std::uint32_t AreaOf(AdapterRecord* rec, bool web, Area* area) {
   std::vector<std::uint8_t> directory(kMgmtDirectorySize, 0);
-  std::uint32_t index = 0;
+  std::int32_t index = -1;
   const std::uint32_t status = web ? GetMgmtWebDataLen(rec, &area->length, directory.data(), &index)
                                    : GetMgmtDataLen(rec, &area->length, directory.data(), &index);
   if (status == VYKMAPI_OK && area->length != 0) area->base = MgmtDirectoryEntryBase(directory.data(), index);
@@ -370,7 +370,7 @@ std::uint32_t VykmapiGetMgmtConfigLength(std::uint32_t handle, std::uint32_t* le
   if (std::uint32_t s = c.Gate(Gate::kConfig)) return s;
   if (std::uint32_t s = c.Enter()) return s;
   std::vector<std::uint8_t> directory(kMgmtDirectorySize, 0);
-  std::uint32_t index = 0;
+  std::int32_t index = -1;
   std::uint32_t is_zke = 0;
   return Result(entry, GetMgmtCfgLen(c.rec(), length, directory.data(), &index, &is_zke));
 }
@@ -382,7 +382,7 @@ std::uint32_t VykmapiGetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, s
   if (buffer == nullptr) return Invalid(entry);
   if (std::uint32_t s = c.Gate(Gate::kConfig)) return s;
   if (std::uint32_t s = c.Enter()) return s;
-  return Result(entry, GetMgmtCfg(c.rec(), buffer, length));
+  return Result(entry, GetMgmtCfg(c.rec(), reinterpret_cast<std::uint8_t*>(buffer), length));
 }
 
 std::uint32_t VykmapiSetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, std::uint32_t length) {
@@ -401,7 +401,9 @@ std::uint32_t VykmapiSetMgmtConfig(std::uint32_t handle, std::int32_t* buffer, s
   std::uint32_t enable = 0;
   if (std::uint32_t s = GetNvramAsfReady(c.rec(), block, 1)) return Result(entry, s);
   if (std::uint32_t s = GetMgmtEnableState(c.rec(), block, &enable)) return Result(entry, s);
-  if (std::uint32_t s = SetMgmtCfg(c.rec(), buffer, length)) return Result(entry, s);
+  if (std::uint32_t s = SetMgmtCfg(c.rec(), reinterpret_cast<const std::uint8_t*>(buffer), length)) {
+    return Result(entry, s);
+  }
   if (IsMgmtDataSupported(c.rec()) != 0) return Result(entry, VYKMAPI_OK);
   return Result(entry, CommitMgmtEnableState(c.rec(), enable, block));
 }

@@ -24,11 +24,6 @@ int IsKolvanTzraBoard(const AdapterRecord* rec) {
   return 0;
 }
 
-void IsLOMDevice(AdapterRecord* rec) { rec->lom_checked = 1; }
-
-std::uint32_t IdentifyKwabPort(AdapterRecord* rec) {
-  return rec->info.nic_type == kNicLegacyGigabit ? NotBuilt("IdentifyKwabPort") : VYKMAPI_OK;
-}
 
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
   NativeFunctionInfo fi{};
@@ -48,18 +43,3 @@ void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
     if (c.from == fi.pcie_link_width) rec->pcie_link_width = c.to;
   }
 }
-
-std::uint32_t RuvodiagTestRegisters(AdapterRecord*) { return NotBuilt("RuvodiagTestRegisters"); }
-std::uint32_t RuvodiagTestMii(AdapterRecord*) { return NotBuilt("RuvodiagTestMii"); }
-std::uint32_t RuvodiagTestIntMemory(AdapterRecord*) { return NotBuilt("RuvodiagTestIntMemory"); }
-std::uint32_t RuvodiagTestInterrupt(AdapterRecord*) { return NotBuilt("RuvodiagTestInterrupt"); }
-std::uint32_t RuvodiagTestCPU(AdapterRecord*) { return NotBuilt("RuvodiagTestCPU"); }
-std::uint32_t RuvodiagTestEEPROM(AdapterRecord*) { return NotBuilt("RuvodiagTestEEPROM"); }
-std::uint32_t RuvoDiagTestASF(AdapterRecord*) { return NotBuilt("RuvoDiagTestASF"); }
-std::uint32_t RuvodiagTestExtMemory(AdapterRecord*, std::uint32_t) { return NotBuilt("RuvodiagTestExtMemory"); }
-std::uint32_t RuvodiagTestLoopBack(AdapterRecord*, std::uint32_t) { return NotBuilt("RuvodiagTestLoopBack"); }
-std::uint32_t RuvodiagTestLEDs(AdapterRecord*, std::uint32_t) { return NotBuilt("RuvodiagTestLEDs"); }
-std::uint32_t RuvodiagSuspendDrv(AdapterRecord*) { return NotBuilt("RuvodiagSuspendDrv"); }
-std::uint32_t RuvodiagResumeDriver(AdapterRecord*) { return NotBuilt("RuvodiagResumeDriver"); }
-std::uint32_t ShutdownZKE(AdapterRecord*) { return NotBuilt("ShutdownZKE"); }
-std::uint32_t ResetZKE(AdapterRecord*) { return NotBuilt("ResetZKE"); }

@@ -6,23 +6,22 @@
 #include <cstdint>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/legacy/kwab_port.h"
 #include "vykmapi/legacy/kwad.h"
 #include "vykmapi/legacy/nvram_kind.h"
 #include "vykmapi/legacy/phy_access.h"
 #include "vykmapi/legacy/power_state.h"
 #include "vykmapi/legacy/register_access.h"
 #include "vykmapi/legacy/ruvo_chips.h"
+#include "vykmapi/legacy/ruvo_diag.h"
 #include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/legacy/zke.h"
 
 // A 10G record of the maker's vendor id whose subsystem id is one of the maker's own 10G boards
 // (the subsystem vendor is not compared).
 int IsKolvanTzraBoard(const AdapterRecord* rec);
-// The onboard-device test: marks the record once; only legacy records would be examined.
-void IsLOMDevice(AdapterRecord* rec);
-
-// Port identification of the legacy family: 36 (not built). The 10G family's is
-// IdentifyTzraPort (ten_gig_identity.h).
-std::uint32_t IdentifyKwabPort(AdapterRecord* rec);
+// Port identification: the legacy family's IdentifyKwabPort and IsLOMDevice are in kwab_port.h,
+// the 10G family's IdentifyTzraPort in ten_gig_identity.h.
 
 // PCI Express link words: the current family's from the native function information (the
 // speed code 1, 2, 3 as 25, 50, 80 hundreds of MT/s, else 0; the lane counts 1 to 32 as the
@@ -34,18 +33,5 @@ std::uint32_t IdentifyKwabPort(AdapterRecord* rec);
 std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec);
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec);
 
-// The legacy chips' diagnostics and driver suspend: 36 (not built; no legacy record exists).
-std::uint32_t RuvodiagTestRegisters(AdapterRecord* rec);
-std::uint32_t RuvodiagTestMii(AdapterRecord* rec);
-std::uint32_t RuvodiagTestIntMemory(AdapterRecord* rec);
-std::uint32_t RuvodiagTestInterrupt(AdapterRecord* rec);
-std::uint32_t RuvodiagTestCPU(AdapterRecord* rec);
-std::uint32_t RuvodiagTestEEPROM(AdapterRecord* rec);
-std::uint32_t RuvoDiagTestASF(AdapterRecord* rec);
-std::uint32_t RuvodiagTestExtMemory(AdapterRecord* rec, std::uint32_t size);
-std::uint32_t RuvodiagTestLoopBack(AdapterRecord* rec, std::uint32_t kind);
-std::uint32_t RuvodiagTestLEDs(AdapterRecord* rec, std::uint32_t seconds);
-std::uint32_t RuvodiagSuspendDrv(AdapterRecord* rec);
-std::uint32_t RuvodiagResumeDriver(AdapterRecord* rec);
-std::uint32_t ShutdownZKE(AdapterRecord* rec);
-std::uint32_t ResetZKE(AdapterRecord* rec);
+// The legacy chips' diagnostics and driver suspend: ruvo_diag.h; the management processor's
+// shutdown and reset: zke.h.

@@ -7,11 +7,6 @@
 #include "vykmapi/perm_mac.h"
 #include "vykmapi/vykmapi.h"
 
-std::uint32_t GetRuvdPermMacAddr(AdapterRecord*) {
-  MapiDebugPrint(kLogError, "GetRuvdPermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");
-  return VYKMAPI_NOT_SUPPORTED_NIC;
-}
-
 std::uint32_t GetNUXXPermMacAddr(AdapterRecord* rec) {
   std::uint8_t mac[8] = {};
   if (std::uint32_t rc = vyk_native_get_mac_address(rec->service_name, mac, sizeof mac); rc != 0) return rc;

@@ -8,7 +8,8 @@
 #include "vykmapi/adapter_record.h"
 #include "vykmapi/legacy/kwad.h"
 
-// Legacy gigabit chips: no record of this product line is of that family: 36.
+// Legacy gigabit chips: the driver's permanent address, else the NVRAM's by layout
+// (kwab_mgmt_data.cpp); 36 for a chip that is not one of them.
 std::uint32_t GetRuvdPermMacAddr(AdapterRecord* rec);
 // Second gigabit family: GetPwf2PermMacAddr (kwad.h).
 // 10G family (ten_gig_mac.cpp): the storage addresses, the multi-function mode and the link

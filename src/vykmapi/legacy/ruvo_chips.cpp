@@ -77,6 +77,24 @@ int IsRuvoAsicPairGroup(const AdapterRecord* rec) { return Answer(ChipIs(rec, kR
 
 int IsRuvoAsicSingleLate(const AdapterRecord* rec) { return Answer(ChipIs(rec, kRuvoKwar)); }
 
+int IsRuvoAsicRev0(const AdapterRecord* rec) { return Answer(Legacy(rec) && rec->chip_rev_id < 4096); }
+
+int IsRuvoKwacAsic(const AdapterRecord* rec) { return Answer(ChipIs(rec, 3)); }
+
+int IsRuvoKwabAsic(const AdapterRecord* rec) { return Answer(ChipIs(rec, 7)); }
+
+int IsRuvoAsicRev2Plus(const AdapterRecord* rec) {
+  return Answer(IsRuvoAsicRev2(rec) != 0 || IsRuvoAsicRev3Plus(rec) != 0);
+}
+
+int IsRuvoFastEthernetDevice(const AdapterRecord* rec) {
+  if (!Legacy(rec)) return 0;
+  for (std::uint32_t id : kFastEthernetDeviceIds) {
+    if (rec->device_id == id) return 1;
+  }
+  return 0;
+}
+
 std::uint32_t GetRuvoBondIdMask(const AdapterRecord* rec) {
   switch (RuvoChipOf(rec)) {
     case kRuvoHarlow: return 0xFFFFFFFF;

@@ -41,6 +41,8 @@ inline constexpr std::uint32_t kAsfDevice4 = 0x16F8;  // compared with device-id
 inline constexpr std::uint32_t kAsfDevice5 = 0x16E8;  // compared with device-id bit 2 ignored
 inline constexpr std::uint32_t kHarlowBoard1 = 0x16E0;
 inline constexpr std::uint32_t kHarlowBoard2 = 0x16E1;
+// The 10/100-only boards.
+inline constexpr std::uint32_t kFastEthernetDeviceIds[] = {0x170D, 0x170E, 0x16F7};
 
 // chip_rev_id >> 12, and the stepping.
 inline std::uint32_t RuvoChipOf(const AdapterRecord* rec) { return rec->chip_rev_id >> 12; }
@@ -56,6 +58,11 @@ int IsRuvoAsicRev10(const AdapterRecord* rec);
 int IsRuvoAsicRev11Group(const AdapterRecord* rec);  // 11, Kwap, Kwaq to Kwaq + 3, Miravel
 int IsRuvoAsicPairGroup(const AdapterRecord* rec);   // Kwap, Kwaq
 int IsRuvoAsicSingleLate(const AdapterRecord* rec);  // Kwar
+int IsRuvoAsicRev0(const AdapterRecord* rec);        // chip_rev_id below 4096
+int IsRuvoKwacAsic(const AdapterRecord* rec);        // revision 3
+int IsRuvoKwabAsic(const AdapterRecord* rec);        // revision 7
+int IsRuvoAsicRev2Plus(const AdapterRecord* rec);    // revision 2, or 3 and later
+int IsRuvoFastEthernetDevice(const AdapterRecord* rec);  // a 10/100-only board
 // The mask that tells bonded variants apart in a chip register value.
 std::uint32_t GetRuvoBondIdMask(const AdapterRecord* rec);
 

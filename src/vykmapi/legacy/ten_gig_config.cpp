@@ -2,8 +2,6 @@
 
 #include "vykmapi/not_built.h"
 
-std::uint32_t GetKwabExtVpd(const char*, std::uint32_t*, std::uint32_t*) { return NotBuilt("GetKwabExtVpd"); }
-std::uint32_t SetKwabExtVpd(AdapterRecord*, const void*, std::uint32_t) { return NotBuilt("SetKwabExtVpd"); }
 std::uint32_t GetTzraSRIOVSwitchInfo(AdapterRecord*, SRIOV_SWITCH_INFO*) { return VYKMAPI_FEATURE_NOT_AVAILABLE; }
 std::uint32_t GetTzraSRIOVSwitchStats(AdapterRecord*, SRIOV_SWITCH_STATS*) { return VYKMAPI_FEATURE_NOT_AVAILABLE; }
 std::uint32_t GetTzraSRIOVVFInfo(AdapterRecord*, std::uint64_t, VF_INFO*) { return VYKMAPI_FEATURE_NOT_AVAILABLE; }

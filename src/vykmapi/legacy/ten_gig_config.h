@@ -27,8 +27,6 @@ std::uint32_t SetTzraResCfg(AdapterRecord* rec, RES_CFG* cfg);
 std::uint32_t ConfigNicPartMAC(AdapterRecord* rec);
 std::uint32_t GetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg);
 std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg);
-std::uint32_t GetKwabExtVpd(const char* device, std::uint32_t* buffer, std::uint32_t* length);
-std::uint32_t SetKwabExtVpd(AdapterRecord* rec, const void* buffer, std::uint32_t length);
 std::uint32_t GetTzraNivCfg(AdapterRecord* rec, NIV_CFG* cfg);
 std::uint32_t SetTzraNivCfg(AdapterRecord* rec, NIV_CFG* cfg);
 std::uint32_t GetNivPortProfile(AdapterRecord* rec, NIV_PORT_PROFILE* profile);
