@@ -56,12 +56,100 @@ DvResult DvPhysicalPort::GetFunction(const char* id, DvObjPtr& function) {
                                     id, function);
 }
 
-DvResult DvPhysicalPort::GetBootCfgInfo(DvBootCfgInfo& /*info*/) {
-  return MissingImplementation<DvResult>("DvPhysicalPort::GetBootCfgInfo");
+DvResult DvPhysicalPort::GetBootCfgInfo(DvBootCfgInfo& info) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetBootCfgInfo", &DvPhysicalPortImp::GetBootCfgInfo, info);
 }
 
-DvResult DvPhysicalPort::SetBootCfgInfo(DvBootCfgInfo& /*info*/) {
-  return MissingImplementation<DvResult>("DvPhysicalPort::SetBootCfgInfo");
+DvResult DvPhysicalPort::SetBootCfgInfo(DvBootCfgInfo& info) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetBootCfgInfo", &DvPhysicalPortImp::SetBootCfgInfo, info);
+}
+
+DvResult DvPhysicalPort::GetPhyPortLLDPInfo(DvPhyPortLLDPInfo& info) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortLLDPInfo", &DvPhysicalPortImp::GetPhyPortLLDPInfo, info);
+}
+
+DvResult DvPhysicalPort::GetPhyPortDCBXInfo(DvPhyPortDCBXInfo& info) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortDCBXInfo", &DvPhysicalPortImp::GetPhyPortFCInfo, info);
+}
+
+DvResult DvPhysicalPort::GetPhyPortStatsInfo(DvPhyPortDCBXStats& stats) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortStatsInfo", &DvPhysicalPortImp::GetPhyPortStatsInfo, stats);
+}
+
+DvResult DvPhysicalPort::GetPhyPortCurrentLLDPConfig() {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortCurrentLLDPConfig", &DvPhysicalPortImp::GetPhyPortLLDPConfig);
+}
+
+DvResult DvPhysicalPort::GetPhyPortLLDPConfig() {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortLLDPConfig", &DvPhysicalPortImp::GetPhyPortLLDPConfig);
+}
+
+DvResult DvPhysicalPort::SetPhyPortLLDPConfig(const DvPhyPortLLDPConfig& config, std::uint32_t flags) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetPhyPortLLDPConfig", &DvPhysicalPortImp::SetPhyPortLLDPConfig, config, flags);
+}
+
+DvResult DvPhysicalPort::GetPhyPortCurrentDCBXConfig(DvPhyPortDCBXConfig& config) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortCurrentDCBXConfig", &DvPhysicalPortImp::GetPhyPortCurrentDCBXConfig, config);
+}
+
+DvResult DvPhysicalPort::GetPhyPortDCBXConfig() {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortDCBXConfig", &DvPhysicalPortImp::GetPhyPortLLDPConfig);
+}
+
+DvResult DvPhysicalPort::SetPhyPortDCBXConfig(const DvPhyPortDCBXConfig* config, std::uint32_t flags) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetPhyPortDCBXConfig", &DvPhysicalPortImp::SetPhyPortDCBXConfig, config, flags);
+}
+
+DvResult DvPhysicalPort::GetFcoeCfg(DvTenGigFcoeBootBlock& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetFcoeCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvTenGigFcoeBootBlock&)>(&DvPhysicalPortImp::GetFcoeCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::SetFcoeCfg(DvTenGigFcoeBootBlock& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetFcoeCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvTenGigFcoeBootBlock&)>(&DvPhysicalPortImp::SetFcoeCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::GetIscsiCfg(DvTenGigIscsiBootBlock& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetIscsiCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvTenGigIscsiBootBlock&)>(&DvPhysicalPortImp::GetIscsiCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::SetIscsiCfg(DvTenGigIscsiBootBlock& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetIscsiCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvTenGigIscsiBootBlock&)>(&DvPhysicalPortImp::SetIscsiCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::GetFcoeCfg(DvFcoeBootCfg& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetFcoeCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvFcoeBootCfg&)>(&DvPhysicalPortImp::GetFcoeCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::SetFcoeCfg(DvFcoeBootCfg& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetFcoeCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvFcoeBootCfg&)>(&DvPhysicalPortImp::SetFcoeCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::GetIscsiCfg(DvIscsiBootCfg& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetIscsiCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvIscsiBootCfg&)>(&DvPhysicalPortImp::GetIscsiCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::SetIscsiCfg(DvIscsiBootCfg& block) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetIscsiCfg",
+                                    static_cast<DvResult (DvPhysicalPortImp::*)(DvIscsiBootCfg&)>(&DvPhysicalPortImp::SetIscsiCfg),
+                                    block);
+}
+
+DvResult DvPhysicalPort::GetPhyPortDMIData(DECODED_SFP_DATA& data) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortDMIData", &DvPhysicalPortImp::GetPhyPortDMIData, data);
 }
 
 }  // namespace skelder::objects

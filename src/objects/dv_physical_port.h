@@ -39,6 +39,102 @@ inline constexpr std::uint32_t kBootNone = 0;
 inline constexpr std::uint32_t kBootIscsi = 4;
 inline constexpr std::uint32_t kBootFcoe = 5;
 
+// ---- DCBX and LLDP records ----
+
+// An application-priority entry; all zero unless the source entry is valid.
+struct DvDcbxAppEntry {
+  std::uint32_t Valid = 0;
+  std::uint32_t Priority = 0;
+  std::uint32_t TrafficType = 0;  // 0 an ethertype, 1 a port number
+  std::uint32_t AppId = 0;
+};
+
+// The neighbour's and the operational DCBX state.
+struct DvPhyPortDCBXInfo {
+  std::uint64_t RemoteWords[2] = {};
+  std::uint8_t RemoteEtsWilling = 0;
+  std::uint8_t RemoteEtsRecoValid = 0;
+  std::uint8_t RemotePfcWilling = 0;
+  std::uint8_t RemoteAppPriorityWilling = 0;
+  std::uint8_t RemoteBwPercentage[8] = {};
+  std::uint8_t RemoteEtsPg[8] = {};
+  std::uint8_t RemoteArray3[8] = {};
+  std::uint8_t RemoteArray4[8] = {};
+  std::uint32_t RemotePfcBitmap = 0;
+  DvDcbxAppEntry RemoteAppTable[16];
+  std::uint8_t LocalEtsEnabled = 0;
+  std::uint8_t LocalPfcEnabled = 0;
+  std::uint8_t LocalBwPercentage[8] = {};
+  std::uint8_t LocalEtsPg[8] = {};
+  std::uint32_t LocalPfcBitmap = 0;
+  DvDcbxAppEntry LocalAppTable[16];
+  std::uint8_t ConfigMismatch[2] = {};
+  std::uint32_t valid = 0;
+};
+
+// The administrative DCBX configuration.
+struct DvPhyPortDCBXConfig {
+  std::uint8_t OverwriteSettings = 0;
+  std::uint8_t DcbEnable = 0;
+  std::uint8_t AdminDcbxEnable = 0;
+  std::uint32_t AdminDcbxVersion = 0;  // 1 IEEE, 2 Auto, others CEE
+  std::uint8_t AdminEtsEnable = 0;
+  std::uint8_t AdminEtsConfigurationTxEnable = 0;
+  std::uint8_t AdminEtsRecommendationTxEnable = 0;
+  std::uint8_t AdminEtsWilling = 0;
+  std::uint8_t AdminEtxRecoValid = 0;
+  std::uint8_t AdminPfcEnable = 0;
+  std::uint8_t AdminPfcTxEnable = 0;
+  std::uint8_t AdminPfcWilling = 0;
+  std::uint32_t AdminPfcBitmap = 0;
+  std::uint8_t AdminTcSupportedTxEnable = 0;
+  std::uint8_t AdminApplicationPriorityTxEnable = 0;
+  std::uint8_t AppPriorityWilling = 0;
+  std::uint8_t AdminConfigurationBwPercentage[8] = {};
+  std::uint8_t AdminConfigurationEtsPg[8] = {};
+  std::uint8_t AdminRecommendationBwPercentage[8] = {};
+  std::uint8_t AdminRecommendationEtsPg[8] = {};
+  std::uint32_t AdminDefaultPriority = 0;
+  DvDcbxAppEntry AdminAppTable[4];
+  std::uint32_t OperationalState = 0;
+  std::uint32_t valid = 0;
+};
+
+struct DvPhyPortDCBXStats {
+  std::uint64_t Counters[4] = {};
+  std::uint32_t valid = 0;
+};
+
+struct DvPhyPortLLDPInfo {
+  std::uint32_t LldpWord = 0;
+  std::string RemoteChassisId;
+  std::string RemotePortId;
+  std::uint32_t valid = 0;
+};
+
+struct DvPhyPortLLDPConfig {
+  std::uint8_t Enabled = 0;
+  std::uint32_t Settings[4] = {};
+  std::uint32_t valid = 0;
+};
+
+// ---- FCoE and iSCSI boot blocks ----
+
+// The 10G family's blocks in host order, and the current family's records as the library
+// exchanges them.
+struct DvTenGigFcoeBootBlock {
+  alignas(4) std::uint8_t bytes[1024] = {};
+};
+struct DvTenGigIscsiBootBlock {
+  alignas(4) std::uint8_t bytes[2048] = {};
+};
+struct DvFcoeBootCfg {
+  alignas(4) std::uint8_t bytes[8196] = {};
+};
+struct DvIscsiBootCfg {
+  alignas(4) std::uint8_t bytes[24580] = {};
+};
+
 // The port information the port commands print, from the first function's record and details
 // and the link status read when it is asked for.
 struct DvPhyPortInfo {
@@ -113,6 +209,20 @@ class DvPhysicalPort : public DvPlorObj {
 
   // ---- DCBX and LLDP ----
 
+  // 0; 1 no NIC handle or the read failed.
+  DvResult GetPhyPortDCBXInfo(DvPhyPortDCBXInfo& info);
+  DvResult GetPhyPortStatsInfo(DvPhyPortDCBXStats& stats);
+  DvResult GetPhyPortLLDPInfo(DvPhyPortLLDPInfo& info);
+  // 1 no NIC handle; 2 for the 10G and current families (not implemented); 25 otherwise.
+  DvResult GetPhyPortCurrentLLDPConfig();
+  DvResult GetPhyPortLLDPConfig();
+  DvResult GetPhyPortDCBXConfig();
+  DvResult SetPhyPortLLDPConfig(const DvPhyPortLLDPConfig& config, std::uint32_t flags);
+  // 0; 1 no NIC handle or the read failed; 25 not of the 10G or current family.
+  DvResult GetPhyPortCurrentDCBXConfig(DvPhyPortDCBXConfig& config);
+  // Writes the configuration to every function and commits it; 23 when a reboot is needed.
+  DvResult SetPhyPortDCBXConfig(const DvPhyPortDCBXConfig* config, std::uint32_t flags);
+
   // ---- Boot agent ----
 
   // 0; 1 the port has no NIC handle; 32 (GetMBAParamsFailed) the read failed.
@@ -122,7 +232,22 @@ class DvPhysicalPort : public DvPlorObj {
 
   // ---- FCoE and iSCSI boot blocks ----
 
+  // 0; 1 no NIC handle, the other family, or the library failed; 16 a write stored for the
+  // next reboot. A 10G write converts the caller's block to the NVRAM's order in place.
+  DvResult GetFcoeCfg(DvTenGigFcoeBootBlock& block);
+  DvResult SetFcoeCfg(DvTenGigFcoeBootBlock& block);
+  DvResult GetIscsiCfg(DvTenGigIscsiBootBlock& block);
+  DvResult SetIscsiCfg(DvTenGigIscsiBootBlock& block);
+  DvResult GetFcoeCfg(DvFcoeBootCfg& record);
+  DvResult SetFcoeCfg(DvFcoeBootCfg& record);
+  DvResult GetIscsiCfg(DvIscsiBootCfg& record);
+  DvResult SetIscsiCfg(DvIscsiBootCfg& record);
+
   // ---- Transceiver data ----
+
+  // 0; 1 no NIC handle, not of the current family, or the read failed (the kept copy's version
+  // then 0).
+  DvResult GetPhyPortDMIData(DECODED_SFP_DATA& data);
 
   // ---- Link settings ----
 };

@@ -67,7 +67,46 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   const ValueList& FecAnModes() const { return mFecAnMode; }
   const ValueList& DcbxModes() const { return mDcbxMode; }
 
+  // ---- DCBX and LLDP (dv_physical_port_dcbx.cpp) ----
+
+  DvResult GetPhyPortFCInfo(DvPhyPortDCBXInfo& info);
+  DvResult GetPhyPortCurrentDCBXConfig(DvPhyPortDCBXConfig& config);
+  DvResult SetPhyPortDCBXConfig(const DvPhyPortDCBXConfig* config, std::uint32_t flags);
+  DvResult GetPhyPortStatsInfo(DvPhyPortDCBXStats& stats);
+  DvResult GetPhyPortLLDPInfo(DvPhyPortLLDPInfo& info);
+  DvResult GetPhyPortCurrentLLDPConfig(DvPhyPortLLDPConfig& config);
+  // The requests without implementation: 1 without NIC handle, 2 for the 10G and current
+  // families, else 25.
+  DvResult GetPhyPortLLDPConfig() const;
+  DvResult SetPhyPortLLDPConfig(const DvPhyPortLLDPConfig& config, std::uint32_t flags);
+
+  // ---- Boot agent (dv_physical_port_boot.cpp) ----
+
+  DvResult GetBootCfgInfo(DvBootCfgInfo& info);
+  DvResult SetBootCfgInfo(DvBootCfgInfo& info);
+
+  // ---- FCoE and iSCSI boot blocks (dv_physical_port_boot_blocks.cpp) ----
+
+  DvResult GetFcoeCfg(DvTenGigFcoeBootBlock& block);
+  DvResult SetFcoeCfg(DvTenGigFcoeBootBlock& block);
+  DvResult GetIscsiCfg(DvTenGigIscsiBootBlock& block);
+  DvResult SetIscsiCfg(DvTenGigIscsiBootBlock& block);
+  DvResult GetFcoeCfg(DvFcoeBootCfg& record);
+  DvResult SetFcoeCfg(DvFcoeBootCfg& record);
+  DvResult GetIscsiCfg(DvIscsiBootCfg& record);
+  DvResult SetIscsiCfg(DvIscsiBootCfg& record);
+
+  // ---- Transceiver data (dv_physical_port_sfp.cpp) ----
+
+  DvResult GetPhyPortDMIData(DECODED_SFP_DATA& data);
+
  private:
+  bool FirstRecordIsCurrent() const;
+  bool IsDcbxFamily() const;
+  bool IsTenGigBootPort() const;
+  bool IsCurrentBootPort() const;
+  std::uint32_t ReadDcbxParams(DCBX_PARAMS& params) const;
+  std::uint32_t ReadLldpParams(LLDP_PARAMS& params) const;
   void FillPortInfo(const VYK_ADAPTER_INFO& record, const VYK_PLOR_ADAPTER_INFO_EX* details);
   void DeleteFunctions();
   DvResult SetStoragePort(const char* id, std::uint32_t handle, std::uint16_t portNumber, StorageRecordGlue glue);

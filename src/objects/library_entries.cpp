@@ -22,7 +22,10 @@ OrlanEntries LibraryEntries<OrlanEntries>() {
 
 template <>
 AdapterFirmwareEntries LibraryEntries<AdapterFirmwareEntries>() {
-  return {VykmapiGetKwadFwInfo, VykmapiGetTzraFwInfo, VykmapiGetNUXXFwInfoEx, VykmapiGetExtVPD};
+  return {VykmapiGetKwadFwInfo, VykmapiGetTzraFwInfo, VykmapiGetNUXXFwInfoEx,   VykmapiGetExtVPD,
+          VykmapiGetZOTParams,  VykmapiSetZOTParams,  VykmapiGetDecodedSFPData, VykmapiGetDcbxParams,
+          VykmapiSetDcbxCfgParams, VykmapiCommitDcbxCfgParams, VykmapiGetLldpParams, VykmapiGetFcoeCfg,
+          VykmapiSetFcoeCfg, VykmapiGetIscsiCfg, VykmapiSetIscsiCfg};
 }
 
 }  // namespace skelder::objects

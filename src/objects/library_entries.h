@@ -42,6 +42,17 @@ struct AdapterFirmwareEntries {
   decltype(&VykmapiGetTzraFwInfo) GetTzraFwInfo;
   decltype(&VykmapiGetNUXXFwInfoEx) GetNUXXFwInfoEx;
   decltype(&VykmapiGetExtVPD) GetExtVPD;
+  decltype(&VykmapiGetZOTParams) GetZOTParams;
+  decltype(&VykmapiSetZOTParams) SetZOTParams;
+  decltype(&VykmapiGetDecodedSFPData) GetDecodedSFPData;
+  decltype(&VykmapiGetDcbxParams) GetDcbxParams;
+  decltype(&VykmapiSetDcbxCfgParams) SetDcbxCfgParams;
+  decltype(&VykmapiCommitDcbxCfgParams) CommitDcbxCfgParams;
+  decltype(&VykmapiGetLldpParams) GetLldpParams;
+  decltype(&VykmapiGetFcoeCfg) GetFcoeCfg;
+  decltype(&VykmapiSetFcoeCfg) SetFcoeCfg;
+  decltype(&VykmapiGetIscsiCfg) GetIscsiCfg;
+  decltype(&VykmapiSetIscsiCfg) SetIscsiCfg;
 };
 
 // A library's own entries.

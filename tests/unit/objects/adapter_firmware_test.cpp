@@ -158,7 +158,14 @@ TEST(VpdWalk, Images) {
 
 class AdapterFirmwareTest : public AdapterPortTest {
  protected:
-  AdapterFirmwareTest() : standIn_({FakeKwad, FakeTzra, FakeCurrent, FakeExtVpd}) {
+  AdapterFirmwareTest() : standIn_([] {
+      AdapterFirmwareEntries e = LibraryEntries<AdapterFirmwareEntries>();
+      e.GetKwadFwInfo = FakeKwad;
+      e.GetTzraFwInfo = FakeTzra;
+      e.GetNUXXFwInfoEx = FakeCurrent;
+      e.GetExtVPD = FakeExtVpd;
+      return e;
+    }()) {
     gFw = &fw_;
     platform::SetClock(&clock_);
   }

@@ -392,8 +392,8 @@ TEST_F(FunctionTest, AFacadeWithoutImplementation) {
   EXPECT_EQ(port.GetFunctionCount(), 0u);
   EXPECT_EQ(port.GetFunction(std::uint16_t{0}, device), kDvObjectNotThere);
   DvPhysicalPort made;
-  EXPECT_EQ(made.GetBootCfgInfo(boot), kDvObjectNotThere);
-  EXPECT_EQ(made.SetBootCfgInfo(boot), kDvObjectNotThere);
+  EXPECT_EQ(made.GetBootCfgInfo(boot), kDvFailed) << "no NIC handle";
+  EXPECT_EQ(made.SetBootCfgInfo(boot), kDvFailed);
 }
 
 }  // namespace
