@@ -109,16 +109,12 @@ TEST_F(ToolBundleTest, BundlesRunOnTheSimulatedAdapter) {
   EXPECT_EQ(Tool({"upgrade", "-noreset", "-F", "-yzb", other}), fwtool::nvm::kYzbNotApplicable);
   EXPECT_EQ(Dump("refused.bin"), before) << "another adapter's bundle writes nothing";
 
-  // The adapter's own bundle reaches the image manager with each component; what the device
-  // path then stores is the image manager's (its programming on this adapter is followed there).
-  const std::uint32_t status = Tool({"upgrade", "-noreset", "-F", "-yzb", bundle});
-  EXPECT_NE(status, fwtool::nvm::kYzbNotApplicable);
-  EXPECT_NE(status, fwtool::nvm::kYzbInvalid);
-  if (status == 0) {
-    const Bytes after = Dump("after.bin");
-    EXPECT_EQ(StoredIn(after, 0x10000000), StoredByPlainUpgrade(before, "-zot", 0x10000000, zot));
-    EXPECT_EQ(StoredIn(after, 0x70000000), StoredByPlainUpgrade(before, "-l2t", 0x70000000, l2t));
-  }
+  // The adapter's own bundle programs each component as a plain upgrade of it would.
+  EXPECT_EQ(Tool({"upgrade", "-noreset", "-F", "-yzb", bundle}), 0u);
+  const Bytes after = Dump("after.bin");
+  EXPECT_EQ(StoredIn(after, 0x10000000), StoredByPlainUpgrade(before, "-zot", 0x10000000, zot));
+  EXPECT_EQ(StoredIn(after, 0x70000000), StoredByPlainUpgrade(before, "-l2t", 0x70000000, l2t));
+  EXPECT_NE(StoredIn(after, 0x10000000), Bytes{});
 }
 
 }  // namespace
