@@ -152,4 +152,16 @@ DvResult DvPhysicalPort::GetPhyPortDMIData(DECODED_SFP_DATA& data) {
   return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetPhyPortDMIData", &DvPhysicalPortImp::GetPhyPortDMIData, data);
 }
 
+DvResult DvPhysicalPort::GetLinkSettingsParams(PlorNicParamList& params, VykEnumParamList& enums, std::uint8_t readAll) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::GetLinkSettingsParams",
+                                    &DvPhysicalPortImp::GetLinkSettingsAdvancedParams, params, enums, readAll != 0);
+}
+
+DvResult DvPhysicalPort::SetLinkSettingsAdvancedParams(PlorNicParamList& requested, std::uint8_t flag1,
+                                                       std::uint8_t ignoreUnknown) {
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetLinkSettingsAdvancedParams",
+                                    &DvPhysicalPortImp::SetLinkSettingsAdvancedParams, requested, flag1 != 0,
+                                    ignoreUnknown != 0);
+}
+
 }  // namespace skelder::objects

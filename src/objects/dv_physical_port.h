@@ -9,6 +9,7 @@
 
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_plor_obj.h"
+#include "objects/vyk_enum_param.h"
 #include "storage/orlan/orlan.h"
 #include "storage/tamsin/tamsin.h"
 #include "vykmapi/vykmapi.h"
@@ -250,6 +251,11 @@ class DvPhysicalPort : public DvPlorObj {
   DvResult GetPhyPortDMIData(DECODED_SFP_DATA& data);
 
   // ---- Link settings ----
+
+  // The link settings as advanced parameters with their enumeration lists (current family).
+  DvResult GetLinkSettingsParams(PlorNicParamList& params, VykEnumParamList& enums, std::uint8_t readAll);
+  // Writes the changed link settings; `flag1` is not read.
+  DvResult SetLinkSettingsAdvancedParams(PlorNicParamList& requested, std::uint8_t flag1, std::uint8_t ignoreUnknown);
 };
 
 }  // namespace skelder::objects

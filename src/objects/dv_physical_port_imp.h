@@ -4,12 +4,14 @@
 // from them, the cached port information and the link-settings value lists.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "objects/dv_physical_port.h"
 #include "objects/dv_plor_obj_imp.h"
 #include "objects/storage_glue.h"
+#include "objects/vyk_enum_param.h"
 
 namespace skelder::objects {
 
@@ -67,6 +69,19 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   const ValueList& FecAnModes() const { return mFecAnMode; }
   const ValueList& DcbxModes() const { return mDcbxMode; }
 
+  // ---- Link-settings parameters (dv_physical_port_link_settings.cpp) ----
+
+  // 0; 1 no adapter record, details or handle (or the options unreadable); 89 not the current
+  // family; 55 no memory. Both lists are emptied first.
+  DvResult GetLinkSettingsAdvancedParams(PlorNicParamList& params, VykEnumParamList& enums, bool readAll);
+  // The two readers; they append to the lists.
+  DvResult GetLinkSettingsParams(PlorNicParamList& params, VykEnumParamList& enums, bool readAll);
+  DvResult GetLinkSettingsParamsForTovoPlover(PlorNicParamList& params, VykEnumParamList& enums, bool readAll);
+  // Writes the changed parameters as NVM options in one call: 0 (also when nothing changed); 1
+  // no records, another family or a failed library call; 22 refused; 55 no memory.
+  DvResult SetLinkSettingsAdvancedParams(PlorNicParamList& requested, bool flag1, bool ignoreUnknown);
+  DvResult SetLinkSettingsParamsForTovoPlover(PlorNicParamList& requested, bool ignoreUnknown);
+
   // ---- DCBX and LLDP (dv_physical_port_dcbx.cpp) ----
 
   DvResult GetPhyPortFCInfo(DvPhyPortDCBXInfo& info);
@@ -107,6 +122,16 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   bool IsCurrentBootPort() const;
   std::uint32_t ReadDcbxParams(DCBX_PARAMS& params) const;
   std::uint32_t ReadLldpParams(LLDP_PARAMS& params) const;
+  bool HasLinkRecords() const;
+  bool IsWkbPort() const;
+  // Takes the diagnostic lock and queries the option sizes: 0 with the lock held; 1 with it
+  // released (a failed call, or a size beyond the option record's data).
+  DvResult LockAndMeasure(const char* caller, NvmCfgOptionLength* lengths, std::size_t count) const;
+  // Reads the eight options `ids` of the port under the diagnostic lock: option -> low 32 bits.
+  DvResult ReadLinkOptions(const char* reader, const std::uint32_t* ids,
+                           std::map<std::uint32_t, std::uint32_t>& values) const;
+  void RebuildFecForceModes(std::uint32_t speed);
+  DvResult WriteLinkSettings(const char* writer, PlorNicParamList& requested, bool ignoreUnknown, bool plover);
   void FillPortInfo(const VYK_ADAPTER_INFO& record, const VYK_PLOR_ADAPTER_INFO_EX* details);
   void DeleteFunctions();
   DvResult SetStoragePort(const char* id, std::uint32_t handle, std::uint16_t portNumber, StorageRecordGlue glue);

@@ -28,6 +28,7 @@ inline constexpr DvResult kDvInvalidBootSrcIP4AddFailed = 74;
 // Also: the advanced parameter list of a NIC cannot be read.
 inline constexpr DvResult kDvInvalidBootSrcIP6AddFailed = 75;
 inline constexpr DvResult kDvHostNotFound = 88;
+inline constexpr DvResult kDvBadFirstParams = 89;
 
 // The object type codes (`DvObjectType`); 10 is not used.
 enum DvObjectType : std::uint32_t {

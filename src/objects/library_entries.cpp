@@ -7,7 +7,8 @@ NicEntries LibraryEntries<NicEntries>() {
   return {VykmapiGetPhyNic,           VykmapiGetPLORNicInfoEx,       VykmapiRetrieveLinkStatusEx,
           VykmapiGetNicStatistics64Ex, VykmapiGetPLORNicStatisticsEx, VykmapiGetPlorNicParamList,
           VykmapiGetPlorNicParamInfo, VykmapiSetPlorNicParam2,       VykmapiEnableDevice,
-          VykmapiGetIpAddrInfo};
+          VykmapiGetIpAddrInfo,       VykmapiInitDiag,               VykmapiUnInitDiag,
+          VykmapiGetNvmCFGOptionsLength, VykmapiGetNvmCFGOptions,  VykmapiSetNvmCFGOptions};
 }
 
 template <>

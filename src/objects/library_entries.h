@@ -20,6 +20,11 @@ struct NicEntries {
   decltype(&VykmapiSetPlorNicParam2) SetPlorNicParam2;
   decltype(&VykmapiEnableDevice) EnableDevice;
   decltype(&VykmapiGetIpAddrInfo) GetIpAddrInfo;
+  decltype(&VykmapiInitDiag) InitDiag;
+  decltype(&VykmapiUnInitDiag) UnInitDiag;
+  decltype(&VykmapiGetNvmCFGOptionsLength) GetNvmCFGOptionsLength;
+  decltype(&VykmapiGetNvmCFGOptions) GetNvmCFGOptions;
+  decltype(&VykmapiSetNvmCFGOptions) SetNvmCFGOptions;
 };
 
 struct TamsinEntries {

@@ -48,6 +48,8 @@ constexpr MissingImplementationRow kRows[] = {
     {"DvPhysicalPort::GetIscsiCfg", "DvPhysicalPortImp", 6},
     {"DvPhysicalPort::SetIscsiCfg", "DvPhysicalPortImp", 6},
     {"DvPhysicalPort::GetPhyPortDMIData", "DvPhysicalPortImp", 6},
+    {"DvPhysicalPort::GetLinkSettingsParams", "DvPhysicalPortImp", 6},
+    {"DvPhysicalPort::SetLinkSettingsAdvancedParams", "DvPhysicalPortImp", 6},
 
     // ---- DvFunction ----
     {"DvFunction::IsChildDevice", "DvFunctionImp", 0},
