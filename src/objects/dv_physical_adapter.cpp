@@ -98,4 +98,17 @@ DvDirEntriesMap DvPhysicalAdapter::GetDirEntriesTypeMap() {
                                        &DvPhysicalAdapterImp::GetDirEntriesTypeMap);
 }
 
+DvResult DvPhysicalAdapter::GetPortModeParams(PlorNicParamList& params, VykEnumParamList& enums,
+                                              std::uint8_t /*readAll*/) {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::GetPortModeParams",
+                                       &DvPhysicalAdapterImp::GetPortModeAdvancedParams, params, enums);
+}
+
+DvResult DvPhysicalAdapter::SetPortModeAdvancedParams(PlorNicParamList& requested, std::uint8_t flag1,
+                                                      std::uint8_t ignoreUnknown) {
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::SetPortModeAdvancedParams",
+                                       &DvPhysicalAdapterImp::SetPortModeAdvancedParams, requested, flag1 != 0,
+                                       ignoreUnknown != 0);
+}
+
 }  // namespace skelder::objects

@@ -10,6 +10,7 @@
 
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_plor_obj.h"
+#include "objects/vyk_enum_param.h"
 #include "storage/orlan/orlan.h"
 #include "storage/tamsin/tamsin.h"
 #include "vykmapi/vykmapi.h"
@@ -105,6 +106,11 @@ class DvPhysicalAdapter : public DvPlorObj {
   DvDirEntriesMap GetDirEntriesTypeMap();
 
   // ---- Port mode ----
+
+  // The port mode as an advanced parameter with its enumeration list (`readAll` is not read).
+  DvResult GetPortModeParams(PlorNicParamList& params, VykEnumParamList& enums, std::uint8_t readAll);
+  // Writes a changed port mode; `flag1` is not read.
+  DvResult SetPortModeAdvancedParams(PlorNicParamList& requested, std::uint8_t flag1, std::uint8_t ignoreUnknown);
 };
 
 }  // namespace skelder::objects

@@ -12,6 +12,7 @@
 #include "objects/dv_physical_adapter_imp.h"
 #include "objects/dv_physical_port.h"
 #include "objects/dv_utility.h"
+#include "objects/function_entries.h"
 #include "objects/library_entries.h"
 #include "objects/vpd_walk.h"
 #include "platform/adapter_models.h"
@@ -437,7 +438,7 @@ std::uint32_t DvPhysicalAdapterImp::IsUlmAdapter() {
 int DvPhysicalAdapterImp::SetPortModeByName(const char* name, const char* value) {
   if (name == nullptr || value == nullptr || std::strcmp(name, "PortMode") != 0) return 0;
   const auto mode = static_cast<std::uint32_t>(std::strtol(value, nullptr, 10));
-  return fwtool::SetNvmCfgOptionByNumber(true, kPortModeOption, mode) ? 1 : 0;
+  return Tool().SetNvmCfgOptionByNumber(true, kPortModeOption, mode) ? 1 : 0;
 }
 
 }  // namespace skelder::objects

@@ -11,6 +11,7 @@
 #include "objects/dv_physical_adapter.h"
 #include "objects/dv_plor_obj_imp.h"
 #include "objects/storage_glue.h"
+#include "objects/vyk_enum_param.h"
 
 namespace skelder::objects {
 
@@ -75,6 +76,16 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   int SetPortModeByName(const char* name, const char* value);
   const std::vector<std::uint32_t>& PortModeValues() const { return mPortModeValues; }
   const std::vector<std::string>& PortModeNames() const { return mPortModeNames; }
+
+  // ---- Port-mode parameter (dv_physical_adapter_port_mode.cpp) ----
+
+  // Appends the "PortMode" descriptor and its enumeration record (option 38 read through the
+  // firmware tool): 0; 1 no records, not a port-mode board of the current family, or the read
+  // failed.
+  DvResult GetPortModeAdvancedParams(PlorNicParamList& params, VykEnumParamList& enums);
+  // Writes a changed port mode (one tool command, no reset): 0 (also when nothing changed); 1 not
+  // a port-mode board or the tool failed; 22 refused. `flag1` is not read.
+  DvResult SetPortModeAdvancedParams(PlorNicParamList& requested, bool flag1, bool ignoreUnknown);
 
  private:
   void initPhyAdapterInfo(const VYK_ADAPTER_INFO& record, const VYK_PLOR_ADAPTER_INFO_EX* details);

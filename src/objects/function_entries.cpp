@@ -29,7 +29,8 @@ void DeleteInterpreter(Tcl_Interp* interp) { Tcl_DeleteInterp(interp); }
 
 template <>
 FirmwareToolEntries LibraryEntries<FirmwareToolEntries>() {
-  return {fwtool::_CanUpgradeFW, fwtool::CreateUpgInterp, fwtool::ProcessCommand, DeleteInterpreter};
+  return {fwtool::_CanUpgradeFW,          fwtool::CreateUpgInterp,        fwtool::ProcessCommand, DeleteInterpreter,
+          fwtool::GetNvmCfgOptionByNumber, fwtool::SetNvmCfgOptionByNumber};
 }
 
 }  // namespace skelder::objects

@@ -53,6 +53,9 @@ struct FirmwareToolEntries {
   decltype(&fwtool::CreateUpgInterp) CreateUpgInterp;
   decltype(&fwtool::ProcessCommand) ProcessCommand;
   void (*DeleteInterp)(Tcl_Interp* interp);
+  // The NVM option shortcuts (the adapter's port mode).
+  decltype(&fwtool::GetNvmCfgOptionByNumber) GetNvmCfgOptionByNumber;
+  decltype(&fwtool::SetNvmCfgOptionByNumber) SetNvmCfgOptionByNumber;
 };
 template <>
 FirmwareToolEntries LibraryEntries<FirmwareToolEntries>();

@@ -25,6 +25,8 @@ constexpr MissingImplementationRow kRows[] = {
     {"DvPhysicalAdapter::GetBackupMACAddress", "DvPhysicalAdapterImp", 0},
     {"DvPhysicalAdapter::GetDirEntriesMap", "DvPhysicalAdapterImp", 0},
     {"DvPhysicalAdapter::GetDirEntriesTypeMap", "DvPhysicalAdapterImp", 0},
+    {"DvPhysicalAdapter::GetPortModeParams", "DvPhysicalAdapterImp", 6},
+    {"DvPhysicalAdapter::SetPortModeAdvancedParams", "DvPhysicalAdapterImp", 6},
 
     // ---- DvPhysicalPort ----
     {"DvPhysicalPort::GetFunctionCount", "DvPhysicalPortImp", 0},

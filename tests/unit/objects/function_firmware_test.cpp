@@ -73,7 +73,8 @@ class FunctionFirmwareTest : public testing::FunctionTest {
   }
 
   ToolAnswers tool_;
-  testing::StandIn<FirmwareToolEntries> toolEntries_{{FakeCanUpgrade, FakeCreate, FakeProcess, FakeDelete}};
+  testing::StandIn<FirmwareToolEntries> toolEntries_{
+      {FakeCanUpgrade, FakeCreate, FakeProcess, FakeDelete, fwtool::GetNvmCfgOptionByNumber, fwtool::SetNvmCfgOptionByNumber}};
 };
 
 TEST_F(FunctionFirmwareTest, CommandTextsAsTheToolReadsThem) {
