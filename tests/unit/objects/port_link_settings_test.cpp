@@ -4,13 +4,17 @@
 // speed mask, refusals, and the diagnostic lock held or a library call failing.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "adapter_port_fixture.h"
+#include "nic_host.h"
 #include "platform/product_data.h"
 
 namespace skelder::objects {
@@ -415,6 +419,94 @@ TEST_F(LinkSettingsTest, FailedWriteReleasesTheLock) {
   EXPECT_EQ(Write(port, {Int("RoCE", 1)}), kDvFailed);
   EXPECT_EQ(Writes(), "20=1");
   EXPECT_EQ(Stored(20), 0u);
+}
+
+}  // namespace
+}  // namespace skelder::objects
+
+namespace skelder::objects {
+namespace {
+
+using testing::Mac;
+using testing::NdisDeviceTest;
+
+// An Lka adapter of one port whose driver keeps the link-settings options of port 0 (and the
+// option a list read ends with).
+std::string LkaHost() {
+  std::string options;
+  const std::pair<int, int> values[] = {{9, 0}, {31, 4}, {29, 4}, {145, 1}, {212, 2}, {239, 0}, {20, 3}, {272, 0}, {26, 1}};
+  for (const auto& [id, value] : values) {
+    options += (options.empty() ? "" : ", ") + std::string(R"({"id": )") + std::to_string(id) +
+               R"(, "entity": 0, "length": 1, "value": )" + std::to_string(value) + "}";
+  }
+  return std::string(R"({"adapters": [{"name": "lka", "family": "current", "pci": {"vendor": "0x1c5b", )") +
+         R"("device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101", "revision": "0x10"}, )" +
+         R"("location": {"bus": 94}, "current": {"options": [)" + options + R"(]}, "ports": [{"link": {"up": true}, )" +
+         R"("functions": [{"function": 0, "interface": "vmnic0", "mac": ")" + Mac(40) +
+         R"(", "mtu": 1500, "driver": {"name": "reviduv", "version": "7.13.1", "firmware": "mfw 8.30.0.0"}}]}]}]})";
+}
+
+class LinkSettingsHostTest : public NdisDeviceTest {
+ protected:
+  void TearDown() override {
+    port_ = DvObjPtr();
+    adapter_.reset();
+    NdisDeviceTest::TearDown();
+  }
+  DvPhysicalPort& PortOf(const char* interface) {
+    const std::uint32_t handle = Handle(interface);
+    VYK_ADAPTER_INFO info{};
+    info.version = kAdapterInfoVersion;
+    EXPECT_EQ(VykmapiGetPhyNic(handle, &info), VYKMAPI_OK);
+    adapter_ = std::make_unique<DvPhysicalAdapter>();
+    EXPECT_EQ(adapter_->SetIdAndHandles("94", {handle}, {info}), kDvOk);
+    EXPECT_EQ(adapter_->refresh(kDvRefreshAll), kDvOk);
+    EXPECT_EQ(adapter_->GetPhyPort(std::uint16_t{0}, port_), kDvOk);
+    return *port_.As<DvPhysicalPort>();
+  }
+  std::string Read(DvPhysicalPort& port) {
+    PlorNicParamList params;
+    VykEnumParamList enums;
+    const DvResult result = port.GetLinkSettingsParams(params, enums, 1);
+    return result == kDvOk ? Shown(params) : "result " + std::to_string(result);
+  }
+
+  std::unique_ptr<DvPhysicalAdapter> adapter_;
+  DvObjPtr port_;
+};
+
+TEST_F(LinkSettingsHostTest, ReadAndWriteThroughTheLibrary) {
+  Start(LkaHost());
+  DvPhysicalPort& port = PortOf("vmnic0");
+  EXPECT_EQ(Read(port), "NVM=4 FECForceMode=1 FECAnMode=2 Vantix=0 DCBXMode=1 RoCE=3 FECOverride=0");
+  PlorNicParamList change = {Int("Vantix", 1), Enum("NVM", 0), Int("RoCE", 3)};
+  EXPECT_EQ(port.SetLinkSettingsAdvancedParams(change, 1, 1), kDvOk);
+  EXPECT_EQ(Read(port), "NVM=0 FECForceMode=1 FECAnMode=2 Vantix=1 DCBXMode=1 RoCE=3 FECOverride=0");
+
+  // Another process holding the adapter: both fail, nothing changes.
+  int ready[2];
+  int release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char c = VykmapiInitDiag(Handle("vmnic0")) == VYKMAPI_OK ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  char held = 0;
+  ASSERT_EQ(::read(ready[0], &held, 1), 1);
+  EXPECT_EQ(held, 'y');
+  EXPECT_EQ(Read(port), "result 1");
+  PlorNicParamList roce = {Int("RoCE", 5)};
+  EXPECT_EQ(port.SetLinkSettingsAdvancedParams(roce, 1, 1), kDvFailed);
+  (void)!::write(release[1], "x", 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  for (int fd : {ready[0], ready[1], release[0], release[1]}) ::close(fd);
+  EXPECT_EQ(Read(port), "NVM=0 FECForceMode=1 FECAnMode=2 Vantix=1 DCBXMode=1 RoCE=3 FECOverride=0");
 }
 
 }  // namespace
