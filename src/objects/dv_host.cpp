@@ -1,6 +1,6 @@
 #include "objects/dv_host.h"
 
-#include "objects/dv_plor_obj_imp.h"
+#include "objects/dv_host_imp.h"
 #include "runtime/plor_timer.h"
 #include "runtime/sync.h"
 
@@ -16,10 +16,70 @@ DvHost* gHost = nullptr;
 
 }  // namespace
 
-DvHost::DvHost() : DvPlorObj(kDvHostObject) {}
+DvHost::DvHost() : DvPlorObj(new DvHostImp(this)) {}
 
 DvResult DvHost::refresh(std::uint32_t flags) {
-  return Forward<DvPlorObjImp>("DvHost::refresh", &DvPlorObjImp::refresh, flags);
+  return Forward<DvHostImp>("DvHost::refresh", &DvHostImp::refresh, flags);
+}
+
+std::uint32_t DvHost::getOSVersion(std::string& out) {
+  return Forward<DvHostImp>("DvHost::getOSVersion", &DvHostImp::getOSVersion, out);
+}
+
+std::uint32_t DvHost::getOSType(std::uint32_t* type) {
+  return Forward<DvHostImp>("DvHost::getOSType", &DvHostImp::getOSType, type);
+}
+
+std::uint32_t DvHost::getPlatformType(std::uint32_t* type) {
+  return Forward<DvHostImp>("DvHost::getPlatformType", &DvHostImp::getPlatformType, type);
+}
+
+std::uint32_t DvHost::getSystemGUID(std::string& out) {
+  return Forward<DvHostImp>("DvHost::getSystemGUID", &DvHostImp::getSystemGUID, out);
+}
+
+const char* DvHost::GetMgmtDevId() { return Forward<DvHostImp>("DvHost::GetMgmtDevId", &DvHostImp::GetMgmtDevId); }
+
+std::uint32_t DvHost::GetPhyAdaptersCount() {
+  return Forward<DvHostImp>("DvHost::GetPhyAdaptersCount", &DvHostImp::GetPhyAdaptersCount);
+}
+
+std::uint32_t DvHost::GetPhyAdapter(std::uint16_t index, DvObjPtr& out) {
+  using ByIndex = std::uint32_t (DvHostImp::*)(std::uint16_t, DvObjPtr&);
+  return Forward<DvHostImp>("DvHost::GetPhyAdapter", static_cast<ByIndex>(&DvHostImp::GetPhyAdapter), index, out);
+}
+
+std::uint32_t DvHost::GetPhyAdapter(const char* id, DvObjPtr& out) {
+  using ById = std::uint32_t (DvHostImp::*)(const char*, DvObjPtr&);
+  return Forward<DvHostImp>("DvHost::GetPhyAdapter", static_cast<ById>(&DvHostImp::GetPhyAdapter), id, out);
+}
+
+std::uint32_t DvHost::GetPhyAdapterFromMACAddress(const char* mac, DvObjPtr& out) {
+  return Forward<DvHostImp>("DvHost::GetPhyAdapterFromMACAddress", &DvHostImp::GetPhyAdapterFromMACAddress, mac, out);
+}
+
+std::uint32_t DvHost::GetISCSITargetsCount(bool enumerate) {
+  return Forward<DvHostImp>("DvHost::GetISCSITargetsCount", &DvHostImp::GetISCSITargetsCount, enumerate);
+}
+
+std::uint32_t DvHost::GetISCSITarget(std::uint16_t index, DvObjPtr& out, bool enumerate) {
+  using ByIndex = std::uint32_t (DvHostImp::*)(std::uint16_t, DvObjPtr&, bool);
+  return Forward<DvHostImp>("DvHost::GetISCSITarget", static_cast<ByIndex>(&DvHostImp::GetISCSITarget), index, out,
+                            enumerate);
+}
+
+std::uint32_t DvHost::GetISCSITarget(const char* id, DvObjPtr& out, bool enumerate) {
+  using ById = std::uint32_t (DvHostImp::*)(const char*, DvObjPtr&, bool);
+  return Forward<DvHostImp>("DvHost::GetISCSITarget", static_cast<ById>(&DvHostImp::GetISCSITarget), id, out,
+                            enumerate);
+}
+
+std::uint32_t DvHost::EnumISCSITargets() {
+  return Forward<DvHostImp>("DvHost::EnumISCSITargets", &DvHostImp::EnumISCSITargets);
+}
+
+std::uint32_t DvHost::ClearISCSITargetList() {
+  return Forward<DvHostImp>("DvHost::ClearISCSITargetList", &DvHostImp::ClearISCSITargetList);
 }
 
 DvObjPtr GetDvHost() {

@@ -1,9 +1,9 @@
 #pragma once
 // The host facade: the one root of the device object tree, created on first use by GetDvHost
-// and deleted by DestroyDvHost. Until the host object is built, its implementation is the
-// implementation base with the host's type code: it reads nothing and holds no adapters.
+// and deleted by DestroyDvHost (dv_host_imp.h holds what it does).
 
 #include <cstdint>
+#include <string>
 
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_plor_obj.h"
@@ -16,6 +16,28 @@ class DvHost : public DvPlorObj {
   explicit DvHost(WithoutImplementation) : DvPlorObj(nullptr) {}
 
   DvResult refresh(std::uint32_t flags) override;
+
+  // ---- Host facts ----
+  std::uint32_t getOSVersion(std::string& out);
+  std::uint32_t getOSType(std::uint32_t* type);
+  std::uint32_t getPlatformType(std::uint32_t* type);
+  // The system UUID of the SMBIOS tables as 32 hex digits; 1 when there is none.
+  std::uint32_t getSystemGUID(std::string& out);
+  const char* GetMgmtDevId();
+
+  // ---- Adapters ----
+  std::uint32_t GetPhyAdaptersCount();
+  std::uint32_t GetPhyAdapter(std::uint16_t index, DvObjPtr& out);
+  // The adapter of that id, or the adapter holding a port, function or device of that id.
+  std::uint32_t GetPhyAdapter(const char* id, DvObjPtr& out);
+  std::uint32_t GetPhyAdapterFromMACAddress(const char* mac, DvObjPtr& out);
+
+  // ---- iSCSI targets and initiator ----
+  std::uint32_t GetISCSITargetsCount(bool enumerate);
+  std::uint32_t GetISCSITarget(std::uint16_t index, DvObjPtr& out, bool enumerate);
+  std::uint32_t GetISCSITarget(const char* id, DvObjPtr& out, bool enumerate);
+  std::uint32_t EnumISCSITargets();
+  std::uint32_t ClearISCSITargetList();
 };
 
 // A holder of the host, created (and refreshed once) on first use; the holder carries one

@@ -100,7 +100,10 @@ void DvUtility::GetOSInfo(DvOSInfo& info) {
 }
 
 void DvUtility::SetIscsiPaths(std::uint32_t osType, DvOSInfo& info) {
-  if (osType == kDvOsEsxi) info.connectionClassDir = "/sys/class/iscsi_connection";
+  if (osType == kDvOsEsxi) {
+    info.sessionClassDir = "/sys/class/iscsi_session";
+    info.connectionClassDir = "/sys/class/iscsi_connection";
+  }
   GetOSInfo(info);
 }
 

@@ -9,6 +9,18 @@ namespace {
 constexpr MissingImplementationRow kRows[] = {
     // ---- DvHost ----
     {"DvHost::refresh", "DvHostImp", 6},
+    {"DvHost::getOSVersion", "DvHostImp", 6},
+    {"DvHost::getOSType", "DvHostImp", 6},
+    {"DvHost::getPlatformType", "DvHostImp", 6},
+    {"DvHost::getSystemGUID", "DvHostImp", 6},
+    {"DvHost::GetMgmtDevId", "DvHostImp", 0},
+    {"DvHost::GetPhyAdaptersCount", "DvHostImp", 0},
+    {"DvHost::GetPhyAdapter", "DvHostImp", 6},
+    {"DvHost::GetPhyAdapterFromMACAddress", "DvHostImp", 6},
+    {"DvHost::GetISCSITargetsCount", "DvHostImp", 0},
+    {"DvHost::GetISCSITarget", "DvHostImp", 6},
+    {"DvHost::EnumISCSITargets", "DvHostImp", 6},
+    {"DvHost::ClearISCSITargetList", "DvHostImp", 6},
 
     // ---- DvPhysicalAdapter ----
     {"DvPhysicalAdapter::GetPhyPortsCount", "DvPhysicalAdapterImp", 0},
