@@ -44,7 +44,7 @@ TEST_F(WholeRunTest, EveryRunDeletesItsHostLast) {
        at = trace.find("STARTING DestroyDvHost()", at + 1)) {
     ++runsTraced;
     // The host object's own destructor runs inside DestroyDvHost.
-    const std::size_t destructor = trace.find("ObjectDestructor -  m_nObjHandle: 0  objectType = 1 ", at);
+    const std::size_t destructor = trace.find("STARTING DvHostImp::~DvHostImp", at);
     const std::size_t returning = trace.find("RETURNING DestroyDvHost()", at);
     ASSERT_NE(destructor, std::string::npos);
     EXPECT_LT(destructor, returning);

@@ -8,6 +8,8 @@
 
 #include "objects/facades.h"
 #include "objects/missing_implementation.h"
+#include "fwtool/front_end.h"
+#include "host_fixture.h"
 #include "test_host.h"
 
 namespace skelder::objects {
@@ -15,7 +17,9 @@ namespace {
 
 using runtime::testing::ReadFile;
 
-class FacadesTest : public runtime::testing::HostRootTest {};
+class FacadesTest : public runtime::testing::HostRootTest {
+  testing::StandIn<HostEntries> hostEntries_{testing::WithoutStorageLibraries()};
+};
 
 template <class Facade, class... Args>
 std::function<std::unique_ptr<DvPlorObj>()> Make(Args... args) {
@@ -33,9 +37,9 @@ TEST_F(FacadesTest, EveryFacadeMakesItsImplementationWithItsTypeCode) {
     const char* name;
     std::function<std::unique_ptr<DvPlorObj>()> make;
     std::uint32_t type;
-    const char* id = "";  // the facades made from records name themselves
+    const char* id = "";  // the facades made from records name themselves; null: the host's name
   } cases[] = {
-      {"DvHost", Make<DvHost>(), 1},
+      {"DvHost", Make<DvHost>(), 1, nullptr},
       {"DvPhysicalAdapter", Make<DvPhysicalAdapter>(), 2},
       {"DvPhysicalPort", Make<DvPhysicalPort>(), 3},
       {"DvFunction", Make<DvFunction>(), 4},
@@ -57,7 +61,9 @@ TEST_F(FacadesTest, EveryFacadeMakesItsImplementationWithItsTypeCode) {
   for (const Case& c : cases) {
     std::unique_ptr<DvPlorObj> facade = c.make();
     EXPECT_EQ(facade->GetObjectType(), c.type) << c.name;
-    EXPECT_STREQ(facade->GetId(), c.id) << c.name;
+    char hostName[256] = {};
+    fwtool::GetHostName(hostName, sizeof hostName);
+    EXPECT_STREQ(facade->GetId(), c.id == nullptr ? hostName : c.id) << c.name;
   }
 }
 
@@ -111,8 +117,7 @@ TEST_F(FacadesTest, OneHostHandedOutUntilDestroyed) {
     EXPECT_EQ(first.As<DvFunction>(), nullptr);
     EXPECT_EQ(first->GetRefCount(), 2u);
     EXPECT_EQ(first->GetObjectType(), kDvHostObject);
-    // The host's implementation is the base until the host object is built: it reads nothing.
-    EXPECT_EQ(first->refresh(kDvRefreshAll), kDvFailed);
+    EXPECT_EQ(first->refresh(kDvRefreshAll), kDvOk);
   }
   DestroyDvHost();
   {
