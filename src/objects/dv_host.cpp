@@ -82,6 +82,56 @@ std::uint32_t DvHost::ClearISCSITargetList() {
   return Forward<DvHostImp>("DvHost::ClearISCSITargetList", &DvHostImp::ClearISCSITargetList);
 }
 
+std::uint32_t DvHost::refreshISCSITargets() {
+  return Forward<DvHostImp>("DvHost::refreshISCSITargets", &DvHostImp::refreshISCSITargets);
+}
+
+std::uint32_t DvHost::RemoveTarget(const char* id) {
+  return Forward<DvHostImp>("DvHost::RemoveTarget", &DvHostImp::RemoveTarget, id);
+}
+
+std::uint32_t DvHost::RemoveISCSIStaticTarget(std::string name) {
+  return Forward<DvHostImp>("DvHost::RemoveISCSIStaticTarget", &DvHostImp::RemoveISCSIStaticTarget, name);
+}
+
+std::uint32_t DvHost::ISNSServerAdd(const std::string& address) {
+  return Forward<DvHostImp>("DvHost::ISNSServerAdd", &DvHostImp::ISNSServerAdd, address);
+}
+
+std::uint32_t DvHost::GetISNSServerCount() {
+  return Forward<DvHostImp>("DvHost::GetISNSServerCount", &DvHostImp::GetISNSServerCount);
+}
+
+std::uint32_t DvHost::GetISNSServer(std::uint32_t index, std::string& out) {
+  return Forward<DvHostImp>("DvHost::GetISNSServer", &DvHostImp::GetISNSServer, index, out);
+}
+
+std::uint32_t DvHost::ISNSServerRemove() {
+  return Forward<DvHostImp>("DvHost::ISNSServerRemove", &DvHostImp::ISNSServerRemove);
+}
+
+std::uint32_t DvHost::ISNSServerRefresh() {
+  return Forward<DvHostImp>("DvHost::ISNSServerRefresh", &DvHostImp::ISNSServerRefresh);
+}
+
+std::uint32_t DvHost::SetISCSICHAPSharedSecret() {
+  return Forward<DvHostImp>("DvHost::SetISCSICHAPSharedSecret", &DvHostImp::SetISCSICHAPSharedSecret);
+}
+
+std::uint32_t DvHost::GetISCSIInitiatorName(std::string& out) {
+  return Forward<DvHostImp>("DvHost::GetISCSIInitiatorName", &DvHostImp::GetISCSIInitiatorName, out);
+}
+
+std::uint32_t DvHost::SetISCSIInitiatorName(const std::string& name) {
+  return Forward<DvHostImp>("DvHost::SetISCSIInitiatorName", &DvHostImp::SetISCSIInitiatorName, name);
+}
+
+std::uint32_t DvHost::AddISCSIStaticTarget(const char* name, const DvStaticPortal* portals, std::uint32_t count,
+                                           DvISCSITarget** out, const char* interfaceName) {
+  return Forward<DvHostImp>("DvHost::AddISCSIStaticTarget", &DvHostImp::AddISCSIStaticTarget, name, portals, count, out,
+                            interfaceName);
+}
+
 DvObjPtr GetDvHost() {
   DvObjPtr holder;
   if (!HostLock().Lock(INFINITE)) return holder;

@@ -10,6 +10,16 @@
 
 namespace skelder::objects {
 
+class DvISCSITarget;
+
+// A portal of a static target: IPv4 in network byte order (0: the portal is IPv6), IPv6, port.
+struct DvStaticPortal {
+  std::uint32_t ipv4 = 0;
+  std::uint8_t ipv6[16] = {};
+  std::uint16_t port = 0;
+};
+static_assert(sizeof(DvStaticPortal) == 24);
+
 class DvHost : public DvPlorObj {
  public:
   DvHost();
@@ -38,6 +48,20 @@ class DvHost : public DvPlorObj {
   std::uint32_t GetISCSITarget(const char* id, DvObjPtr& out, bool enumerate);
   std::uint32_t EnumISCSITargets();
   std::uint32_t ClearISCSITargetList();
+  // Enumerates again; the number of targets.
+  std::uint32_t refreshISCSITargets();
+  std::uint32_t RemoveTarget(const char* id);
+  std::uint32_t AddISCSIStaticTarget(const char* name, const DvStaticPortal* portals, std::uint32_t count,
+                                     DvISCSITarget** out, const char* interfaceName);
+  std::uint32_t RemoveISCSIStaticTarget(std::string name);
+  std::uint32_t ISNSServerAdd(const std::string& address);
+  std::uint32_t GetISNSServerCount();
+  std::uint32_t GetISNSServer(std::uint32_t index, std::string& out);
+  std::uint32_t ISNSServerRemove();
+  std::uint32_t ISNSServerRefresh();
+  std::uint32_t SetISCSICHAPSharedSecret();
+  std::uint32_t GetISCSIInitiatorName(std::string& out);
+  std::uint32_t SetISCSIInitiatorName(const std::string& name);
 };
 
 // A holder of the host, created (and refreshed once) on first use; the holder carries one

@@ -16,6 +16,7 @@
 namespace skelder::objects {
 
 class DvHost;
+struct DvStaticPortal;
 class DvPhysicalAdapter;
 class DvISCSITarget;
 
@@ -46,8 +47,22 @@ class DvHostImp : public DvPlorObjImp {
   std::uint32_t GetISCSITargetsCount(bool enumerate);
   std::uint32_t GetISCSITarget(std::uint16_t index, DvObjPtr& out, bool enumerate);
   std::uint32_t GetISCSITarget(const char* id, DvObjPtr& out, bool enumerate);
+  std::uint32_t refreshISCSITargets();
+  std::uint32_t RemoveTarget(const char* id);
+  std::uint32_t AddISCSIStaticTarget(const char* name, const DvStaticPortal* portals, std::uint32_t count,
+                                     DvISCSITarget** out, const char* interfaceName);
+  std::uint32_t RemoveISCSIStaticTarget(const std::string& name);
+  std::uint32_t ISNSServerAdd(const std::string& address);
+  std::uint32_t GetISNSServerCount();
+  std::uint32_t GetISNSServer(std::uint32_t index, std::string& out);
+  std::uint32_t ISNSServerRemove();
+  std::uint32_t ISNSServerRefresh();
+  std::uint32_t SetISCSICHAPSharedSecret();
+  std::uint32_t GetISCSIInitiatorName(std::string& out);
+  std::uint32_t SetISCSIInitiatorName(const std::string& name);
 
   bool CanRefreshData() const { return m_bCanRefreshData; }
+  bool TargetsEnumerated() const { return m_bTargetsEnumerated; }
   // The version gate's answer, as a library of another version would give it (tests).
   void SetCanRefreshDataForTesting(bool can) { m_bCanRefreshData = can; }
   const DvOSInfo& OsInfo() const { return m_OsInfo; }
@@ -55,7 +70,7 @@ class DvHostImp : public DvPlorObjImp {
  private:
   void DeleteAdapters();
   bool BuildAdapters();
-  std::uint32_t EnumNodeTargets(const std::list<std::string>& targets);
+  bool OffloadInterface(std::string& name, const char* where);
   bool RunIscsiCommand(const std::string& command, std::string& output, const char* where);
 
   std::vector<DvPhysicalAdapter*> mPhyAdapters;

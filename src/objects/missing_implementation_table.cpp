@@ -21,6 +21,18 @@ constexpr MissingImplementationRow kRows[] = {
     {"DvHost::GetISCSITarget", "DvHostImp", 6},
     {"DvHost::EnumISCSITargets", "DvHostImp", 6},
     {"DvHost::ClearISCSITargetList", "DvHostImp", 6},
+    {"DvHost::refreshISCSITargets", "DvHostImp", 0},
+    {"DvHost::RemoveTarget", "DvHostImp", 6},
+    {"DvHost::AddISCSIStaticTarget", "DvHostImp", 6},
+    {"DvHost::RemoveISCSIStaticTarget", "DvHostImp", 6},
+    {"DvHost::ISNSServerAdd", "DvHostImp", 6},
+    {"DvHost::GetISNSServerCount", "DvHostImp", 0},
+    {"DvHost::GetISNSServer", "DvHostImp", 6},
+    {"DvHost::ISNSServerRemove", "DvHostImp", 6},
+    {"DvHost::ISNSServerRefresh", "DvHostImp", 6},
+    {"DvHost::SetISCSICHAPSharedSecret", "DvHostImp", 6},
+    {"DvHost::GetISCSIInitiatorName", "DvHostImp", 6},
+    {"DvHost::SetISCSIInitiatorName", "DvHostImp", 6},
 
     // ---- DvPhysicalAdapter ----
     {"DvPhysicalAdapter::GetPhyPortsCount", "DvPhysicalAdapterImp", 0},
@@ -156,14 +168,44 @@ constexpr MissingImplementationRow kRows[] = {
     {"DvFCoELun::GetFCoELunInfo", "DvFCoELunImp", 6},
 
     // ---- DvISCSITarget ----
+    {"DvISCSITarget::GetISCSITargetInfo", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::GetPortal", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::GetLun", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::GetISCSILunCount", "DvISCSITargetImp", 0},
+    {"DvISCSITarget::GetPersistentLoginCount", "DvISCSITargetImp", 0},
+    {"DvISCSITarget::GetISCSISessionsCount", "DvISCSITargetImp", 0},
+    {"DvISCSITarget::GetPortalsCount", "DvISCSITargetImp", 0},
+    {"DvISCSITarget::GetDiscoveryPortalsCount", "DvISCSITargetImp", 0},
+    {"DvISCSITarget::AddPortal", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::SetTargetAlias", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::AddPersistency", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::RemovePersistentLogins", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::GetPersistentLogin", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::AddSession", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::RemoveSession", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::AddDiscoveryPortal", "DvISCSITargetImp", 6},
+    {"DvISCSITarget::RemoveDiscoveryPortal", "DvISCSITargetImp", 6},
 
     // ---- DvISCSILun ----
+    {"DvISCSILun::GetISCSILunInfo", "DvISCSILunImp", 6},
 
     // ---- DvPortal ----
+    {"DvPortal::AddTarget", "DvPortalImp", 6},
+    {"DvPortal::IsMatch", "DvPortalImp", 0},
+    {"DvPortal::GetTargetsCount", "DvPortalImp", 0},
+    {"DvPortal::GetTarget", "DvPortalImp", 6},
+    {"DvPortal::GetPortalInfo", "DvPortalImp", 6},
+    {"DvPortal::RefreshSendTargets", "DvPortalImp", 6},
 
     // ---- DvISCSISession ----
+    {"DvISCSISession::GetISCSISessionInfo", "DvISCSISessionImp", 6},
+    {"DvISCSISession::GetISCSISessionStats", "DvISCSISessionImp", 6},
+    {"DvISCSISession::GetConnectionCount", "DvISCSISessionImp", 0},
+    {"DvISCSISession::GetConnection", "DvISCSISessionImp", 6},
+    {"DvISCSISession::DetachFromTarget", "DvISCSISessionImp", 6},
 
     // ---- DvISCSIConnection ----
+    {"DvISCSIConnection::GetISCSIConnectionInfo", "DvISCSIConnectionImp", 6},
 
 };
 
