@@ -12,6 +12,7 @@ void ParseFcoeFunction(ObjectReader& r, Function& fn) {
   fn.fcoe.enabled = true;
   fn.fcoe.host_no = r.U32("host_no", 0);
   fn.fcoe.on_node = r.Word("transport", {"native", "node"}, "native") == "node";
+  fn.fcoe.driver_name = r.String("driver_name", "");
   fn.fcoe.online = r.Bool("online", true);
   fn.fcoe.wwnn = r.Unsigned("wwnn", std::numeric_limits<std::uint64_t>::max(), 0);
   fn.fcoe.wwpn = r.Unsigned("wwpn", std::numeric_limits<std::uint64_t>::max(), 0);

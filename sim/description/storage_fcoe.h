@@ -15,6 +15,8 @@ struct FcoeFunction {
   std::uint32_t host_no = 0;  // SCSI host number; 0: assigned at load
   // false: the storage driver answers on a management connection; true: on its character node.
   bool on_node = false;
+  // The driver name the port records carry; empty: the storage driver's own.
+  std::string driver_name;
   bool online = true;
   std::uint64_t wwnn = 0;  // 0: made from the MAC address
   std::uint64_t wwpn = 0;

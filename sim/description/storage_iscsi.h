@@ -16,6 +16,8 @@ struct IscsiFunction {
   std::uint32_t host_no = 0;  // SCSI host number; 0: assigned at load
   // false: the storage driver answers on a management connection; true: on its character node.
   bool on_node = false;
+  // The driver name the port records carry; empty: the storage driver's own.
+  std::string driver_name;
   bool bound = true;          // an offload driver instance is bound (uio entry)
   std::string iqn;
   // One session per target, in order.

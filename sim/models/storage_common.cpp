@@ -178,7 +178,7 @@ void WritePciRecord(std::uint8_t* r, const Hba& hba, bool with_chip_rev) {
 void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
   const Function& fn = *hba.fn;
   std::memset(r, 0, kIscsiPortRecordSize);
-  WriteHead(r, hba, driver);
+  WriteHead(r, hba, fn.iscsi.driver_name.empty() ? driver : fn.iscsi.driver_name.c_str());
   PutText(r, 369, 256, IscsiName(fn));
   std::memcpy(r + 625, fn.mac.data(), 6);
   PutU16(r, 631, kIscsiTcpPort);
@@ -200,7 +200,7 @@ void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
 void WriteFcoePortRecord(std::uint8_t* r, const Hba& hba, FcoeForm form, const char* driver) {
   const Function& fn = *hba.fn;
   std::memset(r, 0, kFcoePortRecordSize);
-  WriteHead(r, hba, driver);
+  WriteHead(r, hba, fn.fcoe.driver_name.empty() ? driver : fn.fcoe.driver_name.c_str());
   bool online = FcoeOnline(hba);
   PutU64(r, 369, Wwnn(hba));
   PutU64(r, 377, Wwpn(hba));

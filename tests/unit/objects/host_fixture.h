@@ -48,6 +48,13 @@ inline HostScenario* gHost = nullptr;
 constexpr std::uint32_t kFcoeHandleBase = 100;
 constexpr std::uint32_t kIscsiHandleBase = 200;
 
+// The number of times `word` stands in `text`.
+inline std::size_t Count(const std::string& text, const std::string& word) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
+  return n;
+}
+
 inline void Log(const std::string& text) { gHost->log += text + " "; }
 
 template <class Record>

@@ -17,12 +17,7 @@ using testing::HostProbe;
 using testing::HostTest;
 using testing::Nic;
 
-// Count occurrences of `word` in `text`.
-std::size_t Count(const std::string& text, const std::string& word) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) ++n;
-  return n;
-}
+using testing::Count;
 
 class HostRefreshTest : public HostTest {
  protected:
