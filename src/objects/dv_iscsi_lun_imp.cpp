@@ -9,7 +9,7 @@ namespace skelder::objects {
 
 DvISCSILunImp::DvISCSILunImp(DvISCSILun* lun, const char* targetName, const std::list<DvSessionPair>& sessions,
                              DvHctl address)
-    : DvPlorObjImp(lun, kDvISCSILunObject), mLun(address.lun), mAddress(address) {
+    : DvPlorObjImp(lun, kDvISCSILunObject), mAddress(address) {
   MethodTrace trace("DvISCSILunImp::DvISCSILunImp()");
   mInfo.lunNumber = static_cast<std::uint32_t>(address.lun);
   mInfo.sessions = sessions;

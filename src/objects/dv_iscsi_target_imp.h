@@ -161,7 +161,6 @@ class DvISCSILunImp : public DvPlorObjImp {
   std::uint32_t PopulateInfo();
 
   DvISCSILunInfo mInfo;
-  std::uint64_t mLun;
   std::string mGenericDevice;
   DvHctl mAddress;
 };
