@@ -76,7 +76,7 @@ int ParseSMBIOSForUUID(std::uint8_t uuid[16], const std::uint8_t* area, std::siz
   const std::uint32_t tableAddress = U32At(entry + 0x18);
   const std::uint16_t count = U16At(entry + 0x1C);
   std::vector<std::uint8_t> table(tableLength, 0);
-  const std::uint32_t rc = read(tableAddress, table.data(), tableLength);
+  const std::uint32_t rc = tableLength == 0 ? 0 : read(tableAddress, table.data(), tableLength);
   if (rc != 0) {
     TraceLevel(kTraceDebug, "VykmapiGetBIOS failed at addr(%016" PRIX64 ") len(%u) ret(%u)\r\n",
                static_cast<std::uint64_t>(tableAddress), static_cast<unsigned>(tableLength), rc);

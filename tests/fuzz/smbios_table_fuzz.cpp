@@ -16,6 +16,7 @@ std::size_t gSize = 0;
 
 std::uint32_t ReadInput(std::uint64_t address, void* buffer, std::uint32_t length) {
   if (buffer == nullptr) return 5;  // as the BIOS entry answers a null buffer
+  if (length == 0) return 0;
   std::memset(buffer, 0, length);
   if (address >= gSize) return 106;
   const std::size_t n = std::min<std::size_t>(length, gSize - address);
