@@ -21,7 +21,9 @@ constexpr WordName kGlobalWords[] = {
     {"max_paths", 0},    {"max_ports", 4}, {"temperature", 20}, {"mfw_version", 24},
     {"running_bundle", 28}, {"phy_upgrade_status", 40},
 };
-constexpr WordName kPortWords[] = {{"link_status", 4}};
+constexpr WordName kPortWords[] = {
+    {"link_status", 4}, {"ext_phy_version", 12}, {"link_flap", 0x214}, {"link_changes", 0x218}, {"transceiver", 0x598},
+};
 constexpr WordName kFunctionWords[] = {{"flags", 40}};
 
 // The largest element of each section, so that the sections keep to their own places.
@@ -117,6 +119,38 @@ void ParseChip(ObjectReader& parent, ChipSpec* chip) {
   if (!r) return;
   if (std::optional<ObjectReader> p = r->Object("public")) ParsePublic(*p, &chip->public_area);
   if (std::optional<ObjectReader> live = r->Object("live_cfg1")) ParseNvmCfg1(*live, &chip->live_cfg1);
+  if (const nlohmann::json* list = r->Array("fec")) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      ObjectReader item((*list)[i], Index(r->PathOf("fec"), i));
+      FecCounterSpec f;
+      f.port = item.U32("port");
+      if (f.port >= 4) item.Fail("port", "must be below 4");
+      for (const char* kind : {"corrected", "uncorrected"}) {
+        const nlohmann::json* values = item.Array(kind);
+        if (values == nullptr) continue;
+        if (values->size() > 4) item.Fail(kind, "holds at most four counters");
+        std::uint32_t* out = kind[0] == 'c' ? f.corrected : f.uncorrected;
+        for (std::size_t k = 0; k < values->size(); ++k) {
+          out[k] = static_cast<std::uint32_t>(
+              ReadUnsigned((*values)[k], Index(item.PathOf(kind), k), std::numeric_limits<std::uint32_t>::max()));
+        }
+      }
+      item.Finish();
+      chip->fec.push_back(f);
+    }
+  }
+  if (const nlohmann::json* list = r->Array("lanes")) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      ObjectReader item((*list)[i], Index(r->PathOf("lanes"), i));
+      LaneSpec l;
+      l.lane = item.U32("lane");
+      if (l.lane >= 4) item.Fail("lane", "must be below 4");
+      l.autoneg = item.U32("autoneg", 0);
+      l.forced = item.U32("forced", 0);
+      item.Finish();
+      chip->lanes.push_back(l);
+    }
+  }
   if (std::optional<ObjectReader> phy = r->Object("phy_upgrade")) {
     chip->phy_upgrade.in_progress_reads = phy->U32("in_progress_reads", 0);
     chip->phy_upgrade.result = phy->U32("result", 3);

@@ -7,7 +7,9 @@
 //                       "ports": [{"port": 1, "link_status": "0x11", "words": {"0x214": "0x0102"}}],
 //                       "functions": [{"function": 2, "mac": "00:0e:1e:a0:00:06", "words": {"0x28": 1}}]},
 //            "live_cfg1": {"mf_mode": 1, "port_mode": 2},
-//            "phy_upgrade": {"in_progress_reads": 2, "result": 3}}
+//            "phy_upgrade": {"in_progress_reads": 2, "result": 3},
+//            "fec": [{"port": 1, "corrected": [1, 2, 3, 4], "uncorrected": [5, 0, 0, 1]}],
+//            "lanes": [{"lane": 2, "autoneg": "0x3", "forced": "0x5"}]}
 //
 // The management firmware's public area: register 0x8C20 points at it (0 with "present": false),
 // its descriptors at +12, +16, +20, +24 give the global, path, port and function sections, whose
@@ -20,6 +22,15 @@
 // the flash's NVM_CFG1 at the build, and changes only when the adapter is rebooted
 // (`skelder-simhost reboot`). After an external-PHY upload the global word 10 reads 1 for
 // `in_progress_reads` reads, then `result` (default 3, done).
+// Named words: global "max_paths", "max_ports", "temperature" (word 5), "mfw_version",
+// "running_bundle", "phy_upgrade_status" (word 10); port "link_status" (word 1),
+// "ext_phy_version" (word 3), "link_flap" (0x214: byte 0 state, byte 1 count), "link_changes"
+// (0x218), "transceiver" (0x598: byte 1 the module type); function "flags" (word 10).
+// "fec": a port's FEC error counters. On the Lkp edition the four registers of each kind
+// (0x900000 + 0x200 x port + 0x310BC on); on Lka element 0 is the FireCode counter and element 1
+// the Reed-Solomon counter of the port. Absent elements read 0.
+// "lanes": a lane's register at lane x 0x8000 + 0x1A20020 ("autoneg") and + 0x1A200C0 ("forced").
+
 
 #include <cstdint>
 #include <map>
@@ -55,10 +66,24 @@ struct PhyUpgradeSpec {
   std::uint32_t result = 3;
 };
 
+struct FecCounterSpec {
+  std::uint32_t port = 0;
+  std::uint32_t corrected[4] = {};
+  std::uint32_t uncorrected[4] = {};
+};
+
+struct LaneSpec {
+  std::uint32_t lane = 0;
+  std::uint32_t autoneg = 0;
+  std::uint32_t forced = 0;
+};
+
 struct ChipSpec {
   PublicAreaSpec public_area;
   NvmCfg1Spec live_cfg1;  // absent: the flash's NVM_CFG1
   PhyUpgradeSpec phy_upgrade;
+  std::vector<FecCounterSpec> fec;
+  std::vector<LaneSpec> lanes;
 };
 
 void ParseChip(ObjectReader& parent, ChipSpec* chip);

@@ -13,8 +13,16 @@
 // at 0x2000 and 0x3000, each {sequence, count, reserved, count entries of {type, offset,
 // length, 0, 0}, CRC}; the images follow from 0x4000, each at the next 4 KiB boundary unless it
 // names its "offset". An image is an NVM_CFG1 built from fields ("cfg", nvm_cfg1.h, 4,240
-// bytes) or bytes of an image ("size", "fill", "file", "patches"). Both copies list every image
-// unless they say otherwise:
+// bytes), an image built from its content (sim/images/current_images.h), or bytes of an image
+// ("size", "fill", "file", "patches"):
+//   "option_rom": [{"code_type": 0, "revision": 3, "clp": true, "code_revision": "0x1203",
+//                   "blocks": 2}, {"code_type": 3, "machine": "0x8664", "pe_version": "0x50003",
+//                   "compressed": true}]   boot agents, FCode, UEFI drivers; the last one is last
+//   "vpd": {"name": "...", "keywords": [["PN", "..."], ["EC", "A0"]], "rv": true}
+//   "version_text": "WYC 8.10.3"   sixteen characters in byte-swapped words (at 16 for images 17
+//                                  and 20, else at 0)
+//   "init_hw": "1.2.3.4", "pldm": "1.2.3.4"   the init-hw and PLDM images' versions
+// Both copies list every image unless they say otherwise:
 //   "sequence" (copy 0: 1, copy 1: 0), "count" (the count word; entries beyond the images are
 //   zero and the CRC covers them), "crc" (the CRC word as given), "erased" (4 KiB of 0xFF),
 //   "entries" ([{"type", "offset", "length"}] instead of the images).
@@ -33,6 +41,7 @@ struct FlashImage {
   std::uint32_t type = 0;
   std::optional<std::uint32_t> offset;
   NvmCfg1Spec cfg;  // present: built from fields
+  std::optional<std::vector<std::uint8_t>> built;  // built from a description of its content
   ImageSpec bytes;  // otherwise
 };
 

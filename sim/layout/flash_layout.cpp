@@ -43,6 +43,8 @@ bool FlashBytes(const Host& host, const FlashSpec& spec, std::vector<std::uint8_
     std::vector<std::uint8_t> data;
     if (image.cfg.present) {
       data = NvmCfg1Bytes(image.cfg);
+    } else if (image.built) {
+      data = *image.built;
     } else if (!ImageBytes(host, image.bytes, &data, error)) {
       return false;
     }

@@ -151,6 +151,30 @@ bool PhyUpgradeWord(SimContext& ctx, const Adapter& a, std::uint32_t* value) {
   return true;
 }
 
+// The FEC counter and lane registers the description gives (reviduv_chip.h).
+bool CounterWord(const ChipSpec& chip, std::uint32_t address, std::uint32_t* value) {
+  constexpr std::uint32_t kLkaFireCode[2][4] = {{0x8000A8, 0x8000B8, 0x8000C0, 0x8000C4},
+                                                {0x8000C8, 0x8000D8, 0x8000E0, 0x8000E4}};
+  constexpr std::uint32_t kLkaReedSolomon[2][4] = {{0x801408, 0x801808, 0x801C08, 0x802008},
+                                                   {0x801410, 0x801810, 0x801C10, 0x802010}};
+  for (const FecCounterSpec& f : chip.fec) {
+    const std::uint32_t lkp = kLkpFecBase + kLkpFecPortStride * f.port;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+      if (address == lkp + 4 * k) return *value = f.corrected[k], true;
+      if (address == lkp + 16 + 4 * k) return *value = f.uncorrected[k], true;
+    }
+    if (address == kLkaFireCode[0][f.port]) return *value = f.corrected[0], true;
+    if (address == kLkaFireCode[1][f.port]) return *value = f.uncorrected[0], true;
+    if (address == kLkaReedSolomon[0][f.port]) return *value = f.corrected[1], true;
+    if (address == kLkaReedSolomon[1][f.port]) return *value = f.uncorrected[1], true;
+  }
+  for (const LaneSpec& l : chip.lanes) {
+    if (address == l.lane * kLaneStride + kLaneAutoneg) return *value = l.autoneg, true;
+    if (address == l.lane * kLaneStride + kLaneForced) return *value = l.forced, true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value) {
@@ -162,6 +186,7 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
     case 0x9778: *value = 0; return true;
     default: break;
   }
+  if (CounterWord(a.current.chip, address, value)) return true;
   const bool global_word10 = address == kSectionArea + kGlobalSection + kPhyUpgradeStatusOffset;
   if (global_word10 && a.current.chip.public_area.global_bytes > kPhyUpgradeStatusOffset &&
       a.current.chip.public_area.present && PhyUpgradeWord(ctx, a, value)) {

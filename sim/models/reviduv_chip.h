@@ -8,6 +8,8 @@
 //   0x8C80    kCfgPointer: the word at +4 is kCfg1Offset, the live copy lies at 0xE20000 + it
 //   0x9760    0 (bit 0: auxiliary power)        0x9778  0 (faults aim at it as "command.3")
 //   0xE0642C  the flash size code: log2(size of nvm.bin) - 17, 0 to 7
+//   FEC counters (Lka table, Lkp 0x9310BC + 0x200 x port on), lane registers: the description's
+//   "fec" and "lanes"
 //   public base: first word; +12, +16, +20, +24 the section descriptors
 //   (element words << 16 | offset / 4, sections at 0xE20000 + offset)
 // A described register ("registers") or a lasting write takes the place of any of these.
@@ -28,6 +30,13 @@ inline constexpr std::uint32_t kCfg1Offset = 0x8000;
 inline constexpr std::uint32_t kCfgPointer = kSectionArea + kCfg1Offset - 8;
 // The global block's word 10: the external-PHY upgrade state (1 in progress, 3 done).
 inline constexpr std::uint32_t kPhyUpgradeStatusOffset = 40;
+// FEC error counters of the Lkp edition: four corrected, then four uncorrected words a port.
+inline constexpr std::uint32_t kLkpFecBase = 0x900000 + 0x310BC;
+inline constexpr std::uint32_t kLkpFecPortStride = 0x200;
+// A lane's register of the Lkp edition.
+inline constexpr std::uint32_t kLaneStride = 0x8000;
+inline constexpr std::uint32_t kLaneAutoneg = 0x1A20020;
+inline constexpr std::uint32_t kLaneForced = 0x1A200C0;
 
 // A word the chip model answers; false when the address is none of the model's.
 bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value);

@@ -5,7 +5,9 @@
 // offset 0, then the data from offset 0) is applied as the management firmware does once the
 // data covers the header's length: the image of that type is replaced (in place when it fits,
 // else after the last image) and the directory copy not in use is rewritten with the entry, the
-// sequence + 1 and a fresh CRC, so it becomes the one in use. Data without such a header is
+// sequence + 1 and a fresh CRC, so it becomes the one in use; an iSCSI or FCoE boot block (types
+// 29, 31), which the library sends without its last four bytes, is completed with the CRC-32 of
+// the block, little-endian. Data without such a header is
 // accepted and kept in the session only. An external-PHY upload starts the firmware's PHY
 // upgrade (reviduv_chip.h). The live NVM_CFG1 copy of the chip does not change until a reboot.
 // Faults: "nvm.read", "nvm.begin", "nvm.data", "nvm.phy_data"; a "driver_status" goes to +28,
@@ -19,6 +21,7 @@
 
 #include "sim/bytes.h"
 #include "sim/flash_format.h"
+#include "sim/images/nvram_image.h"
 #include "sim/journal.h"
 #include "sim/models/native_common.h"
 #include "sim/models/registers.h"
@@ -47,6 +50,8 @@ constexpr std::uint32_t kHeaderSize = 32;
 constexpr std::uint32_t kHeaderVersion = 3;
 constexpr std::uint32_t kFirstImageOffset = 0x4000;
 constexpr std::uint32_t kImageAlignment = 0x1000;
+constexpr std::uint32_t kIscsiBootType = 29;
+constexpr std::uint32_t kFcoeBootType = 31;
 
 struct Session {
   std::uint32_t kind = 0;
@@ -150,6 +155,11 @@ std::uint32_t Upload(MgmtCall& call, std::uint8_t* block, bool phy) {
     s.applied = true;
     std::vector<std::uint8_t> image(s.data);
     image.resize(s.length, 0);
+    if (s.type == kIscsiBootType || s.type == kFcoeBootType) {
+      // The firmware completes a storage boot block with its CRC.
+      const std::uint32_t crc = images::Crc32(image);
+      for (int i = 0; i < 4; ++i) image.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    }
     if (!ApplyImage(call, s.type, image)) return kStatusFailed;
   }
   return 0;

@@ -997,9 +997,75 @@ struct VF_STATS {
 };
 static_assert(sizeof(SRIOV_SWITCH_INFO) == 64 && sizeof(VF_INFO) == 64 && sizeof(VF_STATS) == 72);
 
-struct NUXX_FW_INFO;
-struct NUXX_FW_INFO_EX;
-struct DECODED_SFP_DATA;
+// The VPD of a current-family adapter's NVM (5,190 bytes): the identifier string and the tags of
+// the read-only section, the last one "P#" holding the identifier string again.
+struct __attribute__((packed)) NUXX_VPD_TAG {
+  char tag_name[3];  // two characters and a zero
+  std::uint8_t tag_len;
+  std::uint8_t tag_data[251];  // a zero-terminated text; the "YB" keyword's raw bytes
+};
+static_assert(sizeof(NUXX_VPD_TAG) == 255);
+inline constexpr std::size_t kNuxxVpdTags = 20;
+struct __attribute__((packed)) NUXX_VPD_INFO {
+  char product_name[82];  // at most 80 characters, ended by a zero
+  std::uint16_t product_name_len;  // the identifier string's own length
+  std::uint32_t no_tags;
+  std::uint16_t vpd_len;  // not written
+  NUXX_VPD_TAG vpd_tags[kNuxxVpdTags];
+};
+static_assert(sizeof(NUXX_VPD_INFO) == 5190 && offsetof(NUXX_VPD_INFO, vpd_tags) == 90);
+
+// Current-family firmware information, the firmware tool's form (5,259 bytes); texts of 16
+// bytes, each ended by a zero.
+struct __attribute__((packed)) NUXX_FW_INFO {
+  std::uint32_t unused;  // not written
+  char mfw_ver[16];      // running management firmware
+  char zot_ver[16];      // option ROM images
+  NUXX_VPD_INFO vpd;
+  std::uint8_t pad[2];
+  char wyc_ver[16];      // configuration utility
+  char yzb_ver[15];      // multi-image bundle "%d.%d.%d"
+};
+static_assert(offsetof(NUXX_FW_INFO, vpd) == 36 && offsetof(NUXX_FW_INFO, wyc_ver) == 5228 &&
+              sizeof(NUXX_FW_INFO) == 5259);
+
+// Current-family firmware information (6,104 bytes, versions 2 to 5); texts of 128 bytes, each
+// ended by a zero. Fields of a higher version than the record's are not written.
+inline constexpr std::size_t kNuxxFwTextSize = 128;
+struct NUXX_FW_INFO_EX {
+  std::uint32_t version;
+  char mfw_ver[kNuxxFwTextSize];
+  char zot_ver[kNuxxFwTextSize];
+  NUXX_VPD_INFO vpd;
+  std::uint8_t pad[2];
+  char wyc_ver[kNuxxFwTextSize];
+  char yzb_ver[kNuxxFwTextSize];
+  char ext_phy_fw_ver[kNuxxFwTextSize];  // "%d.%d.%d\n", versions 2 to 5
+  std::uint32_t active_bundle;           // versions 3 to 5
+  char init_hw[kNuxxFwTextSize];         // versions 4 and 5
+  std::uint32_t mfg_kit_version;         // version 5
+  std::uint32_t mfg_time;
+  char pldm_version[16];
+  std::uint8_t reserved[112];
+};
+static_assert(offsetof(NUXX_FW_INFO_EX, vpd) == 260 && offsetof(NUXX_FW_INFO_EX, wyc_ver) == 5452 &&
+              offsetof(NUXX_FW_INFO_EX, active_bundle) == 5836 && offsetof(NUXX_FW_INFO_EX, mfg_kit_version) == 5968 &&
+              offsetof(NUXX_FW_INFO_EX, pldm_version) == 5976 && sizeof(NUXX_FW_INFO_EX) == 6104);
+
+// A current-family port's transceiver module (versions 1 and 2; 544 bytes, 520 filled): the
+// pages at two-wire addresses A0h and A2h (A2h only when A0h byte 92 bit 6 announces digital
+// diagnostics) and, with version 2, the module status: byte 0 inserted, 1 transmitter disabled,
+// 2 transmitter reset, 3 receive loss (0xFF for a query that failed; all ones when the pages
+// could not be read).
+struct DECODED_SFP_DATA {
+  std::uint32_t version;
+  std::uint8_t page_a0[256];
+  std::uint8_t page_a2[256];
+  std::uint32_t module_status;
+  std::uint8_t reserved[24];
+};
+static_assert(offsetof(DECODED_SFP_DATA, page_a2) == 260 && offsetof(DECODED_SFP_DATA, module_status) == 516 &&
+              sizeof(DECODED_SFP_DATA) == 544);
 
 // The upgrade request of the extended start (72 bytes, passed by value).
 struct SecureUpgradeRequest {

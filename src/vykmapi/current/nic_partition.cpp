@@ -191,22 +191,9 @@ std::uint32_t Refused(const char* format, ...) {
   return VYKMAPI_INVALID_PARAMETER;
 }
 
-// Identification for a writer: its status, 98 when the chip's live copies could not be read, 8
-// for a layout newer than this library writes.
 std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, Live* live) {
   if (!live->ok()) return VYKMAPI_MEMALLOC;
-  IdentifyReads reads;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, live->cfg.get(), live->pub.get(), &reads); s != 0) return s;
-  if (!reads.Complete()) {
-    MapiDebugPrint(kLogError, "%s() the chip's configuration could not be read (%u, %u)\r\n", routine,
-                   reads.public_status, reads.cfg_status);
-    return VYKMAPI_READ_REGISTER_FAILED;
-  }
-  if (rec->is_incompatible != 0) {
-    MapiDebugPrint(kLogError, "%s() NVM CFG layout is not compatible\r\n", routine);
-    return VYKMAPI_INTERNAL_DATA_ERROR;
-  }
-  return VYKMAPI_OK;
+  return ::IdentifyForWrite(rec, routine, live->cfg.get(), live->pub.get());
 }
 
 // The NVM function index of the record's own function; 5 when it lies beyond the sixteen.

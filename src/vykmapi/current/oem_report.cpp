@@ -36,15 +36,15 @@ void CopyText(char (&out)[N], std::string_view text) {
 }
 
 // The VPD part and serial numbers of the firmware information.
-void TakeVpdTags(const VpdBlock& vpd, OemPortInfo* info) {
+void TakeVpdTags(const NUXX_VPD_INFO& vpd, OemPortInfo* info) {
   if (vpd.no_tags == 0) MapiDebugPrint(kLogError, "get_sfp_fw_info_per_func() VPD Tags Zero\n");
-  const std::uint32_t count = vpd.no_tags < kVpdTagCount ? vpd.no_tags : kVpdTagCount;
+  const std::uint32_t count = vpd.no_tags < kNuxxVpdTags ? vpd.no_tags : kNuxxVpdTags;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const VpdTag& tag = vpd.vpd_tags[i];
-    const std::string name(Field(tag.name, sizeof tag.name));
-    const std::string_view data = Field(reinterpret_cast<const char*>(tag.data), sizeof tag.data);
+    const NUXX_VPD_TAG& tag = vpd.vpd_tags[i];
+    const std::string name(Field(tag.tag_name, sizeof tag.tag_name));
+    const std::string_view data = Field(reinterpret_cast<const char*>(tag.tag_data), sizeof tag.tag_data);
     MapiDebugPrint(kLogInfo, "get_sfp_fw_info_per_func() tag_name (%s)\r\n", name.c_str());
-    MapiDebugPrint(kLogInfo, "get_sfp_fw_info_per_func() tag_len (%d)\r\n", tag.length);
+    MapiDebugPrint(kLogInfo, "get_sfp_fw_info_per_func() tag_len (%d)\r\n", tag.tag_len);
     MapiDebugPrint(kLogInfo, "get_sfp_fw_info_per_func() tag_data (%.*s)\r\n", static_cast<int>(data.size()),
                    data.data());
     if (::strcasecmp(name.c_str(), "PN") == 0) CopyText(info->model, data);
@@ -192,15 +192,15 @@ std::uint32_t get_sfp_fw_info_per_func(AdapterRecord* rec, OemPortInfo* info) {
   module.version = 1;
   const std::uint32_t rc = g_sources.sfp_pages(rec, &module);
   if (rc == VYKMAPI_OK) {
-    MapiDebugPrint(kLogInfo, "SFP Type 0x%X 0x%X\n", module.a0[0], module.a0[0]);
+    MapiDebugPrint(kLogInfo, "SFP Type 0x%X 0x%X\n", module.page_a0[0], module.page_a0[0]);
     decode_sfp_report_values(&info->texts, &info->diagnostics, info->lanes, module);
-    if (IsQsfpIdentifier(module.a0[0])) {
+    if (IsQsfpIdentifier(module.page_a0[0])) {
       info->module_kind = 1;
-      info->connector = module.a0[130];
+      info->connector = module.page_a0[130];
       MapiDebugPrint(kLogInfo, "This is QSFP\n");
     } else {
       info->module_kind = 0;
-      info->connector = module.a0[2];
+      info->connector = module.page_a0[2];
       MapiDebugPrint(kLogInfo, "Normal SFP Installed\n");
     }
   } else {

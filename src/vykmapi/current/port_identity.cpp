@@ -149,6 +149,22 @@ std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPu
   return 0;
 }
 
+std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, std::uint8_t* nvm_cfg1, McpPublicData* pub,
+                               bool check_layout) {
+  IdentifyReads reads;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nvm_cfg1, pub, &reads); s != 0) return s;
+  if (!reads.Complete()) {
+    MapiDebugPrint(kLogError, "%s() the chip's configuration could not be read (%u, %u)\r\n", routine,
+                   reads.public_status, reads.cfg_status);
+    return VYKMAPI_READ_REGISTER_FAILED;
+  }
+  if (check_layout && rec->is_incompatible != 0) {
+    MapiDebugPrint(kLogError, "%s() NVM CFG layout is not compatible\r\n", routine);
+    return VYKMAPI_INTERNAL_DATA_ERROR;
+  }
+  return VYKMAPI_OK;
+}
+
 std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub) {
   if (rec->link_state != kLinkUp) rec->phy_link_speed_mbps = 0;
   if (rec->uMaxPhyPorts == 0) {

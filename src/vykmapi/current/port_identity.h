@@ -21,6 +21,11 @@ struct IdentifyReads {
 // The status of the register 0x9778 read, the only way it fails.
 std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub,
                                IdentifyReads* reads = nullptr);
+// Identification for a routine that writes the NVM: identification's status; 98 when the chip's
+// public area or live NVM_CFG1 copy could not be read (a writer would work from zeros); with
+// `check_layout`, 8 for an NVM_CFG1 layout newer than this library writes. Logged with `routine`.
+std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, std::uint8_t* nvm_cfg1 = nullptr,
+                               McpPublicData* pub = nullptr, bool check_layout = true);
 // The link speed (`phy_link_speed_mbps`) from the port's link status word on the chip, and the
 // additional media information from the port block of `pub`; the read's status.
 std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub);

@@ -40,7 +40,7 @@ class ConfigEntriesTest : public EntriesTest {
 };
 
 // A record buffer for the entries whose records the family routines lay out.
-alignas(8) std::uint8_t g_record[4096];
+alignas(8) std::uint8_t g_record[8192];
 template <typename T>
 T* Record(std::uint32_t version = 0) {
   std::memset(g_record, 0, sizeof g_record);
@@ -95,11 +95,12 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetVLANTableCfg(h, Record<VLAN_TABLE>()); },
        VYKMAPI_DRIVER_COMMUNICATE_ERROR, "GetTzraNicVLanCfg() failed 28"},
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetDecodedSFPData(h, Record<DECODED_SFP_DATA>()); },
-       VYKMAPI_NOT_SUPPORTED_NIC, "JVD_SFP_Decode_Cmd() return VYKMAPI_NOT_SUPPORTED_NIC"},
+       VYKMAPI_UNSUPPORTED_VERSION, "JVD_SFP_Decode_Cmd() unsupported version 0"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetDecodedSFPData(h, Record<DECODED_SFP_DATA>()); },
        VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDecodedSFPData() return VYKMAPI_NOT_SUPPORTED_NIC"},
+      // The adapter's NVM holds no magic word.
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetNUXXFwInfo(h, Record<NUXX_FW_INFO>()); },
-       VYKMAPI_NOT_SUPPORTED_NIC, "GetNUXXFwInfo() return VYKMAPI_NOT_SUPPORTED_NIC"},
+       VYKMAPI_EEPROM_CORRUPTED, "VykmapiGetNUXXFwInfo() return 58"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetNUXXFwInfoEx(h, nullptr); }, VYKMAPI_NOT_SUPPORTED_NIC,
        "VykmapiGetNUXXFwInfoEx() return VYKMAPI_NOT_SUPPORTED_NIC"},
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetNUXXFwInfoEx(h, nullptr); }, VYKMAPI_INVALID_PARAMETER,

@@ -24,6 +24,7 @@ struct CurrentSpec {
   int bus = 0x5e;  // also the MACs' key, so adapters of one host need buses of their own
   int pci_device = 0;
   std::string driver = "3.50.11";
+  std::string firmware = "mfw 8.30.0.0";  // the driver's firmware text
   int ports = 2;
   int functions_per_port = 1;  // function f lies on port f % ports
   int first_interface = 10;    // vmnic10, vmnic11, ... by function number
@@ -43,7 +44,7 @@ inline std::string CurrentAdapterJson(const CurrentSpec& s) {
       if (!fns.empty()) fns += ", ";
       fns += R"({"function": )" + std::to_string(f) + R"(, "interface": ")" + s.Interface(f) + R"(", "mac": ")" +
              MacText(TestMac(static_cast<unsigned>(s.bus), static_cast<unsigned>(f))) +
-             R"(", "driver": {"name": "reviduv", "version": ")" + s.driver + R"(", "firmware": "mfw 8.30.0.0"}})";
+             R"(", "driver": {"name": "reviduv", "version": ")" + s.driver + R"(", "firmware": ")" + s.firmware + R"("}})";
     }
     if (!ports.empty()) ports += ", ";
     ports += R"({"link": {"speed": 25000}, "functions": [)" + fns + "]}";

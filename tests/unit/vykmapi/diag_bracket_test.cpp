@@ -22,7 +22,7 @@ struct Bracketed {
 
 std::vector<Bracketed> BracketedEntries() {
   static std::uint32_t length = 64;
-  static std::uint32_t block[256];  // room for the largest record
+  static std::uint32_t block[2048];  // room for the largest record
   static ZOT_PARAMS zot = [] {
     ZOT_PARAMS z{};
     z.version = 3;
@@ -74,12 +74,13 @@ std::vector<Bracketed> BracketedEntries() {
        VYKMAPI_DRIVER_COMMUNICATE_ERROR},
       {"VykmapiSetFLRCfg (family refused)", "vmnic3", [](std::uint32_t h) { return VykmapiSetFLRCfg(h, 0); },
        VYKMAPI_NOT_SUPPORTED_NIC},
+      // The adapter's NVM holds no magic word: 58.
       {"VykmapiGetNUXXFwInfo", "vmnic3",
        [](std::uint32_t h) { return VykmapiGetNUXXFwInfo(h, reinterpret_cast<NUXX_FW_INFO*>(block)); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_EEPROM_CORRUPTED},
       {"VykmapiGetNUXXFwInfoEx", "vmnic3",
        [](std::uint32_t h) { return VykmapiGetNUXXFwInfoEx(h, reinterpret_cast<NUXX_FW_INFO_EX*>(block)); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_EEPROM_CORRUPTED},
       // The adapter's flash holds no NVM_CFG1 image: 1.
       {"VykmapiGetNUXXNicPartCfg", "vmnic3",
        [](std::uint32_t h) { return VykmapiGetNUXXNicPartCfg(h, reinterpret_cast<NUXX_NIC_PART_CFG*>(block)); },
