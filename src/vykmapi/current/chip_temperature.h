@@ -5,6 +5,6 @@
 
 #include "vykmapi/adapter_record.h"
 
-// The global block's temperature word into the record's `temperature`: 36 for now (the port is
-// not identified for it yet), the record untouched.
+// The port identified, the global block's temperature word into the record's `temperature`;
+// identification's status.
 std::uint32_t get_curr_temperature_jvd(AdapterRecord* rec);

@@ -6,7 +6,9 @@
 #include "vykmapi/adapter_record.h"
 #include "vykmapi/param_values.h"
 
-// The mode (0 to 3) of record version 1: 36 (the NVM configuration image is not read yet).
+// The mode (0 to 3) of record version 1 from the NVM's NVM_CFG1: 54 for another version, 5 for
+// a stored mode above 3.
 std::uint32_t GetNUXXDDcbNvramCfg(AdapterRecord* rec, DcbNvramCfg* cfg);
-// Stores the mode (201 on success, takes effect after a reboot): 36 (not built yet).
+// Stores the mode: 201 (it takes effect after a reboot); 5 above 3, 54, 98 and 8 as the other
+// NVM_CFG1 writers.
 std::uint32_t SetNUXXDDcbNvramCfg(AdapterRecord* rec, const DcbNvramCfg* cfg);

@@ -12,7 +12,8 @@
 int GetRoCECurVal(AdapterRecord* rec, char* value, std::uint32_t* len);
 int GetRoCECurMtuVal(AdapterRecord* rec, char* value, std::uint32_t* len);
 int GetFECCurVal(AdapterRecord* rec, char* value, std::uint32_t* len);
-// FEC text 0 to 4 (cut to 8 bits): recorded, then set; 16 refused, 201 not taken by the driver.
+// FEC text 0 to 4: recorded, then set; 16 refused (any other number), the driver's status when it
+// does not take the mode.
 int SetFECModeCurVal(AdapterRecord* rec, const char* new_value);
 
 // Value lists: the pair of value text and display text, each terminated, and one more zero;
@@ -25,8 +26,15 @@ std::uint32_t GetRoCEMtuEnumFromSysfs(AdapterRecord* rec, char* list, std::uint3
 struct LinkDataBlock {
   std::uint64_t slot[23];
 };
-// FEC mode and error counters of the port: 36 (not built yet; the words stay as they are).
+// FEC mode (bit 27 FireCode, bit 28 Reed-Solomon, else 0) and the port's error counters: Lkp sums
+// its four registers of each kind, Lka reads the mode's pair (0 for mode 0), Wkb leaves them.
 std::uint32_t get_fec_data(AdapterRecord* rec, std::uint32_t* fec_mode, std::uint32_t* corrected,
                            std::uint32_t* uncorrected);
-// The published link state words of the port: 36 (not built yet; the block stays as it is).
+// The port's published link state into the block's slots (0, 1, 3 to 7, 9 to 11, 16 to 19, and
+// 22 on Lkp); the others stay as the caller set them, and so does slot 0 when the NVM's port
+// mode cannot be read.
 std::uint32_t get_link_data(AdapterRecord* rec, LinkDataBlock* out);
+// The port's master lane from NVM_CFG1 (`nvm_cfg1`, 4,240 bytes): Wkb's first lane map (1 beyond
+// port 3); the others' lane-to-port map, the last matching lane (no match leaves *lane). Always 0.
+std::uint32_t get_master_lane_for_port(const AdapterRecord* rec, std::uint32_t port, std::uint32_t* lane,
+                                       const std::uint8_t* nvm_cfg1);

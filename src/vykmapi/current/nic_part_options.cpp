@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "vykmapi/current/nvm_options.h"
 #include "vykmapi/mapi_log.h"
 
 namespace {
@@ -104,4 +105,104 @@ void DumpNicPartOptionValues(const NicPartOptionValues* v) {
   DumpArray("mac", &v->mac[0][0], 32);
   DumpArray("node_wwn", &v->node_wwn[0][0], 32);
   DumpArray("port_wwn", &v->port_wwn[0][0], 32);
+}
+
+namespace {
+
+// One option of a bulk read: its id, entity kind, value size and the field it fills.
+enum class Entity : std::uint8_t { kGlobal, kPort, kFunction };
+struct OptionRow {
+  std::uint16_t id;
+  Entity kind;
+  std::uint32_t size;
+  std::size_t offset;
+};
+#define NPO(field) offsetof(NicPartOptionValues, field)
+constexpr OptionRow kPartitionRows[] = {
+    {117, Entity::kGlobal, 1, NPO(device_capabilities)},
+    {70, Entity::kGlobal, 1, NPO(sriov_enable)},
+    {9, Entity::kGlobal, 1, NPO(mf_mode)},
+    {31, Entity::kPort, 1, NPO(zot_link_speed)},
+    {30, Entity::kPort, 1, NPO(drvr_flow_control)},
+    {122, Entity::kPort, 1, NPO(default_enabled_protocol)},
+    {28, Entity::kPort, 1, NPO(option_28)},
+    {99, Entity::kPort, 8, NPO(port_mac)},
+    {74, Entity::kFunction, 1, NPO(num_vfs_per_pf)},
+    {95, Entity::kFunction, 1, NPO(bandwidth_weight)},
+    {96, Entity::kFunction, 1, NPO(max_bandwidth)},
+    {92, Entity::kFunction, 1, NPO(func_personality)},
+    {187, Entity::kFunction, 1, NPO(func_hide)},
+    {202, Entity::kFunction, 1, NPO(rdma_enablement)},
+    {213, Entity::kFunction, 1, NPO(npar_enabled_protocol)},
+    {1, Entity::kFunction, 8, NPO(mac)},
+    {93, Entity::kFunction, 8, NPO(node_wwn)},
+    {94, Entity::kFunction, 8, NPO(port_wwn)},
+};
+constexpr OptionRow kBootAgentRows[] = {
+    {9, Entity::kGlobal, 1, NPO(mf_mode)},
+    {59, Entity::kPort, 1, NPO(zot_option_rom)},
+    {63, Entity::kPort, 1, NPO(zot_banner_enabled)},
+    {61, Entity::kPort, 1, NPO(zot_banner_timeout)},
+    {62, Entity::kPort, 1, NPO(zot_hot_key)},
+    {31, Entity::kPort, 1, NPO(zot_link_speed)},
+    {22, Entity::kPort, 1, NPO(option_22)},
+    {23, Entity::kPort, 1, NPO(zot_preboot_wol)},
+    {69, Entity::kFunction, 1, NPO(zot_boot_protocol)},
+    {133, Entity::kFunction, 1, NPO(zot_vlan_enabled)},
+    {132, Entity::kFunction, 1, NPO(zot_vlan_id)},
+    {74, Entity::kFunction, 1, NPO(num_vfs_per_pf)},
+};
+#undef NPO
+
+constexpr std::uint16_t kCloseOption = 9;
+constexpr std::uint32_t kCloseLength = 4;
+
+template <std::size_t N>
+std::uint32_t ReadOptions(AdapterRecord* rec, const OptionRow (&rows)[N], NicPartOptionValues* values) {
+  std::memset(values, 0, sizeof *values);
+  MapiDebugPrint(kLogInfo, "total_params %d\n", static_cast<int>(N));
+  std::uint16_t flags = kOptionFirst;
+  bool first = true;
+  for (const OptionRow& row : rows) {
+    const bool global = row.kind == Entity::kGlobal;
+    const std::uint32_t entities = global ? 1 : row.kind == Entity::kPort ? 4 : 16;
+    const std::uint32_t words = row.size / 4 == 0 ? 1 : row.size / 4;  // u32 fields per entity
+    for (std::uint32_t e = 0; e < entities; ++e) {
+      if (global) {
+        flags = first ? kOptionFirst : 0;
+      } else {
+        flags = static_cast<std::uint16_t>(first ? kOptionEntity | kOptionFirst : kOptionEntity);
+      }
+      first = false;
+      std::uint8_t value[8] = {};
+      if (std::uint32_t s = vyk_lkp_get_nvm_cfg_option(rec, row.id, flags, static_cast<std::uint8_t>(e), value, row.size);
+          s != 0) {
+        MapiDebugPrint(kLogError, global ? "GetLkPNvmCfgConfig vyk_lkp_get_nvm_cfg_option failed NVM_TYPE_GLOBAL"
+                                         : "GetLkPNvmCfgConfig vyk_lkp_get_nvm_cfg_option failed PORT_FUNC");
+        return s;
+      }
+      auto* field = reinterpret_cast<std::uint8_t*>(values) + row.offset + 4 * words * e;
+      if (row.size == 1) {
+        const std::uint32_t widened = value[0];
+        std::memcpy(field, &widened, sizeof widened);
+      } else {
+        std::memcpy(field, value, 4 * words);
+      }
+    }
+  }
+  // The closing read ends the sequence; its answer is not needed.
+  std::uint8_t close[kCloseLength] = {};
+  vyk_lkp_get_nvm_cfg_option(rec, kCloseOption, static_cast<std::uint16_t>(flags | kOptionLast), 0, close,
+                             kCloseLength);
+  return VYKMAPI_OK;
+}
+
+}  // namespace
+
+std::uint32_t GetLkPNvmCfgConfig(AdapterRecord* rec, NicPartOptionValues* values) {
+  return ReadOptions(rec, kPartitionRows, values);
+}
+
+std::uint32_t GetLkPNvmCfgBootConfig(AdapterRecord* rec, NicPartOptionValues* values) {
+  return ReadOptions(rec, kBootAgentRows, values);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "vykmapi/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 struct NicPartOptionValues {
@@ -48,3 +49,10 @@ void CountNicPartNVMCfgChanges(const NicPartOptionValues* now, const NicPartOpti
 void FillNicPartNVMCfgValues(const NicPartOptionValues* now, const NicPartOptionValues* before, NvmCfgOption* out);
 // Every array on standard output.
 void DumpNicPartOptionValues(const NicPartOptionValues* values);
+
+// The partition options read option by option through the driver (globals once, port options
+// for ports 0 to 3, function options for functions 0 to 15) in one transaction, closed by a read
+// of option 9: 0, or the first failed read's status (the record cleared first).
+std::uint32_t GetLkPNvmCfgConfig(AdapterRecord* rec, NicPartOptionValues* values);
+// The same over the boot agent's options (the multi-function mode and the boot-agent fields).
+std::uint32_t GetLkPNvmCfgBootConfig(AdapterRecord* rec, NicPartOptionValues* values);

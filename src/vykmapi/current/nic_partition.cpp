@@ -11,6 +11,7 @@
 #include "vykmapi/current/board_skus.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
+#include "vykmapi/current/partition_flags.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/entry.h"
@@ -21,35 +22,9 @@
 
 namespace {
 
-// Function flags of the partition record.
-constexpr std::uint8_t kFnEnabled = 0x01;
-constexpr std::uint8_t kFnEthernet = 0x02;
-constexpr std::uint8_t kFnIscsi = 0x04;
-constexpr std::uint8_t kFnFcoe = 0x08;
-constexpr std::uint8_t kFnRoce = 0x10;
-constexpr std::uint8_t kFnIwarp = 0x20;
-constexpr std::uint8_t kFnStorageModifier = 0x80;
-// Port flags.
-constexpr std::uint32_t kPortRoce = 0x08;
-constexpr std::uint32_t kPortIwarp = 0x10;
-// Mode flags.
-constexpr std::uint32_t kModePartitions = 0x01;
-constexpr std::uint32_t kModeRdmaOff = 0x02;
-constexpr std::uint32_t kModeTkmo = 0x04;
-// Capability bits.
-constexpr std::uint32_t kCapEthernet = 2;
-constexpr std::uint32_t kCapIscsi = 4;
-constexpr std::uint32_t kCapFcoe = 8;
-constexpr std::uint32_t kCapRoce = 16;
-constexpr std::uint32_t kCapIwarp = 32;
-
-constexpr std::uint32_t kMfSingle = 1;
-constexpr std::uint32_t kMfPartitions = 3;
-constexpr std::uint32_t kMfTkmo = 7;
 constexpr std::uint32_t kWkbVfLimit = 120;
 constexpr std::uint32_t kLkaVfLimit = 192;
 constexpr std::uint32_t kSriovVfLimit = 127;
-constexpr std::uint32_t kMaxBandwidth = 100;
 constexpr std::uint16_t kOptionNumberOfVfs = 74;
 constexpr std::uint16_t kOptionEnableSriov = 70;
 constexpr std::uint16_t kOwnTransaction = 0x1E;
@@ -63,9 +38,7 @@ struct Image {
 std::uint32_t ReadImage(AdapterRecord* rec, Image* image) {
   image->bytes.reset(new (std::nothrow) std::uint8_t[kNvmCfg1Size]());
   if (!image->bytes) return VYKMAPI_MEMALLOC;
-  std::uint32_t offset = 0, length = 0;
-  if (std::uint32_t s = nvm_find_image(rec->service_name, kNvmCfg1Type, &offset, &length); s != 0) return s;
-  return secure_nvm_read(rec->service_name, offset, kNvmCfg1Size, image->get(), 1);
+  return ReadNvmCfg1Image(rec, image->get());
 }
 
 // The live copies identification reads.
@@ -103,15 +76,6 @@ bool WriteName(std::uint8_t* cfg, std::uint32_t at, std::uint64_t name) {
   return first || second;
 }
 
-// Flow control: the record's code and the NVM's bits (0 auto-negotiation, 1 receive, 2 transmit).
-constexpr std::uint32_t kFlowToNvm[] = {1, 4, 2, 6, 0};
-std::uint32_t FlowFromNvm(std::uint32_t bits) {
-  if ((bits & 1) != 0) return 0;
-  if ((bits & 6) == 6) return 3;
-  if ((bits & 2) != 0) return 2;
-  if ((bits & 4) != 0) return 1;
-  return 4;
-}
 
 // The capability rules by port count for a function whose NVM byte is zero.
 std::uint32_t PortCountCaps(const AdapterRecord* rec, std::uint32_t f, std::uint32_t d) {
@@ -179,17 +143,6 @@ std::uint32_t ModeFlags(const std::uint8_t* cfg, std::uint32_t* flags) {
   return VYKMAPI_OK;
 }
 
-// A refused value: logged, 5.
-std::uint32_t Refused(const char* format, ...) SKELDER_PRINTF(1, 2);
-std::uint32_t Refused(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  MapiDebugPrint(kLogError, "%s", text);
-  return VYKMAPI_INVALID_PARAMETER;
-}
 
 std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, Live* live) {
   if (!live->ok()) return VYKMAPI_MEMALLOC;
@@ -204,15 +157,34 @@ std::uint32_t OwnFunctionIndex(const AdapterRecord* rec, const char* routine, st
   return VYKMAPI_INVALID_PARAMETER;
 }
 
-struct Bandwidths {
-  bool update[kNvmCfg1Functions] = {};
-  std::uint32_t min[kNvmCfg1Functions] = {};
-  std::uint32_t max[kNvmCfg1Functions] = {};
-};
+}  // namespace
 
-// Applies the changed bandwidths to the live functions on the record's bus; true when all were
-// taken.
-bool ApplyBandwidths(const AdapterRecord* rec, const Bandwidths& bw) {
+std::uint32_t PartitionRefused(const char* format, ...) {
+  char text[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  MapiDebugPrint(kLogError, "%s", text);
+  return VYKMAPI_INVALID_PARAMETER;
+}
+
+std::uint32_t FlowControlFromNvm(std::uint32_t bits) {
+  if ((bits & 1) != 0) return 0;
+  if ((bits & 6) == 6) return 3;
+  if ((bits & 2) != 0) return 2;
+  if ((bits & 4) != 0) return 1;
+  return 4;
+}
+
+bool FlowControlToNvm(std::uint32_t code, std::uint32_t* bits) {
+  constexpr std::uint32_t kFlowToNvm[] = {1, 4, 2, 6, 0};
+  if (code >= std::size(kFlowToNvm)) return false;
+  *bits = kFlowToNvm[code];
+  return true;
+}
+
+bool ApplyNparBandwidths(const AdapterRecord* rec, const NparBandwidths& bw, const char* routine) {
   bool all = true;
   for (std::uint32_t f = 0; f < kNvmCfg1Functions; ++f) {
     if (!bw.update[f]) continue;
@@ -233,12 +205,14 @@ bool ApplyBandwidths(const AdapterRecord* rec, const Bandwidths& bw) {
     MapiDebugPrint(kLogInfo, "[%s]->%x:%x:%x:%x %u  %u\n", name.c_str(), rec->pci_domain, rec->pci_bus, f / 8, f % 8,
                    b.minimum, b.maximum);
     if (name.empty() || vyk_native_set_npar_bw(name.c_str(), &b) != 0) {
-      MapiDebugPrint(kLogError, "SetNUXXNicPartCfg vyk_native_set_npar_bw() failed, Reboot required");
+      MapiDebugPrint(kLogError, "%s vyk_native_set_npar_bw() failed, Reboot required", routine);
       all = false;
     }
   }
   return all;
 }
+
+namespace {
 
 std::uint32_t StoreCfg(AdapterRecord* rec, const std::uint8_t* cfg) {
   return nvm_store_cfg(rec->service_name, "-cfg", cfg, kNvmCfg1Size);
@@ -286,7 +260,7 @@ std::uint32_t GetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
   if (std::uint32_t s = ModeFlags(nvm, &cfg->mode_flags); s != 0) return s;
   for (std::uint32_t p = 0; p < rec->uMaxPhyPorts; ++p) {
     NUXX_PORT_PART_CFG& port = cfg->port[p];
-    port.flow_control = static_cast<std::uint8_t>(FlowFromNvm(Cfg1Get(nvm, kPortFlowControl, PortArea(p))));
+    port.flow_control = static_cast<std::uint8_t>(FlowControlFromNvm(Cfg1Get(nvm, kPortFlowControl, PortArea(p))));
     port.port_flags = Cfg1Get(nvm, kPortFlags, PortArea(p));
     port.mac = ReadMac(nvm, kPortMacUpper + PortArea(p));
   }
@@ -350,23 +324,23 @@ std::uint32_t SetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
       const std::uint32_t v = fn.pf_allocation;
       const std::uint32_t phy = Cfg1Get(nvm, kPortPhyCfgUpper, PortArea(PortOf(rec, f)));
       if (((wkb || (rec->flags & kFlagLka) != 0) && v > limit) || v % 8 != 0) {
-        return Refused("SetNUXXNicPartCfg() invalid pf_allocation %u\r\n", v);
+        return PartitionRefused("SetNUXXNicPartCfg() invalid pf_allocation %u\r\n", v);
       }
       // The VF count field holds seven bits.
       if (v > (FieldMask(kFuncVfCount) >> kFuncVfCount.shift)) {
-        return Refused("SetNUXXNicPartCfg() pf_allocation %u does not fit the NVM\r\n", v);
+        return PartitionRefused("SetNUXXNicPartCfg() pf_allocation %u does not fit the NVM\r\n", v);
       }
       if (v != 0 && (phy & 0xFF) != 0 && (phy & 0x0C) == 0x0C) {
-        return Refused("SetNUXXNicPartCfg() pf_allocation %u is not allowed with this PHY configuration\r\n", v);
+        return PartitionRefused("SetNUXXNicPartCfg() pf_allocation %u is not allowed with this PHY configuration\r\n", v);
       }
       if (v != 0 && (fn.flags & (kFnIscsi | kFnFcoe)) != 0) {
-        return Refused("SetNUXXNicPartCfg() pf_allocation %u on a storage function\r\n", v);
+        return PartitionRefused("SetNUXXNicPartCfg() pf_allocation %u on a storage function\r\n", v);
       }
       path_sum[f & 1] += v;
       changed |= Cfg1Set(nvm, kFuncVfCount, v, FnArea(rec, f));
     }
     for (std::uint32_t path = 0; path < 2; ++path) {
-      if (path_sum[path] > limit) return Refused("SetNUXXNicPartCfg() VFs of a path exceed the limit (%u)\r\n", path_sum[path]);
+      if (path_sum[path] > limit) return PartitionRefused("SetNUXXNicPartCfg() VFs of a path exceed the limit (%u)\r\n", path_sum[path]);
     }
   }
   if (version >= 2) {
@@ -380,13 +354,16 @@ std::uint32_t SetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
   bool port_roce[kNvmCfg1Ports] = {}, port_iwarp[kNvmCfg1Ports] = {};
   for (std::uint32_t p = 0; p < rec->uMaxPhyPorts; ++p) {
     const NUXX_PORT_PART_CFG& port = cfg->port[p];
-    if (port.flow_control > 4) return Refused("SetNUXXNicPartCfg() unknown flow control %u\r\n", port.flow_control);
-    changed |= Cfg1Set(nvm, kPortFlowControl, kFlowToNvm[port.flow_control], PortArea(p));
+    std::uint32_t bits = 0;
+    if (!FlowControlToNvm(port.flow_control, &bits)) {
+      return PartitionRefused("SetNUXXNicPartCfg() unknown flow control %u\r\n", port.flow_control);
+    }
+    changed |= Cfg1Set(nvm, kPortFlowControl, bits, PortArea(p));
     port_roce[p] = (port.port_flags & kPortRoce) != 0;
     port_iwarp[p] = (port.port_flags & kPortIwarp) != 0;
     changed |= Cfg1Set(nvm, kPortFlags, port.port_flags & ~(kPortRoce | kPortIwarp), PortArea(p));
   }
-  Bandwidths bw;
+  NparBandwidths bw;
   std::uint32_t min_sum[kNvmCfg1Ports] = {};
   for (std::uint32_t f = 0; f < kNvmCfg1Functions; ++f) {
     const NUXX_FUNC_PART_CFG& fn = cfg->func[f];
@@ -394,7 +371,7 @@ std::uint32_t SetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
     const std::uint32_t area = FnArea(rec, f);
     const std::uint8_t flags = fn.flags;
     if ((flags & kFnIscsi) != 0 && (flags & kFnFcoe) != 0) {
-      return Refused("SetNUXXNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", f);
+      return PartitionRefused("SetNUXXNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", f);
     }
     const std::uint32_t cap = AdjustedCaps(rec, f, Cfg1Get(nvm, kFuncCaps, area), d);
     std::uint32_t personality = 0;
@@ -407,8 +384,8 @@ std::uint32_t SetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
     } else {
       changed |= Cfg1Set(nvm, kFuncRdma, ((flags & kFnRoce) != 0 ? 1 : 0) | ((flags & kFnIwarp) != 0 ? 2 : 0), area);
     }
-    if (fn.min_bw > kMaxBandwidth) return Refused("SetNUXXNicPartCfg() min_bw exceed 100, %u\r\n", fn.min_bw);
-    if (fn.max_bw > kMaxBandwidth) return Refused("SetNUXXNicPartCfg() max_bw exceed 100, %u\r\n", fn.max_bw);
+    if (fn.min_bw > kMaxBandwidth) return PartitionRefused("SetNUXXNicPartCfg() min_bw exceed 100, %u\r\n", fn.min_bw);
+    if (fn.max_bw > kMaxBandwidth) return PartitionRefused("SetNUXXNicPartCfg() max_bw exceed 100, %u\r\n", fn.max_bw);
     min_sum[p] += fn.min_bw;
     const bool min_changed = Cfg1Set(nvm, kFuncMinBw, fn.min_bw, area);
     const bool max_changed = Cfg1Set(nvm, kFuncMaxBw, fn.max_bw, area);
@@ -443,7 +420,7 @@ std::uint32_t SetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
     if (std::uint32_t s = StoreCfg(rec, nvm); s != 0) return s;
     return VYKMAPI_REBOOT_REQUIRED;
   }
-  const bool applied = ApplyBandwidths(rec, bw);
+  const bool applied = ApplyNparBandwidths(rec, bw, "SetNUXXNicPartCfg");
   if (std::uint32_t s = StoreCfg(rec, nvm); s != 0) return s;
   return applied ? VYKMAPI_OK : VYKMAPI_REBOOT_REQUIRED;
 }
@@ -463,7 +440,7 @@ std::uint32_t SetNUXXSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::u
   if (std::uint32_t s = IdentifyForWrite(rec, "SetNUXXSRIOVforSF", &live); s != 0) return s;
   Image image;
   if (std::uint32_t s = ReadImage(rec, &image); s != 0) return s;
-  if (vf_count > kSriovVfLimit) return Refused("SetNUXXSRIOVforSF() Invalid VF numbers  %u\n", vf_count);
+  if (vf_count > kSriovVfLimit) return PartitionRefused("SetNUXXSRIOVforSF() Invalid VF numbers  %u\n", vf_count);
   std::uint32_t index = 0;
   if (std::uint32_t s = OwnFunctionIndex(rec, "SetNUXXSRIOVforSF", &index); s != 0) return s;
   Cfg1Set(image.get(), kCfgSriov, enable != 0 ? 1 : 0);
@@ -473,7 +450,7 @@ std::uint32_t SetNUXXSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::u
 }
 
 std::uint32_t SetLKPSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::uint32_t vf_count) {
-  if (vf_count > kSriovVfLimit) return Refused("SetLKPSRIOVforSF() Invalid VF numbers  %u\n", vf_count);
+  if (vf_count > kSriovVfLimit) return PartitionRefused("SetLKPSRIOVforSF() Invalid VF numbers  %u\n", vf_count);
   std::uint32_t index = 0;
   if (std::uint32_t s = OwnFunctionIndex(rec, "SetLKPSRIOVforSF", &index); s != 0) return s;
   if (std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, kOptionNumberOfVfs, kOwnTransaction,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "runtime/trace.h"
 #include "vykmapi/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
@@ -31,3 +32,22 @@ std::uint32_t SetNUXXSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::u
 // The same through the driver's options 74 (VFs of the function) and 70 (SR-IOV on), each its own
 // transaction; 201 when both were written.
 std::uint32_t SetLKPSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::uint32_t vf_count);
+
+// A value a partition writer refuses: the text logged, 5.
+std::uint32_t PartitionRefused(const char* format, ...) SKELDER_PRINTF(1, 2);
+
+// Flow control of the partition record (0 auto-negotiated, 1 transmit, 2 receive, 3 both, 4 none)
+// and the NVM's bits (0 auto-negotiation, 1 receive, 2 transmit); false for a code above 4.
+std::uint32_t FlowControlFromNvm(std::uint32_t bits);
+bool FlowControlToNvm(std::uint32_t code, std::uint32_t* bits);
+
+// Bandwidths of the partition functions that changed.
+struct NparBandwidths {
+  bool update[16] = {};
+  std::uint32_t min[16] = {};
+  std::uint32_t max[16] = {};
+};
+// Gives the changed bandwidths to the running functions on the record's segment and bus (device
+// f / 8, function f mod 8; a minimum of 0 goes as 1); true when every one was taken. A failure is
+// logged under `routine`.
+bool ApplyNparBandwidths(const AdapterRecord* rec, const NparBandwidths& bw, const char* routine);

@@ -2,7 +2,7 @@
 // The current family's configuration that the configuration entry points call: SR-IOV and NIC
 // partitions (nic_partition.h for NVM_CFG1; through driver options for the Lkp edition) and the
 // Lkp edition's DCBX mode; the firmware information (fw_info.h) and the decoded transceiver
-// data (sfp_data.h). The routines declared here are not written yet: each answers 36.
+// data (sfp_data.h). SR-IOV and the DCBX mode are global options, read and written for entity 0.
 
 #include <cstdint>
 
@@ -13,7 +13,11 @@
 #include "vykmapi/param_values.h"
 
 std::uint32_t GetSRIOVforSFLKP(AdapterRecord* rec, std::uint32_t* enabled, std::uint32_t* vf_count);
+// The partition record (versions up to 8) from the options; 36 for an unknown multi-function mode.
 std::uint32_t GetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg);
+// Checks every value, then writes the changed options as one list: 0 when only bandwidths
+// changed and the running functions took them, else 201; 5 for a refused value, 98 when the
+// chip's configuration cannot be read.
 std::uint32_t SetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg);
 // The Lkp edition's DCBX mode through the driver's options.
 std::uint32_t GetLKPDcbNvramCfg(AdapterRecord* rec, DcbNvramCfg* cfg);

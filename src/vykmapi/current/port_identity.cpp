@@ -215,4 +215,10 @@ std::uint32_t read_image_bytes(AdapterRecord* rec, std::uint32_t base, std::uint
   return secure_nvm_read(rec->service_name, base + offset, length, out, 1);
 }
 
+std::uint32_t ReadNvmCfg1Image(AdapterRecord* rec, std::uint8_t* out) {
+  std::uint32_t offset = 0, length = 0;
+  if (std::uint32_t s = nvm_find_image(rec->service_name, kNvmCfg1Type, &offset, &length); s != 0) return s;
+  return secure_nvm_read(rec->service_name, offset, kNvmCfg1Size, out, 1);
+}
+
 void append_text(char* dst, const char* src) { std::memcpy(dst + std::strlen(dst), src, std::strlen(src) + 1); }

@@ -41,5 +41,7 @@ void nvm_mac_to_u64(std::uint64_t* out, std::uint32_t upper, std::uint32_t lower
 // `length` NVM bytes at base + offset.
 std::uint32_t read_image_bytes(AdapterRecord* rec, std::uint32_t base, std::uint32_t offset, std::uint32_t length,
                                std::uint8_t* out);
+// The NVM's NVM_CFG1 image (4,240 bytes) into `out`: the directory search's or the read's status.
+std::uint32_t ReadNvmCfg1Image(AdapterRecord* rec, std::uint8_t* out);
 // Appends src to dst; the caller gives room.
 void append_text(char* dst, const char* src);

@@ -66,15 +66,15 @@ TEST_F(BootEntriesTest, EachFamilyReachesItsRoutine) {
       {"vmnic0", false, [](std::uint32_t h, void* b, std::uint32_t*) { return VykmapiSetIscsiCfg(h, static_cast<std::uint32_t*>(b), 32); },
        "VykmapiSetIscsiCfg() SetTzraIscsiCfg() failed 28"},  // no NVRAM image
       {"vmnic3", false, [](std::uint32_t h, void* b, std::uint32_t* l) { return VykmapiGetFcoeCfg(h, static_cast<std::uint32_t*>(b), l); },
-       "VykmapiGetFcoeCfg() GetNUXXFcoeCfg() failed 36"},
+       "VykmapiGetFcoeCfg() GetNUXXFcoeCfg() failed 2"},  // the flash holds no FCoE block
       {"vmnic2", false, [](std::uint32_t h, void* b, std::uint32_t*) { return VykmapiSetFcoeCfg(h, static_cast<std::uint32_t*>(b), 32); },
        "VykmapiSetFcoeCfg() SetTzraFcoeCfg() failed 58"},  // an NVRAM without the magic
       {"vmnic3", false, [](std::uint32_t h, void* z, std::uint32_t*) { return VykmapiGetZOTParams(h, static_cast<ZOT_PARAMS*>(z)); },
-       "VykmapiGetZOTParams() GetNUXXZotCfg() failed 36"},
+       "VykmapiGetZOTParams() GetNUXXZotCfg() failed 1"},  // nor an NVM_CFG1 image
       {"vmnic3", true, [](std::uint32_t h, void* z, std::uint32_t*) { return VykmapiGetZOTParams(h, static_cast<ZOT_PARAMS*>(z)); },
-       "VykmapiGetZOTParams() GetLKAPrimeZotCfg() failed 36"},
+       "VykmapiGetZOTParams() GetLKAPrimeZotCfg() failed 5"},  // the driver has no boot-agent options
       {"vmnic3", true, [](std::uint32_t h, void* z, std::uint32_t*) { return VykmapiSetZOTParams(h, static_cast<ZOT_PARAMS*>(z)); },
-       "VykmapiSetZOTParams() SetLKPZotCfg() failed 36"},
+       "VykmapiSetZOTParams() SetLKPZotCfg() failed 5"},
       {"vmnic1", false, [](std::uint32_t h, void* z, std::uint32_t*) { return VykmapiSetZOTParams(h, static_cast<ZOT_PARAMS*>(z)); },
        "VykmapiSetZOTParams() SetKwadZotCfg() failed 28"},
       // Families without a routine are refused after diagnostic mode was taken.

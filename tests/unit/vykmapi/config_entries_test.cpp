@@ -67,8 +67,9 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
        VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetResourceConfig() not supported NIC card"},
       {"vmnic0", false, [&](std::uint32_t h) { return VykmapiGetSRIOVforSF(h, &a, &b); }, VYKMAPI_NOT_SUPPORTED_NIC,
        "VykmapiGetSRIOVforSF() GetSRIOVforSF() failed 36"},
-      {"vmnic3", true, [&](std::uint32_t h) { return VykmapiGetSRIOVforSF(h, &a, &b); }, VYKMAPI_NOT_SUPPORTED_NIC,
-       "VykmapiGetSRIOVforSF() GetSRIOVforSFLKP() failed 36"},
+      // The driver has no SR-IOV options for this adapter: 5.
+      {"vmnic3", true, [&](std::uint32_t h) { return VykmapiGetSRIOVforSF(h, &a, &b); }, VYKMAPI_INVALID_PARAMETER,
+       "VykmapiGetSRIOVforSF() GetSRIOVforSFLKP() failed 5"},
       // The adapter's flash holds no NVM_CFG1 image: 1.
       {"vmnic3", false, [&](std::uint32_t h) { return VykmapiSetSRIOVforSF(h, 1, 8); }, VYKMAPI_MEMALLOC,
        "VykmapiSetSRIOVforSF() SetNUXXSRIOVforSF() failed 1"},
@@ -81,7 +82,7 @@ TEST_F(ConfigEntriesTest, DispatchByFamilyAndEdition) {
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiGetSRIOVVFInfo(h, 3, Record<VF_INFO>()); },
        VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetSRIOVVFInfo() not supported NIC card"},
       {"vmnic3", true, [](std::uint32_t h) { return VykmapiGetNUXXNicPartCfg(h, Record<NUXX_NIC_PART_CFG>()); },
-       VYKMAPI_NOT_SUPPORTED_NIC, "GetLKPNicPartCfg() failed 36"},
+       VYKMAPI_INVALID_PARAMETER, "GetLKPNicPartCfg() failed 5"},
       {"vmnic3", false, [](std::uint32_t h) { return VykmapiSetNUXXNicPartCfg(h, Record<NUXX_NIC_PART_CFG>()); },
        VYKMAPI_MEMALLOC, "SetNUXXNicPartCfg() failed 1"},
       {"vmnic0", false, [](std::uint32_t h) { return VykmapiGetNUXXNicPartCfg(h, Record<NUXX_NIC_PART_CFG>()); },
@@ -131,10 +132,11 @@ TEST_F(ConfigEntriesTest, TheDcbxNvmModeByFamilyAndEdition) {
       // The 10G adapters' NVRAM: none on vmnic0's driver, one without the magic on vmnic2.
       {"vmnic0", false, false, VYKMAPI_DRIVER_COMMUNICATE_ERROR, "VykmapiGetDcbNvramCfg() GetDcbNvramCfg() failed 28"},
       {"vmnic2", false, true, VYKMAPI_EEPROM_CORRUPTED, "VykmapiSetDcbNvramCfg() SetDcbNvramCfg() failed 58"},
-      {"vmnic3", true, false, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDcbNvramCfg() GetLKPDcbNvramCfg() failed 36"},
-      {"vmnic3", true, true, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiSetDcbNvramCfg() SetLKPDcbNvramCfg() failed 36"},
-      {"vmnic3", false, false, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDcbNvramCfg() GetNUXXDDcbNvramCfg() failed 36"},
-      {"vmnic3", false, true, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiSetDcbNvramCfg() SetNUXXDDcbNvramCfg() failed 36"},
+      // The driver has no DCBX option for this adapter, and its flash no NVM_CFG1 image.
+      {"vmnic3", true, false, VYKMAPI_INVALID_PARAMETER, "VykmapiGetDcbNvramCfg() GetLKPDcbNvramCfg() failed 5"},
+      {"vmnic3", true, true, VYKMAPI_INVALID_PARAMETER, "VykmapiSetDcbNvramCfg() SetLKPDcbNvramCfg() failed 5"},
+      {"vmnic3", false, false, VYKMAPI_MEMALLOC, "VykmapiGetDcbNvramCfg() GetNUXXDDcbNvramCfg() failed 1"},
+      {"vmnic3", false, true, VYKMAPI_MEMALLOC, "VykmapiSetDcbNvramCfg() SetNUXXDDcbNvramCfg() failed 1"},
       {"vmnic1", false, false, VYKMAPI_NOT_SUPPORTED_NIC, "VykmapiGetDcbNvramCfg() not supported NIC card"},
   };
   for (const Case& c : cases) {
@@ -144,7 +146,7 @@ TEST_F(ConfigEntriesTest, TheDcbxNvmModeByFamilyAndEdition) {
     EXPECT_TRUE(Logged(c.logged)) << c.logged;
     Lkp(c.interface, false);
   }
-  EXPECT_TRUE(Logged("VykmapiSetDcbNvramCfg() return 36"));
+  EXPECT_TRUE(Logged("VykmapiSetDcbNvramCfg() return 58"));
 }
 
 TEST_F(ConfigEntriesTest, EachEntrysOwnTests) {

@@ -39,13 +39,14 @@ std::vector<Bracketed> BracketedEntries() {
        [](std::uint32_t h) { return VykmapiGetIscsiCfg(h, reinterpret_cast<std::uint16_t*>(block), &length); },
        VYKMAPI_DRIVER_COMMUNICATE_ERROR},
       {"VykmapiSetIscsiCfg", "vmnic3", [](std::uint32_t h) { return VykmapiSetIscsiCfg(h, block, 64); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_READCONFIG},  // the adapter's flash holds no iSCSI block
+
       {"VykmapiGetFcoeCfg (family refused)", "vmnic1",
        [](std::uint32_t h) { return VykmapiGetFcoeCfg(h, block, &length); }, VYKMAPI_NOT_SUPPORTED_NIC},
       {"VykmapiSetFcoeCfg", "vmnic2", [](std::uint32_t h) { return VykmapiSetFcoeCfg(h, block, 64); },
        VYKMAPI_EEPROM_CORRUPTED},  // an NVRAM without the magic
       {"VykmapiGetZOTParams", "vmnic3", [](std::uint32_t h) { return VykmapiGetZOTParams(h, &zot); },
-       VYKMAPI_NOT_SUPPORTED_NIC},
+       VYKMAPI_MEMALLOC},  // nor an NVM_CFG1 image
       {"VykmapiSetZOTParams", "vmnic1", [](std::uint32_t h) { return VykmapiSetZOTParams(h, &zot); },
        VYKMAPI_DRIVER_COMMUNICATE_ERROR},
       // Configuration entry points, with and without the device test.

@@ -11,6 +11,7 @@
 #include "sim/journal.h"
 #include "vykmapi/current/link_fec_roce.h"
 #include "vykmapi/ethtool_access.h"
+#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/param_values.h"
 
 namespace skelder::testing {
@@ -173,7 +174,9 @@ TEST_F(ParamValuesTest, SettersAcceptAndRefuseAsTheirKeysSay) {
       {"vmnic0", "NvmDcbxCFg", "256", 16, "<absent>", nullptr},
       {"vmnic2", "NvmDcbxCFg", "1", 16, "1", nullptr},
       {"vmnic8", "FECMode", "3", 0, "3", "3"},
-      {"vmnic8", "FECMode", "260", 0, "260", "4"},  // cut to 8 bits
+      {"vmnic8", "FECMode", "4", 0, "4", "4"},      // driver mode 16
+      {"vmnic8", "FECMode", "260", 16, "4", "4"},   // its low byte names a mode, the number none
+      {"vmnic8", "FECMode", "256", 16, "4", "4"},
       {"vmnic8", "FECMode", "7", 16, "4", "4"},
       {"vmnic8", "RoCE", "1", -1, "<absent>", "1"},
       {"vmnic0", "NoSuchKey", "1", -1, nullptr, nullptr},
@@ -216,6 +219,13 @@ TEST_F(ParamValuesTest, RefusedSetRequestsLeaveTheValueRecorded) {
     EXPECT_EQ(Recorded("vmnic0", c.key), c.status == 16 ? "<absent>" : c.value);
     VykmapiUninitialize();
   }
+}
+
+TEST_F(ParamValuesTest, AnFecModeTheDriverRefusesAnswersItsStatus) {
+  // Nothing applies a recorded FEC mode later, so the refusal is no reboot-required success.
+  StartStandard({}, R"({"on": "vmnic8", "request": "command.33", "driver_status": 1})");
+  EXPECT_EQ(Set("vmnic8", "FECMode", "2"), static_cast<int>(kNativeRefused));
+  EXPECT_EQ(Recorded("vmnic8", "FECMode"), "2");
 }
 
 TEST_F(ParamValuesTest, AChecksumChangeSendsOnlyTheChangedRequest) {

@@ -14,6 +14,7 @@
 
 #include "param_host.h"
 #include "sim/models/node_model.h"
+#include "vykmapi/current/link_fec_roce.h"
 #include "vykmapi/statistics_entries.h"
 #include "vykmapi/stats_readers.h"
 
@@ -302,7 +303,13 @@ TEST_F(StatisticsTest, ExtendedStatisticsByFamilyAndVersion) {
   }
   EXPECT_EQ(VykmapiGetPLORNicStatisticsEx(H("vmnic8"), nullptr), VYKMAPI_INVALID_PARAMETER);
 
-  // The current family by version.
+  // The current family by version: the FEC words from version 4 and the link data from 5 are
+  // the port's, as its readers give them.
+  std::uint32_t fec[3] = {};
+  ASSERT_EQ(get_fec_data(Rec("vmnic8"), &fec[0], &fec[1], &fec[2]), VYKMAPI_OK);
+  LinkDataBlock link{};
+  ASSERT_EQ(get_link_data(Rec("vmnic8"), &link), VYKMAPI_OK);
+  constexpr std::uint32_t kLinkWordSlots[19] = {0, 1, 0xFF, 3, 4, 5, 6, 7, 9, 10, 11, 0xFF, 0xFF, 0xFF, 0xFF, 16, 17, 18, 19};
   for (std::uint64_t version = 3; version <= 7; ++version) {
     SCOPED_TRACE(version);
     auto st = Filled<VYK_PLOR_STATISTICS_EX>();
@@ -314,9 +321,12 @@ TEST_F(StatisticsTest, ExtendedStatisticsByFamilyAndVersion) {
     EXPECT_EQ(StatsWord(&st, 976), N(11));
     EXPECT_EQ(StatsWord(&st, 64), kSentinel);
     EXPECT_EQ(StatsWord(&st, 872), kSentinel);
-    EXPECT_EQ(StatsWord(&st, 1192), kSentinel);  // the FEC counters are not read yet
-    for (std::size_t off = 1416; off < 1568; off += 8) {
-      EXPECT_EQ(StatsWord(&st, off), version >= 5 ? kStatUnavailable : kSentinel) << off;  // the link data fails
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(StatsWord(&st, 1192 + 8 * i), version >= 4 ? fec[i] : kSentinel) << i;
+    }
+    for (std::size_t i = 0; i < 19; ++i) {
+      const std::uint64_t slot = kLinkWordSlots[i] == 0xFF ? kStatUnavailable : link.slot[kLinkWordSlots[i]];
+      EXPECT_EQ(StatsWord(&st, 1416 + 8 * i), version >= 5 ? slot : kSentinel) << i;
     }
     EXPECT_EQ(StatsWord(&st, 1224), version >= 6 ? X(0) : kSentinel);
     EXPECT_EQ(StatsWord(&st, 1288), version >= 6 ? X(20) : kSentinel);
@@ -328,7 +338,8 @@ TEST_F(StatisticsTest, ExtendedStatisticsByFamilyAndVersion) {
   auto st = Filled<VYK_PLOR_STATISTICS_EX>();
   st.version = 7;
   ASSERT_EQ(VykmapiGetPLORNicStatisticsEx(H("vmnic8"), &st), VYKMAPI_OK);
-  EXPECT_EQ(StatsWord(&st, 1592), kStatUnavailable);
+  ASSERT_EQ(get_link_data(Rec("vmnic8"), &link), VYKMAPI_OK);
+  EXPECT_EQ(StatsWord(&st, 1592), link.slot[22]) << "the Lkp edition's lane bits";
 
   // The native 10G driver: the native copy only.
   st = Filled<VYK_PLOR_STATISTICS_EX>();

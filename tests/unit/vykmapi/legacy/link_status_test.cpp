@@ -45,7 +45,9 @@ TEST_F(LinkStatusTest, VersionsOfTheGigabitAndCurrentFamilies) {
       EXPECT_EQ(st.local_Rx_status, kUntouched) << "the legacy family's";
       EXPECT_EQ(st.port_speed, version >= 2 ? rec->link_speed / 1000 : kUntouched) << name << " " << version;
       EXPECT_EQ(st.pause_flags, version >= 3 ? rec->pause_flags : kUntouched) << name << " " << version;
-      EXPECT_EQ(st.temperature, kUntouched) << name << ": no reader answers yet";
+      // The current family's chip temperature from version 4; the gigabit family has none.
+      const bool temperature = version >= 4 && rec->info.nic_type == kNicCurrent;
+      EXPECT_EQ(st.temperature, temperature ? rec->temperature : kUntouched) << name << " " << version;
       // The record's 32-byte IPv6 gateway, and nothing past it.
       EXPECT_EQ(0, std::memcmp(st.ipv6_gateway, &rec->ipv6_gateway, 32));
       for (int i = 32; i < 36; ++i) EXPECT_EQ(st.ipv6_gateway[i], 0) << i;
