@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "fwtool/nvm/component_version.h"
+#include "fwtool/nvm/efi_decompress.h"
 #include "fwtool/nvm/upg_printf.h"
 
 namespace skelder::fwtool::nvm {
@@ -78,14 +80,30 @@ std::uint32_t PeVersion(std::span<const std::uint8_t> image, std::uint32_t* vers
   return 0;
 }
 
-// The version of a compressed driver image: decompressed into a buffer of its own first. Until
-// the EFI decompressor (EfiGetInfo, EfiDecompress) is built, no compressed image is read.
+// The most bytes a compressed driver is decompressed into (its header's size is outside input).
+constexpr std::uint32_t kMaxDriverImage = 4u << 20;
+
+// The version of a compressed driver image: decompressed into a buffer of its own first.
 std::uint32_t DecompressedPeVersion(std::span<const std::uint8_t> source, std::uint32_t* version) {
-  (void)source;
-  (void)version;
-  TraceLevel(kTraceDebug, "GetEfiRomVersion(): the EFI decompressor is not built yet");
-  UpgPrintf("Failed to uncompress EFI!\n");
-  return kVersionReadFailed;
+  const auto source_size = static_cast<std::uint32_t>(std::min<std::size_t>(source.size(), 0xFFFFFFFFu));
+  std::uint32_t size = 0, scratch_size = 0;
+  if (EfiGetInfo(source.data(), source_size, &size, &scratch_size) != 0 || size > kMaxDriverImage) {
+    UpgPrintf("Failed to uncompress EFI!\n");
+    return kVersionReadFailed;
+  }
+  std::vector<std::uint8_t> image, scratch;
+  try {
+    image.resize(size);
+    scratch.resize(scratch_size);
+  } catch (const std::bad_alloc&) {
+    UpgPrintf("Can't allocate memory!\n");
+    return kVersionReadFailed;
+  }
+  if (EfiDecompress(source.data(), source_size, image.data(), size, scratch.data(), scratch_size) != 0) {
+    UpgPrintf("Failed to uncompress EFI!\n");
+    return kVersionReadFailed;
+  }
+  return PeVersion(image, version);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fwtool/nvm/component_version.h"
 #include "fwtool/nvm/yzb_format.h"
 #include "nvm_fixture.h"
+#include "sim/images/efi_compress.h"
 #include "sim/images/yzb_writer.h"
 
 namespace skelder::fwtool::nvm::testing {
@@ -169,6 +170,27 @@ TEST_F(ComponentVersionTest, EfiDriverImages) {
   far[0x3D] = 0xFF;
   const Bytes far_rom = writer::RomChain(std::vector<writer::RomImage>{Efi(0x8664, 0x1100, true, far)});
   EXPECT_EQ(GetEfiRomVersion(far_rom, 0, 1024, &version), kVersionReadFailed);
+}
+
+TEST_F(ComponentVersionTest, CompressedEfiDriversAreDecompressed) {
+  auto compressed = [](Bytes driver) {
+    writer::RomImage r = Efi(0x8664, 0x1100, true, sim::images::EfiCompress(driver));
+    r.compression = 1;
+    r.size = 2048;
+    return writer::RomChain(std::vector<writer::RomImage>{r});
+  };
+  const Bytes rom = compressed(writer::PeImage(8, 37));
+  std::uint32_t version = 0;
+  EXPECT_EQ(GetEfiRomVersion(rom, 0, 2048, &version), 0u);
+  EXPECT_EQ(version, 0x80025u);
+  // A damaged stream, and an original size beyond any driver: no version.
+  Bytes damaged = rom;
+  for (std::size_t i = 0x48; i < 0x54; ++i) damaged[i] = 0xFF;
+  EXPECT_EQ(GetEfiRomVersion(damaged, 0, 2048, &version), kVersionReadFailed);
+  EXPECT_THAT(Traced(), HasSubstr("Failed to uncompress EFI!"));
+  Bytes huge = rom;
+  huge[0x47] = 0x7F;
+  EXPECT_EQ(GetEfiRomVersion(huge, 0, 2048, &version), kVersionReadFailed);
 }
 
 TEST_F(ComponentVersionTest, ReadBufferDwords) {
