@@ -28,7 +28,7 @@ constexpr std::uint64_t kLoadRetryMicros = 200'000;
 constexpr std::uint32_t kKwadFwInfoVersion = 9;
 constexpr std::uint32_t kPortModeOption = 38;
 constexpr std::size_t kFamilyVpdImageSize = 128;
-constexpr std::size_t kVpdTagDataSize = sizeof(VpdTag::data);
+constexpr std::size_t kVpdTagDataSize = sizeof(NUXX_VPD_TAG::tag_data);
 
 // Statuses after which the load is tried again (63: another process holds the adapter).
 bool IsRetriedStatus(std::uint32_t status) {
@@ -306,22 +306,22 @@ DvResult DvPhysicalAdapterImp::GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count) {
 DvResult DvPhysicalAdapterImp::GetNUXXVPDInfo(DvVPDMap& vpd, std::uint32_t* count) const {
   const NUXX_FW_INFO_EX& r = m_fw_info_NUXX;
   if (r.version == 0) return 1;
-  const VpdBlock& block = r.vpd;
-  vpd.emplace("ProductName", block.product_name_length != 0 ? FieldString(block.product_name) : "NONE");
-  if (block.no_tags == 0 || block.no_tags > kVpdTagCount) {
+  const NUXX_VPD_INFO& block = r.vpd;
+  vpd.emplace("ProductName", block.product_name_len != 0 ? FieldString(block.product_name) : "NONE");
+  if (block.no_tags == 0 || block.no_tags > kNuxxVpdTags) {
     TraceLevel(kTraceDebug, "DvPhysicalAdapterImp::GetNUXXVPDInfo no_tags %u", block.no_tags);
     *count = static_cast<std::uint32_t>(vpd.size());
     return 0;
   }
   for (std::uint32_t i = 0; i < block.no_tags; ++i) {
-    const VpdTag& tag = block.vpd_tags[i];
-    const std::string name = FieldString(tag.name);
-    const std::size_t length = std::min<std::size_t>(tag.length, kVpdTagDataSize);
+    const NUXX_VPD_TAG& tag = block.vpd_tags[i];
+    const std::string name = FieldString(tag.tag_name);
+    const std::size_t length = std::min<std::size_t>(tag.tag_len, kVpdTagDataSize);
     std::string value;
     if (name.find("YB") != std::string::npos) {
-      value = VpdHexBytes({tag.data, length});
+      value = VpdHexBytes({tag.tag_data, length});
     } else {
-      const auto* data = reinterpret_cast<const char*>(tag.data);
+      const auto* data = reinterpret_cast<const char*>(tag.tag_data);
       value.assign(data, strnlen(data, kVpdTagDataSize));
     }
     TraceLevel(kTraceDebug, "DvPhysicalAdapterImp::GetNUXXVPDInfo(%s) value %s", name.c_str(), value.c_str());

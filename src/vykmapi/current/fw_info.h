@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
 #include "vykmapi/vykmapi.h"
+
+// vykmapi.h takes this header in for its callers, so the record is only named here.
+struct AdapterRecord;
 
 inline constexpr std::uint32_t kFwInfoExVersion = 5;  // the highest version filled
 

@@ -337,30 +337,30 @@ TEST_F(AdapterFirmwareTest, ExtendedVpdBlock) {
 }
 
 TEST_F(AdapterFirmwareTest, CurrentFamilyTags) {
-  VpdBlock& b = fw_.current.vpd;
+  NUXX_VPD_INFO& b = fw_.current.vpd;
   auto tag = [&](int i, const char* name, const Bytes& data) {
-    std::strcpy(b.vpd_tags[i].name, name);
-    b.vpd_tags[i].length = static_cast<std::uint8_t>(data.size());
-    std::memcpy(b.vpd_tags[i].data, data.data(), data.size());
+    std::strcpy(b.vpd_tags[i].tag_name, name);
+    b.vpd_tags[i].tag_len = static_cast<std::uint8_t>(data.size());
+    std::memcpy(b.vpd_tags[i].tag_data, data.data(), data.size());
   };
   tag(0, "PN", Text("P-1"));
   tag(1, "YB", {0x01, 0xAB});
   tag(2, "SN", Bytes(251, 'x'));  // a full field without its zero
   b.no_tags = 3;
   std::strcpy(b.product_name, "Board");
-  b.product_name_length = 5;
+  b.product_name_len = 5;
   EXPECT_EQ(VpdList(OfFamily(kNicCurrent)),
             "0 count 4: PN=P-1 ProductName=Board SN=" + std::string(251, 'x') + " YB=0x01 0xab ");
-  b.vpd_tags[1].length = 255;
+  b.vpd_tags[1].tag_len = 255;
   DvVPDMap vpd;
   std::uint32_t count = 0;
   EXPECT_EQ(OfFamily(kNicCurrent).GetVPDCnt(vpd, &count), kDvOk);
   EXPECT_EQ(vpd["YB"].size(), 251u * 5) << "cut to the 251 data bytes";
   b.no_tags = 25;
-  b.product_name_length = 0;
+  b.product_name_len = 0;
   EXPECT_EQ(VpdList(OfFamily(kNicCurrent)), "0 count 1: ProductName=NONE");
   std::memset(b.product_name, 'p', sizeof b.product_name);
-  b.product_name_length = 90;
+  b.product_name_len = 90;
   EXPECT_EQ(VpdList(OfFamily(kNicCurrent)), "0 count 1: ProductName=" + std::string(82, 'p'));
 }
 
