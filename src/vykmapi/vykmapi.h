@@ -1059,12 +1059,12 @@ static_assert(offsetof(NUXX_FW_INFO_EX, vpd) == 260 && offsetof(NUXX_FW_INFO_EX,
 // could not be read).
 struct DECODED_SFP_DATA {
   std::uint32_t version;
-  std::uint8_t page_a0[256];
-  std::uint8_t page_a2[256];
+  std::uint8_t a0[256];
+  std::uint8_t a2[256];
   std::uint32_t module_status;
-  std::uint8_t reserved[24];
+  std::uint8_t reserved520[24];
 };
-static_assert(offsetof(DECODED_SFP_DATA, page_a2) == 260 && offsetof(DECODED_SFP_DATA, module_status) == 516 &&
+static_assert(offsetof(DECODED_SFP_DATA, a2) == 260 && offsetof(DECODED_SFP_DATA, module_status) == 516 &&
               sizeof(DECODED_SFP_DATA) == 544);
 
 // The upgrade request of the extended start (72 bytes, passed by value).

@@ -19,8 +19,8 @@ using skelder::fuzz::Check;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   DECODED_SFP_DATA module{};
   const std::size_t pages = size < 512 ? size : 512;
-  if (pages > 0) std::memcpy(module.page_a0, data, pages < 256 ? pages : 256);
-  if (pages > 256) std::memcpy(module.page_a2, data + 256, pages - 256);
+  if (pages > 0) std::memcpy(module.a0, data, pages < 256 ? pages : 256);
+  if (pages > 256) std::memcpy(module.a2, data + 256, pages - 256);
   SfpReportTexts texts;
   SfpReportDiagnostics diagnostics;
   std::memset(&texts, 0, sizeof texts);

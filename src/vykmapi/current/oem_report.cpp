@@ -192,15 +192,15 @@ std::uint32_t get_sfp_fw_info_per_func(AdapterRecord* rec, OemPortInfo* info) {
   module.version = 1;
   const std::uint32_t rc = g_sources.sfp_pages(rec, &module);
   if (rc == VYKMAPI_OK) {
-    MapiDebugPrint(kLogInfo, "SFP Type 0x%X 0x%X\n", module.page_a0[0], module.page_a0[0]);
+    MapiDebugPrint(kLogInfo, "SFP Type 0x%X 0x%X\n", module.a0[0], module.a0[0]);
     decode_sfp_report_values(&info->texts, &info->diagnostics, info->lanes, module);
-    if (IsQsfpIdentifier(module.page_a0[0])) {
+    if (IsQsfpIdentifier(module.a0[0])) {
       info->module_kind = 1;
-      info->connector = module.page_a0[130];
+      info->connector = module.a0[130];
       MapiDebugPrint(kLogInfo, "This is QSFP\n");
     } else {
       info->module_kind = 0;
-      info->connector = module.page_a0[2];
+      info->connector = module.a0[2];
       MapiDebugPrint(kLogInfo, "Normal SFP Installed\n");
     }
   } else {

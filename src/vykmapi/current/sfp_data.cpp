@@ -68,12 +68,12 @@ std::uint32_t JVD_SFP_Decode_Cmd_internal(AdapterRecord* rec, DECODED_SFP_DATA* 
     MapiDebugPrint(kLogError, "JVD_SFP_Decode_Cmd_internal() unsupported version %u\r\n", data->version);
     return VYKMAPI_UNSUPPORTED_VERSION;
   }
-  if (std::uint32_t s = ReadPage(rec, kIdentificationPage, port, data->page_a0); s != 0) {
+  if (std::uint32_t s = ReadPage(rec, kIdentificationPage, port, data->a0); s != 0) {
     MapiDebugPrint(kLogError, "A0 vyk_native_get_sfp_data failed [%u]\n", s);
     return s;
   }
-  if ((data->page_a0[kDiagnosticsByte] & kDiagnosticsImplemented) != 0) {
-    if (std::uint32_t s = ReadPage(rec, kDiagnosticsPage, port, data->page_a2); s != 0) {
+  if ((data->a0[kDiagnosticsByte] & kDiagnosticsImplemented) != 0) {
+    if (std::uint32_t s = ReadPage(rec, kDiagnosticsPage, port, data->a2); s != 0) {
       MapiDebugPrint(kLogError, "A2 vyk_native_get_sfp_data failed [%u]\n", s);
       return s;
     }

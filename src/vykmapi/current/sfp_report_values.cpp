@@ -141,8 +141,8 @@ bool IsQsfpIdentifier(std::uint8_t identifier) { return skelder::product::IsQsfp
 int decode_sfp_report_values(SfpReportTexts* texts, SfpReportDiagnostics* diagnostics,
                              std::uint32_t lanes[kSfpLaneWords], DECODED_SFP_DATA module) {
   std::uint8_t buffer[2 * kPage];
-  std::memcpy(buffer, module.page_a0, kPage);
-  std::memcpy(buffer + kPage, module.page_a2, kPage);
+  std::memcpy(buffer, module.a0, kPage);
+  std::memcpy(buffer + kPage, module.a2, kPage);
   const std::uint8_t* a0 = buffer;
   const std::uint8_t* a2 = buffer + kPage;
   const bool qsfp = IsQsfpIdentifier(a0[0]);

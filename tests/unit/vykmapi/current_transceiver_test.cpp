@@ -56,23 +56,23 @@ TEST_F(TransceiverTest, PagesAndModuleStatusByVersion) {
   Start(spec);
   // Function 6 lies on port 2 (6 mod 4): its module has diagnostics, so both pages are read.
   DECODED_SFP_DATA d = Read(spec.Interface(6), 2);
-  EXPECT_EQ(d.page_a0[0], 0x0D);
-  EXPECT_EQ(d.page_a0[92], 0x68);
-  EXPECT_EQ(d.page_a0[255], 0xEE);
-  EXPECT_EQ(d.page_a2[0], 0x22);
-  EXPECT_EQ(d.page_a2[255], 0xEE);
+  EXPECT_EQ(d.a0[0], 0x0D);
+  EXPECT_EQ(d.a0[92], 0x68);
+  EXPECT_EQ(d.a0[255], 0xEE);
+  EXPECT_EQ(d.a2[0], 0x22);
+  EXPECT_EQ(d.a2[255], 0xEE);
   EXPECT_EQ(d.module_status, 0x01000101u) << "inserted, transmitter disabled, no reset, receive loss";
 
   // Port 0's module has no diagnostics: page A2h stays as the caller left it.
   d = Read(spec.Interface(4), 1);
-  EXPECT_EQ(d.page_a0[0], 0x03);
-  EXPECT_EQ(d.page_a2[0], 0);
-  EXPECT_EQ(d.page_a2[255], 0);
+  EXPECT_EQ(d.a0[0], 0x03);
+  EXPECT_EQ(d.a2[0], 0);
+  EXPECT_EQ(d.a2[255], 0);
   EXPECT_EQ(d.module_status, 0u) << "version 1 has no module status";
 
   // An empty cage: zero pages; the module reads not inserted, with receive loss.
   d = Read(spec.Interface(1), 2);
-  EXPECT_EQ(d.page_a0[255], 0);
+  EXPECT_EQ(d.a0[255], 0);
   EXPECT_EQ(d.module_status, 0x01000000u);
 }
 
@@ -102,7 +102,7 @@ TEST_F(TransceiverTest, RefusalsAndFailedReads) {
     Start(spec, c.faults);
     DECODED_SFP_DATA d = Read(spec.Interface(6), c.version, c.status);
     EXPECT_EQ(d.module_status, c.module_status);
-    EXPECT_EQ(d.page_a0[0], c.a0);
+    EXPECT_EQ(d.a0[0], c.a0);
     if (c.status == VYKMAPI_UNSUPPORTED_VERSION) {
       EXPECT_EQ(TransceiverCalls(), 0u) << "nothing read";
     }
@@ -119,7 +119,7 @@ TEST_F(TransceiverTest, TheEntryAnswersForTheCurrentFamilyOnly) {
   DECODED_SFP_DATA d{};
   d.version = 2;
   EXPECT_EQ(VykmapiGetDecodedSFPData(Rec(spec.Interface(2))->handle, &d), VYKMAPI_OK);
-  EXPECT_EQ(d.page_a0[0], 0x0D);
+  EXPECT_EQ(d.a0[0], 0x0D);
   EXPECT_EQ(VykmapiGetDecodedSFPData(0xFFFF, &d), VYKMAPI_INVALID_HANDLE);
 }
 

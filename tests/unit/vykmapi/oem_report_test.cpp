@@ -39,14 +39,14 @@ void PutText(std::uint8_t* page, std::size_t offset, std::size_t length, const s
 DECODED_SFP_DATA SfpModule(std::uint8_t monitoring) {
   DECODED_SFP_DATA m{};
   m.version = 1;
-  m.page_a0[0] = 0x03;
-  m.page_a0[2] = 0x07;  // LC
-  PutText(m.page_a0, 20, 16, "OSTAVA OPTICS");
-  PutText(m.page_a0, 40, 16, "OSF-25G-SR");
-  PutText(m.page_a0, 56, 4, "A1");
-  PutText(m.page_a0, 68, 16, "SN0001");
-  PutText(m.page_a0, 84, 8, "240131");
-  m.page_a0[92] = monitoring;
+  m.a0[0] = 0x03;
+  m.a0[2] = 0x07;  // LC
+  PutText(m.a0, 20, 16, "OSTAVA OPTICS");
+  PutText(m.a0, 40, 16, "OSF-25G-SR");
+  PutText(m.a0, 56, 4, "A1");
+  PutText(m.a0, 68, 16, "SN0001");
+  PutText(m.a0, 84, 8, "240131");
+  m.a0[92] = monitoring;
   return m;
 }
 
@@ -54,19 +54,19 @@ DECODED_SFP_DATA SfpModule(std::uint8_t monitoring) {
 DECODED_SFP_DATA QsfpModule() {
   DECODED_SFP_DATA m{};
   m.version = 1;
-  m.page_a0[0] = 0x11;
-  m.page_a0[130] = 0x0C;
-  PutWord(m.page_a0, 34, 0x1234);  // lane 0 receive power
-  PutWord(m.page_a0, 42, 0x0102);  // lane 0 bias
-  PutWord(m.page_a0, 50, 0x0304);  // lane 0 transmit power
-  PutWord(m.page_a0, 40, 0x4321);  // lane 3 receive power
-  m.page_a0[220] = 0x0C;
-  PutText(m.page_a0, 148, 16, "OSTAVA");
-  PutText(m.page_a0, 168, 16, "OQ-100G-SR4");
-  PutText(m.page_a0, 184, 2, "B2");
-  PutText(m.page_a0, 196, 16, "QSN42");
-  PutText(m.page_a0, 212, 8, "231015");
-  m.page_a0[92] = 0x40;  // a QSFP module never gives SFP diagnostics
+  m.a0[0] = 0x11;
+  m.a0[130] = 0x0C;
+  PutWord(m.a0, 34, 0x1234);  // lane 0 receive power
+  PutWord(m.a0, 42, 0x0102);  // lane 0 bias
+  PutWord(m.a0, 50, 0x0304);  // lane 0 transmit power
+  PutWord(m.a0, 40, 0x4321);  // lane 3 receive power
+  m.a0[220] = 0x0C;
+  PutText(m.a0, 148, 16, "OSTAVA");
+  PutText(m.a0, 168, 16, "OQ-100G-SR4");
+  PutText(m.a0, 184, 2, "B2");
+  PutText(m.a0, 196, 16, "QSN42");
+  PutText(m.a0, 212, 8, "231015");
+  m.a0[92] = 0x40;  // a QSFP module never gives SFP diagnostics
   return m;
 }
 
@@ -132,9 +132,9 @@ TEST(SfpReportValuesTest, SfpTexts) {
   // Without digital diagnostics the diagnostics stay empty.
   for (std::size_t i = 0; i < 30; ++i) EXPECT_STREQ(d.diagnostics.field[i], "") << i;
   // Texts without a letter or digit become "0".
-  PutText(m.page_a0, 20, 16, "");
-  std::memset(m.page_a0 + 40, 0, 16);
-  PutText(m.page_a0, 68, 16, "-- / --");
+  PutText(m.a0, 20, 16, "");
+  std::memset(m.a0 + 40, 0, 16);
+  PutText(m.a0, 68, 16, "-- / --");
   d = Decode(m);
   EXPECT_STREQ(d.texts.field[1], "0");
   EXPECT_STREQ(d.texts.field[2], "0");
@@ -143,7 +143,7 @@ TEST(SfpReportValuesTest, SfpTexts) {
 
 TEST(SfpReportValuesTest, AnExternallyCalibratedSfpAgainstSff8472) {
   DECODED_SFP_DATA m = SfpModule(0x50);  // diagnostics, externally calibrated
-  std::uint8_t* a2 = m.page_a2;
+  std::uint8_t* a2 = m.a2;
   // Temperature: raw 6400, slope 1.5, offset -256: 1.5 x 6400 - 256 = 9344 / 256 = 36.5 C.
   PutWord(a2, 96, 0x1900);
   PutWord(a2, 84, 0x0180);
@@ -197,7 +197,7 @@ TEST(SfpReportValuesTest, AnExternallyCalibratedSfpAgainstSff8472) {
 
 TEST(SfpReportValuesTest, AnInternallyCalibratedSfpReportsItsReadings) {
   DECODED_SFP_DATA m = SfpModule(0x60);  // diagnostics, internally calibrated
-  std::uint8_t* a2 = m.page_a2;
+  std::uint8_t* a2 = m.a2;
   PutWord(a2, 96, 0x1980);   // 25.5 C
   PutWord(a2, 2, 0xF600);    // -10 C
   PutWord(a2, 0, 0x5F00);    // 95 C
@@ -237,11 +237,11 @@ TEST(SfpReportValuesTest, QsfpTextsAndLaneWords) {
   EXPECT_EQ(d.lanes[5], 0u);
   for (std::size_t i = 0; i < 30; ++i) EXPECT_STREQ(d.diagnostics.field[i], "") << i;
   // Each kind of lane word only with its measurement bit.
-  m.page_a0[220] = 0x08;
+  m.a0[220] = 0x08;
   d = Decode(m);
   EXPECT_EQ(d.lanes[0], 0x12340000u);
   EXPECT_EQ(d.lanes[4], 0u);
-  m.page_a0[220] = 0x04;
+  m.a0[220] = 0x04;
   d = Decode(m);
   EXPECT_EQ(d.lanes[0], 0u);
   EXPECT_EQ(d.lanes[4], 0x01020304u);
@@ -301,7 +301,7 @@ class OemReportTest : public EntriesTest {
     g_fw_status = 0;
     g_sfp_status = 0;
     g_module = SfpModule(0x60);
-    PutWord(g_module.page_a2, 104, 1000);
+    PutWord(g_module.a2, 104, 1000);
   }
   void TearDown() override {
     SetOemReportSourcesForTesting({nullptr, nullptr});
@@ -418,7 +418,7 @@ TEST_F(OemReportTest, OutsideTextsStayValidJson) {
   AddTag("PN", std::string("A\"B\\C\x01\tD\xff caf\xc3\xa9"));
   // A serial number too long for its line, ending in quotes that each take two characters.
   AddTag("SN", std::string(200, 'S') + std::string(50, '"'));
-  PutText(g_module.page_a0, 20, 16, "QUOTE\"\\\x7f\x02VENDOR");
+  PutText(g_module.a0, 20, 16, "QUOTE\"\\\x7f\x02VENDOR");
   StartHost();
   std::uint32_t status = 0;
   const std::string text = Report("vmnic3", &status);
