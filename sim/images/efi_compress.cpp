@@ -284,10 +284,11 @@ std::vector<std::uint8_t> EfiCompress(std::span<const std::uint8_t> data, EfiCom
     PutBlock(w, std::span<const Symbol>(symbols).subspan(at, std::min(per_block, symbols.size() - at)));
   }
   std::vector<std::uint8_t> stream = w.Take();
-  std::vector<std::uint8_t> out(8, 0);
+  // Header and stream in one allocation of the final size.
+  std::vector<std::uint8_t> out(8 + stream.size(), 0);
   PutLe32(out, 0, static_cast<std::uint32_t>(stream.size()));
   PutLe32(out, 4, static_cast<std::uint32_t>(data.size()));
-  out.insert(out.end(), stream.begin(), stream.end());
+  std::copy(stream.begin(), stream.end(), out.begin() + 8);
   return out;
 }
 
