@@ -80,7 +80,7 @@ struct LaneSpec {
 
 struct ChipSpec {
   PublicAreaSpec public_area;
-  NvmCfg1Spec live_cfg1;  // absent: the flash's NVM_CFG1
+  NvmCfg1Content live_cfg1;  // absent: the flash's NVM_CFG1
   PhyUpgradeSpec phy_upgrade;
   std::vector<FecCounterSpec> fec;
   std::vector<LaneSpec> lanes;

@@ -40,7 +40,7 @@ namespace skelder::sim {
 struct FlashImage {
   std::uint32_t type = 0;
   std::optional<std::uint32_t> offset;
-  NvmCfg1Spec cfg;  // present: built from fields
+  NvmCfg1Content cfg;  // present: built from fields
   std::optional<std::vector<std::uint8_t>> built;  // built from a description of its content
   ImageSpec bytes;  // otherwise
 };

@@ -70,56 +70,56 @@ std::uint32_t FieldValue(ObjectReader& r, const FieldRow& row) {
   return static_cast<std::uint32_t>(ReadUnsigned(*v, r.PathOf(row.name), max));
 }
 
-void Whole(NvmCfg1Spec* spec, std::uint32_t offset, std::uint32_t value) { spec->writes.push_back({offset, 0, 32, value}); }
+void Whole(NvmCfg1Content* cfg, std::uint32_t offset, std::uint32_t value) { cfg->writes.push_back({offset, 0, 32, value}); }
 
 // The named fields of one area at `base` (0, 600p or 80i bytes further on).
-void ReadFields(ObjectReader& r, Area area, std::uint32_t base, NvmCfg1Spec* spec) {
+void ReadFields(ObjectReader& r, Area area, std::uint32_t base, NvmCfg1Content* cfg) {
   for (const FieldRow& row : kNvmCfg1Fields) {
     if (row.area != area || !r.Has(row.name)) continue;
-    spec->writes.push_back({row.offset + base, row.shift, row.width, FieldValue(r, row)});
+    cfg->writes.push_back({row.offset + base, row.shift, row.width, FieldValue(r, row)});
   }
 }
 
-void ReadMacAt(ObjectReader& r, const char* key, std::uint32_t upper_at, NvmCfg1Spec* spec) {
+void ReadMacAt(ObjectReader& r, const char* key, std::uint32_t upper_at, NvmCfg1Content* cfg) {
   const nlohmann::json* v = r.Value(key);
   if (v == nullptr) return;
   std::array<std::uint8_t, 6> mac = ReadMac(*v, r.PathOf(key));
-  Whole(spec, upper_at, NvmMacUpper(mac.data()));
-  Whole(spec, upper_at + 4, NvmMacLower(mac.data()));
+  Whole(cfg, upper_at, NvmMacUpper(mac.data()));
+  Whole(cfg, upper_at + 4, NvmMacLower(mac.data()));
 }
 
 // A world-wide name: the first word holds the byte-swapped low half, the second the high half.
-void ReadWwnAt(ObjectReader& r, const char* key, std::uint32_t at, NvmCfg1Spec* spec) {
+void ReadWwnAt(ObjectReader& r, const char* key, std::uint32_t at, NvmCfg1Content* cfg) {
   if (!r.Has(key)) return;
   std::uint64_t wwn = r.Unsigned(key, std::numeric_limits<std::uint64_t>::max(), 0);
-  Whole(spec, at, ByteSwap(static_cast<std::uint32_t>(wwn)));
-  Whole(spec, at + 4, ByteSwap(static_cast<std::uint32_t>(wwn >> 32)));
+  Whole(cfg, at, ByteSwap(static_cast<std::uint32_t>(wwn)));
+  Whole(cfg, at + 4, ByteSwap(static_cast<std::uint32_t>(wwn >> 32)));
 }
 
 void ReadList(ObjectReader& r, const char* key, const char* index_key, std::uint32_t count,
-              void (*each)(ObjectReader&, std::uint32_t, NvmCfg1Spec*), NvmCfg1Spec* spec) {
+              void (*each)(ObjectReader&, std::uint32_t, NvmCfg1Content*), NvmCfg1Content* cfg) {
   const nlohmann::json* list = r.Array(key);
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], r.PathOf(key) + "[" + std::to_string(i) + "]");
     std::uint32_t index = item.U32(index_key);
     if (index >= count) item.Fail(index_key, "must be below " + std::to_string(count));
-    each(item, index, spec);
+    each(item, index, cfg);
     item.Finish();
   }
 }
 
-void ReadPort(ObjectReader& r, std::uint32_t p, NvmCfg1Spec* spec) {
-  ReadFields(r, Area::kPort, kNvmCfg1PortStride * p, spec);
-  ReadMacAt(r, "mac", 612 + kNvmCfg1PortStride * p, spec);
+void ReadPort(ObjectReader& r, std::uint32_t p, NvmCfg1Content* cfg) {
+  ReadFields(r, Area::kPort, kNvmCfg1PortStride * p, cfg);
+  ReadMacAt(r, "mac", 612 + kNvmCfg1PortStride * p, cfg);
 }
 
-void ReadFunction(ObjectReader& r, std::uint32_t i, NvmCfg1Spec* spec) {
+void ReadFunction(ObjectReader& r, std::uint32_t i, NvmCfg1Content* cfg) {
   const std::uint32_t base = kNvmCfg1FunctionStride * i;
-  ReadFields(r, Area::kFunction, base, spec);
-  ReadMacAt(r, "mac", kNvmCfg1FunctionBase + base, spec);
-  ReadWwnAt(r, "wwnn", 2988 + base, spec);
-  ReadWwnAt(r, "wwpn", 2996 + base, spec);
+  ReadFields(r, Area::kFunction, base, cfg);
+  ReadMacAt(r, "mac", kNvmCfg1FunctionBase + base, cfg);
+  ReadWwnAt(r, "wwnn", 2988 + base, cfg);
+  ReadWwnAt(r, "wwpn", 2996 + base, cfg);
 }
 
 }  // namespace
@@ -130,26 +130,26 @@ std::uint32_t NvmMacLower(const std::uint8_t mac[6]) {
   return (std::uint32_t{mac[2]} << 24) | (std::uint32_t{mac[3]} << 16) | (std::uint32_t{mac[4]} << 8) | mac[5];
 }
 
-void ParseNvmCfg1(ObjectReader& r, NvmCfg1Spec* spec) {
-  spec->present = true;
-  ReadFields(r, Area::kImage, 0, spec);
-  ReadList(r, "ports", "port", 4, ReadPort, spec);
-  ReadList(r, "functions", "function", 16, ReadFunction, spec);
+void ParseNvmCfg1(ObjectReader& r, NvmCfg1Content* cfg) {
+  cfg->present = true;
+  ReadFields(r, Area::kImage, 0, cfg);
+  ReadList(r, "ports", "port", 4, ReadPort, cfg);
+  ReadList(r, "functions", "function", 16, ReadFunction, cfg);
   if (std::optional<ObjectReader> words = r.Object("words")) {
     const nlohmann::json* raw = r.Value("words");
     for (auto it = raw->begin(); it != raw->end(); ++it) {
       const std::string path = words->PathOf(it.key());
       auto offset = static_cast<std::uint32_t>(ReadUnsigned(nlohmann::json(it.key()), path, kNvmCfg1Size - 4));
       if (offset % 4 != 0) throw DescriptionError(path, "is not a word offset (a multiple of 4)");
-      Whole(spec, offset, static_cast<std::uint32_t>(ReadUnsigned(*it, path, std::numeric_limits<std::uint32_t>::max())));
+      Whole(cfg, offset, static_cast<std::uint32_t>(ReadUnsigned(*it, path, std::numeric_limits<std::uint32_t>::max())));
     }
   }
   r.Finish();
 }
 
-std::vector<std::uint8_t> NvmCfg1Bytes(const NvmCfg1Spec& spec) {
+std::vector<std::uint8_t> NvmCfg1Bytes(const NvmCfg1Content& cfg) {
   std::vector<std::uint8_t> bytes(kNvmCfg1Size, 0);
-  for (const NvmCfg1Spec::Write& w : spec.writes) {
+  for (const NvmCfg1Content::Write& w : cfg.writes) {
     const std::uint32_t mask = w.width == 32 ? 0xFFFFFFFFu : ((1u << w.width) - 1) << w.shift;
     const std::uint32_t word = (GetU32(bytes.data(), w.offset) & ~mask) | ((w.value << w.shift) & mask);
     PutU32(bytes.data(), w.offset, word);

@@ -24,7 +24,7 @@ inline constexpr std::uint32_t kNvmCfg1PortStride = 600;
 inline constexpr std::uint32_t kNvmCfg1FunctionBase = 2960;
 inline constexpr std::uint32_t kNvmCfg1FunctionStride = 80;
 
-struct NvmCfg1Spec {
+struct NvmCfg1Content {
   bool present = false;
   // Bits to set, in description order: `width` bits from `shift` of the word at `offset`.
   struct Write {
@@ -37,9 +37,9 @@ struct NvmCfg1Spec {
 };
 
 // Reads an NVM_CFG1 object (the reader of the object itself; Finish is called).
-void ParseNvmCfg1(ObjectReader& r, NvmCfg1Spec* spec);
+void ParseNvmCfg1(ObjectReader& r, NvmCfg1Content* cfg);
 // The image: zero bytes with the writes applied.
-std::vector<std::uint8_t> NvmCfg1Bytes(const NvmCfg1Spec& spec);
+std::vector<std::uint8_t> NvmCfg1Bytes(const NvmCfg1Content& cfg);
 
 // The NVM's form of a MAC address: the first two bytes in the upper word (the first in bits 8 to
 // 15), the last four in the lower word (the third in bits 24 to 31).

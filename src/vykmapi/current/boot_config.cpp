@@ -3,7 +3,7 @@
 #include <memory>
 #include <new>
 
-#include "vykmapi/current/nic_part_options.h"
+#include "vykmapi/current/nic_partition_options.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/nvm_options.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "vykmapi/current/board_skus.h"
-#include "vykmapi/current/nic_part_options.h"
+#include "vykmapi/current/nic_partition_options.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/partition_flags.h"

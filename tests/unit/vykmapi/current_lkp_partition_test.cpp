@@ -8,7 +8,7 @@
 
 #include "current_fixture.h"
 #include "current_lkp_options.h"
-#include "vykmapi/current/nic_part_options.h"
+#include "vykmapi/current/nic_partition_options.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/nvm_config.h"
 #include "vykmapi/native/vyk_native.h"

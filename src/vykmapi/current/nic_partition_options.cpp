@@ -1,4 +1,4 @@
-#include "vykmapi/current/nic_part_options.h"
+#include "vykmapi/current/nic_partition_options.h"
 
 #include <cstddef>
 #include <cstdio>
