@@ -44,7 +44,7 @@ NdisCmdsProcessor::NdisCmdsProcessor(void* context, const std::string& name, con
 kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects::DvFunctionInfo& function,
                               const objects::DvNdisInfo& nic) {
   return {
-      kit::StringField("Name", kit::VmnicNameOf(function.sDescription)),
+      kit::StringField("Name", kit::VmnicNameOf(function.sTitle)),
       kit::StringField("PCI Device", kit::PciAddressText(port.domain_number, port.bus_number, port.device_number,
                                                          function.uFunction)),
       kit::StringField("Driver", function.sDriverName),
@@ -53,7 +53,7 @@ kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects:
       kit::StringField("Duplex", port.duplex == 2 ? "Full" : "Half"),
       kit::StringField("MAC Address", kit::MacTextWithColons(nic.sMac)),
       kit::IntField("MTU", nic.uMtu, kIntU32),
-      kit::StringField("Description", function.sDescription),
+      kit::StringField("Description", function.sTitle),
   };
 }
 
@@ -116,7 +116,7 @@ std::uint32_t GetNdisDeviceFromVmnicName(const std::vector<std::string>& args, N
       TraceLevel(1, "%s: Get function info failed for instance=%u", owner, at.functionIndex);
       return kit::WalkNext::kNext;
     }
-    const std::string name = kit::VmnicNameOf(found.functionInfo.sDescription);
+    const std::string name = kit::VmnicNameOf(found.functionInfo.sTitle);
     if (name.empty()) {
       TraceLevel(1, "%s: NIC device with empty vmnic name for instance=%u", owner, at.functionIndex);
       return kit::WalkNext::kNext;

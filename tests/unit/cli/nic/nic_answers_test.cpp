@@ -38,7 +38,7 @@ std::string Names(const FieldList& fields) {
 objects::DvFunctionInfo Function(const char* description, std::uint32_t kbps, std::uint32_t linkUp) {
   objects::DvFunctionInfo f;
   f.uFunction = 1;
-  f.sDescription = description;
+  f.sTitle = description;
   f.sDriverName = "pwf2x";
   f.uLinkSpeedKbps = kbps;
   f.bLinkUp = linkUp;
