@@ -35,7 +35,7 @@ class AdapterList : public kit::HostView {
 
 VYK_ADAPTER_INFO Named(std::uint32_t nicType, std::uint32_t bus, std::uint32_t function, const char* description) {
   VYK_ADAPTER_INFO r = objects::testing::Function(nicType, bus, 0, function);
-  objects::CopyField(r.block.pci_product, description);
+  objects::CopyField(r.block.title, description);
   return r;
 }
 
