@@ -8,7 +8,6 @@
 #include "objects/dv_host.h"
 #include "objects/dv_iscsi_target.h"
 #include "objects/dv_physical_adapter.h"
-#include "objects/host_backup_mac.h"
 #include "objects/host_entries.h"
 #include "objects/smbios_uuid.h"
 #include "runtime/dump.h"
@@ -139,15 +138,11 @@ std::uint32_t DvHostImp::GetPhyAdapter(const char* id, DvObjPtr& out) {
 std::uint32_t DvHostImp::GetPhyAdapterFromMACAddress(const char* mac, DvObjPtr& out) {
   TraceLevel(kTraceDebug, "DvHostImp::GetPhyAdapterFromMACAddress entering");
   for (DvPhysicalAdapter* adapter : mPhyAdapters) {
-    bool byBackup = false;
-    bool match = false;
-    if (AdapterHasBackupMac(*adapter)) {
-      byBackup = true;
-      match = BackupMacText(*adapter) == mac;
-    } else {
-      DvObjPtr child;
-      match = std::strcmp(adapter->GetId(), mac) == 0 || adapter->GetPhyPort(mac, child) == kDvOk;
-    }
+    // An Ulm adapter is known by its backup MAC address only.
+    const bool byBackup = adapter->IsUlmAdapter() != 0;
+    DvObjPtr child;
+    const bool match = byBackup ? std::strcmp(adapter->GetBackupMACAddress(), mac) == 0
+                                : std::strcmp(adapter->GetId(), mac) == 0 || adapter->GetPhyPort(mac, child) == kDvOk;
     if (!match) continue;
     out = adapter;
     if (byBackup) TraceLevel(kTraceDebug, "DvHostImp::GetPhyAdapterFromMACAddress exiting");

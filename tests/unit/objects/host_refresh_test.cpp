@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "fwtool/front_end.h"
 #include "host_fixture.h"
+#include "platform/product_data.h"
 
 namespace skelder::objects {
 namespace {
@@ -16,6 +18,7 @@ using testing::FakeStoragePort;
 using testing::HostProbe;
 using testing::HostTest;
 using testing::Nic;
+using testing::StandIn;
 
 using testing::Count;
 
@@ -207,6 +210,43 @@ TEST_F(HostRefreshTest, AdapterGetters) {
       }
     }
   }
+}
+
+// An Ulm adapter is found by its backup MAC address and no longer by its id; the other adapters
+// by their ids only, even when their firmware reports the same backup MAC address.
+TEST_F(HostRefreshTest, UlmAdaptersAreFoundByTheirBackupMac) {
+  VYK_ADAPTER_INFO ulm = Nic(kNicTenGig, 0, 60, 1, 0);
+  ulm.subsys_vendor_id = product::kUlmSubsystemVendorId;
+  scenario_.nics = {{1, Nic(kNicTenGig, 0, 60, 0, 0)}, {2, ulm}};
+  StandIn<AdapterFirmwareEntries> firmware([] {
+    AdapterFirmwareEntries e = LibraryEntries<AdapterFirmwareEntries>();
+    e.GetTzraFwInfo = [](std::uint32_t, TZRA_FW_INFO* record) -> std::uint32_t {
+      const std::uint8_t backup[6] = {0x00, 0x0E, 0x1E, 0xAA, 0xBB, 0x01};
+      std::memcpy(record->backup_mac, backup, sizeof backup);
+      return VYKMAPI_OK;
+    };
+    return e;
+  }());
+  HostProbe& host = MakeHost();
+  ASSERT_EQ(host.GetPhyAdaptersCount(), 2u);
+  struct Case {
+    const char* mac;
+    const char* adapter;  // null: not found
+  };
+  for (const Case& c : {Case{"000E1EAABB01", "0#60#1"}, Case{"0#60#1", nullptr}, Case{"60:1:0", nullptr},
+                        Case{"0#60#0", "0#60#0"}, Case{"60:0:0", "0#60#0"}, Case{"000E1EAABB02", nullptr}}) {
+    DvObjPtr found;
+    const std::uint32_t rc = host.GetPhyAdapterFromMACAddress(c.mac, found);
+    if (c.adapter == nullptr) {
+      EXPECT_EQ(rc, kDvFailed) << c.mac;
+      EXPECT_FALSE(found) << c.mac;
+    } else {
+      ASSERT_EQ(rc, kDvOk) << c.mac;
+      EXPECT_STREQ(found->GetId(), c.adapter) << c.mac;
+    }
+  }
+  DvObjPtr byId;
+  EXPECT_EQ(host.GetPhyAdapter("0#60#1", byId), kDvOk) << "the id lookup is not by MAC";
 }
 
 TEST_F(HostRefreshTest, HostFacts) {
