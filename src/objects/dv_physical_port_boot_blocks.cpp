@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "objects/dv_physical_port_imp.h"
@@ -45,25 +46,80 @@ DvResult WriteResult(std::uint32_t status) {
   return status == kStoredForReboot ? kRebootRequired : 1;
 }
 
-// A block read in two calls: the size, then the bytes (within what was allocated).
+// The traces of one kind of boot-block read.
+struct ReadTexts {
+  const char* queryFailed;
+  const char* readFailed;
+  const char* sizeMismatch;
+  const char* refused;
+  const char* succeeded;
+};
+constexpr ReadTexts kFcoeTexts{
+    "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg returned (%u).\n",
+    "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - 2 returned (%u).\n",
+    "DvFunctionImp::GetFcoeCfg(): VykmapiGetIscsiCfg ResponseBufferSize(%u) and sizeof(cfgBlock) = %u mismatch - "
+    "failed.\n",
+    "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - 3 - failed.\n",
+    "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - successful.\n"};
+constexpr ReadTexts kIscsiTexts{
+    "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg returned (%u).\n",
+    "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg returned (%u).\n",
+    "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg ResponseBufferSize(%u) and sizeof(cfgBlock) = %u mismatch - "
+    "failed.\n",
+    "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg - 3 - failed.\n",
+    "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg - successful.\n"};
+
+void TraceText(const char* text) { TraceLevel(kTraceDebug, "%s", text); }
+
+// A block read in two calls: the size, then the bytes (within what was allocated); a failed
+// call is traced.
 template <class Word, class Get>
-std::uint32_t ReadBlock(Get get, std::uint32_t handle, std::uint32_t firstSize, std::vector<std::uint8_t>& reply,
-                        std::uint32_t& queryStatus) {
+bool ReadBlock(Get get, std::uint32_t handle, std::uint32_t firstSize, const ReadTexts& texts,
+               std::vector<std::uint8_t>& reply) {
   std::uint32_t size = firstSize;
-  queryStatus = get(handle, nullptr, &size);
-  if (queryStatus != VYKMAPI_OK) return queryStatus;
-  if (size > kReplyLimit) {
-    queryStatus = VYKMAPI_BUFSHORT;
-    return queryStatus;
+  std::uint32_t status = get(handle, nullptr, &size);
+  if (status == VYKMAPI_OK && size > kReplyLimit) status = VYKMAPI_BUFSHORT;
+  if (status != VYKMAPI_OK) {
+    TraceLevel(kTraceDebug, std::string(texts.queryFailed), status);
+    return false;
   }
   std::vector<Word> words((size + sizeof(Word) - 1) / sizeof(Word) + 1, 0);
   const std::uint32_t allocated = size;
-  const std::uint32_t status = get(handle, words.data(), &size);
-  if (status != VYKMAPI_OK) return status;
+  status = get(handle, words.data(), &size);
+  if (status != VYKMAPI_OK) {
+    TraceLevel(kTraceDebug, std::string(texts.readFailed), status);
+    return false;
+  }
   size = std::min(size, allocated);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(words.data());
   reply.assign(bytes, bytes + size);
-  return VYKMAPI_OK;
+  return true;
+}
+
+// The iSCSI reply of a port of the family the caller serves, after the traced checks of handle
+// and family.
+bool ReadIscsiReply(const PortHandleList& handles, bool ofFamily, std::vector<std::uint8_t>& reply) {
+  TraceText("DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg Entered.\n");
+  if (handles.empty()) return false;
+  TraceText("DvFunctionImp::GetIscsiCfg(): Before nic_type check.\n");
+  if (!ofFamily) return false;
+  TraceText("DvFunctionImp::GetIscsiCfg(): After nic_type check.\n");
+  return ReadBlock<std::uint16_t>(AdapterFirmware().GetIscsiCfg, handles[0], 0, kIscsiTexts, reply);
+}
+
+// A current-family record from a reply of exactly the size the library gives for it.
+template <std::size_t N>
+bool CopyRecordReply(const std::vector<std::uint8_t>& reply, std::size_t replySize, std::uint8_t (&record)[N],
+                     const ReadTexts& texts) {
+  if (reply.size() != replySize) {
+    TraceLevel(kTraceDebug, std::string(texts.sizeMismatch), static_cast<unsigned>(reply.size()),
+               static_cast<unsigned>(N));
+    TraceText(texts.refused);
+    return false;
+  }
+  std::memcpy(record, reply.data(), N);
+  TraceText(texts.succeeded);
+  return true;
 }
 
 }  // namespace
@@ -83,21 +139,11 @@ DvResult DvPhysicalPortImp::SetFcoeCfg(DvTenGigFcoeBootBlock& block) {
 DvResult DvPhysicalPortImp::GetFcoeCfg(DvTenGigFcoeBootBlock& block) {
   if (!IsTenGigBootPort()) return 1;
   std::vector<std::uint8_t> reply;
-  std::uint32_t queryStatus = 0;
-  const std::uint32_t status =
-      ReadBlock<std::uint32_t>(AdapterFirmware().GetFcoeCfg, muHdls[0], kFcoeBlockSize, reply, queryStatus);
-  if (queryStatus != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg returned (%u).\n", queryStatus);
-    return 1;
-  }
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - 2 returned (%u).\n", status);
-    return 1;
-  }
+  if (!ReadBlock<std::uint32_t>(AdapterFirmware().GetFcoeCfg, muHdls[0], kFcoeBlockSize, kFcoeTexts, reply)) return 1;
   if (reply.size() < sizeof block.bytes) return 1;
   SwapWords(reply.data(), reply.size());
   std::memcpy(block.bytes, reply.data(), sizeof block.bytes);
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - successful.\n");
+  TraceText(kFcoeTexts.succeeded);
   return kDvOk;
 }
 
@@ -121,19 +167,8 @@ DvResult DvPhysicalPortImp::SetIscsiCfg(DvTenGigIscsiBootBlock& block) {
 }
 
 DvResult DvPhysicalPortImp::GetIscsiCfg(DvTenGigIscsiBootBlock& block) {
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg Entered.\n");
-  if (muHdls.empty()) return 1;
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): Before nic_type check.\n");
-  if (!IsTenGigBootPort()) return 1;
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): After nic_type check.\n");
   std::vector<std::uint8_t> reply;
-  std::uint32_t queryStatus = 0;
-  const std::uint32_t status =
-      ReadBlock<std::uint16_t>(AdapterFirmware().GetIscsiCfg, muHdls[0], 0, reply, queryStatus);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg returned (%u).\n", status);
-    return 1;
-  }
+  if (!ReadIscsiReply(muHdls, IsTenGigBootPort(), reply)) return 1;
   VYK_ADAPTER_INFO record{};
   record.version = kAdapterInfoVersion;
   if (Nic().GetPhyNic(muHdls[0], &record) == VYKMAPI_OK &&
@@ -148,10 +183,10 @@ DvResult DvPhysicalPortImp::GetIscsiCfg(DvTenGigIscsiBootBlock& block) {
     IscsiOldLayoutToBlock(std::span<const std::uint8_t, kIscsiOldBlockSize>(reply.data(), kIscsiOldBlockSize),
                           block.bytes);
   } else {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg - 3 - failed.\n");
+    TraceText(kIscsiTexts.refused);
     return 1;
   }
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg - successful.\n");
+  TraceText(kIscsiTexts.succeeded);
   return kDvOk;
 }
 
@@ -172,58 +207,19 @@ DvResult DvPhysicalPortImp::SetIscsiCfg(DvIscsiBootCfg& record) {
 DvResult DvPhysicalPortImp::GetFcoeCfg(DvFcoeBootCfg& record) {
   if (!IsCurrentBootPort()) return 1;
   std::vector<std::uint8_t> reply;
-  std::uint32_t queryStatus = 0;
-  const std::uint32_t status =
-      ReadBlock<std::uint32_t>(AdapterFirmware().GetFcoeCfg, muHdls[0], sizeof record.bytes, reply, queryStatus);
-  if (queryStatus != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg returned (%u).\n", queryStatus);
+  if (!ReadBlock<std::uint32_t>(AdapterFirmware().GetFcoeCfg, muHdls[0], sizeof record.bytes, kFcoeTexts, reply)) {
     return 1;
   }
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - 2 returned (%u).\n", status);
-    return 1;
-  }
-  if (reply.size() != kFcoeRecordReply) {
-    TraceLevel(kTraceDebug,
-               "DvFunctionImp::GetFcoeCfg(): VykmapiGetIscsiCfg ResponseBufferSize(%u) and sizeof(cfgBlock) = %u "
-               "mismatch - failed.\n",
-               static_cast<unsigned>(reply.size()), static_cast<unsigned>(sizeof record.bytes));
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - 3 - failed.\n");
-    return 1;
-  }
-  std::memcpy(record.bytes, reply.data(), sizeof record.bytes);
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetFcoeCfg(): VykmapiGetFcoeCfg - successful.\n");
-  return kDvOk;
+  return CopyRecordReply(reply, kFcoeRecordReply, record.bytes, kFcoeTexts) ? kDvOk : 1;
 }
 
 DvResult DvPhysicalPortImp::GetIscsiCfg(DvIscsiBootCfg& record) {
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg Entered.\n");
-  if (muHdls.empty()) return 1;
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): Before nic_type check.\n");
-  if (!IsCurrentBootPort()) return 1;
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): After nic_type check.\n");
   std::vector<std::uint8_t> reply;
-  std::uint32_t queryStatus = 0;
-  const std::uint32_t status =
-      ReadBlock<std::uint16_t>(AdapterFirmware().GetIscsiCfg, muHdls[0], 0, reply, queryStatus);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg returned (%u).\n", status);
-    return 1;
-  }
+  if (!ReadIscsiReply(muHdls, IsCurrentBootPort(), reply)) return 1;
   TraceLevel(kTraceDebug,
              "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg successful-2 returned ResponseBufferSize (%u).\n",
              static_cast<unsigned>(reply.size()));
-  if (reply.size() != kIscsiRecordReply) {
-    TraceLevel(kTraceDebug,
-               "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg ResponseBufferSize(%u) and sizeof(cfgBlock) = %u "
-               "mismatch - failed.\n",
-               static_cast<unsigned>(reply.size()), static_cast<unsigned>(sizeof record.bytes));
-    TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg - 3 - failed.\n");
-    return 1;
-  }
-  std::memcpy(record.bytes, reply.data(), sizeof record.bytes);
-  TraceLevel(kTraceDebug, "DvFunctionImp::GetIscsiCfg(): VykmapiGetIscsiCfg - successful.\n");
-  return kDvOk;
+  return CopyRecordReply(reply, kIscsiRecordReply, record.bytes, kIscsiTexts) ? kDvOk : 1;
 }
 
 }  // namespace skelder::objects
