@@ -24,6 +24,31 @@ bool InRange(const DvBootCfgInfo& info) {
          info.LinkSpeed <= 13 && info.VLANID <= 1023;
 }
 
+// The settings the port's record and the boot agent's record share, listed once for both ways:
+// `value(info field, params field)` for numbers, `flag(info field, params field)` for switches.
+template <class Info, class Params, class Value, class Flag>
+void ForEachBootSetting(Info& info, Params& params, Value value, Flag flag) {
+  flag(info.OptionROM, params.option_rom_enabled);
+  value(info.BootProtocol, params.boot_protocol);
+  value(info.BootStrapType, params.boot_strap_type);
+  flag(info.BannerEnabled, params.banner_enabled);
+  value(info.BannerTimeout, params.banner_timeout);
+  value(info.HotKey, params.hot_key);
+  value(info.LinkSpeed, params.link_speed);
+  flag(info.PrebootWakeOnLAN, params.preboot_wol);
+  flag(info.VLANMode, params.vlan_enabled);
+  value(info.VLANID, params.vlan_id);
+  value(info.BootRetryCount, params.boot_retry_count);
+}
+
+void TraceLocation(const char* method, const DvBootCfgInfo& info, std::uint32_t preventFcoe) {
+  TraceLevel(kTraceDetail, "%s: info.FunctionNo = %u ", method, info.FunctionNo);
+  TraceLevel(kTraceDetail, "%s: info.DeviceNo = %u ", method, info.DeviceNo);
+  TraceLevel(kTraceDetail, "%s: info.BusNo = %u ", method, info.BusNo);
+  TraceLevel(kTraceDetail, "%s: info.DomainNo = %u ", method, info.DomainNo);
+  TraceLevel(kTraceDetail, "%s: params.prevent_fcoe = %u ", method, preventFcoe);
+}
+
 // The boards on the earlier maker's chips whose boot agent must not offer iSCSI boot.
 bool PreventsIscsi(const VYK_ADAPTER_INFO& record) {
   if (record.block.nic_type != kNicGigabit && record.block.nic_type != kNicTenGig) return false;
@@ -45,27 +70,14 @@ DvResult DvPhysicalPortImp::GetBootCfgInfo(DvBootCfgInfo& info) {
   ZOT_PARAMS params{};
   params.version = kZotParamsVersion;
   if (FirstRecordIsCurrent()) params.prevent_fcoe = LocationWord(info);
-  TraceLevel(kTraceDetail, "GetBootCfgInfo: info.FunctionNo = %u ", info.FunctionNo);
-  TraceLevel(kTraceDetail, "GetBootCfgInfo: info.DeviceNo = %u ", info.DeviceNo);
-  TraceLevel(kTraceDetail, "GetBootCfgInfo: info.BusNo = %u ", info.BusNo);
-  TraceLevel(kTraceDetail, "GetBootCfgInfo: info.DomainNo = %u ", info.DomainNo);
-  TraceLevel(kTraceDetail, "GetBootCfgInfo: params.prevent_fcoe = %u ", params.prevent_fcoe);
+  TraceLocation("GetBootCfgInfo", info, params.prevent_fcoe);
   const std::uint32_t status = AdapterFirmware().GetZOTParams(muHdls[0], &params);
   if (status != VYKMAPI_OK) {
     TraceLevel(kTraceDetail, "GetBootCfgInfo: VykmapiGetZOTParams: Failed uRet = %u ", status);
     return kGetBootParamsFailed;
   }
-  info.OptionROM = params.option_rom_enabled != 0;
-  info.BootProtocol = params.boot_protocol;
-  info.BootStrapType = params.boot_strap_type;
-  info.BannerEnabled = params.banner_enabled != 0;
-  info.BannerTimeout = params.banner_timeout;
-  info.HotKey = params.hot_key;
-  info.LinkSpeed = params.link_speed;
-  info.PrebootWakeOnLAN = params.preboot_wol != 0;
-  info.VLANMode = params.vlan_enabled != 0;
-  info.VLANID = params.vlan_id;
-  info.BootRetryCount = params.boot_retry_count;
+  ForEachBootSetting(
+      info, params, [](auto& to, const auto& from) { to = from; }, [](auto& to, const auto& from) { to = from != 0; });
   info.valid = 1;
   return kDvOk;
 }
@@ -86,24 +98,11 @@ DvResult DvPhysicalPortImp::SetBootCfgInfo(DvBootCfgInfo& info) {
   }
   ZOT_PARAMS params{};
   params.version = kZotParamsVersion;
-  params.option_rom_enabled = info.OptionROM != 0;
-  params.boot_protocol = info.BootProtocol;
-  params.boot_strap_type = info.BootStrapType;
-  params.banner_enabled = info.BannerEnabled != 0;
-  params.banner_timeout = info.BannerTimeout;
-  params.hot_key = info.HotKey;
-  params.link_speed = info.LinkSpeed;
-  params.preboot_wol = info.PrebootWakeOnLAN != 0;
-  params.vlan_enabled = info.VLANMode != 0;
-  params.vlan_id = info.VLANID;
-  params.boot_retry_count = info.BootRetryCount;
+  ForEachBootSetting(
+      info, params, [](const auto& from, auto& to) { to = from; }, [](const auto& from, auto& to) { to = from != 0; });
   params.prevent_fcoe = FirstRecordIsCurrent() ? LocationWord(info) : 0;
   params.prevent_iscsi = !mAdapterInfos.empty() && PreventsIscsi(mAdapterInfos[0]) ? kPreventIscsiWord : 0;
-  TraceLevel(kTraceDetail, "SetBootCfgInfo: info.FunctionNo = %u ", info.FunctionNo);
-  TraceLevel(kTraceDetail, "SetBootCfgInfo: info.DeviceNo = %u ", info.DeviceNo);
-  TraceLevel(kTraceDetail, "SetBootCfgInfo: info.BusNo = %u ", info.BusNo);
-  TraceLevel(kTraceDetail, "SetBootCfgInfo: info.DomainNo = %u ", info.DomainNo);
-  TraceLevel(kTraceDetail, "SetBootCfgInfo: params.prevent_fcoe = %u ", params.prevent_fcoe);
+  TraceLocation("SetBootCfgInfo", info, params.prevent_fcoe);
   TraceLevel(kTraceDetail, "SetBootCfgInfo: params.prevent_iscsi = 0x%X ", params.prevent_iscsi);
   const std::uint32_t status = AdapterFirmware().SetZOTParams(muHdls[0], &params);
   if (status != VYKMAPI_OK) {
