@@ -91,10 +91,8 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t fcoe
   SetAllRefreshFlags();
   m_hFcoePort = fcoeHandle;
   m_FcoePortInfo = info;
-  VYK_ADAPTER_INFO record{};
-  record.version = kAdapterInfoVersion;
-  util_TAMSIN_GetAdapterInfoEx(fcoeHandle, &record);
-  if (record.block.nic_type == kNicCurrent) m_AdaptEx = record;
+  VYK_ADAPTER_INFO record;
+  if (CurrentFamilyRecordOf(util_TAMSIN_GetAdapterInfoEx, fcoeHandle, record)) m_AdaptEx = record;
   return kDvOk;
 }
 
@@ -103,10 +101,8 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t iscs
   SetAllRefreshFlags();
   m_hIscsiPort = iscsiHandle;
   m_IscsiPortInfo = info;
-  VYK_ADAPTER_INFO record{};
-  record.version = kAdapterInfoVersion;
-  util_ORLAN_GetAdapterInfoEx(iscsiHandle, &record);
-  if (record.block.nic_type == kNicCurrent) m_AdaptEx = record;
+  VYK_ADAPTER_INFO record;
+  if (CurrentFamilyRecordOf(util_ORLAN_GetAdapterInfoEx, iscsiHandle, record)) m_AdaptEx = record;
   return kDvOk;
 }
 
