@@ -42,6 +42,15 @@ void CopyApps(DvDcbxAppEntry (&to)[N], const DcbxAppPriorityEntry (&from)[N]) {
   }
 }
 
+// True for a read that succeeded; a failed one is traced with the entry and the method that
+// asked for it.
+bool ReadSucceeded(std::uint32_t status, const char* entry, const char* method) {
+  if (status == VYKMAPI_OK) return true;
+  TraceLevel(kTraceDebug, "%s() call in DvPhysicalPortImp::%s()failed return code = %lu\r\n", entry, method,
+             static_cast<unsigned long>(status));
+  return false;
+}
+
 }  // namespace
 
 bool DvPhysicalPortImp::IsDcbxFamily() const {
@@ -58,12 +67,7 @@ DvResult DvPhysicalPortImp::GetPhyPortFCInfo(DvPhyPortDCBXInfo& info) {
   if (muHdls.empty()) return 1;
   info.valid = 0;
   DCBX_PARAMS p;
-  const std::uint32_t status = ReadDcbxParams(p);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "VykmapiGetDcbxParams() call in DvPhysicalPortImp::GetPhyPortFCInfo()failed return code = %lu\r\n",
-               static_cast<unsigned long>(status));
-    return 1;
-  }
+  if (!ReadSucceeded(ReadDcbxParams(p), "VykmapiGetDcbxParams", "GetPhyPortFCInfo")) return 1;
   // The record's blocks by position: the neighbour's block first (two 64-bit words, four
   // flags, four arrays, the PFC bitmap, 16 entries), then the operational block (two flags, two
   // arrays, the PFC bitmap, 16 entries), then the two mismatch flags.
@@ -97,14 +101,7 @@ DvResult DvPhysicalPortImp::GetPhyPortCurrentDCBXConfig(DvPhyPortDCBXConfig& c) 
   if (!IsDcbxFamily()) return kNotSupported;
   c.valid = 0;
   DCBX_PARAMS p;
-  const std::uint32_t status = ReadDcbxParams(p);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug,
-               "VykmapiGetDcbxParams() call in DvPhysicalPortImp::GetPhyPortCurrentDCBXConfig()failed return code = "
-               "%lu\r\n",
-               static_cast<unsigned long>(status));
-    return 1;
-  }
+  if (!ReadSucceeded(ReadDcbxParams(p), "VykmapiGetDcbxParams", "GetPhyPortCurrentDCBXConfig")) return 1;
   c.OverwriteSettings = Flag(p.admin.overwrite_settings);
   c.DcbEnable = Flag(p.admin.dcb_enable);
   c.AdminDcbxEnable = Flag(p.admin.admin_dcbx_enable);
@@ -199,13 +196,7 @@ DvResult DvPhysicalPortImp::GetPhyPortStatsInfo(DvPhyPortDCBXStats& stats) {
   if (muHdls.empty()) return 1;
   stats.valid = 0;
   DCBX_PARAMS p;
-  const std::uint32_t status = ReadDcbxParams(p);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug,
-               "VykmapiGetDcbxParams() call in DvPhysicalPortImp::GetPhyPortStatsInfo()failed return code = %lu\r\n",
-               static_cast<unsigned long>(status));
-    return 1;
-  }
+  if (!ReadSucceeded(ReadDcbxParams(p), "VykmapiGetDcbxParams", "GetPhyPortStatsInfo")) return 1;
   // Two 32-bit counters (in the first 64-bit word, low word first), then two 64-bit counters.
   stats.Counters[0] = p.dcbx_counter[0] & 0xFFFFFFFF;
   stats.Counters[1] = p.dcbx_counter[0] >> 32;
@@ -232,11 +223,7 @@ DvResult DvPhysicalPortImp::GetPhyPortLLDPInfo(DvPhyPortLLDPInfo& info) {
   LLDP_PARAMS p;
   const std::uint32_t status = ReadLldpParams(p);
   TraceLevel(kTraceInformation, "DvPhysicalPortImp::GetPhyPortLLDPInfo(): After VykmapiGetLldpParams");
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "VykmapiGetLldpParams() call in DvPhysicalPortImp::GetPhyPortFCInfo()failed return code = %lu\r\n",
-               static_cast<unsigned long>(status));
-    return 1;
-  }
+  if (!ReadSucceeded(status, "VykmapiGetLldpParams", "GetPhyPortFCInfo")) return 1;
   info.LldpWord = p.lldp_state;
   TraceLevel(kTraceInformation, "DvPhysicalPortImp::GetPhyPortLLDPInfo(): Before GetRemoteChassisID");
   info.RemoteChassisId = GetRemoteChassisID(p.remote_chassis_id);
@@ -251,14 +238,7 @@ DvResult DvPhysicalPortImp::GetPhyPortCurrentLLDPConfig(DvPhyPortLLDPConfig& con
   if (muHdls.empty()) return 1;
   if (!IsDcbxFamily()) return kNotSupported;
   LLDP_PARAMS p;
-  const std::uint32_t status = ReadLldpParams(p);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug,
-               "VykmapiGetLldpParams() call in DvPhysicalPortImp::GetPhyPortCurrentLLDPConfig()failed return code = "
-               "%lu\r\n",
-               static_cast<unsigned long>(status));
-    return 1;
-  }
+  if (!ReadSucceeded(ReadLldpParams(p), "VykmapiGetLldpParams", "GetPhyPortCurrentLLDPConfig")) return 1;
   config.Enabled = Flag(p.lldp_word[0]);
   std::copy(p.lldp_word + 1, p.lldp_word + 5, config.Settings);
   config.valid = 1;
