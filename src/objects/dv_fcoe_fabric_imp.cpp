@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "objects/child_dump.h"
 #include "objects/compare_no_case.h"
 #include "runtime/dump.h"
 #include "runtime/plor_timer.h"
@@ -44,14 +45,6 @@ DvPlorObj* DvChildList::Find(const char* id) const {
     if (std::strcmp(child->GetId(), id != nullptr ? id : "") == 0) return child;
   }
   return nullptr;
-}
-
-void DvChildList::Dump(const std::string& name, const char* member) const {
-  runtime::DumpMember(name, member, *this);
-  for (std::size_t i = 0; i < mChildren.size(); ++i) {
-    const std::string prefix = name + "." + member + "[" + std::to_string(i) + "]";
-    mChildren[i]->Dump(prefix.c_str());
-  }
 }
 
 // ---- VN port ----
@@ -114,7 +107,7 @@ void DvVNPortImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvVNPortImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  m_TargetList.Dump(name, "m_TargetList");
+  DumpChildren(name, "m_TargetList", m_TargetList, std::string::npos);
 }
 
 DvResult DvVNPortImp::GetPortState(std::uint32_t& online) {
@@ -194,7 +187,7 @@ void DvFCoETargetImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvFCoETargetImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  m_LunList.Dump(name, "m_LunList");
+  DumpChildren(name, "m_LunList", m_LunList, std::string::npos);
 }
 
 DvResult DvFCoETargetImp::GetFCoETargetInfo(DvFCoETargetInfo& info) {

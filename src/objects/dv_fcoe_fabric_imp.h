@@ -35,7 +35,6 @@ class DvChildList {
   DvPlorObj* operator[](std::size_t i) const { return mChildren[i]; }
   // The first child whose id is `id`; null when none.
   DvPlorObj* Find(const char* id) const;
-  void Dump(const std::string& name, const char* member) const;
 
  private:
   std::vector<DvPlorObj*> mChildren;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fwtool/front_end.h"
+#include "objects/child_dump.h"
 #include "objects/dv_host.h"
 #include "objects/dv_iscsi_target.h"
 #include "objects/dv_physical_adapter.h"
@@ -28,16 +29,6 @@ bool VersionCanRefresh(std::uint32_t major, std::uint32_t minor, std::uint32_t b
   if (major != 6) return major > 6;
   if (minor != 50) return minor > 50;
   return build > 7;
-}
-
-template <class Object>
-void DumpList(const std::string& name, const char* member, const std::vector<Object*>& list) {
-  runtime::DumpMember(name, member, list);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    char text[256];
-    std::snprintf(text, sizeof text, "%s.%s[%d]", name.c_str(), member, static_cast<int>(i));
-    list[i]->Dump(text);
-  }
 }
 
 }  // namespace
@@ -156,8 +147,8 @@ void DvHostImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvHostImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  DumpList(name, "mPhyAdapters", mPhyAdapters);
-  DumpList(name, "m_TargetList", m_TargetList);
+  DumpChildren(name, "mPhyAdapters", mPhyAdapters);
+  DumpChildren(name, "m_TargetList", m_TargetList);
 }
 
 }  // namespace skelder::objects

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "objects/child_dump.h"
 #include "objects/dv_iscsi_target_imp.h"
 #include "runtime/dump.h"
 #include "runtime/plor_timer.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr std::size_t kShellOutputSize = 1024;
 constexpr std::size_t kRescanOutputSize = 512;
+// The target keeps its children's dump names to 511 characters.
+constexpr std::size_t kTargetDumpNameLimit = 511;
 
 template <class Child>
 std::uint32_t ByIndex(const std::vector<Child*>& list, std::uint16_t index, DvObjPtr& out) {
@@ -28,16 +31,6 @@ std::uint32_t ById(const std::vector<Child*>& list, const char* id, DvObjPtr& ou
     }
   }
   return kDvFailed;
-}
-
-template <class Child>
-void DumpChildren(const std::string& name, const char* member, const std::vector<Child*>& list) {
-  runtime::DumpMember(name, member, list);
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    char text[512];
-    std::snprintf(text, sizeof text, "%s.%s[%d]", name.c_str(), member, static_cast<int>(i));
-    list[i]->Dump(text);
-  }
 }
 
 }  // namespace
@@ -247,13 +240,13 @@ void DvISCSITargetImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvISCSITargetImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  DumpChildren(name, "m_PortalList", m_PortalList);
+  DumpChildren(name, "m_PortalList", m_PortalList, kTargetDumpNameLimit);
   runtime::DumpMember(name, "m_DiscoveryPortalList", m_DiscoveryPortalList);
   int i = 0;
   for (const std::string& p : m_DiscoveryPortalList) {
     Trace("%s.%s[%d]=\"%s\".\r\n", name.c_str(), "m_DiscoveryPortalList", i++, p.c_str());
   }
-  DumpChildren(name, "m_LunList", m_LunList);
+  DumpChildren(name, "m_LunList", m_LunList, kTargetDumpNameLimit);
 }
 
 // ---- Facade ----

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "objects/adapter_fields.h"
+#include "objects/child_dump.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_physical_port.h"
 #include "objects/library_entries.h"
@@ -363,12 +364,7 @@ void DvPhysicalAdapterImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvPhysicalAdapterImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  runtime::DumpMember(name, "mPhysicalPorts", mPhysicalPorts);
-  for (std::size_t i = 0; i < mPhysicalPorts.size(); ++i) {
-    char member[256];
-    std::snprintf(member, sizeof member, "%s.%s[%d]", name.c_str(), "mPhysicalPorts", static_cast<int>(i));
-    mPhysicalPorts[i]->Dump(member);
-  }
+  DumpChildren(name, "mPhysicalPorts", mPhysicalPorts);
 }
 
 }  // namespace skelder::objects

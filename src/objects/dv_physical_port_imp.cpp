@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "objects/adapter_fields.h"
+#include "objects/child_dump.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_function.h"
 #include "objects/dv_utility.h"
@@ -181,12 +182,7 @@ void DvPhysicalPortImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvPhysicalPortImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  runtime::DumpMember(name, "mFunctions", mFunctions);
-  for (std::size_t i = 0; i < mFunctions.size(); ++i) {
-    char member[256];
-    std::snprintf(member, sizeof member, "%s.%s[%d]", name.c_str(), "mFunctions", static_cast<int>(i));
-    mFunctions[i]->Dump(member);
-  }
+  DumpChildren(name, "mFunctions", mFunctions);
 }
 
 }  // namespace skelder::objects
