@@ -6,6 +6,7 @@
 
 #include "objects/child_dump.h"
 #include "objects/compare_no_case.h"
+#include "objects/lun_inquiry.h"
 #include "runtime/dump.h"
 #include "runtime/plor_timer.h"
 #include "runtime/trace.h"
@@ -249,34 +250,12 @@ DvResult DvFCoELunImp::PerformInquiry() {
     return kDvFailed;
   }
   const char* device = mGenericName.c_str();
-  struct Step {
-    const char* name;
-    int (*ask)(const char*, std::string&);
-    std::string* out;
-  };
-  std::string vendor, product, revision;
-  const Step steps[] = {{"GetVendorID", DvUtility::GetVendorID, &vendor},
-                        {"GetProductID", DvUtility::GetProductID, &product},
-                        {"GetProductRevision", DvUtility::GetProductRevision, &revision}};
-  for (const Step& s : steps) {
-    if (s.ask(device, *s.out) == 0) continue;
-    if (!s.out->empty()) {
-      TraceLevel(kTraceDebug, "%s() call in DvFCoELunImp::PerformInquiry() Failed. The error is: %s\r\n", s.name,
-                 s.out->c_str());
-    } else {
-      TraceLevel(kTraceDebug, "%s() call in DvFCoELunImp::PerformInquiry() Failed\r\n", s.name);
-    }
-    return kDvFailed;
-  }
-  std::uint32_t type = 0;
-  if (DvUtility::GetDeviceType(device, type) != 0) {
-    TraceLevel(kTraceDebug, "GetDeviceType() call in DvFCoELunImp::PerformInquiry() Failed\r\n");
-    return kDvFailed;
-  }
-  mInfo.deviceType = type;
-  mInfo.vendor = vendor;
-  mInfo.product = product;
-  mInfo.revision = revision;
+  LunInquiry inquiry;
+  if (!InquireLun(device, "DvFCoELunImp::PerformInquiry()", inquiry)) return kDvFailed;
+  mInfo.deviceType = inquiry.deviceType;
+  mInfo.vendor = inquiry.vendor;
+  mInfo.product = inquiry.product;
+  mInfo.revision = inquiry.revision;
   if (DvUtility::GetDeviceName(mAddress, mInfo.blockDevice, false) != 1) mInfo.blockDevice.clear();
   mInfo.valid = 1;
   return kDvOk;

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "objects/dv_iscsi_target_imp.h"
+#include "objects/lun_inquiry.h"
 #include "runtime/dump.h"
 #include "runtime/plor_timer.h"
 #include "runtime/trace.h"
@@ -40,31 +41,13 @@ std::uint32_t DvISCSILunImp::PopulateInfo() {
     return kDvFailed;
   }
   const char* device = mGenericDevice.c_str();
-  std::string vendor;
-  std::string product;
-  std::string revision;
-  if (DvUtility::GetVendorID(device, vendor) != 0) {
-    TraceLevel(kTraceDebug, "GetVendorID() call in DvISCSILunImp::PopulateInfo() Failed\r\n");
-    return kDvFailed;
-  }
-  if (DvUtility::GetProductID(device, product) != 0) {
-    TraceLevel(kTraceDebug, "GetProductID() call in DvISCSILunImp::PopulateInfo() Failed\r\n");
-    return kDvFailed;
-  }
-  if (DvUtility::GetProductRevision(device, revision) != 0) {
-    TraceLevel(kTraceDebug, "GetProductRevision() call in DvISCSILunImp::PopulateInfo() Failed\r\n");
-    return kDvFailed;
-  }
-  std::uint32_t type = 0;
-  if (DvUtility::GetDeviceType(device, type) != 0) {
-    TraceLevel(kTraceDebug, "GetDeviceType() call in DvISCSILunImp::PopulateInfo() Failed\r\n");
-    return kDvFailed;
-  }
-  mInfo.vendor = vendor;
-  mInfo.product = product;
-  mInfo.revision = revision;
-  mInfo.deviceType = type;
-  if (type == 0) {
+  LunInquiry inquiry;
+  if (!InquireLun(device, "DvISCSILunImp::PopulateInfo()", inquiry)) return kDvFailed;
+  mInfo.vendor = inquiry.vendor;
+  mInfo.product = inquiry.product;
+  mInfo.revision = inquiry.revision;
+  mInfo.deviceType = inquiry.deviceType;
+  if (inquiry.deviceType == 0) {
     std::uint64_t capacity = 0;
     mInfo.capacity = DvUtility::GetReadCapacity(device, capacity) == 0 ? capacity : ~0ull;
   } else {
