@@ -22,6 +22,17 @@ using testing::StandIn;
 
 using testing::Count;
 
+// A lookup's result: the adapter `adapter` names, or (null) a failure leaving the holder empty.
+void ExpectFound(std::uint32_t rc, const DvObjPtr& found, const char* adapter, const char* label) {
+  if (adapter == nullptr) {
+    EXPECT_EQ(rc, kDvFailed) << label;
+    EXPECT_FALSE(found) << label;
+  } else {
+    ASSERT_EQ(rc, kDvOk) << label;
+    EXPECT_STREQ(found->GetId(), adapter) << label;
+  }
+}
+
 class HostRefreshTest : public HostTest {
  protected:
   // A current-family adapter on bus 94 (two devices), a 10G adapter of two PCI devices on bus
@@ -201,13 +212,7 @@ TEST_F(HostRefreshTest, AdapterGetters) {
     for (bool byMac : {false, true}) {
       DvObjPtr found;
       const std::uint32_t rc = byMac ? host.GetPhyAdapterFromMACAddress(c.id, found) : host.GetPhyAdapter(c.id, found);
-      if (c.adapter == nullptr) {
-        EXPECT_EQ(rc, kDvFailed) << c.id;
-        EXPECT_FALSE(found) << c.id;
-      } else {
-        ASSERT_EQ(rc, kDvOk) << c.id;
-        EXPECT_STREQ(found->GetId(), c.adapter) << c.id;
-      }
+      ExpectFound(rc, found, c.adapter, c.id);
     }
   }
 }
@@ -236,14 +241,7 @@ TEST_F(HostRefreshTest, UlmAdaptersAreFoundByTheirBackupMac) {
   for (const Case& c : {Case{"000E1EAABB01", "0#60#1"}, Case{"0#60#1", nullptr}, Case{"60:1:0", nullptr},
                         Case{"0#60#0", "0#60#0"}, Case{"60:0:0", "0#60#0"}, Case{"000E1EAABB02", nullptr}}) {
     DvObjPtr found;
-    const std::uint32_t rc = host.GetPhyAdapterFromMACAddress(c.mac, found);
-    if (c.adapter == nullptr) {
-      EXPECT_EQ(rc, kDvFailed) << c.mac;
-      EXPECT_FALSE(found) << c.mac;
-    } else {
-      ASSERT_EQ(rc, kDvOk) << c.mac;
-      EXPECT_STREQ(found->GetId(), c.adapter) << c.mac;
-    }
+    ExpectFound(host.GetPhyAdapterFromMACAddress(c.mac, found), found, c.adapter, c.mac);
   }
   DvObjPtr byId;
   EXPECT_EQ(host.GetPhyAdapter("0#60#1", byId), kDvOk) << "the id lookup is not by MAC";
