@@ -23,7 +23,8 @@ CommandMode::CommandMode(void* context, const std::string& name, const std::stri
   const std::string scope = std::string(table.className) + "::" + table.className + "()";
   MethodTrace trace(scope.c_str());
   for (const SubMode& sub : table.subModes) {
-    mSubModes.push_back(sub.create(this, sub.name, table.subModeOption, sub.description));
+    mSubModes.push_back(
+        sub.create(this, sub.name, sub.option != nullptr ? sub.option : table.subModeOption, sub.description));
   }
 }
 

@@ -25,8 +25,8 @@ struct UsageLine {
   const char* text;
 };
 
-// A sub-mode: created by its factory with the parent as context, the option word of the table,
-// id 0 and access flags 0.
+// A sub-mode: created by its factory with the parent as context, its own option word (the
+// table's when it names none), id 0 and access flags 0.
 using SubModeFactory = std::unique_ptr<MultipleCmdsProcessor> (*)(void* parent, const std::string& name,
                                                                   const std::string& option,
                                                                   const std::string& description);
@@ -34,6 +34,7 @@ struct SubMode {
   const char* name;
   const char* description;
   SubModeFactory create;
+  const char* option = nullptr;
 };
 
 template <class Mode>
