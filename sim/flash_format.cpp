@@ -3,18 +3,13 @@
 #include <algorithm>
 
 #include "sim/bytes.h"
+#include "sim/images/nvram_image.h"
 
 namespace skelder::sim::flash {
 namespace {
 
 constexpr std::uint32_t kHeaderBytes = 12;
 constexpr std::uint32_t kEntryBytes = 20;
-
-std::uint32_t Crc32(std::uint32_t crc, std::uint8_t byte) {
-  crc ^= byte;
-  for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  return crc;
-}
 
 // A copy that the firmware may use: readable, not erased, at most 99 images, the CRC right.
 std::optional<Directory> UsableCopy(std::span<const std::uint8_t> image, int copy) {
@@ -45,11 +40,9 @@ const Entry* Directory::Find(std::uint32_t type) const {
 }
 
 std::uint32_t DataCrc(std::span<const std::uint8_t> bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t word = 0; word + 4 <= bytes.size(); word += 4) {
-    for (int i = 3; i >= 0; --i) crc = Crc32(crc, bytes[word + static_cast<std::size_t>(i)]);
-  }
-  return __builtin_bswap32(~crc);
+  std::vector<std::uint8_t> reversed(bytes.size() / 4 * 4);
+  for (std::size_t i = 0; i < reversed.size(); ++i) reversed[i] = bytes[(i & ~std::size_t{3}) + 3 - (i & 3)];
+  return __builtin_bswap32(images::Crc32(reversed));
 }
 
 std::vector<std::uint8_t> DirectoryBytes(std::uint32_t sequence, std::uint32_t count, std::span<const Entry> entries,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <queue>
 
+#include "sim/bytes.h"
+
 namespace skelder::sim::images {
 namespace {
 
@@ -270,10 +272,6 @@ void PutBlock(BitWriter& w, std::span<const Symbol> block) {
   }
 }
 
-void PutLe32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EfiCompress(std::span<const std::uint8_t> data, EfiCompressOptions options) {
@@ -286,8 +284,8 @@ std::vector<std::uint8_t> EfiCompress(std::span<const std::uint8_t> data, EfiCom
   std::vector<std::uint8_t> stream = w.Take();
   // Header and stream in one allocation of the final size.
   std::vector<std::uint8_t> out(8 + stream.size(), 0);
-  PutLe32(out, 0, static_cast<std::uint32_t>(stream.size()));
-  PutLe32(out, 4, static_cast<std::uint32_t>(data.size()));
+  PutU32(out.data(), 0, static_cast<std::uint32_t>(stream.size()));
+  PutU32(out.data(), 4, static_cast<std::uint32_t>(data.size()));
   std::copy(stream.begin(), stream.end(), out.begin() + 8);
   return out;
 }

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/bytes.h"
+
 namespace skelder::sim::images::kwab {
 
 namespace {
@@ -12,11 +14,6 @@ std::uint8_t Sum8(std::span<const std::uint8_t> bytes) {
   std::uint8_t sum = 0;
   for (std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
   return sum;
-}
-
-std::uint32_t GetLe32(std::span<const std::uint8_t> image, std::size_t at) {
-  return std::uint32_t{image[at]} | (std::uint32_t{image[at + 1]} << 8) | (std::uint32_t{image[at + 2]} << 16) |
-         (std::uint32_t{image[at + 3]} << 24);
 }
 
 // The start of the extended directory named in the primary directory, or 0.
@@ -148,7 +145,7 @@ bool FindEntry(std::span<const std::uint8_t> image, std::uint32_t type, std::uin
 std::string CheckLegacy(std::span<const std::uint8_t> image) {
   std::string out;
   const auto region = [&](const char* name, std::size_t first, std::size_t end) {
-    if (GetLe32(image, end) != Crc32(image.subspan(first, end - first))) out += std::string(name) + " CRC; ";
+    if (GetU32(image.data(), end) != Crc32(image.subspan(first, end - first))) out += std::string(name) + " CRC; ";
   };
   region("bootstrap", 0, kBootstrapSize);
   if (static_cast<std::uint8_t>(Sum8(image.subspan(kDirectory, kDirectorySize)) + image[kDirectoryChecksum]) != 0) {

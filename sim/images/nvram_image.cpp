@@ -1,8 +1,9 @@
 #include "sim/images/nvram_image.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <stdexcept>
+
+#include "sim/bytes.h"
 
 namespace skelder::sim::images {
 
@@ -16,6 +17,16 @@ std::uint32_t GetBe32(std::span<const std::uint8_t> image, std::size_t offset) {
   return v;
 }
 
+void PutLe16(Bytes& image, std::size_t offset, std::uint16_t value) {
+  if (image.size() < offset + 2) image.resize(offset + 2, 0);
+  PutU16(image.data(), offset, value);
+}
+
+void PutLe32(Bytes& image, std::size_t offset, std::uint32_t value) {
+  if (image.size() < offset + 4) image.resize(offset + 4, 0);
+  PutU32(image.data(), offset, value);
+}
+
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
   std::uint32_t crc = 0xFFFFFFFF;
   for (std::uint8_t b : bytes) {
@@ -26,8 +37,8 @@ std::uint32_t Crc32(std::span<const std::uint8_t> bytes) {
 }
 
 void SealRegion(Bytes& image, std::size_t first, std::size_t end) {
-  const std::uint32_t crc = Crc32(std::span<const std::uint8_t>(image).subspan(first, end - first));
-  for (int i = 0; i < 4; ++i) image.at(end + i) = static_cast<std::uint8_t>(crc >> (8 * i));
+  if (first > end || end + 4 > image.size()) throw std::out_of_range("region CRC");
+  PutU32(image.data(), end, Crc32(std::span<const std::uint8_t>(image).subspan(first, end - first)));
 }
 
 void PutEntry(Bytes& image, std::size_t at, std::uint32_t sram, std::uint32_t attribute, std::uint32_t nvram_offset) {
@@ -43,22 +54,12 @@ void PutBytes(Bytes& image, std::size_t offset, std::span<const std::uint8_t> by
 
 bool RegionSealed(std::span<const std::uint8_t> image, std::size_t first, std::size_t end) {
   if (first > end || end + 4 > image.size()) return false;
-  const std::uint32_t crc = Crc32(image.subspan(first, end - first));
-  std::uint32_t stored = 0;
-  for (int i = 3; i >= 0; --i) stored = (stored << 8) | image[end + i];
-  return crc == stored;
+  return Crc32(image.subspan(first, end - first)) == GetU32(image.data(), end);
 }
 
 std::string ImageJson(std::span<const std::uint8_t> bytes) {
-  std::string hex;
-  hex.reserve(bytes.size() * 2);
-  char two[3];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(two, sizeof two, "%02x", b);
-    hex += two;
-  }
-  return R"({"size": )" + std::to_string(bytes.size()) + R"(, "fill": 0, "patches": [{"offset": 0, "bytes": ")" + hex +
-         R"("}]})";
+  return R"({"size": )" + std::to_string(bytes.size()) + R"(, "fill": 0, "patches": [{"offset": 0, "bytes": ")" +
+         HexText(bytes) + R"("}]})";
 }
 
 namespace kwad {

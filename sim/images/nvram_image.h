@@ -1,9 +1,9 @@
 #pragma once
 // NVRAM images of the earlier adapter families for tests and host descriptions: the byte-level
-// helpers every layout shares (big-endian words, the region CRC), the image of the second
-// gigabit family (driver "pwf2") and that of the 10G family (driver "pwf2x" or the native 10G
-// driver). An image goes into a host description as the image object ImageJson gives, e.g.
-// "gigabit": {"nvram": <ImageJson(image)>}.
+// helpers every image writer shares (big-endian words, little-endian fields that grow the image,
+// the CRC), the image of the second gigabit family (driver "pwf2") and that of the 10G family
+// (driver "pwf2x" or the native 10G driver). An image goes into a host description as the image
+// object ImageJson gives, e.g. "gigabit": {"nvram": <ImageJson(image)>}.
 
 #include <array>
 #include <cstddef>
@@ -23,6 +23,9 @@ using Bytes = std::vector<std::uint8_t>;
 // Big-endian 32-bit words, as the earlier families' NVRAM holds them.
 void PutBe32(Bytes& image, std::size_t offset, std::uint32_t value);
 std::uint32_t GetBe32(std::span<const std::uint8_t> image, std::size_t offset);
+// Little-endian fields of an image being written, the image grown (with zeros) as needed.
+void PutLe16(Bytes& image, std::size_t offset, std::uint16_t value);
+void PutLe32(Bytes& image, std::size_t offset, std::uint32_t value);
 // The standard CRC-32 of `bytes` (reflected, 0xEDB88320, from all ones, inverted).
 std::uint32_t Crc32(std::span<const std::uint8_t> bytes);
 // The CRC of bytes [first, end) stored little-endian at `end`.

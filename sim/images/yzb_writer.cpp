@@ -18,17 +18,6 @@ void Grow(Bytes& bytes, std::size_t end) {
 
 }  // namespace
 
-void PutLe16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
-  Grow(bytes, offset + 2);
-  bytes[offset] = static_cast<std::uint8_t>(value);
-  bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutLe32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  PutLe16(bytes, offset, static_cast<std::uint16_t>(value));
-  PutLe16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
 void Balance(Bytes& bytes, std::size_t offset) {
   PutLe16(bytes, offset, 0);
   std::uint32_t sum = 0;

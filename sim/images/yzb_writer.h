@@ -8,6 +8,8 @@
 #include <span>
 #include <vector>
 
+#include "sim/images/nvram_image.h"
+
 namespace skelder::sim::images::yzb {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -65,9 +67,6 @@ class Writer {
   std::vector<Record> records_;
 };
 
-// Little-endian field writers over a byte vector (grown as needed).
-void PutLe16(Bytes& bytes, std::size_t offset, std::uint16_t value);
-void PutLe32(Bytes& bytes, std::size_t offset, std::uint32_t value);
 // Sets the u16 at `offset` so that the file's 16-bit words sum to 0.
 void Balance(Bytes& bytes, std::size_t offset);
 

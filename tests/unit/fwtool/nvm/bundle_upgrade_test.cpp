@@ -133,7 +133,7 @@ TEST_F(BundleUpgradeTest, BundlesThatDoNotFitTheAdapterAreRefused) {
   Bytes sum = good;
   sum[40] ^= 1;
   Bytes length = good;
-  writer::PutLe16(length, 6, static_cast<std::uint16_t>(good[6] + 16));
+  sim::images::PutLe16(length, 6, static_cast<std::uint16_t>(good[6] + 16));
   writer::Balance(length, 8);
   const struct {
     const char* name;

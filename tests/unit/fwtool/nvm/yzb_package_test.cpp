@@ -47,7 +47,7 @@ TEST_F(YzbPackageTest, HeaderChecksAndTheirStatuses) {
       {"as written", [](Bytes&) {}, true, 0},
       {"an odd last byte is no word", [](Bytes& b) { b.push_back(0x7F); }, true, 0},
       {"wrong magic", [](Bytes& b) { b[3] = 'X'; writer::Balance(b, 8); }, false, kYzbInvalid},
-      {"format version 0", [](Bytes& b) { writer::PutLe16(b, 4, 0); writer::Balance(b, 8); }, false, kYzbInvalid},
+      {"format version 0", [](Bytes& b) { sim::images::PutLe16(b, 4, 0); writer::Balance(b, 8); }, false, kYzbInvalid},
       {"a word sum that is not 0", [](Bytes& b) { b[40] ^= 1; }, false, kYzbChecksumError},
       {"32 bytes only", [](Bytes& b) { b.resize(32); }, false, kYzbInvalid},
   };
@@ -162,23 +162,23 @@ TEST_F(YzbPackageTest, MalformedPackages) {
   };
   const std::size_t list = 32 + 3 * 32;
   const std::vector<Case> cases = {
-      {"table length one more", [](Bytes& b) { writer::PutLe16(b, 6, static_cast<std::uint16_t>(b[6] + 1)); },
+      {"table length one more", [](Bytes& b) { sim::images::PutLe16(b, 6, static_cast<std::uint16_t>(b[6] + 1)); },
        kYzbBadLength, 2},
       {"component data past the file",
-       [](Bytes& b) { writer::PutLe32(b, 32 + 8, static_cast<std::uint32_t>(b.size())); }, 0, 1},
-      {"component offset past the file", [](Bytes& b) { writer::PutLe32(b, 32 + 4, 0xFFFFFFF0u); }, 0, 1},
+       [](Bytes& b) { sim::images::PutLe32(b, 32 + 8, static_cast<std::uint32_t>(b.size())); }, 0, 1},
+      {"component offset past the file", [](Bytes& b) { sim::images::PutLe32(b, 32 + 4, 0xFFFFFFF0u); }, 0, 1},
       {"offset plus length wraps 32 bits",
        [](Bytes& b) {
-         writer::PutLe32(b, 32 + 4, 0x80000000u);
-         writer::PutLe32(b, 32 + 8, 0x80000010u);
+         sim::images::PutLe32(b, 32 + 4, 0x80000000u);
+         sim::images::PutLe32(b, 32 + 8, 0x80000010u);
        },
        0, 1},
-      {"more entries than the file holds", [](Bytes& b) { writer::PutLe16(b, 10, 0xFFFF); }, kYzbBadLength, 2},
-      {"device records past the file", [list](Bytes& b) { writer::PutLe16(b, list, 0xFFFF); }, kYzbBadLength, 2},
+      {"more entries than the file holds", [](Bytes& b) { sim::images::PutLe16(b, 10, 0xFFFF); }, kYzbBadLength, 2},
+      {"device records past the file", [list](Bytes& b) { sim::images::PutLe16(b, list, 0xFFFF); }, kYzbBadLength, 2},
       {"file cut inside the device list", [list](Bytes& b) { b.resize(list + 12); }, kYzbBadLength, 0},
       {"file cut inside the entries", [](Bytes& b) { b.resize(32 + 40); }, kYzbBadLength, 0},
       {"content flag 0", [](Bytes& b) { b[12] = 0; }, kYzbBadLength, 0},
-      {"no component entries", [](Bytes& b) { writer::PutLe16(b, 10, 0); }, kYzbBadLength, 0},
+      {"no component entries", [](Bytes& b) { sim::images::PutLe16(b, 10, 0); }, kYzbBadLength, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
