@@ -169,7 +169,7 @@ void WritePciRecord(std::uint8_t* r, const Hba& hba, bool with_chip_rev) {
   PutU16(r, 12, static_cast<std::uint16_t>(fn.PciDevice()));
   PutU16(r, 14, static_cast<std::uint16_t>(fn.PciFunction()));
   PutU16(r, 16, static_cast<std::uint16_t>(a.ids.revision));
-  PutU16(r, 18, static_cast<std::uint16_t>(fn.port->index));
+  PutU16(r, 18, static_cast<std::uint16_t>(fn.port->index + 1));  // the physical port number counts from 1
   PutU32(r, 20, kPcieSpeed8GT);
   PutU32(r, 24, kPcieWidth);
   if (with_chip_rev) PutU32(r, 28, (fn.device_id << 16) | (a.ids.revision & 0xFF));

@@ -177,7 +177,7 @@ TEST_F(HostTreeTest, TheTreeOfAMixedHost) {
             "  0#94#1\n"
             "    94:0:3 zori 000E1E5A0003 iscsi 94:0:3\n"
             "/0#70#0 nic 0\n"
-            "  0#70#0#4294967295\n"
+            "  0#70#0#0\n"
             "    70:0:0   nic 0:0:0 fcoe 70:0:0:\n"
             "handles distinct\n");
 }
@@ -193,6 +193,25 @@ TEST_F(HostTreeTest, AFunctionAtAnUnknownBus) {
             std::string::npos)
       << tree;
   EXPECT_EQ(tree.find("/0#60#1 "), std::string::npos) << tree;
+}
+
+// The 10G drivers number their storage ports from 1, so the FCoE and iSCSI ports of a function
+// join the port of its network function instead of forming a port of their own.
+TEST_F(HostTreeTest, TenGigStoragePortsJoinTheirNetworkPort) {
+  const std::string storage = R"("interface": "vmnic4", "driver": {"name": "pwf2x"}, "fcoe": {}, "iscsi": {})";
+  const std::string host =
+      R"({"adapters": [)" +
+      AdapterOf("hoxx", "10g", "0x168a", 60, 0,
+                "{\"functions\": [" + Function(0, storage) + "]}, {\"functions\": [" + Nic(1, "vmnic5", "pwf2x") + "]}") +
+      "]}";
+  EXPECT_EQ(Run(host),
+            "adapters 1\n"
+            "/0#60#0 nic 5\n"
+            "  0#60#0#0\n"
+            "    60:0:0 pwf2x 000E1E5A0000 nic 60:0:0 iscsi 60:0:0 fcoe 60:0:0:\n"
+            "  0#60#0#1\n"
+            "    60:0:1 pwf2x 000E1E5A0001 nic 60:0:1\n"
+            "handles distinct\n");
 }
 
 TEST_F(HostTreeTest, AHostWithStoragePortsOnly) {

@@ -117,7 +117,7 @@ TEST_F(DiscoveryTest, PhysicalPortNumbers) {
       {"current", "0x0410", 5, R"("transport": "node")", 2},
       {"current", "0x0410", 6, R"("transport": "native")", 3},
       {"current", "0x0101", 7, R"("transport": "native")", 2},
-      {"10g", "0x0201", 1, R"("transport": "node")", 0},  // the driver's port number: its first port
+      {"10g", "0x0201", 1, R"("transport": "node")", 1},  // the driver's port number, from 1: its first port
   };
   for (const Case& c : cases) {
     NewRoot();
@@ -312,7 +312,7 @@ TEST_F(DiscoveryTest, DriverTextsAreCopiedWithinTheirFields) {
   EXPECT_NE(log.find(" iqn: " + iqn.substr(0, 255) + "\n"), std::string::npos) << log;
   EXPECT_NE(log.find("orlan_print_priv_data API Private Data:\n"), std::string::npos) << log;
   EXPECT_NE(log.find(" mac: 0:Eh:1Eh:50h:0:0\n"), std::string::npos) << log;
-  EXPECT_NE(log.find(" phy port_number: 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" phy port_number: 1\n"), std::string::npos) << log;
 }
 
 TEST_F(DiscoveryTest, AnAllocationFailureFreesEveryRecord) {
