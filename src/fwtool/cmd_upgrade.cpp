@@ -10,11 +10,11 @@
 #include "fwtool/nvm/image_manager.h"
 #include "fwtool/nvm/image_table.h"
 #include "fwtool/nvm/nvm_access.h"
-#include "fwtool/nvm/ten_gig_directory.h"
 #include "fwtool/nvm/upg_printf.h"
 #include "fwtool/phy_upgrade.h"
 #include "fwtool/text_images.h"
 #include "fwtool/tool_words.h"
+#include "runtime/crc32_table.h"
 
 namespace skelder::fwtool {
 namespace {
@@ -55,8 +55,9 @@ std::uint32_t UpgradeCurrent(ToolCall& call, const ImageWords& w) {
   if (std::uint32_t s = ImageOf(w, &image)) return s;
   if (TextFormOf(w.option) != TextForm::kNone) {
     // A text file's image is kept with its CRC word behind it, as the 10G family keeps images.
-    const std::uint32_t crc = nvm::Crc32(image.data(), image.size());
-    for (int i = 0; i < 4; ++i) image.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    const std::size_t length = image.size();
+    image.resize(length + 4);
+    runtime::SealCrc32(image.data(), length);
   }
   nvm::UpgPrintf("Upgrading %s image (%zu bytes)\n", row->name, image.size());
   return SecureUpgrade(call.context, kSecureUpgradeImage, row->type, image);

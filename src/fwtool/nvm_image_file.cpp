@@ -7,6 +7,8 @@
 #include "fwtool/tool_interp.h"
 #include "fwtool/tool_words.h"
 #include "platform/kwad_nvram_layout.h"
+#include "runtime/byte_order.h"
+#include "runtime/crc32_table.h"
 
 namespace skelder::fwtool {
 namespace {
@@ -18,13 +20,10 @@ bool GigabitDirectoryLists(std::uint32_t type) {
   std::uint8_t header[0x100];
   if (nvm::common_nvm_read(0, header, sizeof header, 0) != 0) return false;
   if (std::memcmp(header, kwad::kMagic, sizeof kwad::kMagic) != 0) return false;
-  const std::uint32_t stored = std::uint32_t{header[kwad::kDirectoryEnd]} | std::uint32_t{header[kwad::kDirectoryEnd + 1]} << 8 |
-                               std::uint32_t{header[kwad::kDirectoryEnd + 2]} << 16 |
-                               std::uint32_t{header[kwad::kDirectoryEnd + 3]} << 24;
-  if (nvm::Crc32(header + kwad::kDirectory, kwad::kDirectoryEnd - kwad::kDirectory) != stored) return false;
+  if (!runtime::IsCrc32Sealed(header + kwad::kDirectory, kwad::kDirectoryEnd - kwad::kDirectory)) return false;
   for (std::size_t i = 0; i < kwad::kDirectoryEntries; ++i) {
     const std::uint8_t* p = header + kwad::kDirectory + i * kwad::kDirectoryEntrySize + 4;
-    const std::uint32_t attribute = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    const std::uint32_t attribute = runtime::Be32(p);
     if ((attribute & kwad::kLengthMask) != 0 && (attribute & kwad::kTypeMask) == type) return true;
   }
   return false;

@@ -1,33 +1,16 @@
-#include <array>
 #include <cstdio>
 
+#include "runtime/crc32_table.h"
 #include "runtime/helpers.h"
 
 namespace {
 
 constexpr uint32_t kPolynomial = 0xEDB88320;
 
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < table.size(); ++i) {
-    uint32_t entry = i;
-    for (int bit = 0; bit < 8; ++bit) {
-      entry = (entry & 1) != 0 ? (entry >> 1) ^ kPolynomial : entry >> 1;
-    }
-    table[i] = entry;
-  }
-  return table;
-}
-
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-
 }  // namespace
 
 uint32_t crc32(uint32_t seed, const uint8_t* buffer, uint64_t length) {
-  uint32_t crcRegister = ~seed;
-  for (uint64_t i = 0; i < length; ++i) {
-    crcRegister = kCrcTable[(crcRegister ^ buffer[i]) & 0xFF] ^ (crcRegister >> 8);
-  }
+  const uint32_t crcRegister = skelder::runtime::Crc32Update(~seed, buffer, length);
   char text[256];
   snprintf(text, sizeof text, "crc32() - crc = %u \n", crcRegister);
   APILog(text);

@@ -17,6 +17,7 @@
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
+#include "runtime/crc32_table.h"
 #include "vykmapi/adapter_names.h"
 #include "vykmapi/current/host_address.h"
 #include "vykmapi/driver_predicates.h"
@@ -482,11 +483,7 @@ int SetIfFlags(int fd, void* ifreq, std::uint16_t flags) { return ChangeIfFlags(
 int ClrIfFlags(int fd, void* ifreq, std::uint16_t flags) { return ChangeIfFlags(fd, ifreq, 0, flags, "ClrIfFlags"); }
 
 std::uint32_t ComputeCrc32(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t crc) {
-  for (std::uint32_t i = 0; i < length; ++i) {
-    crc ^= bytes[i];
-    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
-  }
-  return crc;
+  return skelder::runtime::Crc32Update(crc, bytes, length);
 }
 
 std::uint32_t ByteSwap32(std::uint32_t v) {

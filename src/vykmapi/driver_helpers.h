@@ -78,7 +78,7 @@ int GetIfFlags(int fd, void* ifreq, std::uint16_t* flags);
 int SetIfFlags(int fd, void* ifreq, std::uint16_t flags);
 int ClrIfFlags(int fd, void* ifreq, std::uint16_t flags);
 
-// Reflected CRC-32 (0xEDB88320) bit by bit from `crc`, without inversion.
+// Reflected CRC-32 (0xEDB88320) from `crc`, without inversion.
 std::uint32_t ComputeCrc32(const std::uint8_t* bytes, std::uint32_t length, std::uint32_t crc);
 std::uint32_t ByteSwap32(std::uint32_t value);
 void ByteSwapDwords(std::uint32_t* words, std::uint32_t count);

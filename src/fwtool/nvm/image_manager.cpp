@@ -11,6 +11,7 @@
 #include "fwtool/tool_context.h"
 #include "fwtool/tool_status.h"
 #include "platform/tzra_nvram_layout.h"
+#include "runtime/crc32_table.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::fwtool::nvm {
@@ -30,9 +31,9 @@ std::uint32_t ChipId() { return g_current_tool_context != nullptr ? g_current_to
 // The image with its CRC word behind it.
 std::vector<std::uint8_t> StoredForm(std::span<const std::uint8_t> image) {
   std::vector<std::uint8_t> stored(image.begin(), image.end());
-  stored.resize((stored.size() + 3) & ~std::size_t{3}, 0);
-  const std::uint32_t crc = Crc32(stored.data(), stored.size());
-  for (int i = 0; i < 4; ++i) stored.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  const std::size_t length = (stored.size() + 3) & ~std::size_t{3};
+  stored.resize(length + 4, 0);
+  runtime::SealCrc32(stored.data(), length);
   return stored;
 }
 

@@ -5,8 +5,9 @@
 #include <cctype>
 #include <cstdio>
 
-#include "fwtool/nvm/nvm_data_crc.h"
 #include "fwtool/nvm/upg_printf.h"
+#include "runtime/byte_order.h"
+#include "runtime/crc32_table.h"
 
 namespace skelder::fwtool::nvm {
 
@@ -85,11 +86,10 @@ int nvm_crc32_update(void*, const std::uint8_t* buffer, std::uint32_t count, std
   std::uint32_t value = *crc;
   for (std::uint32_t w = 0; w + 4 <= count; w += 4) {
     // The word as the buffer holds it in host order; with swap set its bytes are reversed first.
-    std::uint32_t word = static_cast<std::uint32_t>(buffer[w]) | static_cast<std::uint32_t>(buffer[w + 1]) << 8 |
-                         static_cast<std::uint32_t>(buffer[w + 2]) << 16 | static_cast<std::uint32_t>(buffer[w + 3]) << 24;
+    std::uint32_t word = runtime::Le32(buffer + w);
     if (swap != 0) word = __builtin_bswap32(word);
     for (int shift = 24; shift >= 0; shift -= 8) {
-      value = nvm_crc32_step(value, static_cast<std::uint8_t>(word >> shift));
+      value = runtime::Crc32Step(value, static_cast<std::uint8_t>(word >> shift));
     }
   }
   *crc = value;

@@ -10,6 +10,8 @@
 #include "fwtool/nvm/upg_printf.h"
 #include "platform/kwad_nvram_layout.h"
 #include "platform/product_data.h"
+#include "runtime/byte_order.h"
+#include "runtime/crc32_table.h"
 
 namespace skelder::fwtool::nvm {
 
@@ -29,21 +31,12 @@ constexpr std::uint32_t kMacSkip = 2;  // the MAC lies in bytes 2 to 7 of its fi
 
 using Block = std::array<std::uint8_t, kBlockSize>;
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
+using runtime::Be32;
+using runtime::PutBe32;
+
 std::uint8_t Bit(std::uint32_t word, int bit) { return static_cast<std::uint8_t>((word >> bit) & 1); }
 std::uint32_t WithBit(std::uint32_t word, int bit, std::uint8_t value) {
   return (value & 1) != 0 ? word | (1u << bit) : word & ~(1u << bit);
-}
-
-// The standard CRC-32 of a region, stored little-endian at its end.
-void Seal(std::uint8_t* region, std::size_t length) {
-  const std::uint32_t crc = Crc32(region, length);
-  for (int i = 0; i < 4; ++i) region[length + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
 bool ReadBytes(const ToolContext& c, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t count) {
@@ -139,7 +132,7 @@ bool Rewrite(const ToolContext& c, std::uint32_t offset, Change change) {
   Block block{};
   if (!ReadBytes(c, offset, block.data(), kBlockSize)) return false;
   change(block);
-  Seal(block.data(), kBlockSize - 4);
+  runtime::SealCrc32(block.data(), kBlockSize - 4);
   return WriteBytes(c, offset, block.data(), kBlockSize);
 }
 
@@ -253,7 +246,7 @@ int nvm_write_cfg_info(const nvm_cfg_info* info, std::uint32_t mask, ToolContext
     std::uint8_t* text = head.data() + (kTextAt - kwad::kDirectory);
     std::memset(text, 0, kTextBytes);
     std::memcpy(text, info->text, strnlen(info->text, sizeof info->text - 1));
-    Seal(head.data(), kHeadSize - 4);
+    runtime::SealCrc32(head.data(), kHeadSize - 4);
     if (!WriteBytes(context, kwad::kDirectory, head.data(), kHeadSize)) return 1;
   }
   if ((mask & kCfgWriteHwInfo) != 0 &&
@@ -349,7 +342,7 @@ int nvm_write_image(Tcl_Interp*, const std::uint8_t* buffer, std::uint32_t count
   entry.attribute = kwad::Attribute(type, length);
   entry.nvram_offset = offset;
   d.SetEntry(static_cast<std::size_t>(slot >= 0 ? slot : free_slot), entry);
-  Seal(d.bytes.data(), kHeadSize - 4);
+  runtime::SealCrc32(d.bytes.data(), kHeadSize - 4);
   if (!WriteBytes(context, kwad::kDirectory, d.bytes.data(), kHeadSize)) {
     UpgPrintf("Updating the NVRAM directory failed.\n");
     return -1;

@@ -10,6 +10,3 @@
 // equals the byte-exchanged standard CRC-32 of the data with every group of four bytes reversed.
 // `length` is in bytes, a multiple of 4 (a shorter tail is not fed); length 0 gives 0.
 void nvm_data_crc32(const void* data, std::uint32_t length, std::uint32_t* crc);
-
-// One step of the reflected 0xEDB88320 table: the register after feeding one byte.
-std::uint32_t nvm_crc32_step(std::uint32_t reg, std::uint8_t byte);

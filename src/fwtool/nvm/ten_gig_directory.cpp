@@ -9,6 +9,8 @@
 #include "fwtool/tool_status.h"
 #include "platform/product_data.h"
 #include "platform/tzra_nvram_layout.h"
+#include "runtime/byte_order.h"
+#include "runtime/crc32_table.h"
 
 namespace skelder::fwtool::nvm {
 
@@ -16,23 +18,10 @@ namespace tzra = product::tzra;
 
 namespace {
 
-std::uint32_t GetBe32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
-std::uint32_t GetLe32(const std::uint8_t* p) {
-  return std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-}
-void PutLe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using runtime::Be32;
+using runtime::PutBe32;
 
-DirectoryEntry EntryAt(const std::uint8_t* p) { return {GetBe32(p), GetBe32(p + 4), GetBe32(p + 8)}; }
+DirectoryEntry EntryAt(const std::uint8_t* p) { return {Be32(p), Be32(p + 4), Be32(p + 8)}; }
 void PutEntry(std::uint8_t* p, const DirectoryEntry& e) {
   PutBe32(p, e.sram);
   PutBe32(p + 4, e.attribute);
@@ -41,7 +30,7 @@ void PutEntry(std::uint8_t* p, const DirectoryEntry& e) {
 
 // The stored CRC of [first, end) is the little-endian word at end.
 bool Sealed(const std::uint8_t* bytes, std::size_t first, std::size_t end) {
-  return Crc32(bytes + first, end - first) == GetLe32(bytes + end);
+  return runtime::IsCrc32Sealed(bytes + first, end - first);
 }
 
 bool Inside(std::uint64_t start, std::uint64_t length, std::uint32_t size) { return start + length <= size; }
@@ -60,21 +49,6 @@ struct Region {
 };
 
 }  // namespace
-
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count) {
-  static const auto table = [] {
-    std::array<std::uint32_t, 256> t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
 
 std::uint32_t DirectoryEntry::type() const { return attribute & tzra::kTypeMask; }
 std::uint32_t DirectoryEntry::length() const { return attribute & tzra::kLengthMask; }
@@ -142,8 +116,8 @@ std::uint32_t ReadTenGigDirectories(TenGigDirectories* out) {
   std::array<std::uint8_t, kExtendedBlock> block{};
   if (common_nvm_read(slot.start, block.data(), kExtendedBlock, 0) != 0) return kToolNvramReadError;
   out->has_extended = true;
-  out->extended_count = GetBe32(block.data() + kExtendedCountAt);
-  out->extended_total = GetBe32(block.data() + kExtendedTotalAt);
+  out->extended_count = Be32(block.data() + kExtendedCountAt);
+  out->extended_total = Be32(block.data() + kExtendedTotalAt);
   if (out->extended_count > tzra::kExtendedEntries) {
     UpgPrintf("Number of images in extended dir is invalid %u !!\n", out->extended_count);
     return kToolNvramCorrupted;
@@ -168,7 +142,7 @@ std::uint32_t WritePrimaryDirectory(const TenGigDirectories& d) {
   std::memcpy(block.data(), d.header.data() + tzra::kDirectory, block.size());
   for (std::size_t i = 0; i < tzra::kDirectoryEntries; ++i) PutEntry(block.data() + i * tzra::kDirectoryEntrySize, d.primary[i]);
   const std::size_t crc_at = tzra::kDirectoryEnd - tzra::kDirectory;
-  PutLe32(block.data() + crc_at, Crc32(block.data(), crc_at));
+  runtime::SealCrc32(block.data(), crc_at);
   return common_nvm_write(tzra::kDirectory, block.data(), block.size(), 0) == 0 ? kToolOk : kToolNvramWriteError;
 }
 
@@ -179,7 +153,7 @@ std::uint32_t WriteExtendedDirectory(const TenGigDirectories& d, std::uint32_t o
   for (std::size_t i = 0; i < d.extended_count && i < tzra::kExtendedEntries; ++i) {
     PutEntry(block.data() + kExtendedFirstEntryAt + i * tzra::kDirectoryEntrySize, d.extended[i]);
   }
-  PutLe32(block.data() + tzra::kExtendedBytes, Crc32(block.data(), tzra::kExtendedBytes));
+  runtime::SealCrc32(block.data(), tzra::kExtendedBytes);
   return common_nvm_write(offset, block.data(), block.size(), 0) == 0 ? kToolOk : kToolNvramWriteError;
 }
 
@@ -188,8 +162,8 @@ std::uint32_t FindRoom(const TenGigDirectories& d, std::uint32_t chip_id, std::u
   std::vector<Region> used;
   used.push_back({0, FixedAreaEnd(chip_id)});
   for (const NvramRegion& r : also_used) used.push_back({r.start, std::uint64_t{r.start} + r.length});
-  const std::uint32_t boot_words = GetBe32(d.header.data() + tzra::kBootCodeLength);
-  const std::uint32_t boot_start = GetBe32(d.header.data() + tzra::kBootCodeAddress);
+  const std::uint32_t boot_words = Be32(d.header.data() + tzra::kBootCodeLength);
+  const std::uint32_t boot_start = Be32(d.header.data() + tzra::kBootCodeAddress);
   if (boot_words != 0 && boot_start != 0xFFFFFFFFu) used.push_back({boot_start, boot_start + std::uint64_t{boot_words} * 4});
   for (const DirectoryEntry& e : d.primary) {
     if (!e.empty()) used.push_back({e.start, std::uint64_t{e.start} + e.length()});

@@ -73,7 +73,4 @@ struct NvramRegion {
 std::uint32_t FindRoom(const TenGigDirectories& d, std::uint32_t chip_id, std::uint32_t length, std::uint32_t* offset,
                        std::span<const NvramRegion> also_used = {});
 
-// The standard CRC-32 of the bytes.
-std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t count);
-
 }  // namespace skelder::fwtool::nvm

@@ -96,7 +96,7 @@ std::uint32_t RecordMove(AdapterRecord* rec, DirCopy* dir, const Placed& image, 
     std::uint8_t head[kBootstrapRead] = {};
     if (std::uint32_t s = kwab::Read(rec, 0, head, sizeof head, routine)) return s;
     PutBe32(head + kBootCodeStart, BootCodeAddress(rec, start));
-    kwab::Seal(head, kBootstrapSize);
+    kwab::SealCrc32(head, kBootstrapSize);
     *boot_start = start;
     return kwab::Write(rec, 0, head, sizeof head, routine);
   }
@@ -117,7 +117,7 @@ std::uint32_t DirUpdateChecksum(AdapterRecord* rec) {
   if (std::uint32_t s = kwab::Read(rec, kDirectory, dir, sizeof dir, "DirUpdateChecksum")) return s;
   if (std::uint32_t s = kwab::Read(rec, kBlock0, block, sizeof block, "DirUpdateChecksum")) return s;
   block[kDirectoryChecksum - kBlock0] = ByteSum8(dir, sizeof dir, 1);
-  kwab::Seal(block, kBlockData);
+  kwab::SealCrc32(block, kBlockData);
   return kwab::Write(rec, kBlock0, block, sizeof block, "DirUpdateChecksum");
 }
 
@@ -129,8 +129,8 @@ std::uint32_t DirExtUpdateChecksum(AdapterRecord* rec) {
   const std::uint32_t start = StartOf(ext);
   std::uint8_t extended[kExtendedWithCrc] = {};
   if (std::uint32_t s = kwab::Read(rec, start, extended, sizeof extended, "DirExtUpdateChecksum")) return s;
-  if (kwab::Sealed(extended, kExtendedSize)) return VYKMAPI_OK;
-  kwab::Seal(extended, kExtendedSize);
+  if (kwab::IsCrc32Sealed(extended, kExtendedSize)) return VYKMAPI_OK;
+  kwab::SealCrc32(extended, kExtendedSize);
   return kwab::Write(rec, start + kExtendedSize, extended + kExtendedSize, 4, "DirExtUpdateChecksum");
 }
 
@@ -274,7 +274,7 @@ std::uint32_t DirCreateExtdir(AdapterRecord* rec, DirCopy* dir, std::uint32_t* i
   std::uint8_t* extended = dir->bytes + kDirectorySize;
   std::memset(extended, 0, kExtendedSize);
   std::uint8_t crc[4];
-  kwab::PutLe32(crc, kwab::Crc(extended, kExtendedSize));
+  kwab::PutLe32(crc, kwab::StandardCrc32(extended, kExtendedSize));
   if (std::uint32_t s = kwab::Write(rec, offset, extended, kExtendedSize, "DirCreateExtdir")) return s;
   if (std::uint32_t s = kwab::Write(rec, offset + kExtendedSize, crc, sizeof crc, "DirCreateExtdir")) return s;
   std::uint8_t* e = EntryAt(dir, *slot);

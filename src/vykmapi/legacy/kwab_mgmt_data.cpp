@@ -169,9 +169,9 @@ std::uint32_t GetAsfInfo(AdapterRecord* rec, std::uint8_t* nvram, std::uint8_t* 
   const char* fault = nullptr;
   if (std::memcmp(nvram, kMagic, sizeof kMagic) != 0) {
     fault = "GetAsfInfo(): bad bootstrap magic value.";
-  } else if (!kwab::Sealed(nvram, kBootstrapSize)) {
+  } else if (!kwab::IsCrc32Sealed(nvram, kBootstrapSize)) {
     fault = "GetAsfInfo(): bad bootstrap checksum.";
-  } else if (!kwab::Sealed(nvram + kBlock0, kBlockData)) {
+  } else if (!kwab::IsCrc32Sealed(nvram + kBlock0, kBlockData)) {
     fault = "GetAsfInfo(): bad manufact checksum.";
   }
   if (fault != nullptr) {

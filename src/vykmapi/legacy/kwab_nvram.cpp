@@ -17,8 +17,6 @@ using namespace skelder::product::kwab;
 
 namespace kwab {
 
-std::uint32_t Crc(const std::uint8_t* bytes, std::uint32_t length) { return ~ComputeCrc32(bytes, length, 0xFFFFFFFF); }
-
 std::uint32_t Read(AdapterRecord* rec, std::uint32_t offset, void* buffer, std::uint32_t length, const char* routine) {
   const std::uint32_t s = RuvoReadEeprom(rec, offset, buffer, length);
   if (s != VYKMAPI_OK) MapiDebugPrint(kLogError, "%s() RuvoReadEeprom() failed %u\r\n", routine, s);
@@ -106,9 +104,9 @@ std::uint32_t GetNvramAsfReady(AdapterRecord* rec, std::uint8_t* buf, std::uint3
   const char* fault = nullptr;
   if (!IsMagic(buf)) {
     fault = "GetNvramAsfReady() bad bootstrap magic value.\r\n";
-  } else if (!kwab::Sealed(buf, kBootstrapSize)) {
+  } else if (!kwab::IsCrc32Sealed(buf, kBootstrapSize)) {
     fault = "GetNvramAsfReady() bad bootstrap checksum.\r\n";
-  } else if (full != 0 && !kwab::Sealed(buf + kBlock0, kBlockData)) {
+  } else if (full != 0 && !kwab::IsCrc32Sealed(buf + kBlock0, kBlockData)) {
     fault = "GetNvramAsfReady() bad manufact checksum.\r\n";
   }
   if (fault != nullptr) {

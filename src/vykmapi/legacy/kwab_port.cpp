@@ -140,7 +140,7 @@ std::uint32_t SetMgmtCfg(AdapterRecord* rec, const std::uint8_t* buf, std::uint3
 }
 
 std::uint32_t WriteManufactB(AdapterRecord* rec, std::uint8_t* block) {
-  kwab::Seal(block, kBlockData);
+  kwab::SealCrc32(block, kBlockData);
   return kwab::Write(rec, kBlock1, block, kBlockSize, "WriteManufactB");
 }
 

@@ -126,7 +126,7 @@ std::uint32_t SetKwabLegacyZotCfg(AdapterRecord* rec, ZOT_PARAMS* params) {
   vlan[0] = static_cast<std::uint8_t>(params->vlan_id >> 8);
   vlan[1] = static_cast<std::uint8_t>(params->vlan_id);
   const std::uint32_t block = PortBlock(port);
-  kwab::Seal(copy.bytes + (block - copy.base), kBlockData);
+  kwab::SealCrc32(copy.bytes + (block - copy.base), kBlockData);
   const std::uint32_t s = RuvoWriteEeprom(rec, block, copy.bytes + (block - copy.base), kBlockSize);
   if (s != VYKMAPI_OK) MapiDebugPrint(kLogError, "%s() RuvoWriteEeprom() return %u, offset 0x%08X\r\n", routine, s, block);
   return s;

@@ -2,6 +2,8 @@
 #include <utility>
 
 #include "platform/product_data.h"
+#include "runtime/byte_order.h"
+#include "runtime/crc32_table.h"
 #include "vykmapi/driver_helpers.h"
 #include "vykmapi/legacy/driver_interface.h"
 #include "vykmapi/legacy/kwad.h"
@@ -17,25 +19,15 @@ constexpr std::size_t kHeadSize = 0x100;  // bootstrap and directory
 constexpr std::size_t kVersionTextOffset = 16;
 constexpr std::size_t kVersionTextLength = 12;
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-void PutBe32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
+using skelder::runtime::Be32;
+using skelder::runtime::PutBe32;
 
-std::uint32_t RegionCrc(const std::uint8_t* image, std::size_t first, std::size_t end) {
-  return ~ComputeCrc32(image + first, static_cast<std::uint32_t>(end - first), 0xFFFFFFFF);
-}
+// The region [first, end) of the image and its CRC word at `end`.
 bool RegionOk(const std::uint8_t* image, std::size_t first, std::size_t end) {
-  const std::uint8_t* c = image + end;
-  const std::uint32_t stored = std::uint32_t{c[0]} | (std::uint32_t{c[1]} << 8) | (std::uint32_t{c[2]} << 16) |
-                               (std::uint32_t{c[3]} << 24);
-  return stored == RegionCrc(image, first, end);
+  return skelder::runtime::IsCrc32Sealed(image + first, end - first);
 }
 void SealRegion(std::uint8_t* image, std::size_t first, std::size_t end) {
-  const std::uint32_t crc = RegionCrc(image, first, end);
-  for (int i = 0; i < 4; ++i) image[end + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+  skelder::runtime::SealCrc32(image + first, end - first);
 }
 
 // A read of `length` bytes at `offset`; the failure logged for `routine`.

@@ -395,8 +395,8 @@ std::uint32_t RuvodiagTestEEPROM(AdapterRecord* rec) {
     return s;
   }
   if (kwab::Be32(nvram) != kMagicWord) return Failed("Invalid EEPROM magic value", VYKMAPI_EEPROM_CORRUPTED);
-  if (!kwab::Sealed(nvram, kBootstrapSize)) return Failed("Bootstrap checksum failed", VYKMAPI_EEPROM_CORRUPTED);
-  if (!kwab::Sealed(nvram + kBlock0, kBlockData)) {
+  if (!kwab::IsCrc32Sealed(nvram, kBootstrapSize)) return Failed("Bootstrap checksum failed", VYKMAPI_EEPROM_CORRUPTED);
+  if (!kwab::IsCrc32Sealed(nvram + kBlock0, kBlockData)) {
     return Failed("manufacturer data checksum failed", VYKMAPI_EEPROM_CORRUPTED);
   }
   return VYKMAPI_OK;

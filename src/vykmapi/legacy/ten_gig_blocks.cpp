@@ -10,11 +10,11 @@ namespace {
 // false (logged) at the first CRC mismatch.
 bool PathSealed(const std::uint8_t* buffer, std::uint32_t path, std::size_t origin) {
   const char* suffix = path == 0 ? "" : "1";
-  if (!TzraCrcMatches(buffer + (tzra::kManufacturing[path] - origin), kTzraManufacturingBytes)) {
+  if (!tzra::IsCrc32Sealed(buffer + (tzra::kManufacturing[path] - origin), kTzraManufacturingBytes)) {
     MapiDebugPrint(kLogError, "BTzraRdTestNVRAM() manuf%s checksum failed\r\n", suffix);
     return false;
   }
-  if (!TzraCrcMatches(buffer + (tzra::kFeature[path] - origin), kTzraFeatureBytes)) {
+  if (!tzra::IsCrc32Sealed(buffer + (tzra::kFeature[path] - origin), kTzraFeatureBytes)) {
     MapiDebugPrint(kLogError, "BTzraRdTestNVRAM() feature%s checksum failed\r\n", suffix);
     return false;
   }
@@ -57,7 +57,7 @@ std::uint32_t UpdatePortFeatCfg(AdapterRecord* rec, std::uint8_t* block0, std::u
   std::uint8_t* buffer = path == 0 ? block0 : block1;
   const std::uint32_t origin = path == 0 ? 0 : kTzraPath1Start;
   const std::uint32_t feature = TzraSharedFeatureWord(path);
-  SealTzraRegion(buffer + (feature - origin), kTzraFeatureBytes);
+  tzra::SealCrc32(buffer + (feature - origin), kTzraFeatureBytes);
   const std::uint32_t port_block = TzraPortFeatureWord(path, TzraPortOf(rec), 0);
   if (std::uint32_t s = WriteTzraBytes(rec, buffer + (port_block - origin), port_block, kTzraPortFeatureBytes,
                                        "UpdatePortFeatCfg")) {

@@ -33,15 +33,15 @@ struct TzraBlocks {
   std::uint8_t bytes[kTzraPath1Start + kTzraPath1Read] = {};
   std::uint8_t* head() { return bytes; }
   std::uint8_t* path1() { return bytes + kTzraPath1Start; }
-  std::uint32_t Word(std::uint32_t address) const { return TzraWord(bytes + address); }
-  void SetWord(std::uint32_t address, std::uint32_t value) { PutTzraWord(bytes + address, value); }
+  std::uint32_t Word(std::uint32_t address) const { return tzra::Be32(bytes + address); }
+  void SetWord(std::uint32_t address, std::uint32_t value) { tzra::PutBe32(bytes + address, value); }
   // Replaces the bits of `mask` in a word with those of `value`.
   void SetBits(std::uint32_t address, std::uint32_t mask, std::uint32_t value) {
     SetWord(address, (Word(address) & ~mask) | (value & mask));
   }
   bool Bit(std::uint32_t address, unsigned bit) const { return ((Word(address) >> bit) & 1) != 0; }
   // Puts the CRC of the block [start, start + length) behind it.
-  void Seal(std::uint32_t start, std::uint32_t length) { SealTzraRegion(bytes + start, length); }
+  void Seal(std::uint32_t start, std::uint32_t length) { tzra::SealCrc32(bytes + start, length); }
 };
 inline std::uint32_t ReadTzraBlocks(AdapterRecord* rec, TzraBlocks* blocks) {
   return BTzraRdTestNVRAM(rec, blocks->head(), blocks->path1());

@@ -110,7 +110,7 @@ std::uint32_t Prepare(AdapterRecord* rec, const std::uint32_t* image, std::uint3
 std::uint32_t WriteExtended(AdapterRecord* rec, std::uint32_t address, const std::uint8_t* ext) {
   std::uint8_t block[tzra::kExtendedBytes + 4];
   std::memcpy(block, ext, tzra::kExtendedBytes);
-  SealTzraRegion(block, tzra::kExtendedBytes);
+  tzra::SealCrc32(block, tzra::kExtendedBytes);
   return BTzraWriteEeprom(rec, address, block, sizeof block);
 }
 
@@ -156,7 +156,7 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
     return Log("GetTzraCfgOffsetLen() failed", s);
   } else {
     if ((s = BTzraReadEeprom(rec, ext_address, ext, tzra::kExtendedBytes)) != VYKMAPI_OK) return s;
-    if (const std::uint32_t count = TzraWord(ext); count > tzra::kExtendedEntries) {
+    if (const std::uint32_t count = tzra::Be32(ext); count > tzra::kExtendedEntries) {
       MapiDebugPrint(kLogError,
                      "common_nvm_prog_image_in_extended_dir() Number of images in extended dir is invalid %lu !!\r\n",
                      static_cast<unsigned long>(count));
@@ -164,7 +164,7 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
     }
   }
 
-  std::uint32_t count = TzraWord(ext);
+  std::uint32_t count = tzra::Be32(ext);
   int slot = -1;
   TzraDirEntry old{};
   for (std::uint32_t k = 0; k < count; ++k) {
@@ -209,7 +209,7 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
   if ((s = BTzraWriteEeprom(rec, address, p.bytes(), p.size)) != VYKMAPI_OK) return Log("BTzraWriteEeprom()", s);
 
   // The directory as the room search left it.
-  count = TzraWord(ext);
+  count = tzra::Be32(ext);
   if (slot < 0) ++count;
   if (count == 0) {
     MapiDebugPrint(kLogError,
@@ -217,8 +217,8 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
     return Log("common_nvm_nvm_update_extended_dir_image()", VYKMAPI_INVALID_PARAMETER);
   }
   const std::uint32_t rounded = (p.size + 3) & ~3u;
-  PutTzraWord(ext, count);
-  PutTzraWord(ext + 4, TzraWord(ext + 4) + rounded - old.Length());
+  tzra::PutBe32(ext, count);
+  tzra::PutBe32(ext + 4, tzra::Be32(ext + 4) + rounded - old.Length());
   const std::uint32_t k = slot >= 0 ? static_cast<std::uint32_t>(slot) : count - 1;
   PutTzraEntry(ext + 8 + 12 * k,
                {p.sram, kVpdType | ((row->processor << 24) & tzra::kProcessorMask) | (rounded & tzra::kLengthMask),

@@ -103,7 +103,7 @@ class FwInfoReader {
   std::uint32_t Word(std::uint32_t address, std::uint32_t* value) {
     std::uint8_t b[4];
     std::uint32_t s = Read(address, b, 4);
-    if (s == VYKMAPI_OK) *value = TzraWord(b);
+    if (s == VYKMAPI_OK) *value = tzra::Be32(b);
     return s;
   }
 
@@ -135,7 +135,7 @@ std::uint32_t ExtendedImages(AdapterRecord* rec, FwInfoReader& r, const std::uin
   if (!TzraHoldsExtended(last)) return VYKMAPI_OK;
   std::uint8_t ext[tzra::kExtendedBytes];
   if (std::uint32_t s = ReadTzraExtended(rec, last.nvram, ext, "GetTzraFwInfo"); s != VYKMAPI_OK) return s;
-  const std::uint32_t count = TzraWord(ext);
+  const std::uint32_t count = tzra::Be32(ext);
   for (std::uint32_t k = 0; k < count; ++k) {
     const TzraDirEntry e = TzraExtendedEntry(ext, k);
     if (e.Length() == 0) continue;
@@ -221,8 +221,8 @@ std::uint32_t GetTzraFwInfo(AdapterRecord* rec, TZRA_FW_INFO* info) {
     std::snprintf(info->ext_phy_fw_ver, sizeof info->ext_phy_fw_ver, "%.15s", rec->ext_phy_fw_ver);
     if (std::uint32_t s = MainImages(r, head, kNetworkTexts, info, management_firmware); s != VYKMAPI_OK) return s;
   }
-  if (const std::uint32_t bc1 = TzraWord(head + tzra::kBootCodeLength); bc1 != 0) {
-    const std::uint32_t address = TzraWord(head + tzra::kBootCodeAddress);
+  if (const std::uint32_t bc1 = tzra::Be32(head + tzra::kBootCodeLength); bc1 != 0) {
+    const std::uint32_t address = tzra::Be32(head + tzra::kBootCodeAddress);
     MapiDebugPrint(kLogInfo, "GetTzraFwInfo: uBc1addr = 0x%x\n", address);
     if (std::uint32_t s = r.Text(address, kBc1, info->bc_ver); s != VYKMAPI_OK) return s;
   }

@@ -27,36 +27,12 @@ std::uint32_t BTzraWriteEeprom(AdapterRecord* rec, std::uint32_t offset, void* b
   return EthtoolSetEeprom(rec, offset, bytes, len, kNvramWriteMagic);
 }
 
-std::uint32_t TzraWord(const std::uint8_t* b) {
-  return (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) | (std::uint32_t{b[2]} << 8) | b[3];
-}
-
-void PutTzraWord(std::uint8_t* b, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
-}
-
-std::uint32_t TzraCrc(const std::uint8_t* bytes, std::uint32_t length) {
-  return ~ComputeCrc32(bytes, length, 0xFFFFFFFF);
-}
-
-bool TzraCrcMatches(const std::uint8_t* bytes, std::uint32_t length) {
-  const std::uint8_t* s = bytes + length;
-  const std::uint32_t stored =
-      std::uint32_t{s[0]} | (std::uint32_t{s[1]} << 8) | (std::uint32_t{s[2]} << 16) | (std::uint32_t{s[3]} << 24);
-  return stored == TzraCrc(bytes, length);
-}
-
-void SealTzraRegion(std::uint8_t* bytes, std::uint32_t length) {
-  const std::uint32_t crc = TzraCrc(bytes, length);
-  for (int i = 0; i < 4; ++i) bytes[length + i] = static_cast<std::uint8_t>(crc >> (8 * i));
-}
-
-TzraDirEntry TzraEntryAt(const std::uint8_t* b) { return {TzraWord(b), TzraWord(b + 4), TzraWord(b + 8)}; }
+TzraDirEntry TzraEntryAt(const std::uint8_t* b) { return {tzra::Be32(b), tzra::Be32(b + 4), tzra::Be32(b + 8)}; }
 
 void PutTzraEntry(std::uint8_t* b, const TzraDirEntry& e) {
-  PutTzraWord(b, e.sram);
-  PutTzraWord(b + 4, e.attribute);
-  PutTzraWord(b + 8, e.nvram);
+  tzra::PutBe32(b, e.sram);
+  tzra::PutBe32(b + 4, e.attribute);
+  tzra::PutBe32(b + 8, e.nvram);
 }
 
 TzraDirEntry TzraPrimaryEntry(const std::uint8_t* head, std::uint32_t i) {
@@ -81,11 +57,11 @@ std::uint32_t CheckTzraHead(const std::uint8_t head[tzra::kHeadBytes], const cha
     MapiDebugPrint(kLogError, "%s() invalid EEPROM magic value\r\n", routine);
     return VYKMAPI_EEPROM_CORRUPTED;
   }
-  if (!TzraCrcMatches(head, tzra::kBootstrapEnd)) {
+  if (!tzra::IsCrc32Sealed(head, tzra::kBootstrapEnd)) {
     MapiDebugPrint(kLogError, "%s() Bootstrap checksum failed\r\n", routine);
     return VYKMAPI_EEPROM_CORRUPTED;
   }
-  if (!TzraCrcMatches(head + tzra::kDirectory, tzra::kDirectoryEnd - tzra::kDirectory)) {
+  if (!tzra::IsCrc32Sealed(head + tzra::kDirectory, tzra::kDirectoryEnd - tzra::kDirectory)) {
     MapiDebugPrint(kLogError, "%s() directory checksum failed\r\n", routine);
     return VYKMAPI_EEPROM_CORRUPTED;
   }
@@ -100,7 +76,7 @@ std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::u
     return s;
   }
   // The block holds 64 entries; a larger count is a damaged directory, never walked past them.
-  if (const std::uint32_t count = TzraWord(ext); count > tzra::kExtendedEntries) {
+  if (const std::uint32_t count = tzra::Be32(ext); count > tzra::kExtendedEntries) {
     MapiDebugPrint(kLogError, "%s() Number of images in extended dir is invalid %lu !!\r\n", routine,
                    static_cast<unsigned long>(count));
     return VYKMAPI_EEPROM_CORRUPTED;
@@ -112,7 +88,7 @@ std::uint32_t WriteTzraExtendedEntry(AdapterRecord* rec, std::uint32_t address) 
   std::uint8_t dir[tzra::kDirectoryBytes];
   if (std::uint32_t s = BTzraReadEeprom(rec, tzra::kDirectory, dir, sizeof dir); s != VYKMAPI_OK) return s;
   PutTzraEntry(dir + tzra::kDirectoryEntrySize * tzra::kExtendedSlot, {0, tzra::kExtendedAttribute, address});
-  SealTzraRegion(dir, tzra::kDirectoryEnd - tzra::kDirectory);
+  tzra::SealCrc32(dir, tzra::kDirectoryEnd - tzra::kDirectory);
   return BTzraWriteEeprom(rec, tzra::kDirectory, dir, sizeof dir);
 }
 
@@ -135,7 +111,7 @@ std::uint32_t GetTzraCfgOffsetLen(AdapterRecord* rec, std::uint32_t type, std::u
   if (TzraHoldsExtended(last)) {
     std::uint8_t ext[tzra::kExtendedBytes];
     if (std::uint32_t s = ReadTzraExtended(rec, last.nvram, ext, "GetTzraCfgOffsetLen"); s != VYKMAPI_OK) return s;
-    const std::uint32_t count = TzraWord(ext);
+    const std::uint32_t count = tzra::Be32(ext);
     for (std::uint32_t k = 0; k < count; ++k) {
       const TzraDirEntry e = TzraExtendedEntry(ext, k);
       if (e.Length() != 0 && e.Type() == type) return found(e);

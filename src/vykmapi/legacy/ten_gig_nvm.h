@@ -14,6 +14,8 @@
 #include <span>
 
 #include "platform/tzra_nvram_layout.h"
+#include "runtime/byte_order.h"
+#include "runtime/crc32_table.h"
 #include "vykmapi/adapter_record.h"
 
 // NVRAM bytes through the native NVM calls for the native 10G driver, else the ethtool EEPROM
@@ -22,19 +24,16 @@ std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* bu
 // Leaves the first len / 4 words of buf byte-reversed.
 std::uint32_t BTzraWriteEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len);
 
-// The layout (platform/tzra_nvram_layout.h) as tzra::k...
+// The layout (platform/tzra_nvram_layout.h) as tzra::k...; NVRAM words are big-endian
+// (tzra::Be32, tzra::PutBe32), a region's CRC word behind it little-endian (tzra::IsCrc32Sealed,
+// tzra::SealCrc32).
 namespace tzra {
 using namespace skelder::product::tzra;
+using skelder::runtime::Be32;
+using skelder::runtime::IsCrc32Sealed;
+using skelder::runtime::PutBe32;
+using skelder::runtime::SealCrc32;
 }  // namespace tzra
-
-// A big-endian word of NVRAM bytes, and back.
-std::uint32_t TzraWord(const std::uint8_t* bytes);
-void PutTzraWord(std::uint8_t* bytes, std::uint32_t value);
-// The standard CRC-32 of bytes in NVRAM order; whether the little-endian word behind them is it;
-// and that word put behind them.
-std::uint32_t TzraCrc(const std::uint8_t* bytes, std::uint32_t length);
-bool TzraCrcMatches(const std::uint8_t* bytes, std::uint32_t length);
-void SealTzraRegion(std::uint8_t* bytes, std::uint32_t length);
 
 // One directory entry of either directory.
 struct TzraDirEntry {

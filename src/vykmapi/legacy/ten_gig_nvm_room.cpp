@@ -51,7 +51,7 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
                      static_cast<unsigned long>(s), static_cast<unsigned long>(tzra::kBootCodeLength));
       return s;
     }
-    boot_code = TzraWord(w) * 4;
+    boot_code = tzra::Be32(w) * 4;
     *required += boot_code;
   }
   std::uint32_t bc2 = 0, ncsi = 0;
@@ -64,7 +64,7 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
                      static_cast<unsigned long>(s), static_cast<unsigned long>(at));
       return s;
     }
-    const TzraDirEntry e{0, TzraWord(w), 0};
+    const TzraDirEntry e{0, tzra::Be32(w), 0};
     if (i == tzra::kExtendedSlot) last = e;
     if (e.Type() == type) {
       Reuse(required, e.Length());
@@ -83,8 +83,8 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
     }
     std::uint8_t ext[tzra::kExtendedBytes];
     if (std::uint32_t s = ReadTzraExtended(rec, at, ext, "enough_room"); s != VYKMAPI_OK) return s;
-    *required += last.Length() + TzraWord(ext + 4);
-    const std::uint32_t count = TzraWord(ext);
+    *required += last.Length() + tzra::Be32(ext + 4);
+    const std::uint32_t count = tzra::Be32(ext);
     for (std::uint32_t k = 0; k < count; ++k) {
       const TzraDirEntry x = TzraExtendedEntry(ext, k);
       if (x.Type() == kMfw1Type) continue;
@@ -121,12 +121,12 @@ struct Scan {
 
 std::uint32_t ReadBootCode(AdapterRecord* rec, std::uint8_t boot[tzra::kBootstrapBytes], Region* region) {
   if (std::uint32_t s = BTzraReadEeprom(rec, 0, boot, tzra::kBootstrapBytes); s != VYKMAPI_OK) return ReadFailed(s, 0);
-  const std::uint32_t raw = TzraWord(boot + tzra::kBootCodeAddress);
+  const std::uint32_t raw = tzra::Be32(boot + tzra::kBootCodeAddress);
   if (raw == 0xFFFFFFFF) {
     MapiDebugPrint(kLogError, "common_nvm_find_room() common_nvm_xlate_flash_phy_addr() failed\r\n");
     return VYKMAPI_EEPROM_CORRUPTED;
   }
-  *region = {Region::Owner::kBootCode, 0, raw, TzraWord(boot + tzra::kBootCodeLength) * 4, kBootCodeType};
+  *region = {Region::Owner::kBootCode, 0, raw, tzra::Be32(boot + tzra::kBootCodeLength) * 4, kBootCodeType};
   return VYKMAPI_OK;
 }
 
@@ -161,7 +161,7 @@ std::uint32_t ScanRegions(AdapterRecord* rec, std::uint32_t type, std::uint8_t* 
     if (i != tzra::kExtendedSlot || !TzraHoldsExtended(e)) continue;
     scan->ext_address = e.nvram;
     if (std::uint32_t s = ReadTzraExtended(rec, e.nvram, ext, "common_nvm_find_room"); s != VYKMAPI_OK) return s;
-    const std::uint32_t count = TzraWord(ext);
+    const std::uint32_t count = tzra::Be32(ext);
     for (std::uint32_t k = 0; k < count; ++k) {
       const TzraDirEntry x = TzraExtendedEntry(ext, k);
       if (consider({Region::Owner::kExtended, k, x.nvram, x.Length(), x.Type()})) return VYKMAPI_OK;
@@ -173,12 +173,12 @@ std::uint32_t ScanRegions(AdapterRecord* rec, std::uint32_t type, std::uint8_t* 
 std::uint32_t UpdateBootstrap(AdapterRecord* rec, std::uint32_t address) {
   std::uint8_t boot[tzra::kBootstrapBytes];
   if (std::uint32_t s = BTzraReadEeprom(rec, 0, boot, sizeof boot); s != VYKMAPI_OK) return ReadFailed(s, 0);
-  PutTzraWord(boot + tzra::kBootCodeAddress, address);
-  SealTzraRegion(boot, tzra::kBootstrapEnd);
+  tzra::PutBe32(boot + tzra::kBootCodeAddress, address);
+  tzra::SealCrc32(boot, tzra::kBootstrapEnd);
   std::uint32_t crc = 0;
   std::memcpy(&crc, boot + tzra::kBootstrapEnd, 4);
   MapiDebugPrint(kLogError, "common_nvm_find_room() update bootstrap: start=0x%08lX; byte_cnt=%lu; crc=0x%08lX\r\n",
-                 static_cast<unsigned long>(address), static_cast<unsigned long>(TzraWord(boot + tzra::kBootCodeLength) * 4),
+                 static_cast<unsigned long>(address), static_cast<unsigned long>(tzra::Be32(boot + tzra::kBootCodeLength) * 4),
                  static_cast<unsigned long>(crc));
   if (std::uint32_t s = BTzraWriteEeprom(rec, 0, boot, sizeof boot); s != VYKMAPI_OK) return WriteFailed(s, 0);
   return VYKMAPI_OK;
@@ -206,21 +206,21 @@ std::uint32_t Move(AdapterRecord* rec, const Region& r, std::uint32_t to, std::u
       if (std::uint32_t s = BTzraReadEeprom(rec, tzra::kDirectory, dir, sizeof dir); s != VYKMAPI_OK) {
         return ReadFailed(s, tzra::kDirectory);
       }
-      PutTzraWord(dir + 12 * r.index + 8, to);
-      SealTzraRegion(dir, tzra::kDirectoryEnd - tzra::kDirectory);
+      tzra::PutBe32(dir + 12 * r.index + 8, to);
+      tzra::SealCrc32(dir, tzra::kDirectoryEnd - tzra::kDirectory);
       if (std::uint32_t s = BTzraWriteEeprom(rec, tzra::kDirectory, dir, sizeof dir); s != VYKMAPI_OK) {
         return WriteFailed(s, tzra::kDirectory);
       }
       return VYKMAPI_OK;
     }
     case Region::Owner::kExtended: {
-      PutTzraWord(ext + 8 + 12 * r.index + 8, to);
+      tzra::PutBe32(ext + 8 + 12 * r.index + 8, to);
       if (r.type == kMfw1Type) {
         if (std::uint32_t s = UpdateBootstrap(rec, to); s != VYKMAPI_OK) return s;
       }
       std::vector<std::uint8_t> block(ext, ext + tzra::kExtendedBytes);
       block.resize(tzra::kExtendedBytes + 4);
-      SealTzraRegion(block.data(), tzra::kExtendedBytes);
+      tzra::SealCrc32(block.data(), tzra::kExtendedBytes);
       if (std::uint32_t s = BTzraWriteEeprom(rec, ext_address, block.data(), tzra::kExtendedBytes + 4); s != VYKMAPI_OK) {
         return WriteFailed(s, ext_address);
       }

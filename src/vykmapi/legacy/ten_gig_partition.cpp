@@ -74,7 +74,7 @@ bool OnePathRefused(const AdapterRecord* rec, const char* routine) {
 
 // The block and its CRC written back: 0 or the write's status.
 std::uint32_t WritePartBlock(AdapterRecord* rec, NicPartBlock* block, std::uint32_t offset, const char* routine) {
-  SealTzraRegion(block->bytes, kNicPartBytes);
+  tzra::SealCrc32(block->bytes, kNicPartBytes);
   if (std::uint32_t s = WriteTzraBytes(rec, block->bytes, offset, kNicPartBytes, routine)) return s;
   return WriteTzraBytes(rec, block->bytes + kNicPartBytes, offset + kNicPartBytes, 4, routine);
 }
@@ -444,13 +444,13 @@ std::uint32_t ConfigNicPartMAC(AdapterRecord* rec) {
         MapiDebugPrint(kLogError, "ConfigNicPartMAC() BTzraReadEeprom() return %u, offset %u\r\n", s, 0x99Cu);
         return s;
       }
-      if (TzraWord(pairs + 4) == 0xFFFFFFFF || TzraWord(pairs) == 0) {
+      if (tzra::Be32(pairs + 4) == 0xFFFFFFFF || tzra::Be32(pairs) == 0) {
         if (std::uint32_t s = BTzraReadEeprom(&sibling, 0x824, pairs, 8)) {
           MapiDebugPrint(kLogError, "ConfigNicPartMAC() BTzraReadEeprom() return %u, offset %u\r\n", s, 0x824u);
           return s;
         }
       }
-      base = (std::uint64_t{TzraWord(pairs)} << 32) | TzraWord(pairs + 4);
+      base = (std::uint64_t{tzra::Be32(pairs)} << 32) | tzra::Be32(pairs + 4);
     }
     for (std::uint32_t i = parity; i < 8; i += stride) {
       if ((slow >> i) & 1) {

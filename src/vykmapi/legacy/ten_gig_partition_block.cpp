@@ -41,19 +41,19 @@ std::uint32_t TzraBaseMac(AdapterRecord* sibling, const char* routine, std::uint
     MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", routine, s, at);
     return s;
   }
-  const std::uint32_t lower = TzraWord(pair + 4);
+  const std::uint32_t lower = tzra::Be32(pair + 4);
   if (!path1 && (lower == 0 || lower == 0xFFFFFFFF)) {
     if (std::uint32_t s = BTzraReadEeprom(sibling, 0x2B4, pair, sizeof pair)) {
       MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", routine, s, 0x2B4u);
       return s;
     }
   }
-  *base = (std::uint64_t{TzraWord(pair)} << 32) | TzraWord(pair + 4);
+  *base = (std::uint64_t{tzra::Be32(pair)} << 32) | tzra::Be32(pair + 4);
   return VYKMAPI_OK;
 }
 
-std::uint32_t NicPartBlock::Word(std::uint32_t at) const { return TzraWord(bytes + at); }
-void NicPartBlock::SetWord(std::uint32_t at, std::uint32_t value) { PutTzraWord(bytes + at, value); }
+std::uint32_t NicPartBlock::Word(std::uint32_t at) const { return tzra::Be32(bytes + at); }
+void NicPartBlock::SetWord(std::uint32_t at, std::uint32_t value) { tzra::PutBe32(bytes + at, value); }
 std::uint64_t NicPartBlock::Pair(std::uint32_t i, std::uint32_t word) const {
   return (std::uint64_t{FuncWord(i, word)} << 32) | FuncWord(i, word + 4);
 }
@@ -127,7 +127,7 @@ std::uint32_t InitializeNicPartCfg(AdapterRecord* rec, NicPartBlock* block) {
         return s;
       }
       const std::uint32_t entry = NicPartBlock::Port(path, port);
-      block->SetWord(entry, (block->Word(entry) & ~0xFFu) | ((TzraWord(word) >> 16) & 7));
+      block->SetWord(entry, (block->Word(entry) & ~0xFFu) | ((tzra::Be32(word) >> 16) & 7));
     }
   }
   // The first even and the first odd function of the adapter serve their slots.

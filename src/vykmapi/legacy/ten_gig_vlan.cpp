@@ -49,7 +49,7 @@ std::uint32_t ReadVlanTable(AdapterRecord* rec, const VLAN_TABLE* table, const c
     MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", routine, s, *offset);
     return s;
   }
-  const std::uint32_t version = TzraWord(image->data());
+  const std::uint32_t version = tzra::Be32(image->data());
   MapiDebugPrint(kLogInfo, "VLTimage_version %d\n", static_cast<int>(version));
   if (version != 1) {
     MapiDebugPrint(kLogError, "%s() VLTimage_version mismatch\n", routine);
@@ -71,13 +71,13 @@ std::uint32_t GetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
   std::uint32_t offset = 0;
   if (std::uint32_t s = ReadVlanTable(rec, table, "GetTzraNicVLanCfg", &image, &offset)) return s;
   for (std::uint32_t i = 0; i < 8; ++i) {
-    const std::uint32_t word = TzraWord(image.data() + FuncAt(i));
+    const std::uint32_t word = tzra::Be32(image.data() + FuncAt(i));
     VLAN_TABLE_FUNC& f = table->func[i];
     f.pvid = static_cast<std::uint16_t>(word);
     f.pcp = static_cast<std::uint8_t>(word >> 16);
-    for (std::uint32_t k = 0; k < kBitmapWords; ++k) f.vlan_bitmap[k] = TzraWord(image.data() + FuncAt(i) + 4 + 4 * k);
+    for (std::uint32_t k = 0; k < kBitmapWords; ++k) f.vlan_bitmap[k] = tzra::Be32(image.data() + FuncAt(i) + 4 + 4 * k);
   }
-  const std::uint32_t modes = TzraWord(image.data() + 4);
+  const std::uint32_t modes = tzra::Be32(image.data() + 4);
   for (std::uint32_t k = 0; k < 4; ++k) table->port[k].vlan_mode = static_cast<std::uint8_t>(modes >> kModeShift[k]);
   MapiDebugPrint(kLogInfo, "vlan_ids (%u %u %u %u)", table->port[0].vlan_mode, table->port[1].vlan_mode,
                  table->port[2].vlan_mode, table->port[3].vlan_mode);
@@ -100,11 +100,11 @@ std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
     }
     modes |= mode << kModeShift[k];
   }
-  if (modes != TzraWord(image.data() + 4)) {
+  if (modes != tzra::Be32(image.data() + 4)) {
     MapiDebugPrint(kLogInfo, "SetTzraNicVLanCfg() VLAN type got updated\n");
     change = true;
   }
-  PutTzraWord(image.data() + 4, modes);
+  tzra::PutBe32(image.data() + 4, modes);
   for (std::uint32_t i = 0; i < 8; ++i) {
     const VLAN_TABLE_FUNC& f = table->func[i];
     if (f.pvid > kMaxPvid) {
@@ -117,14 +117,14 @@ std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
     }
     std::uint8_t* entry = image.data() + FuncAt(i);
     const std::uint32_t word = f.pvid | (std::uint32_t{f.pcp} << 16) | (std::uint32_t{f.nvram_top} << 24);
-    if (word != TzraWord(entry)) {
+    if (word != tzra::Be32(entry)) {
       MapiDebugPrint(kLogInfo, "SetTzraNicVLanCfg() VLAN function data got updated\n");
       change = true;
     }
-    PutTzraWord(entry, word);
+    tzra::PutBe32(entry, word);
     for (std::uint32_t k = 0; k < kBitmapWords; ++k) {
       std::uint8_t stored[4];
-      PutTzraWord(stored, f.vlan_bitmap[k]);
+      tzra::PutBe32(stored, f.vlan_bitmap[k]);
       for (std::uint32_t b = 0; b < 4; ++b) {
         std::uint8_t& nvm = entry[4 + 4 * k + b];
         if (nvm == stored[b]) continue;
@@ -134,7 +134,7 @@ std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
       }
     }
   }
-  SealTzraRegion(image.data(), kVlanTableBytes);
+  tzra::SealCrc32(image.data(), kVlanTableBytes);
   if (std::uint32_t s = WriteTzraBytes(rec, image.data(), offset, kVlanTableBytes, kName)) return s;
   if (std::uint32_t s = WriteTzraBytes(rec, image.data() + kVlanTableBytes, offset + kVlanTableBytes, 4, kName)) {
     return s;

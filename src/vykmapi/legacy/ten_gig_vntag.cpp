@@ -35,8 +35,8 @@ constexpr std::uint32_t kProfileNameBytes = 80;
 
 struct NivTable {
   std::uint8_t bytes[kNivImageBytes] = {};
-  std::uint32_t Word(std::uint32_t at) const { return TzraWord(bytes + at); }
-  void SetWord(std::uint32_t at, std::uint32_t v) { PutTzraWord(bytes + at, v); }
+  std::uint32_t Word(std::uint32_t at) const { return tzra::Be32(bytes + at); }
+  void SetWord(std::uint32_t at, std::uint32_t v) { tzra::PutBe32(bytes + at, v); }
   std::uint64_t Pair(std::uint32_t at) const { return (std::uint64_t{Word(at)} << 32) | Word(at + 4); }
   void SetPair(std::uint32_t at, std::uint64_t v) {
     SetWord(at, static_cast<std::uint32_t>(v >> 32));
@@ -69,9 +69,9 @@ std::uint32_t InitVNTagDefault(AdapterRecord* rec, NivTable* t) {
       return s;
     }
   }
-  const std::uint64_t l2 = (std::uint64_t{TzraWord(macs)} << 32) | TzraWord(macs + 4);
-  const std::uint64_t iscsi = (std::uint64_t{TzraWord(macs + 8)} << 32) | TzraWord(macs + 12);
-  const bool has_iscsi = TzraWord(macs + 8) != 0 && TzraWord(macs + 12) != 0;
+  const std::uint64_t l2 = (std::uint64_t{tzra::Be32(macs)} << 32) | tzra::Be32(macs + 4);
+  const std::uint64_t iscsi = (std::uint64_t{tzra::Be32(macs + 8)} << 32) | tzra::Be32(macs + 12);
+  const bool has_iscsi = tzra::Be32(macs + 8) != 0 && tzra::Be32(macs + 12) != 0;
   t->SetWord(0, 1);
   for (std::uint32_t at : kPortWord) t->SetWord(at, 0x200);
   const std::uint32_t slow = SlowPortSlots(rec);
@@ -258,7 +258,7 @@ std::uint32_t SetTzraNivCfg(AdapterRecord* rec, NIV_CFG* cfg) {
     }
   }
   if (std::memcmp(before.bytes, t.bytes, kNivBytes) != 0) change = true;
-  SealTzraRegion(t.bytes, kNivBytes);
+  tzra::SealCrc32(t.bytes, kNivBytes);
   if (std::uint32_t s = WriteTzraBytes(rec, t.bytes, offset, kNivBytes, kName)) return s;
   if (std::uint32_t s = WriteTzraBytes(rec, t.bytes + kNivBytes, offset + kNivBytes, 4, kName)) return s;
   for (std::uint32_t path = 0; path < 2; ++path) {
@@ -301,7 +301,7 @@ std::uint32_t GetNivPortProfile(AdapterRecord* rec, NIV_PORT_PROFILE* profile) {
   profile->mfw_niv_word[0] = words[0];
   profile->mfw_niv_word[1] = words[1];
   for (std::uint32_t k = 0; k < kProfileBytes / 4; ++k) {
-    const std::uint32_t w = TzraWord(block.data() + 4 * k);
+    const std::uint32_t w = tzra::Be32(block.data() + 4 * k);
     std::memcpy(profile->profiles + 4 * k, &w, 4);
   }
   return VYKMAPI_OK;

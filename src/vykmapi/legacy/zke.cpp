@@ -300,7 +300,7 @@ std::uint32_t CommitMgmtEnableState(AdapterRecord* rec, std::uint32_t enable, st
   };
   if (port < 2) {
     set_bit(nvram + PortConfigOffset(port) + 3);
-    kwab::Seal(nvram + kBlock0, kBlockData);
+    kwab::SealCrc32(nvram + kBlock0, kBlockData);
     MapiDebugPrint(kLogInfo, "write manufact...\r\n");
     if (std::uint32_t s = RuvoWriteEeprom(rec, kBlock0, nvram + kBlock0, kBlockSize)) {
       MapiDebugPrint(kLogError, "CommitMgmtEnableState() RuvoWriteEeprom() failed %u\r\n", s);

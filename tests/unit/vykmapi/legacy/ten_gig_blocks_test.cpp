@@ -38,7 +38,7 @@ TEST_F(TenGigBlocksTest, BothPathsAreReadOnTwoPathChipsOnlyTheFirstOnOthers) {
     for (const sim::NodeEntry& e : Requests("ethtool.GEEPROM")) end = std::max(end, e.offset + e.length);
     if (std::string(name) == "vmnic20") {
       EXPECT_EQ(end, kTzraPath1Start + kTzraPath1Read);
-      EXPECT_TRUE(TzraCrcMatches(path1.data(), kTzraManufacturingBytes));
+      EXPECT_TRUE(runtime::IsCrc32Sealed(path1.data(), kTzraManufacturingBytes));
     } else {
       EXPECT_EQ(end, kTzraHeadRead);
       EXPECT_EQ(path1, std::vector<std::uint8_t>(kTzraPath1Read, 0xEE));

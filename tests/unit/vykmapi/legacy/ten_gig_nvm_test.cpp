@@ -44,7 +44,7 @@ std::vector<std::uint32_t> Words(const std::vector<std::uint8_t>& bytes) {
 }
 
 TzraDirEntry ExtEntry(const std::vector<std::uint8_t>& nvram, std::uint32_t k) {
-  const std::uint32_t at = TzraWord(nvram.data() + 0xD0);
+  const std::uint32_t at = runtime::Be32(nvram.data() + 0xD0);
   return TzraEntryAt(nvram.data() + at + 8 + 12 * k);
 }
 
@@ -175,8 +175,8 @@ TEST_F(TenGigNvmTest, AFirstVpdImageCreatesTheExtendedDirectoryAndASecondReplace
   EXPECT_EQ(e15.sram, 0u);
   EXPECT_EQ(e15.attribute, 0xE100030Cu);
   EXPECT_EQ(e15.nvram, kExtAt) << "never below 0xC28 on a two-path chip";
-  EXPECT_EQ(TzraWord(nvram.data() + kExtAt), 1u);
-  EXPECT_EQ(TzraWord(nvram.data() + kExtAt + 4), 64u);
+  EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt), 1u);
+  EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt + 4), 64u);
   TzraDirEntry vpd = ExtEntry(nvram, 0);
   EXPECT_EQ(vpd.sram, 0x08000010u);
   EXPECT_EQ(vpd.attribute, 0xA1000041u);
@@ -193,8 +193,8 @@ TEST_F(TenGigNvmTest, AFirstVpdImageCreatesTheExtendedDirectoryAndASecondReplace
   EXPECT_EQ(buffer, kept) << "the caller's buffer is left as it was";
   nvram = Nvram("tzb2");
   EXPECT_TRUE(tzra::BrokenCrcs(nvram).empty());
-  EXPECT_EQ(TzraWord(nvram.data() + kExtAt), 1u) << "same slot";
-  EXPECT_EQ(TzraWord(nvram.data() + kExtAt + 4), 100u) << "64 + 100 - 64";
+  EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt), 1u) << "same slot";
+  EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt + 4), 100u) << "64 + 100 - 64";
   vpd = ExtEntry(nvram, 0);
   EXPECT_EQ(vpd.attribute, 0xA1000065u);
   EXPECT_TRUE(Holds(nvram, vpd.nvram, second));
@@ -226,14 +226,14 @@ TEST_F(TenGigNvmTest, ImagesInTheWayMoveDownWithTheirEntries) {
   EXPECT_EQ(ExtEntry(nvram, 0).nvram, at);
   EXPECT_TRUE(Holds(nvram, at, feb));
   at += 0x80;
-  EXPECT_EQ(TzraWord(nvram.data() + 0x0C), at) << "the bootstrap points at the moved boot code";
+  EXPECT_EQ(runtime::Be32(nvram.data() + 0x0C), at) << "the bootstrap points at the moved boot code";
   EXPECT_TRUE(Holds(nvram, at, bc1));
   at += 0x40;
   const TzraDirEntry vpd = ExtEntry(nvram, 1);
   EXPECT_EQ(vpd.nvram, at);
   EXPECT_TRUE(Holds(nvram, at, image));
-  EXPECT_EQ(TzraWord(nvram.data() + kExtAt), 2u);
-  EXPECT_EQ(TzraWord(nvram.data() + kExtAt + 4), 0x80u + 64);
+  EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt), 2u);
+  EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt + 4), 0x80u + 64);
 }
 
 TEST_F(TenGigNvmTest, AOnePathChipPlacesImagesFrom0x7E8) {
