@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runtime/byte_order.h"
 #include "vykmapi/library_state.h"
 #include "vykmapi/mapi_log.h"
 
@@ -13,17 +14,8 @@ constexpr std::size_t kNicMacOffset = 90;
 // The largest table the scan of the BIOS area can hand over.
 constexpr std::size_t kMaxTableSize = 0x10000;
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  std::uint32_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-std::uint16_t Le16(const std::uint8_t* p) {
-  std::uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
+using skelder::runtime::Le16;
+using skelder::runtime::Le32;
 
 }  // namespace
 

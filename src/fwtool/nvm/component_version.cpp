@@ -7,6 +7,7 @@
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/yzb_format.h"
 #include "objects/str_append.h"
+#include "runtime/byte_order.h"
 
 namespace skelder::fwtool::nvm {
 
@@ -14,15 +15,8 @@ namespace {
 
 using objects::StrAppend;
 
-std::uint32_t Be32(std::span<const std::uint8_t> data, std::size_t offset) {
-  return static_cast<std::uint32_t>(data[offset]) << 24 | static_cast<std::uint32_t>(data[offset + 1]) << 16 |
-         static_cast<std::uint32_t>(data[offset + 2]) << 8 | data[offset + 3];
-}
-
-std::uint32_t Le32(std::span<const std::uint8_t> data, std::size_t offset) {
-  return static_cast<std::uint32_t>(data[offset]) | static_cast<std::uint32_t>(data[offset + 1]) << 8 |
-         static_cast<std::uint32_t>(data[offset + 2]) << 16 | static_cast<std::uint32_t>(data[offset + 3]) << 24;
-}
+std::uint32_t Be32(std::span<const std::uint8_t> data, std::size_t offset) { return runtime::Be32(data.data() + offset); }
+std::uint32_t Le32(std::span<const std::uint8_t> data, std::size_t offset) { return runtime::Le32(data.data() + offset); }
 
 void Clear(char* out) { out[0] = '\0'; }
 

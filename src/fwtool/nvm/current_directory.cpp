@@ -6,6 +6,7 @@
 #include "fwtool/nvm/nvm_access.h"
 #include "fwtool/nvm/nvm_data_crc.h"
 #include "fwtool/tool_status.h"
+#include "runtime/byte_order.h"
 
 namespace skelder::fwtool::nvm {
 namespace {
@@ -15,11 +16,7 @@ constexpr std::uint32_t kMaxCount = 99;
 constexpr std::uint32_t kEntrySize = 20;
 constexpr std::uint32_t kFirstEntry = 12;
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  std::uint32_t v = 0;
-  std::memcpy(&v, p, 4);
-  return v;
-}
+using runtime::Le32;
 
 struct Copy {
   bool usable = false;

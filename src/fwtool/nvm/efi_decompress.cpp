@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "runtime/byte_order.h"
+
 namespace {
 
 constexpr std::uint32_t kHeaderSize = 8;
@@ -188,9 +190,7 @@ bool Decode(BitReader& in, Tables* t, std::uint8_t* out, std::uint32_t size) {
   return true;
 }
 
-std::uint32_t LoadLe32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
+using skelder::runtime::Le32;
 
 }  // namespace
 
@@ -198,7 +198,7 @@ std::uint32_t EfiGetInfo(const void* source, std::uint32_t source_size, std::uin
                          std::uint32_t* scratch_size) {
   if (scratch_size != nullptr) *scratch_size = kEfiScratchSize;
   if (source == nullptr || source_size < kHeaderSize || destination_size == nullptr) return kEfiInvalidParameter;
-  *destination_size = LoadLe32(static_cast<const std::uint8_t*>(source) + 4);
+  *destination_size = Le32(static_cast<const std::uint8_t*>(source) + 4);
   return 0;
 }
 
@@ -207,8 +207,8 @@ std::uint32_t EfiDecompress(const void* source, std::uint32_t source_size, void*
   if (scratch == nullptr || scratch_size < kEfiScratchSize) return kEfiInvalidParameter;
   if (source == nullptr || source_size < kHeaderSize) return kEfiInvalidParameter;
   const auto* src = static_cast<const std::uint8_t*>(source);
-  const std::uint32_t compressed = LoadLe32(src);
-  const std::uint32_t original = LoadLe32(src + 4);
+  const std::uint32_t compressed = Le32(src);
+  const std::uint32_t original = Le32(src + 4);
   if (std::uint64_t{source_size} < std::uint64_t{compressed} + kHeaderSize) return kEfiInvalidParameter;
   if (destination_size != original || (destination == nullptr && original != 0)) return kEfiInvalidParameter;
   std::memset(scratch, 0, scratch_size);

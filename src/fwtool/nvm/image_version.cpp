@@ -4,13 +4,14 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "runtime/byte_order.h"
+
 namespace skelder::fwtool::nvm {
 namespace {
 
 bool Word(std::span<const std::uint8_t> image, std::size_t offset, std::uint32_t* w) {
   if (offset + 4 > image.size()) return false;
-  const std::uint8_t* p = image.data() + offset;
-  *w = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+  *w = runtime::Be32(image.data() + offset);
   return true;
 }
 

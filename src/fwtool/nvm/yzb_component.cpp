@@ -1,15 +1,13 @@
 #include <cstring>
 
 #include "fwtool/nvm/yzb_package.h"
+#include "runtime/byte_order.h"
 
 namespace skelder::fwtool::nvm {
 
 namespace {
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+using runtime::Le32;
 
 }  // namespace
 

@@ -1,12 +1,13 @@
 #include <cstring>
 
 #include "fwtool/nvm/yzb_package.h"
+#include "runtime/byte_order.h"
 
 namespace skelder::fwtool::nvm {
 
 namespace {
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+using runtime::Le16;
 
 }  // namespace
 
@@ -15,8 +16,7 @@ std::uint16_t YzbDeviceRecord::device() const { return Le16(bytes.data() + yzb::
 std::uint16_t YzbDeviceRecord::subsystem_vendor() const { return Le16(bytes.data() + yzb::kRecordSubsystemVendor); }
 std::uint16_t YzbDeviceRecord::subsystem() const { return Le16(bytes.data() + yzb::kRecordSubsystem); }
 std::uint32_t YzbDeviceRecord::mask_low() const {
-  const std::uint8_t* p = bytes.data() + yzb::kRecordMaskLow;
-  return static_cast<std::uint32_t>(Le16(p)) | static_cast<std::uint32_t>(Le16(p + 2)) << 16;
+  return runtime::Le32(bytes.data() + yzb::kRecordMaskLow);
 }
 std::uint16_t YzbDeviceRecord::mask_high() const { return Le16(bytes.data() + yzb::kRecordMaskHigh); }
 

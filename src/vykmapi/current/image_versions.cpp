@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fwtool/nvm/efi_decompress.h"
+#include "runtime/byte_order.h"
 #include "vykmapi/byte_view.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"
@@ -41,8 +42,8 @@ struct MachineSlot {
 constexpr MachineSlot kMachines[] = {
     {0x14C, kEfiX86}, {0x200, kEfiIpf}, {0xEBC, kEfiEbc}, {0x8664, kEfiX64}, {0xAA64, kEfiArm64}};
 
-std::uint16_t Le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t Le32(const std::uint8_t* p) { return Le16(p) | (std::uint32_t{Le16(p + 2)} << 16); }
+using skelder::runtime::Le16;
+using skelder::runtime::Le32;
 
 // A word of the NVM's NVM_CFG1 image at byte `at`: false when there is none or it cannot be read.
 bool Cfg1ImageWord(AdapterRecord* rec, std::uint32_t at, std::uint32_t* value) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runtime/byte_order.h"
+
 namespace {
 
 struct Md5Context {
@@ -30,9 +32,7 @@ constexpr int kShift[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 
 
 std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
+using skelder::runtime::Le32;
 
 void Transform(std::uint32_t state[4], const std::uint8_t block[64]) {
   std::uint32_t m[16];

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/transceiver_values.h"
+#include "runtime/byte_order.h"
 #include "vykmapi/current/sfp_field_tables.h"
 #include "vykmapi/current/sfp_fixed_point.h"
 #include "vykmapi/mapi_log.h"
@@ -44,16 +45,12 @@ constexpr Quantity kQuantities[] = {
 // Receive-power coefficients Rx_PWR(4) down to Rx_PWR(0).
 constexpr std::uint16_t kRxPowerCoefficients[] = {56, 60, 64, 68, 72};
 
-std::uint16_t Word(const std::uint8_t* page, std::size_t offset) {
-  return static_cast<std::uint16_t>(page[offset] << 8 | page[offset + 1]);
-}
+std::uint16_t Word(const std::uint8_t* page, std::size_t offset) { return skelder::runtime::Be16(page + offset); }
 
 // An IEEE 754 single-precision number, most significant byte first; infinities and NaNs
 // become the largest finite number of their sign.
 double Coefficient(const std::uint8_t* page, std::size_t offset) {
-  const std::uint32_t bits = std::uint32_t{page[offset]} << 24 | std::uint32_t{page[offset + 1]} << 16 |
-                             std::uint32_t{page[offset + 2]} << 8 | page[offset + 3];
-  return skelder::product::TransceiverCoefficient(bits);
+  return skelder::product::TransceiverCoefficient(skelder::runtime::Be32(page + offset));
 }
 
 class Calibration {

@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/sys.h"
+#include "runtime/byte_order.h"
 #include "vykmapi/driver_request.h"
 #include "vykmapi/legacy/ext_phy_access.h"
 #include "vykmapi/legacy/ten_gig_identity.h"
@@ -51,9 +52,7 @@ const MethodRow& MethodFor(std::uint32_t phy_type) {
   return kSpiRomMethod;
 }
 
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
+using skelder::runtime::Le32;
 
 std::uint32_t InvalidFile() {
   MapiDebugPrint(kLogError, "Invalid PHY firmware file\n");
