@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "vykmapi/boot_block.h"
 #include "vykmapi/current/nic_partition_options.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
@@ -148,22 +149,12 @@ std::uint32_t GetBlock(const BlockKind& kind, AdapterRecord* rec, void* buffer, 
     MapiDebugPrint(kLogError, "%s() nvm_find_image() failed\r\n", kind.get_name);
     return VYKMAPI_READCONFIG;
   }
-  if (buffer == nullptr) {
-    *length = image_length;
-    return VYKMAPI_OK;
-  }
-  if (*length < image_length) {
-    MapiDebugPrint(kLogError, "%s() buffer length %u, %s CFG length %u\r\n", kind.get_name, *length, kind.what,
-                   image_length);
-    return VYKMAPI_BUFSHORT;
-  }
-  if (std::uint32_t s = secure_nvm_read(rec->service_name, offset, image_length, static_cast<std::uint8_t*>(buffer), 1);
-      s != 0) {
-    MapiDebugPrint(kLogError, "%s() secure_nvm_read() at 0x%X failed %u\r\n", kind.get_name, offset, s);
+  return HandOutBootBlock(kind.get_name, kind.what, image_length, buffer, length, [&] {
+    const std::uint32_t s =
+        secure_nvm_read(rec->service_name, offset, image_length, static_cast<std::uint8_t*>(buffer), 1);
+    if (s != 0) MapiDebugPrint(kLogError, "%s() secure_nvm_read() at 0x%X failed %u\r\n", kind.get_name, offset, s);
     return s;
-  }
-  *length = image_length;
-  return VYKMAPI_OK;
+  });
 }
 
 std::uint32_t SetBlock(const BlockKind& kind, AdapterRecord* rec, const void* buffer, std::uint32_t length) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vykmapi/boot_block.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/legacy/boot_config.h"
 #include "vykmapi/legacy/kwab_bytes.h"
@@ -181,26 +182,14 @@ std::uint32_t GetKwabIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* l
     *length = 0;
     return s;
   }
-  if (buffer == nullptr) {
-    *length = image_length;
-    return VYKMAPI_OK;
-  }
-  if (*length < image_length) {
-    MapiDebugPrint(kLogError, "GetKwabIscsiCfg() buffer length %u, iSCSI CFG length %u\r\n", *length, image_length);
-    return VYKMAPI_BUFSHORT;
-  }
-  if (std::uint32_t s = kwab::Read(rec, offset, buffer, image_length, "GetKwabIscsiCfg")) return s;
-  *length = image_length;
-  return VYKMAPI_OK;
+  return HandOutBootBlock("GetKwabIscsiCfg", "iSCSI", image_length, buffer, length,
+                          [&] { return kwab::Read(rec, offset, buffer, image_length, "GetKwabIscsiCfg"); });
 }
 
 std::uint32_t SetKwabIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length) {
   std::uint32_t offset = 0;
   std::uint32_t image_length = 0;
   if (std::uint32_t s = GetKwabIscsiCfgOffsetLen(rec, &offset, &image_length)) return s;
-  if (length != image_length) {
-    MapiDebugPrint(kLogError, "SetKwabIscsiCfg() buffer length %u, iSCSI CFG length %u\r\n", length, image_length);
-    return VYKMAPI_INVALID_PARAMETER;
-  }
+  if (!BootBlockLengthMatches("SetKwabIscsiCfg", "iSCSI", image_length, length)) return VYKMAPI_INVALID_PARAMETER;
   return kwab::Write(rec, offset, buffer, length, "SetKwabIscsiCfg");
 }

@@ -4,6 +4,7 @@
 #include "platform/product_data.h"
 #include "runtime/byte_order.h"
 #include "runtime/crc32_table.h"
+#include "vykmapi/boot_block.h"
 #include "vykmapi/driver_helpers.h"
 #include "vykmapi/legacy/driver_interface.h"
 #include "vykmapi/legacy/kwad.h"
@@ -264,29 +265,16 @@ std::uint32_t GetKwadIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* l
     *length = 0;
     return s;
   }
-  if (buffer == nullptr) {
-    *length = image_length;
-    return VYKMAPI_OK;
-  }
-  if (*length < image_length) {
-    MapiDebugPrint(kLogError, "GetKwadIscsiCfg() buffer length %u, iSCSI CFG length %u\r\n", *length, image_length);
-    return VYKMAPI_BUFSHORT;
-  }
-  if (std::uint32_t s = Read("GetKwadIscsiCfg", rec, offset, static_cast<std::uint8_t*>(buffer), image_length)) {
-    return s;
-  }
-  *length = image_length;
-  return VYKMAPI_OK;
+  return HandOutBootBlock("GetKwadIscsiCfg", "iSCSI", image_length, buffer, length, [&] {
+    return Read("GetKwadIscsiCfg", rec, offset, static_cast<std::uint8_t*>(buffer), image_length);
+  });
 }
 
 std::uint32_t SetKwadIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length) {
   std::uint32_t offset = 0;
   std::uint32_t image_length = 0;
   if (std::uint32_t s = GetKwadIscsiCfgOffsetLen(rec, &offset, &image_length)) return s;
-  if (length != image_length) {
-    MapiDebugPrint(kLogError, "SetKwadIscsiCfg() buffer length %u, iSCSI CFG length %u\r\n", length, image_length);
-    return VYKMAPI_INVALID_PARAMETER;
-  }
+  if (!BootBlockLengthMatches("SetKwadIscsiCfg", "iSCSI", image_length, length)) return VYKMAPI_INVALID_PARAMETER;
   const std::uint32_t s = BKwadWriteEeprom(rec, offset, static_cast<const std::uint8_t*>(buffer), length);
   if (s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "SetKwadIscsiCfg() BKwadWriteEeprom() return %u, offset 0x%08X\r\n", s, offset);

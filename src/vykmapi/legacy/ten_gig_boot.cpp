@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vykmapi/boot_block.h"
 #include "vykmapi/legacy/boot_config.h"
 #include "vykmapi/legacy/perm_mac_readers.h"
 #include "vykmapi/legacy/ten_gig_blocks.h"
@@ -73,21 +74,13 @@ std::uint32_t GetBootImage(const BootImageKind& kind, AdapterRecord* rec, void* 
     *length = 0;
     return s;
   }
-  if (buffer == nullptr) {
-    *length = image_length;
-    return VYKMAPI_OK;
-  }
-  if (*length < image_length) {
-    MapiDebugPrint(kLogError, "%s() buffer length %u, %s CFG length %u\r\n", kind.get, *length, kind.label,
-                   image_length);
-    return VYKMAPI_BUFSHORT;
-  }
-  if (std::uint32_t s = BTzraReadEeprom(rec, offset, buffer, image_length)) {
-    MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", kind.get, s, offset);
+  return HandOutBootBlock(kind.get, kind.label, image_length, buffer, length, [&] {
+    const std::uint32_t s = BTzraReadEeprom(rec, offset, buffer, image_length);
+    if (s != VYKMAPI_OK) {
+      MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", kind.get, s, offset);
+    }
     return s;
-  }
-  *length = image_length;
-  return VYKMAPI_OK;
+  });
 }
 
 // The caller's buffer stays as given: the write byte-reverses a copy of it.
@@ -95,11 +88,7 @@ std::uint32_t SetBootImage(const BootImageKind& kind, AdapterRecord* rec, const 
   std::uint32_t offset = 0;
   std::uint32_t image_length = 0;
   if (std::uint32_t s = LocateImage(rec, kind, true, &offset, &image_length)) return s;
-  if (length != image_length) {
-    MapiDebugPrint(kLogError, "%s() buffer length %u, %s CFG length %u\r\n", kind.set, length, kind.label,
-                   image_length);
-    return VYKMAPI_INVALID_PARAMETER;
-  }
+  if (!BootBlockLengthMatches(kind.set, kind.label, image_length, length)) return VYKMAPI_INVALID_PARAMETER;
   std::vector<std::uint8_t> copy(static_cast<const std::uint8_t*>(buffer),
                                  static_cast<const std::uint8_t*>(buffer) + length);
   const std::uint32_t s = WriteTzraBytes(rec, copy.data(), offset, length, kind.set);
