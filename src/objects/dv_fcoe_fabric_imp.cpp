@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "objects/child_dump.h"
+#include "objects/child_lookup.h"
 #include "objects/compare_no_case.h"
 #include "objects/lun_inquiry.h"
 #include "runtime/dump.h"
@@ -132,9 +133,7 @@ std::uint32_t DvVNPortImp::GetFCoETargetsCount(bool enumerate) {
 
 DvResult DvVNPortImp::GetFCoETarget(std::uint16_t index, DvObjPtr& target, bool enumerate) {
   if (enumerate && !mEnumerated) refresh(kDvRefreshAll);
-  if (index >= m_TargetList.size()) return kDvFailed;
-  target = m_TargetList[index];
-  return kDvOk;
+  return ChildAt(m_TargetList, index, target);
 }
 
 DvResult DvVNPortImp::GetFCoETarget(const char* id, DvObjPtr& target, bool enumerate) {
@@ -199,9 +198,7 @@ DvResult DvFCoETargetImp::GetFCoETargetInfo(DvFCoETargetInfo& info) {
 std::uint32_t DvFCoETargetImp::GetFCoELunCount() { return static_cast<std::uint32_t>(m_LunList.size()); }
 
 DvResult DvFCoETargetImp::GetFCoELun(std::uint16_t index, DvObjPtr& lun) {
-  if (index >= m_LunList.size()) return kDvFailed;
-  lun = m_LunList[index];
-  return kDvOk;
+  return ChildAt(m_LunList, index, lun);
 }
 
 DvResult DvFCoETargetImp::GetFCoELun(const char* id, DvObjPtr& lun) {

@@ -6,6 +6,7 @@
 
 #include "fwtool/front_end.h"
 #include "objects/child_dump.h"
+#include "objects/child_lookup.h"
 #include "objects/dv_host.h"
 #include "objects/dv_iscsi_target.h"
 #include "objects/dv_physical_adapter.h"
@@ -109,21 +110,13 @@ const char* DvHostImp::GetMgmtDevId() { return ""; }
 
 std::uint32_t DvHostImp::GetPhyAdaptersCount() { return static_cast<std::uint32_t>(mPhyAdapters.size()); }
 
-std::uint32_t DvHostImp::GetPhyAdapter(std::uint16_t index, DvObjPtr& out) {
-  if (index >= mPhyAdapters.size()) return kDvFailed;
-  out = mPhyAdapters[index];
-  return kDvOk;
-}
+std::uint32_t DvHostImp::GetPhyAdapter(std::uint16_t index, DvObjPtr& out) { return ChildAt(mPhyAdapters, index, out); }
 
 std::uint32_t DvHostImp::GetPhyAdapter(const char* id, DvObjPtr& out) {
-  for (DvPhysicalAdapter* adapter : mPhyAdapters) {
+  return FindChild(mPhyAdapters, id, out, [id](DvPhysicalAdapter* adapter) {
     DvObjPtr child;
-    if (std::strcmp(adapter->GetId(), id) == 0 || adapter->GetPhyPort(id, child) == kDvOk) {
-      out = adapter;
-      return kDvOk;
-    }
-  }
-  return kDvFailed;
+    return adapter->GetPhyPort(id, child) == kDvOk;
+  });
 }
 
 std::uint32_t DvHostImp::GetPhyAdapterFromMACAddress(const char* mac, DvObjPtr& out) {

@@ -11,6 +11,7 @@
 #include <list>
 #include <string>
 
+#include "objects/child_lookup.h"
 #include "objects/dv_host.h"
 #include "objects/dv_host_imp.h"
 #include "objects/dv_iscsi_target.h"
@@ -88,21 +89,15 @@ std::uint32_t DvHostImp::GetISCSITargetsCount(bool enumerate) {
 
 std::uint32_t DvHostImp::GetISCSITarget(std::uint16_t index, DvObjPtr& out, bool enumerate) {
   if (enumerate && !m_bTargetsEnumerated) EnumISCSITargets();
-  if (index >= m_TargetList.size()) return kDvFailed;
-  out = m_TargetList[index];
-  return kDvOk;
+  return ChildAt(m_TargetList, index, out);
 }
 
 std::uint32_t DvHostImp::GetISCSITarget(const char* id, DvObjPtr& out, bool enumerate) {
   if (enumerate && !m_bTargetsEnumerated) EnumISCSITargets();
-  for (DvISCSITarget* target : m_TargetList) {
+  return FindChild(m_TargetList, id, out, [id](DvISCSITarget* target) {
     DvObjPtr lun;
-    if (std::strcmp(target->GetId(), id) == 0 || target->GetLun(id, lun) == kDvOk) {
-      out = target;
-      return kDvOk;
-    }
-  }
-  return kDvFailed;
+    return target->GetLun(id, lun) == kDvOk;
+  });
 }
 
 std::uint32_t DvHostImp::RemoveTarget(const char* id) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "objects/child_dump.h"
+#include "objects/child_lookup.h"
 #include "objects/dv_iscsi_target_imp.h"
 #include "runtime/dump.h"
 #include "runtime/plor_timer.h"
@@ -14,24 +15,6 @@ constexpr std::size_t kShellOutputSize = 1024;
 constexpr std::size_t kRescanOutputSize = 512;
 // The target keeps its children's dump names to 511 characters.
 constexpr std::size_t kTargetDumpNameLimit = 511;
-
-template <class Child>
-std::uint32_t ByIndex(const std::vector<Child*>& list, std::uint16_t index, DvObjPtr& out) {
-  if (index >= list.size()) return kDvFailed;
-  out = list[index];
-  return kDvOk;
-}
-
-template <class Child>
-std::uint32_t ById(const std::vector<Child*>& list, const char* id, DvObjPtr& out) {
-  for (Child* child : list) {
-    if (id != nullptr && std::strcmp(child->GetId(), id) == 0) {
-      out = child;
-      return kDvOk;
-    }
-  }
-  return kDvFailed;
-}
 
 }  // namespace
 
@@ -112,10 +95,10 @@ std::uint32_t DvISCSITargetImp::GetISCSITargetInfo(DvISCSITargetInfo& info) {
   return kDvOk;
 }
 
-std::uint32_t DvISCSITargetImp::GetPortal(std::uint16_t index, DvObjPtr& out) { return ByIndex(m_PortalList, index, out); }
-std::uint32_t DvISCSITargetImp::GetPortal(const char* id, DvObjPtr& out) { return ById(m_PortalList, id, out); }
-std::uint32_t DvISCSITargetImp::GetLun(std::uint16_t index, DvObjPtr& out) { return ByIndex(m_LunList, index, out); }
-std::uint32_t DvISCSITargetImp::GetLun(const char* id, DvObjPtr& out) { return ById(m_LunList, id, out); }
+std::uint32_t DvISCSITargetImp::GetPortal(std::uint16_t index, DvObjPtr& out) { return ChildAt(m_PortalList, index, out); }
+std::uint32_t DvISCSITargetImp::GetPortal(const char* id, DvObjPtr& out) { return FindChild(m_PortalList, id, out); }
+std::uint32_t DvISCSITargetImp::GetLun(std::uint16_t index, DvObjPtr& out) { return ChildAt(m_LunList, index, out); }
+std::uint32_t DvISCSITargetImp::GetLun(const char* id, DvObjPtr& out) { return FindChild(m_LunList, id, out); }
 
 std::uint32_t DvISCSITargetImp::GetISCSILunCount() {
   refresh(0);

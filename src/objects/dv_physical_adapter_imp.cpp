@@ -11,6 +11,7 @@
 
 #include "objects/adapter_fields.h"
 #include "objects/child_dump.h"
+#include "objects/child_lookup.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_physical_port.h"
 #include "objects/library_entries.h"
@@ -343,21 +344,14 @@ DvResult DvPhysicalAdapterImp::GetPhyAdapterInfo(DvPhyAdapterInfo& info) const {
 }
 
 DvResult DvPhysicalAdapterImp::GetPhyPort(std::uint16_t index, DvObjPtr& port) const {
-  if (index >= mPhysicalPorts.size()) return kDvFailed;
-  port = mPhysicalPorts[index];
-  return kDvOk;
+  return ChildAt(mPhysicalPorts, index, port);
 }
 
 DvResult DvPhysicalAdapterImp::GetPhyPort(const char* id, DvObjPtr& port) const {
-  if (id == nullptr) return kDvFailed;
-  for (DvPhysicalPort* candidate : mPhysicalPorts) {
+  return FindChild(mPhysicalPorts, id, port, [id](DvPhysicalPort* candidate) {
     DvObjPtr function;
-    if (std::strcmp(candidate->GetId(), id) == 0 || candidate->GetFunction(id, function) == kDvOk) {
-      port = candidate;
-      return kDvOk;
-    }
-  }
-  return kDvFailed;
+    return candidate->GetFunction(id, function) == kDvOk;
+  });
 }
 
 void DvPhysicalAdapterImp::Dump(const char* prefix) const {

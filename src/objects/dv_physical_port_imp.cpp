@@ -10,6 +10,7 @@
 
 #include "objects/adapter_fields.h"
 #include "objects/child_dump.h"
+#include "objects/child_lookup.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_function.h"
 #include "objects/dv_utility.h"
@@ -162,20 +163,11 @@ void DvPhysicalPortImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& d
 }
 
 DvResult DvPhysicalPortImp::GetFunction(std::uint16_t index, DvObjPtr& function) const {
-  if (index >= mFunctions.size()) return kDvFailed;
-  function = mFunctions[index];
-  return kDvOk;
+  return ChildAt(mFunctions, index, function);
 }
 
 DvResult DvPhysicalPortImp::GetFunction(const char* id, DvObjPtr& function) const {
-  if (id == nullptr) return kDvFailed;
-  for (DvFunction* candidate : mFunctions) {
-    if (std::strcmp(candidate->GetId(), id) == 0 || candidate->IsChildDevice(id)) {
-      function = candidate;
-      return kDvOk;
-    }
-  }
-  return kDvFailed;
+  return FindChild(mFunctions, id, function, [id](DvFunction* candidate) { return candidate->IsChildDevice(id); });
 }
 
 void DvPhysicalPortImp::Dump(const char* prefix) const {
