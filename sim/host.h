@@ -151,6 +151,8 @@ struct Function {
   RingSizes rings;
   bool wake_on_lan = true;  // magic-packet wake supported (ETHTOOL_GWOL)
   StatCounts stat_counts;
+  // Counters GSTATS answers with these values instead of their own, by the driver's names.
+  std::unordered_map<std::string, std::uint64_t> stat_values;
   IscsiFunction iscsi;  // present when iscsi.enabled
   FcoeFunction fcoe;    // present when fcoe.enabled
 

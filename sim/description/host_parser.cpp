@@ -142,6 +142,12 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
     }
     sc->Finish();
   }
+  if (const nlohmann::json* values = r.Value("stat_values")) {
+    if (!values->is_object()) r.Fail("stat_values", "must be an object of counter names and values");
+    for (auto it = values->begin(); it != values->end(); ++it) {
+      fn->stat_values[it.key()] = ReadUnsigned(it.value(), r.PathOf("stat_values") + "." + it.key(), UINT64_MAX);
+    }
+  }
   fn->driver.name = family.default_driver;
   fn->driver.version = "1.0.0";
   if (std::optional<ObjectReader> d = r.Object("driver")) {

@@ -141,7 +141,10 @@ int GetStats(NodeCall& call, std::uint8_t* record) {
   const NicNodeModel* model = NodeModelFor(call.fn);
   const std::size_t n = model != nullptr ? DeliveredStats(*model, call.fn.stat_counts.stats) : 0;
   s->n_stats = static_cast<std::uint32_t>(n);
-  for (std::size_t i = 0; i < n; ++i) PutU64(s->data, 8 * i, StatValue(call.fn, i));
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto given = call.fn.stat_values.find(model->stats[i]);
+    PutU64(s->data, 8 * i, given != call.fn.stat_values.end() ? given->second : StatValue(call.fn, i));
+  }
   return 0;
 }
 
