@@ -4,63 +4,43 @@
 
 #include "sim/images/efi_compress.h"
 #include "sim/images/nvram_image.h"
+#include "sim/images/option_rom.h"
 
 namespace skelder::sim::images::current {
 namespace {
 
-constexpr std::uint32_t kBlock = 512;
-constexpr std::uint32_t kPciDataAt = 0x1C;
-constexpr std::uint32_t kEfiImageAt = 0x40;
+constexpr std::size_t kBlock = 512;
+constexpr std::size_t kEfiImageAt = 0x40;
+constexpr std::size_t kCodeAt = 0x38;  // a boot agent's code, after its PCI data structure
+constexpr std::size_t kCodeEnd = 0x100;
 
-Bytes RomImageBytes(const RomImage& r, bool last) {
-  Bytes b(kPciDataAt + 0x1C, 0);
-  PutLe16(b, 0, 0xAA55);
+images::RomImage ChainImage(const RomImage& r, bool last) {
+  images::RomImage image;
+  image.code_type = r.code_type;
+  image.revision = r.code_revision;
+  image.structure_revision = r.revision;
+  image.clp_entry = r.revision == 3 && r.clp ? 0x60 : 0;
+  image.last = last;
   if (r.code_type == 3) {
-    PutLe32(b, 4, 0x0EF1);
-    PutLe16(b, 8, 0x0B);  // boot service driver
-    PutLe16(b, 0x0A, r.machine);
-    PutLe16(b, 0x0C, r.compressed ? 1 : 0);
-    PutLe16(b, 0x16, kEfiImageAt);
-    Bytes pe = PeImage(r.machine, r.pe_version);
-    if (r.compressed) pe = EfiCompress(pe);
-    b.resize(kEfiImageAt, 0);
-    b.insert(b.end(), pe.begin(), pe.end());
+    image.machine = r.machine;
+    image.compression = r.compressed ? 1 : 0;
+    image.body = PeImage(r.machine, r.pe_version);
+    if (r.compressed) image.body = EfiCompress(image.body);
+    image.body_offset = kEfiImageAt;
   } else {
-    b.resize(0x100, 0x90);  // the boot agent's code
+    image.body.assign(kCodeEnd - kCodeAt, 0x90);
+    image.body_offset = kCodeAt;
   }
-  PutLe16(b, 0x18, kPciDataAt);
-  b[kPciDataAt + 0] = 'P';
-  b[kPciDataAt + 1] = 'C';
-  b[kPciDataAt + 2] = 'I';
-  b[kPciDataAt + 3] = 'R';
-  PutLe16(b, kPciDataAt + 4, 0x1C5B);
-  PutLe16(b, kPciDataAt + 0x0A, 0x1C);
-  b[kPciDataAt + 0x0C] = r.revision;
-  b[kPciDataAt + 0x0F] = 0x02;  // network controller
-  PutLe16(b, kPciDataAt + 0x12, r.code_revision);
-  b[kPciDataAt + 0x14] = r.code_type;
-  b[kPciDataAt + 0x15] = last ? 0x80 : 0;
-  if (r.revision == 3 && r.clp) PutLe16(b, kPciDataAt + 0x1A, 0x60);
-  const std::uint32_t blocks = std::max<std::uint32_t>(r.blocks, static_cast<std::uint32_t>((b.size() + kBlock - 1) / kBlock));
-  b.resize(std::size_t{blocks} * kBlock, 0);
-  PutLe16(b, 2, blocks);
-  PutLe16(b, kPciDataAt + 0x10, blocks);
-  return b;
+  const std::size_t needed = (image.body_offset + image.body.size() + kBlock - 1) / kBlock;
+  image.blocks = static_cast<std::uint16_t>(std::max<std::size_t>(r.blocks, needed));
+  return image;
 }
 
 }  // namespace
 
 Bytes PeImage(std::uint16_t machine, std::uint32_t version) {
-  constexpr std::uint32_t kPeAt = 0x80;
-  Bytes b(kPeAt, 0);
-  b[0] = 'M';
-  b[1] = 'Z';
-  PutLe32(b, 0x3C, kPeAt);
-  PutLe32(b, kPeAt, 0x00004550);  // "PE\0\0"
-  PutLe16(b, kPeAt + 4, machine);
-  PutLe16(b, kPeAt + 0x18, 0x20B);
-  PutLe16(b, kPeAt + 0x44, version >> 16);
-  PutLe16(b, kPeAt + 0x46, version & 0xFFFF);
+  Bytes b =
+      images::PeImage(static_cast<std::uint16_t>(version >> 16), static_cast<std::uint16_t>(version), true, machine);
   b.resize(0x200, 0);
   for (int i = 0; i < 48; ++i) {
     for (std::uint8_t c : std::string("driver entry ") + std::to_string(i % 5)) b.push_back(c);
@@ -69,12 +49,9 @@ Bytes PeImage(std::uint16_t machine, std::uint32_t version) {
 }
 
 Bytes OptionRom(const std::vector<RomImage>& images) {
-  Bytes rom;
-  for (std::size_t i = 0; i < images.size(); ++i) {
-    Bytes one = RomImageBytes(images[i], i + 1 == images.size());
-    rom.insert(rom.end(), one.begin(), one.end());
-  }
-  return rom;
+  std::vector<images::RomImage> chain;
+  for (std::size_t i = 0; i < images.size(); ++i) chain.push_back(ChainImage(images[i], i + 1 == images.size()));
+  return RomChain(chain);
 }
 
 Bytes VpdImage(const std::string& name, const std::vector<std::pair<std::string, std::string>>& keywords, bool rv) {

@@ -265,26 +265,15 @@ Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size) {
   return image;
 }
 
-Bytes RomChain(std::span<const Rom> roms, std::optional<std::uint16_t> rom_id) {
-  constexpr std::size_t kPcir = 0x1C;
+Bytes RomChain(std::span<const RomImage> roms, std::optional<std::uint16_t> rom_id) {
   constexpr std::size_t kRomIdAt = 0x40;
-  std::size_t size = 0;
-  for (const Rom& r : roms) size += 512 * std::max<std::size_t>(r.units, 1);
-  Bytes image(std::max<std::size_t>(size, 512), 0);
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < roms.size(); ++i) {
-    const Rom& r = roms[i];
-    std::uint32_t header = static_cast<std::uint32_t>(r.efi_machine) << 16;
-    if (i == 0 && rom_id) header |= kRomIdAt;
-    PutBe32(image, at + 0x08, header);
-    PutBe32(image, at + 0x18, kPcir);
-    PutBe32(image, at + kPcir + 0x0C, r.pcir_revision);
-    PutBe32(image, at + kPcir + 0x10, (static_cast<std::uint32_t>(r.revision) << 16) | r.units);
-    PutBe32(image, at + kPcir + 0x14, r.code_type | (r.last ? 0x8000u : 0u));
-    PutBe32(image, at + kPcir + 0x18, static_cast<std::uint32_t>(r.clp_entry) << 16);
-    at += 512 * std::max<std::size_t>(r.units, 1);
+  Bytes image = images::RomChain(roms);
+  image.resize(std::max<std::size_t>(image.size(), 512), 0);
+  if (rom_id) {
+    PutLe16(image, 0x08, kRomIdAt);
+    PutLe32(image, kRomIdAt, *rom_id);
   }
-  if (rom_id) PutBe32(image, kRomIdAt, *rom_id);
+  for (std::size_t at = 0; at + 4 <= image.size(); at += 4) std::reverse(image.begin() + at, image.begin() + at + 4);
   return image;
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/kwad_nvram_layout.h"
 #include "platform/tzra_nvram_layout.h"
+#include "sim/images/option_rom.h"
 
 namespace skelder::sim::images {
 
@@ -149,20 +150,10 @@ Bytes TextImage(const std::string& text, std::size_t size = 32);
 // An image whose first words are `words` (big-endian), of at least `size` bytes.
 Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size = 0);
 
-// One PCI expansion ROM of the boot agent's chain.
-struct Rom {
-  std::uint8_t code_type = 0;       // 0 PC-AT, 1 Open Firmware, 3 EFI
-  std::uint16_t revision = 0;       // code revision: major (bits 12-15), minor (8-11), build (0-7)
-  std::uint8_t pcir_revision = 3;   // PCI data structure revision
-  std::uint16_t efi_machine = 0;    // EFI machine type (code type 3)
-  std::uint16_t clp_entry = 0;      // CLP entry point (PCIR revision 3)
-  bool last = false;                // last-image indicator
-  std::uint16_t units = 1;          // image length in 512-byte units
-};
-// The chain as the boot agent image holds it: each ROM at the previous one + units x 512, its
-// PCI data structure at 0x1C. `rom_id`, when set, is placed for the image header's pointer at
-// word 8 of the first ROM (for the chain's ROM id).
-Bytes RomChain(std::span<const Rom> roms, std::optional<std::uint16_t> rom_id = std::nullopt);
+// The boot agent image: the chain (option_rom.h) with every 32-bit word byte-reversed, as the
+// 10G NVRAM holds it. `rom_id`, when set, is placed for the image header's pointer at word 8 of
+// the first ROM (for the chain's ROM id).
+Bytes RomChain(std::span<const RomImage> roms, std::optional<std::uint16_t> rom_id = std::nullopt);
 
 }  // namespace tzra
 }  // namespace skelder::sim::images

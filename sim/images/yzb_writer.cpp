@@ -10,7 +10,6 @@ constexpr std::size_t kHeader = 32;
 constexpr std::size_t kEntry = 32;
 constexpr std::size_t kListHead = 8;
 constexpr std::size_t kRecord = 16;
-constexpr std::size_t kPcir = 0x1C;
 
 void Grow(Bytes& bytes, std::size_t end) {
   if (bytes.size() < end) bytes.resize(end, 0);
@@ -97,53 +96,6 @@ Bytes Writer::Build() const {
   }
   Grow(out, (out.size() + 1) / 2 * 2);
   Balance(out, 8);
-  return out;
-}
-
-Bytes RomChain(std::span<const RomImage> images) {
-  Bytes out;
-  for (const RomImage& image : images) {
-    const std::size_t at = out.size();
-    Grow(out, at + image.size);
-    out[at] = 0x55;
-    out[at + 1] = 0xAA;
-    if (image.code_type == 3) {
-      PutLe32(out, at + 4, 0x0EF1);
-      PutLe16(out, at + 0x0A, image.machine);
-      PutLe16(out, at + 0x0C, image.compression);
-      PutLe16(out, at + 0x16, static_cast<std::uint16_t>(image.body_offset));
-    }
-    PutLe16(out, at + 0x18, kPcir);
-    const std::size_t p = at + kPcir;
-    out[p] = 'P';
-    out[p + 1] = 'C';
-    out[p + 2] = 'I';
-    out[p + 3] = 'R';
-    out[p + 0x0C] = image.structure_revision;
-    PutLe16(out, p + 0x10, static_cast<std::uint16_t>(image.size / 512));
-    PutLe16(out, p + 0x12, image.revision);
-    out[p + 0x14] = image.code_type;
-    out[p + 0x15] = image.last ? 0x80 : 0x00;
-    if (image.structure_revision == 3) PutLe16(out, p + 0x1A, image.clp_entry);
-    if (!image.body.empty()) {
-      if (image.body_offset + image.body.size() > image.size) throw std::length_error("ROM body past its image");
-      std::copy(image.body.begin(), image.body.end(), out.begin() + static_cast<std::ptrdiff_t>(at + image.body_offset));
-    }
-  }
-  return out;
-}
-
-Bytes PeImage(std::uint16_t major, std::uint16_t minor, bool pe32_plus) {
-  constexpr std::size_t kPe = 0x80;
-  Bytes out(0x100, 0);
-  out[0] = 'M';
-  out[1] = 'Z';
-  PutLe32(out, 0x3C, kPe);
-  out[kPe] = 'P';
-  out[kPe + 1] = 'E';
-  PutLe16(out, kPe + 0x18, pe32_plus ? 0x20B : 0x10B);
-  PutLe16(out, kPe + 0x44, major);
-  PutLe16(out, kPe + 0x46, minor);
   return out;
 }
 

@@ -1,11 +1,10 @@
 #pragma once
-// Firmware bundles (YZB packages) and the option-ROM images inside them, for tests: the package
+// Firmware bundles (YZB packages) for tests (their option-ROM components: option_rom.h): the package
 // format written from its layout (header "ZUNT", 32-byte entries, the device list, the component
 // data, the word sum balanced to 0), independently of the tool's reader.
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "sim/images/nvram_image.h"
@@ -69,24 +68,5 @@ class Writer {
 
 // Sets the u16 at `offset` so that the file's 16-bit words sum to 0.
 void Balance(Bytes& bytes, std::size_t offset);
-
-// One image of an option-ROM chain: ROM header (0x55 0xAA, PCI data structure at 0x1C) and PCI
-// data structure; `size` bytes (a multiple of 512), `body` copied at `body_offset`.
-struct RomImage {
-  std::uint8_t code_type = 0;       // 0 x86, 1 Open Firmware, 3 EFI
-  std::uint8_t structure_revision = 0;
-  std::uint16_t revision = 0;       // code revision level
-  bool last = true;
-  std::uint16_t clp_entry = 0;      // structure revision 3
-  std::uint16_t machine = 0;        // EFI machine type
-  std::uint16_t compression = 0;    // EFI: non-zero when the driver is compressed
-  std::size_t size = 512;
-  Bytes body;                        // EFI: the driver image (a PE file or its compressed form)
-  std::size_t body_offset = 0x40;
-};
-Bytes RomChain(std::span<const RomImage> images);
-
-// A minimal PE driver image with the given image version.
-Bytes PeImage(std::uint16_t major, std::uint16_t minor, bool pe32_plus = true);
 
 }  // namespace skelder::sim::images::yzb

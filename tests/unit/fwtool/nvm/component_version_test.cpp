@@ -8,12 +8,12 @@
 #include "fwtool/nvm/yzb_format.h"
 #include "nvm_fixture.h"
 #include "sim/images/efi_compress.h"
-#include "sim/images/yzb_writer.h"
+#include "sim/images/option_rom.h"
 
 namespace skelder::fwtool::nvm::testing {
 namespace {
 
-namespace writer = sim::images::yzb;
+namespace writer = sim::images;
 using Bytes = std::vector<std::uint8_t>;
 using ::testing::HasSubstr;
 
@@ -42,7 +42,7 @@ writer::RomImage Efi(std::uint16_t machine, std::uint16_t revision, bool last, B
   r.revision = revision;
   r.machine = machine;
   r.last = last;
-  r.size = 1024;
+  r.blocks = 2;
   r.body = driver.empty() ? writer::PeImage(1, 0x0203) : std::move(driver);
   return r;
 }
@@ -111,6 +111,7 @@ TEST_F(ComponentVersionTest, BootAgentRomChains) {
   writer::RomImage fcode;
   fcode.code_type = 1;
   fcode.revision = 0x2105;
+  fcode.structure_revision = 0;
   fcode.last = false;
   const std::vector<Case> cases = {
       {"one x86 image", {X86(0, 0x1456)}, kFamilyCurrent, "legacy ZOT 1.4.86"},
@@ -176,7 +177,7 @@ TEST_F(ComponentVersionTest, CompressedEfiDriversAreDecompressed) {
   auto compressed = [](Bytes driver) {
     writer::RomImage r = Efi(0x8664, 0x1100, true, sim::images::EfiCompress(driver));
     r.compression = 1;
-    r.size = 2048;
+    r.blocks = 4;
     return writer::RomChain(std::vector<writer::RomImage>{r});
   };
   const Bytes rom = compressed(writer::PeImage(8, 37));

@@ -57,13 +57,13 @@ constexpr std::uint16_t Rev(int major, int minor, int build) {
   return static_cast<std::uint16_t>(major << 12 | minor << 8 | build);
 }
 
-const tzra::Rom kRoms[] = {
-    {.code_type = 0, .revision = Rev(7, 12, 4), .pcir_revision = 3},
+const sim::images::RomImage kRoms[] = {
+    {.code_type = 0, .revision = Rev(7, 12, 4), .structure_revision = 3},
     {.code_type = 1, .revision = Rev(1, 2, 3)},
-    {.code_type = 3, .revision = Rev(2, 0, 1), .efi_machine = 0x014C},
-    {.code_type = 3, .revision = Rev(2, 0, 2), .efi_machine = 0x0200},
-    {.code_type = 3, .revision = Rev(2, 0, 3), .efi_machine = 0x0EBC},
-    {.code_type = 3, .revision = Rev(2, 0, 4), .efi_machine = 0x8664, .last = true},
+    {.code_type = 3, .revision = Rev(2, 0, 1), .machine = 0x014C},
+    {.code_type = 3, .revision = Rev(2, 0, 2), .machine = 0x0200},
+    {.code_type = 3, .revision = Rev(2, 0, 3), .machine = 0x0EBC},
+    {.code_type = 3, .revision = Rev(2, 0, 4), .machine = 0x8664, .last = true},
 };
 
 // An NVRAM with an image of every type the firmware information reads.
@@ -267,22 +267,26 @@ TEST_F(TenGigFwInfoTest, NoBytesOfALongerTextLeakIntoTheNext) {
 TEST_F(TenGigFwInfoTest, TheBootAgentChain) {
   struct Case {
     const char* what;
-    std::vector<tzra::Rom> roms;
+    std::vector<sim::images::RomImage> roms;
     const char* zot_desc;
     const char* efi_x64;
   } cases[] = {
-      {"legacy", {{.code_type = 0, .revision = Rev(1, 2, 3), .pcir_revision = 0, .last = true}}, "legacy ZOT v1.2.3", ""},
+      {"legacy",
+       {{.code_type = 0, .revision = Rev(1, 2, 3), .structure_revision = 0, .last = true}},
+       "legacy ZOT v1.2.3", ""},
       {"PCI 3.0 with a CLP entry",
-       {{.code_type = 0, .revision = Rev(1, 2, 3), .pcir_revision = 3, .clp_entry = 0x40, .last = true}},
+       {{.code_type = 0, .revision = Rev(1, 2, 3), .structure_revision = 3, .clp_entry = 0x40, .last = true}},
        "PCI30_CLP ZOT v1.2.3", ""},
-      {"another PCI data revision", {{.code_type = 0, .revision = Rev(1, 2, 3), .pcir_revision = 2, .last = true}}, "", ""},
+      {"another PCI data revision",
+       {{.code_type = 0, .revision = Rev(1, 2, 3), .structure_revision = 2, .last = true}},
+       "", ""},
       {"an unknown EFI machine",
-       {{.code_type = 0, .revision = Rev(1, 0, 0), .pcir_revision = 0},
-        {.code_type = 3, .revision = Rev(3, 3, 3), .efi_machine = 0x1234, .last = true}},
+       {{.code_type = 0, .revision = Rev(1, 0, 0), .structure_revision = 0},
+        {.code_type = 3, .revision = Rev(3, 3, 3), .machine = 0x1234, .last = true}},
        "legacy ZOT v1.0.0", ""},
       {"another code type is skipped",
        {{.code_type = 2, .revision = Rev(9, 9, 9)},
-        {.code_type = 3, .revision = Rev(3, 3, 3), .efi_machine = 0x8664, .last = true}},
+        {.code_type = 3, .revision = Rev(3, 3, 3), .machine = 0x8664, .last = true}},
        "", "v3.3.3"},
   };
   for (const Case& c : cases) {
@@ -296,7 +300,7 @@ TEST_F(TenGigFwInfoTest, TheBootAgentChain) {
   }
   // Without a last-image indicator (and a length of 0) the walk ends after 8 images.
   tzra::Builder b = TenGigImage();
-  const tzra::Rom endless[] = {{.code_type = 1, .revision = Rev(1, 1, 1), .units = 0}};
+  const sim::images::RomImage endless[] = {{.code_type = 1, .revision = Rev(1, 1, 1), .blocks = 0}};
   b.Image(0x10000000, 0x2000, tzra::RomChain(endless));
   TZRA_FW_INFO info{};
   info.version = 11;
