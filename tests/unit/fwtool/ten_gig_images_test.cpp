@@ -19,9 +19,7 @@
 namespace skelder::fwtool::testing {
 namespace {
 
-std::uint32_t Be32(const Bytes& b, std::size_t at) {
-  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
-}
+using sim::images::GetBe32;
 
 // The primary directory's entry of a type, or of slot 15: {attribute, start}.
 struct Entry {
@@ -30,7 +28,7 @@ struct Entry {
 };
 Entry PrimarySlot(const Bytes& head, std::size_t slot) {
   const std::size_t at = tzra::kDirectory + slot * tzra::kDirectoryEntrySize;
-  return {Be32(head, at + 4), Be32(head, at + 8)};
+  return {GetBe32(head, at + 4), GetBe32(head, at + 8)};
 }
 bool PrimaryFind(const Bytes& head, std::uint32_t type, Entry* out) {
   for (std::size_t slot = 0; slot < 15; ++slot) {
@@ -93,8 +91,8 @@ TEST_P(TenGigImagesTest, TextFilesProgrammedAndDumpedBack) {
   Entry e;
   ASSERT_TRUE(PrimaryFind(ReadNvram(nic, 0, 0x100), kModulesType, &e));
   const Bytes stored = ReadNvram(nic, e.start, 16);
-  EXPECT_EQ(Be32(stored, 0), 1u);
-  EXPECT_EQ(Be32(stored, 4), 2u);
+  EXPECT_EQ(GetBe32(stored, 0), 1u);
+  EXPECT_EQ(GetBe32(stored, 4), 2u);
   EXPECT_EQ(std::string(stored.begin() + 12, stored.begin() + 16), "JDSU");
 
   const std::string vpd = "Revision = 1\n[REGION = VPD-R, 60]\nProduct Name = Text, \"New Board\"\nPN = Text, \"NB-9\"\n";
@@ -110,8 +108,8 @@ TEST_P(TenGigImagesTest, TextFilesProgrammedAndDumpedBack) {
   const Entry slot15 = PrimarySlot(ReadNvram(nic, 0, 0x100), 15);
   EXPECT_EQ(slot15.attribute, tzra::kExtendedAttribute);
   const Bytes extended = ReadNvram(nic, slot15.start, 8 + 12);
-  EXPECT_EQ(Be32(extended, 0), 1u);  // the VPD image replaced in place or added
-  EXPECT_EQ(Be32(extended, 8 + 4) & tzra::kTypeMask, kVpdType);
+  EXPECT_EQ(GetBe32(extended, 0), 1u);  // the VPD image replaced in place or added
+  EXPECT_EQ(GetBe32(extended, 8 + 4) & tzra::kTypeMask, kVpdType);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothHosts, TenGigImagesTest, ::testing::Values("vmnic0", "vmnic2"),

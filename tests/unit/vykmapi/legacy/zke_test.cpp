@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ruvo_fixture.h"
+#include "sim/bytes.h"
 #include "sim/images/nvram_image.h"
 #include "vykmapi/legacy/driver_interface.h"
 #include "vykmapi/legacy/kwab_port.h"
@@ -148,11 +149,6 @@ TEST_F(ZkeTest, ShutdownAndResetActOnlyOnPortZero) {
   EXPECT_EQ(ShutdownZKE(&rec), VYKMAPI_INTERNAL_DATA_ERROR);
 }
 
-std::uint32_t Le32(const Bytes& v, std::size_t at) {
-  return std::uint32_t{v[at]} | (std::uint32_t{v[at + 1]} << 8) | (std::uint32_t{v[at + 2]} << 16) |
-         (std::uint32_t{v[at + 3]} << 24);
-}
-
 TEST_F(ZkeTest, CommitAfterGetWritesTheWordAsItWasWithItsCrc) {
   const std::uint32_t word = kCfgMgmtEnabled | kCfgOptionRom | (3u << kCfgLinkSpeedShift) | kCfgVlanMode;
   chip().nvram = LegacyImage().PortConfig(0, word).Build();
@@ -179,7 +175,7 @@ TEST_F(ZkeTest, CommitOfPortsTwoAndThreeGoesToBlockOne) {
   ASSERT_EQ(CommitMgmtEnableState(&rec, 1, nvram), 0u);
   EXPECT_EQ(Be32At(chip().nvram, PortConfigOffset(3)), 0x01020384u);
   const Bytes& n = chip().nvram;
-  EXPECT_EQ(Le32(n, kBlock1Crc), sim::images::Crc32(std::span<const std::uint8_t>(n.data() + kBlock1, kBlockData)));
+  EXPECT_EQ(sim::GetU32(n.data(), kBlock1Crc), sim::images::Crc32(std::span<const std::uint8_t>(n.data() + kBlock1, kBlockData)));
 }
 
 TEST_F(ZkeTest, CommitOnAChipWithoutZkeRestartsTheDriver) {
