@@ -44,6 +44,16 @@ inline constexpr std::uint32_t kProcessorMask = 0x0F000000;
 constexpr std::uint32_t Attribute(std::uint32_t type, std::uint32_t length, std::uint32_t processor = 1) {
   return (type & kTypeMask) | ((processor << 24) & kProcessorMask) | (length & kLengthMask);
 }
+// The SRAM start a plain image's entry names, by the processor that runs it.
+constexpr std::uint32_t SramStart(std::uint32_t processor) {
+  switch (processor) {
+    case 3: return 0x1C0000;
+    case 4: return 0x240000;
+    case 5: return 0x2C0000;
+    case 6: return 0x340000;
+    default: return 0x08000010;
+  }
+}
 
 // The blocks of path 0 and path 1.
 inline constexpr std::size_t kManufacturing[2] = {0x100, 0x7E8};

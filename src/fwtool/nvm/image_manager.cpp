@@ -37,17 +37,6 @@ std::vector<std::uint8_t> StoredForm(std::span<const std::uint8_t> image) {
   return stored;
 }
 
-// The SRAM start of a plain image, by the processor that runs it.
-std::uint32_t SramStart(std::uint32_t processor) {
-  switch (processor) {
-    case 3: return 0x1C0000;
-    case 4: return 0x240000;
-    case 5: return 0x2C0000;
-    case 6: return 0x340000;
-    default: return 0x08000010;
-  }
-}
-
 std::string OldVersion(const DirectoryEntry& e, const ImageRow& row) {
   std::vector<std::uint8_t> bytes(std::min(e.length(), kVersionBytes));
   if (common_nvm_read(e.start, bytes.data(), static_cast<std::uint32_t>(bytes.size()), 0) != 0) return "";
@@ -172,7 +161,7 @@ std::uint32_t UpgradeImage(std::span<const std::uint8_t> image, int index, bool 
   std::uint32_t offset = 0;
   if (std::uint32_t s = FindRoom(d, ChipId(), static_cast<std::uint32_t>(stored.size()), &offset)) return s;
   if (std::uint32_t s = Program(stored, offset)) return s;
-  const std::uint32_t sram = exists ? d.At(place).sram : SramStart(row->processor);
+  const std::uint32_t sram = exists ? d.At(place).sram : tzra::SramStart(row->processor);
   const DirectoryEntry entry{sram, tzra::Attribute(row->type, static_cast<std::uint32_t>(stored.size()), row->processor),
                              offset};
   return SwitchEntry(d, exists ? &place : nullptr, entry, extended);

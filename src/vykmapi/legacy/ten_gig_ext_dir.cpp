@@ -31,16 +31,6 @@ std::uint32_t Log(const char* step, std::uint32_t status) {
   return status;
 }
 
-std::uint32_t SramStart(std::uint32_t processor) {
-  switch (processor) {
-    case 3: return 0x1C0000;
-    case 4: return 0x240000;
-    case 5: return 0x2C0000;
-    case 6: return 0x340000;
-    default: return 0x08000010;
-  }
-}
-
 bool Allocate(Prepared* p, std::uint32_t bytes) {
   try {
     p->words.assign((std::size_t{bytes} + 4 + 3) / 4, 0);
@@ -102,7 +92,7 @@ std::uint32_t Prepare(AdapterRecord* rec, const std::uint32_t* image, std::uint3
   }
   std::memcpy(out->bytes(), image, len);
   out->size = len;
-  out->sram = SramStart(row.processor);
+  out->sram = tzra::SramStart(row.processor);
   return VYKMAPI_OK;
 }
 
