@@ -66,6 +66,23 @@ std::uint32_t ReadPartBlock(AdapterRecord* rec, const char* routine, bool need_l
   return VYKMAPI_OK;
 }
 
+// What a get or set of the partition record (`version` 1 to 5) starts from: the checked blocks
+// and the partition block as InitializeNicPartBlock leaves it; 0 or the first failure's status,
+// logged with `routine`.
+std::uint32_t ReadPartCfg(AdapterRecord* rec, const char* routine, std::uint32_t version, TzraBlocks* blocks,
+                          NicPartBlock* block, std::uint32_t* offset) {
+  if (std::uint32_t s = ReadPartBlock(rec, routine, true, blocks, block, offset)) return s;
+  if (std::uint32_t s = InitializeNicPartBlock(rec, block)) {
+    MapiDebugPrint(kLogError, "%s() InitializeNicPartBlock() return %u\r\n", routine, s);
+    return s;
+  }
+  if (version == 0 || version > 5) {
+    MapiDebugPrint(kLogError, "%s() unsupported version\r\n", routine);
+    return VYKMAPI_UNSUPPORTED_VERSION;
+  }
+  return VYKMAPI_OK;
+}
+
 bool OnePathRefused(const AdapterRecord* rec, const char* routine) {
   if (IsJvax(rec) == 0) return false;
   MapiDebugPrint(kLogError, "%s() only Jvb and later chips are supported\r\n", routine);
@@ -96,16 +113,8 @@ std::uint32_t GetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
   TzraBlocks blocks;
   NicPartBlock block;
   std::uint32_t offset = 0;
-  if (std::uint32_t s = ReadPartBlock(rec, kName, true, &blocks, &block, &offset)) return s;
-  if (std::uint32_t s = InitializeNicPartBlock(rec, &block)) {
-    MapiDebugPrint(kLogError, "GetTzraNicPartCfg() InitializeNicPartBlock() return %u\r\n", s);
-    return s;
-  }
+  if (std::uint32_t s = ReadPartCfg(rec, kName, cfg->version, &blocks, &block, &offset)) return s;
   const std::uint32_t v = cfg->version;
-  if (v == 0 || v > 5) {
-    MapiDebugPrint(kLogError, "GetTzraNicPartCfg() unsupported version\r\n");
-    return VYKMAPI_UNSUPPORTED_VERSION;
-  }
   const std::uint32_t shared = TzraSharedFeatureWord(TzraPathOf(rec));
   if (v == 5) cfg->prevent_iscsi = blocks.Bit(shared, kTzraIscsiPreventedBit) ? 1 : 0;
   if (v >= 4) {
@@ -239,16 +248,8 @@ std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
   TzraBlocks blocks;
   NicPartBlock block;
   std::uint32_t offset = 0;
-  if (std::uint32_t s = ReadPartBlock(rec, kName, true, &blocks, &block, &offset)) return s;
-  if (std::uint32_t s = InitializeNicPartBlock(rec, &block)) {
-    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() InitializeNicPartBlock() return %u\r\n", s);
-    return s;
-  }
+  if (std::uint32_t s = ReadPartCfg(rec, kName, cfg->version, &blocks, &block, &offset)) return s;
   const std::uint32_t v = cfg->version;
-  if (v == 0 || v > 5) {
-    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() unsupported version\r\n");
-    return VYKMAPI_UNSUPPORTED_VERSION;
-  }
   const std::uint32_t ports = rec->uMaxPhyPorts == 4 ? 4 : 2;
   bool change = false;
   char text[160];
