@@ -11,7 +11,7 @@
 #include "cli/modes/fcoe_cmds_processor.h"
 #include "cli/modes/iscsi_cmds_processor.h"
 #include "cli/modes/nic/ndis_cmds_processor.h"
-#include "cli/modes/physical_port_cmds_processor.h"
+#include "cli/modes/port/physical_port_cmds_processor.h"
 #include "cli/shell_flags.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_host.h"

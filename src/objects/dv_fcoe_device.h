@@ -34,7 +34,7 @@ class DvFCoEDevice : public DvPlorObj {
                           TAMSIN_FCOE_INFO info);
 
   // The port record (all zero without one).
-  DvResult GetFCoEInfo(TAMSIN_FCOE_INFO& info);
+  virtual DvResult GetFCoEInfo(TAMSIN_FCOE_INFO& info);  // virtual, so a stand-in device can answer it
   // The VN ports whose information could be read; entry i is not necessarily NPIV index i.
   std::uint32_t GetVNPortCount();
   // By entry: 0, or 22 (InvalidParameter) for an entry that does not exist (output untouched).

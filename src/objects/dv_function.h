@@ -57,12 +57,12 @@ class DvFunction : public DvPlorObj {
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t fcoeHandle, TAMSIN_FCOE_INFO info);
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t iscsiHandle, ORLAN_PHY_PORT_INFO info);
 
-  // Always 0 with an implementation.
-  DvResult GetFunctionInfo(DvFunctionInfo& info);
+  // Always 0 with an implementation. (These four are virtual, so a stand-in function can answer them.)
+  virtual DvResult GetFunctionInfo(DvFunctionInfo& info);
   // 6 (ObjectNotThere) when the function has no such device.
-  DvResult GetNdisDevice(DvObjPtr& device);
-  DvResult GetISCSIDevice(DvObjPtr& device);
-  DvResult GetFCoEDevice(DvObjPtr& device);
+  virtual DvResult GetNdisDevice(DvObjPtr& device);
+  virtual DvResult GetISCSIDevice(DvObjPtr& device);
+  virtual DvResult GetFCoEDevice(DvObjPtr& device);
   // True when a device of the function has this id (NIC, FCoE, iSCSI, in that order).
   bool IsChildDevice(const char* id);
 

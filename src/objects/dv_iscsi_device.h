@@ -32,7 +32,7 @@ class DvISCSIDevice : public DvPlorObj {
   DvResult refresh(std::uint32_t flags) override;
 
   // The port record (all zero without one).
-  DvResult GetiSCSIInfo(ORLAN_PHY_PORT_INFO& info);
+  virtual DvResult GetiSCSIInfo(ORLAN_PHY_PORT_INFO& info);  // virtual, so a stand-in device can answer it
   std::uint32_t GetiSCSIPortalCount();
   // 0, or 22 (InvalidParameter) for an index at or beyond the list (output untouched).
   DvResult GetiSCSIPortal(std::uint32_t index, ORLAN_ISCSI_PORTAL& portal);

@@ -83,7 +83,8 @@ class DvPhysicalAdapter : public DvPlorObj {
   // True for the managed families (nic types 4, 5 and 6).
   bool IsPelorin();
   std::uint32_t NicType();
-  DvResult GetPhyAdapterInfo(DvPhyAdapterInfo& info);
+  // Virtual, so a stand-in adapter can answer it.
+  virtual DvResult GetPhyAdapterInfo(DvPhyAdapterInfo& info);
   // The walks over an adapter's ports (virtual, so a stand-in adapter can answer them).
   virtual std::uint32_t GetPhyPortsCount();
   // 1 for an index at or beyond the ports.

@@ -196,7 +196,7 @@ class DvPhysicalPort : public DvPlorObj {
   DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
                            ORLAN_PHY_PORT_INFO record);
   // Reads the link state, decides the Vantix capability and copies the port information. 0.
-  DvResult GetPhyPortInfo(DvPhyPortInfo& info);
+  virtual DvResult GetPhyPortInfo(DvPhyPortInfo& info);  // virtual, so a stand-in port can answer it
   // 1: nothing is cached.
   DvResult GetPhyPortTransceiverInfo(DvPortTransceiverInfo& info);
 

@@ -11,6 +11,7 @@ namespace skelder::cli::kit {
 namespace {
 
 HostView* gTestHost = nullptr;
+bool gNoHost = false;
 
 // The facades take 16-bit indexes: nothing beyond them can be asked for.
 std::uint32_t Reachable(std::uint32_t count) {
@@ -48,6 +49,7 @@ void Note(const WalkSpec& spec, const char* what, std::uint32_t index, std::uint
 }  // namespace
 
 std::unique_ptr<HostView> OpenHost() {
+  if (gNoHost) return nullptr;
   if (gTestHost != nullptr) return std::make_unique<BorrowedHost>(*gTestHost);
   objects::DvObjPtr host = objects::GetDvHost();
   if (!host) return nullptr;
@@ -55,6 +57,7 @@ std::unique_ptr<HostView> OpenHost() {
 }
 
 void SetHostForTesting(HostView* host) { gTestHost = host; }
+void SetNoHostForTesting(bool none) { gNoHost = none; }
 
 bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit) {
   const std::uint32_t adapters = Reachable(host.AdapterCount());

@@ -29,6 +29,8 @@ class HostView {
 std::unique_ptr<HostView> OpenHost();
 // Tests give the commands a host of their own (null: the real host again).
 void SetHostForTesting(HostView* host);
+// Tests of the commands without a host (OpenHost answers null while set).
+void SetNoHostForTesting(bool none);
 
 // The adapter kinds the walks accept.
 inline constexpr std::uint32_t kNicWalkKinds[] = {4, 5, 6};

@@ -1,0 +1,15 @@
+#pragma once
+// Interim: the 10G family's FCoE boot configuration mode has no commands yet (kit/interim_mode.h); the change that builds them replaces this
+// class.
+
+#include "cli/modes/kit/interim_mode.h"
+
+namespace skelder::cli {
+
+inline constexpr char kPhysicalPortFCoEBootCfgCmdsProcessorName[] = "PhysicalPortFCoEBootCfgCmdsProcessor";
+class PhysicalPortFCoEBootCfgCmdsProcessor : public kit::InterimMode<kPhysicalPortFCoEBootCfgCmdsProcessorName> {
+ public:
+  using InterimMode::InterimMode;
+};
+
+}  // namespace skelder::cli
