@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ class StateStore::Lock {
 StateStore::StateStore(std::string root) : root_(std::move(root)) {}
 
 StateStore::~StateStore() {
+  if (generation_word_ != nullptr) ::munmap(const_cast<std::uint64_t*>(generation_word_), sizeof(std::uint64_t));
   if (lock_fd_ >= 0 && lock_pid_ == ::getpid()) ::close(lock_fd_);
 }
 
@@ -69,11 +71,26 @@ int StateStore::LockFd() {
   return lock_fd_;
 }
 
+// The mapping outlives the descriptor it was made from (a child that opens its own descriptor
+// keeps reading the same word), and it sees every other process's pwrite at once. A lock file
+// shorter than the word is first extended with zeros: the generation it holds is 0 then.
+const std::uint64_t* StateStore::GenerationWord() {
+  if (generation_word_ != nullptr) return generation_word_;
+  const int fd = LockFd();
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) return nullptr;
+  if (st.st_size < static_cast<off_t>(sizeof(std::uint64_t)) && ::ftruncate(fd, sizeof(std::uint64_t)) != 0) {
+    return nullptr;
+  }
+  void* map = ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ, MAP_SHARED, fd, 0);
+  if (map == MAP_FAILED) return nullptr;
+  generation_word_ = static_cast<const std::uint64_t*>(map);
+  return generation_word_;
+}
+
 std::uint64_t StateStore::Generation() {
-  int fd = LockFd();
-  std::uint64_t g = 0;
-  if (fd < 0 || ::pread(fd, &g, sizeof g, 0) != static_cast<ssize_t>(sizeof g)) return 0;
-  return g;
+  const std::uint64_t* word = GenerationWord();
+  return word == nullptr ? 0 : __atomic_load_n(word, __ATOMIC_ACQUIRE);
 }
 
 void StateStore::Advance() {
@@ -84,7 +101,7 @@ void StateStore::Advance() {
 
 void StateStore::Revalidate() {
   std::uint64_t g = Generation();
-  if (g == generation_ && lock_fd_ >= 0) return;
+  if (g == generation_ && generation_word_ != nullptr) return;
   settings_.clear();
   generation_ = g;
 }

@@ -57,6 +57,9 @@ class StateStore {
   int LockFd();
   std::uint64_t Generation();
   void Advance();
+  // The generation word of the lock file, mapped shared so that reading it costs no system
+  // call; null when the lock file cannot be opened or mapped.
+  const std::uint64_t* GenerationWord();
 
   std::string root_;
   std::mutex mutex_;
@@ -66,6 +69,7 @@ class StateStore {
   std::uint64_t generation_ = 0;
   int lock_fd_ = -1;
   pid_t lock_pid_ = 0;  // the process that opened lock_fd_ (a child opens its own)
+  const std::uint64_t* generation_word_ = nullptr;
 };
 
 }  // namespace skelder::sim

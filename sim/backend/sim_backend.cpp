@@ -66,6 +66,11 @@ class SimBackend final : public platform::Backend {
         state_(root),
         faults_(host_->faults),
         ctx_{*host_, state_, faults_} {}
+  ~SimBackend() override {
+    if (null_fd_ >= 0) ::close(null_fd_);
+  }
+  SimBackend(const SimBackend&) = delete;
+  SimBackend& operator=(const SimBackend&) = delete;
 
   const char* Name() const override { return "sim"; }
 
@@ -257,10 +262,13 @@ class SimBackend final : public platform::Backend {
     return EIO;
   }
 
+  // Each descriptor is a duplicate of one kept /dev/null descriptor: a real, distinct number
+  // that the caller may stat and close, without a path walk per node opened.
   int Register(Descriptor d) {
-    int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (fd < 0) return -1;
     std::lock_guard<std::mutex> lock(mutex_);
+    if (null_fd_ < 0) null_fd_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    int fd = null_fd_ < 0 ? -1 : ::fcntl(null_fd_, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return -1;
     fds_[fd] = d;
     return fd;
   }
@@ -372,6 +380,7 @@ class SimBackend final : public platform::Backend {
   SimContext ctx_;
   std::mutex mutex_;
   std::unordered_map<int, Descriptor> fds_;
+  int null_fd_ = -1;
   std::unordered_map<vmk_MgmtUserHandle, Connection> connections_;
   vmk_MgmtUserHandle next_handle_ = 0x7100;
 };
