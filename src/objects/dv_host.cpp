@@ -3,6 +3,7 @@
 #include "objects/dv_host_imp.h"
 #include "runtime/plor_timer.h"
 #include "runtime/sync.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::objects {
 namespace {
@@ -136,6 +137,8 @@ DvObjPtr GetDvHost() {
   DvObjPtr holder;
   if (!HostLock().Lock(INFINITE)) return holder;
   if (gHost == nullptr) {
+    // The library's start and the first refresh read the host once between them.
+    VykmapiHostScan scan;
     gHost = new DvHost();
     gHost->refresh(kDvRefreshAll);
   }

@@ -16,6 +16,7 @@
 #include "objects/host_entries.h"
 #include "runtime/plor_timer.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::objects {
 namespace {
@@ -118,6 +119,9 @@ void ReadStoragePorts(const char* library, Count count, Open open, Query query, 
 DvResult DvHostImp::refresh(std::uint32_t flags) {
   MethodTrace trace("DvHostImp::refresh()");
   if (!m_bCanRefreshData) return kDvVersionTooOld;
+  // One refresh reads each host folder and file once: the library's rescan and every query of
+  // the adapters, ports and functions below answer from what the pass read.
+  VykmapiHostScan scan;
   Host().RefreshData();
   {
     MethodTrace targets("DvHostImp::refresh() EnumISCSITargets");

@@ -22,6 +22,7 @@
 #include "vykmapi/library_state.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/pci_names.h"
+#include "vykmapi/storage_children.h"
 
 char gpInstallationPath[kInstallationPathSize];
 char gpModuleNamePath[kInstallationPathSize];
@@ -38,9 +39,9 @@ bool Opens(const char* path) {
   return true;
 }
 
-std::FILE* OpenRead(const std::string& host_path) {
-  return skelder::platform::OpenHostFileStream(skelder::platform::HostPath(host_path), skelder::platform::kHostFileLimit);
-}
+// Within a scan pass each device file is read once (the domain search and the base addresses
+// read the same resource file).
+std::FILE* OpenRead(const std::string& host_path) { return OpenScannedHostFile(host_path); }
 
 // The first line of a sysfs attribute as a number (strtoul base 0); false when unreadable.
 bool ReadNumber(const std::string& path, unsigned long* value) {

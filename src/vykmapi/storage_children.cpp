@@ -1,6 +1,7 @@
 #include "vykmapi/storage_children.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/host_path.h"
@@ -32,6 +34,8 @@ using Names = std::shared_ptr<const std::vector<std::string>>;
 struct PassCache {
   std::unordered_map<std::string, Names> folders;
   std::unordered_map<std::string, std::optional<std::string>> lines;
+  // Each file's content, or the error its read gave.
+  std::unordered_map<std::string, std::pair<std::optional<std::string>, int>> files;
   std::vector<std::string> reads;
 };
 
@@ -81,6 +85,14 @@ std::optional<std::string> FirstLine(const char* path) {
   auto it = g_pass->lines.find(path);
   if (it == g_pass->lines.end()) it = g_pass->lines.emplace(path, ReadFirstLine(path)).first;
   return it->second;
+}
+
+std::pair<std::optional<std::string>, int> ReadWholeFile(const std::string& path) {
+  std::string content;
+  if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit, &content)) {
+    return {std::nullopt, errno};
+  }
+  return {std::move(content), 0};
 }
 
 std::string Read(const std::string& dir, const char* file) {
@@ -139,12 +151,12 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
   buffer[line.size()] = '\0';
 }
 
-HostScanPass::HostScanPass() {
+VykmapiHostScan::VykmapiHostScan() {
   if (!g_passes_on || g_pass_depth++ != 0) return;
   g_pass = new PassCache;
 }
 
-HostScanPass::~HostScanPass() {
+VykmapiHostScan::~VykmapiHostScan() {
   if (!g_passes_on || --g_pass_depth != 0) return;
   g_last_reads = std::move(g_pass->reads);
   delete g_pass;
@@ -152,6 +164,19 @@ HostScanPass::~HostScanPass() {
 }
 
 void SetHostScanPassesForTesting(bool on) { g_passes_on = on; }
+
+std::FILE* OpenScannedHostFile(const std::string& path) {
+  if (g_pass == nullptr) {
+    return skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
+  }
+  auto it = g_pass->files.find(path);
+  if (it == g_pass->files.end()) it = g_pass->files.emplace(path, ReadWholeFile(path)).first;
+  if (!it->second.first) {
+    errno = it->second.second;
+    return nullptr;
+  }
+  return skelder::platform::OpenMemoryStream(*it->second.first);
+}
 
 std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }
 

@@ -3,10 +3,12 @@
 // host's sysfs classes and kept as child records of their NIC records.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "vykmapi/adapter_record.h"
+#include "vykmapi/vykmapi.h"
 
 inline constexpr const char* kIscsiTransportDir = "/sys/class/iscsi_transport";
 inline constexpr const char* kIscsiHostDir = "/sys/class/iscsi_host";
@@ -16,17 +18,15 @@ inline constexpr const char* kFcHostDir = "/sys/class/fc_host";
 // One pass of the search (an initialisation or a refresh): while one is open, each host folder
 // and each file the search reads is read once and answered from memory after, so the answers
 // are those of the host at the pass's start. Passes nest; the outermost one counts.
-class HostScanPass {
- public:
-  HostScanPass();
-  ~HostScanPass();
-  HostScanPass(const HostScanPass&) = delete;
-  HostScanPass& operator=(const HostScanPass&) = delete;
-};
+using HostScanPass = VykmapiHostScan;
 // Tests: with passes off every walk reads the host again (the search as it reads without one).
 void SetHostScanPassesForTesting(bool on);
 // The folders the last finished pass read from the host, in order.
 std::vector<std::string> LastHostScanPassReads();
+// A stream over a bounded copy of a /proc or /sys file (OpenHostFileStream); while a pass is
+// open each file is read once and later opens get a copy of what that read gave (a missing or
+// refused file stays missing). Null when the file cannot be read.
+std::FILE* OpenScannedHostFile(const std::string& path);
 
 // 0 no offload transport, 1 the legacy one ("gallnix" in its name), 2 "pwf2i".
 std::uint32_t FindIscsi();

@@ -361,6 +361,17 @@ std::uint32_t VykmapiInitialize();
 std::uint32_t VykmapiUninitialize();
 std::uint32_t VykmapiRefreshData();
 
+// While a caller holds one (a refresh and the queries that build on it), each host folder and
+// file the library reads is read once and answered from memory after, as the host was when the
+// scan began. Scans nest; the outermost one counts.
+class VykmapiHostScan {
+ public:
+  VykmapiHostScan();
+  ~VykmapiHostScan();
+  VykmapiHostScan(const VykmapiHostScan&) = delete;
+  VykmapiHostScan& operator=(const VykmapiHostScan&) = delete;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Adapter queries: the NIC functions found, their handles and their information records.
 
