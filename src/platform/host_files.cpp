@@ -52,7 +52,18 @@ int StreamClose(void* cookie) {
 
 }  // namespace
 
+namespace {
+HostFileObserver g_host_file_observer = nullptr;
+}  // namespace
+
+HostFileObserver SetHostFileObserverForTesting(HostFileObserver observer) {
+  HostFileObserver previous = g_host_file_observer;
+  g_host_file_observer = observer;
+  return previous;
+}
+
 int OpenHostFile(const std::string& path) {
+  if (g_host_file_observer != nullptr) g_host_file_observer(path);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;

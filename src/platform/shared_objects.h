@@ -75,6 +75,10 @@ inline constexpr std::size_t kHostFileLimit = 4 * 1024 * 1024;
 
 int OpenHostFile(const std::string& path);
 bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out);
+// Tests: called with the path of every host file about to be opened; answers the observer it
+// replaces (null: none).
+using HostFileObserver = void (*)(const std::string& path);
+HostFileObserver SetHostFileObserverForTesting(HostFileObserver observer);
 
 // A read-only stdio stream over a bounded copy of a host file, for line readers (fgets, rewind
 // and fseek work on the copy); null with errno when the file is refused or cannot be read.

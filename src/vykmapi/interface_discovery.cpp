@@ -21,6 +21,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/private_cmd.h"
+#include "vykmapi/storage_children.h"
 
 namespace {
 
@@ -127,9 +128,8 @@ IFI_INFO* GetIfiInfo() {
   AppendNativeInstances(&head, &tail, &entries);
 
   std::vector<std::string> names;
-  if (skelder::platform::ScanDir(skelder::platform::kNicNodeDir, &names)) {
-    for (auto it = names.rbegin(); it != names.rend(); ++it) {
-      const std::string& name = *it;
+  if (ScannedFolderNames(skelder::platform::kNicNodeDir, &names)) {
+    for (const std::string& name : names) {
       if (name.compare(0, 5, "vmnic") != 0) continue;
       char driver[40] = {};
       // A node that cannot be opened or asked is left out; the walk goes on with the others.

@@ -9,18 +9,16 @@
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/mapi_log.h"
+#include "vykmapi/storage_children.h"
 
 namespace {
 
 // Database texts of the active scope, by host path; a file that cannot be read maps to nullopt.
 std::map<std::string, std::optional<std::string>>* g_scope = nullptr;
 
-// The most of a name database that is read (the distribution's holds about 1.5 MB).
-constexpr std::size_t kMaxDatabaseBytes = 32 * 1024 * 1024;
-
 std::optional<std::string> ReadDatabase(const char* path) {
   std::string text;
-  if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), kMaxDatabaseBytes, &text)) return std::nullopt;
+  if (!ReadScannedHostFile(path, kMaxPciIdsBytes, &text)) return std::nullopt;
   return text;
 }
 

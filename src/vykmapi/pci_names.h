@@ -3,12 +3,15 @@
 // column 0, device lines behind one tab, subsystem lines (subsystem vendor, subsystem id,
 // name) behind two.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "vykmapi/pci_dev_record.h"
 
+// The most of a name database that is read (the distribution's holds about 1.5 MB).
+inline constexpr std::size_t kMaxPciIdsBytes = 32 * 1024 * 1024;
 inline constexpr std::size_t kPciVendorTextSize = 80;
 inline constexpr std::size_t kPciProductTextSize = 512;
 inline constexpr const char* kDriverIdsFile = "/usr/share/hwdata/driver.pciids.d/pwf2x.ids";

@@ -32,12 +32,8 @@ namespace {
 constexpr std::size_t kPathSize = 256;
 constexpr std::size_t kDeviceLineSize = 512;
 
-bool Opens(const char* path) {
-  const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path));
-  if (fd < 0) return false;
-  ::close(fd);
-  return true;
-}
+// Whether a database file can be opened; within a scan pass its read is kept for the lookups.
+bool Opens(const char* path) { return ScannedHostFileOpens(path, kMaxPciIdsBytes); }
 
 // Within a scan pass each device file is read once (the domain search and the base addresses
 // read the same resource file).

@@ -1,5 +1,7 @@
 #include "vykmapi/storage_children.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -29,13 +31,19 @@ constexpr std::size_t kNetdevSize = 64;
 // A folder's names as a walk visits them: from the last to the first, without "." and "..".
 using Names = std::shared_ptr<const std::vector<std::string>>;
 
+// A host file as a pass read it: its content up to `limit` bytes, or the error of the read.
+struct ScannedFile {
+  std::optional<std::string> content;
+  int error = 0;
+  std::size_t limit = 0;
+};
+
 // What one pass of the search has read from the host: each folder's names and each file's first
 // line (as read with the largest room ReadFileContent gives); none when it could not be read.
 struct PassCache {
   std::unordered_map<std::string, Names> folders;
   std::unordered_map<std::string, std::optional<std::string>> lines;
-  // Each file's content, or the error its read gave.
-  std::unordered_map<std::string, std::pair<std::optional<std::string>, int>> files;
+  std::unordered_map<std::string, ScannedFile> files;
   std::vector<std::string> reads;
 };
 
@@ -87,12 +95,16 @@ std::optional<std::string> FirstLine(const char* path) {
   return it->second;
 }
 
-std::pair<std::optional<std::string>, int> ReadWholeFile(const std::string& path) {
+ScannedFile ReadWholeFile(const std::string& path, std::size_t limit) {
+  ScannedFile file;
+  file.limit = limit;
   std::string content;
-  if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit, &content)) {
-    return {std::nullopt, errno};
+  if (skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, &content)) {
+    file.content = std::move(content);
+  } else {
+    file.error = errno;
   }
-  return {std::move(content), 0};
+  return file;
 }
 
 std::string Read(const std::string& dir, const char* file) {
@@ -165,17 +177,46 @@ VykmapiHostScan::~VykmapiHostScan() {
 
 void SetHostScanPassesForTesting(bool on) { g_passes_on = on; }
 
-std::FILE* OpenScannedHostFile(const std::string& path) {
-  if (g_pass == nullptr) {
-    return skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
-  }
+bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {
+  out->clear();
+  if (g_pass == nullptr) return skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, out);
   auto it = g_pass->files.find(path);
-  if (it == g_pass->files.end()) it = g_pass->files.emplace(path, ReadWholeFile(path)).first;
-  if (!it->second.first) {
-    errno = it->second.second;
-    return nullptr;
+  // A read with a smaller bound may have cut the file short: a larger bound reads it again.
+  const bool cut = it != g_pass->files.end() && it->second.limit < limit && it->second.content &&
+                   it->second.content->size() >= it->second.limit;
+  if (it == g_pass->files.end() || cut) it = g_pass->files.insert_or_assign(path, ReadWholeFile(path, limit)).first;
+  if (!it->second.content) {
+    errno = it->second.error;
+    return false;
   }
-  return skelder::platform::OpenMemoryStream(*it->second.first);
+  out->assign(*it->second.content, 0, limit);
+  return true;
+}
+
+bool ScannedFolderNames(const char* dir, std::vector<std::string>* names) {
+  Names found = Entries(dir);
+  if (found == nullptr) {
+    names->clear();
+    return false;
+  }
+  *names = *found;
+  return true;
+}
+
+bool ScannedHostFileOpens(const std::string& path, std::size_t limit) {
+  if (g_pass == nullptr) {
+    const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path));
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  }
+  std::string content;
+  return ReadScannedHostFile(path, limit, &content);
+}
+
+std::FILE* OpenScannedHostFile(const std::string& path) {
+  std::string content;
+  if (!ReadScannedHostFile(path, skelder::platform::kHostFileLimit, &content)) return nullptr;
+  return skelder::platform::OpenMemoryStream(std::move(content));
 }
 
 std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }

@@ -2,6 +2,7 @@
 // The iSCSI and FCoE offload functions of the second gigabit and 10G families, found in the
 // host's sysfs classes and kept as child records of their NIC records.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -27,6 +28,14 @@ std::vector<std::string> LastHostScanPassReads();
 // open each file is read once and later opens get a copy of what that read gave (a missing or
 // refused file stays missing). Null when the file cannot be read.
 std::FILE* OpenScannedHostFile(const std::string& path);
+// The same as text, up to `limit` bytes (ReadHostFile).
+bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out);
+// A host folder's names from the last to the first, without "." and ".."; false when it cannot
+// be read. Within a pass each folder is read once.
+bool ScannedFolderNames(const char* dir, std::vector<std::string>* names);
+// Whether the file can be opened; within a pass it is read (up to `limit`) and kept for the
+// reads that follow.
+bool ScannedHostFileOpens(const std::string& path, std::size_t limit);
 
 // 0 no offload transport, 1 the legacy one ("gallnix" in its name), 2 "pwf2i".
 std::uint32_t FindIscsi();

@@ -13,6 +13,7 @@
 #include "platform/sys.h"
 #include "vykmapi/current/host_text.h"
 #include "vykmapi/mapi_log.h"
+#include "vykmapi/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -211,8 +212,7 @@ std::uint32_t GetIfGateway(const char*, char*) { return VYKMAPI_NOT_FOUND; }
 int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* update) {
   MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: enter\n");
   skelder::platform::HostVersion v;
-  if (std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(skelder::platform::kHostVersionFile),
-                                                          skelder::platform::kHostFileLimit)) {
+  if (std::FILE* f = OpenScannedHostFile(skelder::platform::kHostVersionFile)) {
     char line[64];
     while (std::fgets(line, sizeof line, f) != nullptr) {
       if (skelder::platform::ParseProductVersionLine(line, &v)) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -19,6 +20,7 @@
 #include "objects/dv_physical_adapter.h"
 #include "objects/dv_physical_port.h"
 #include "objects/library_entries.h"
+#include "platform/shared_objects.h"
 #include "sim_host_fixture.h"
 
 namespace skelder::objects {
@@ -212,6 +214,42 @@ TEST_F(HostTreeTest, TenGigStoragePortsJoinTheirNetworkPort) {
             "  0#60#0#1\n"
             "    60:0:1 pwf2x 000E1E5A0001 nic 60:0:1\n"
             "handles distinct\n");
+}
+
+// Host files opened in the child, by path.
+std::map<std::string, int>& Opened() {
+  static std::map<std::string, int> opened;
+  return opened;
+}
+void CountOpen(const std::string& path) { ++Opened()[path]; }
+
+// The host files opened more than once: while the tree is built (the libraries' start and the
+// first refresh), then in a second refresh.
+std::string FilesReadTwice(const std::string& root) {
+  std::string out;
+  const auto take = [&](const char* when) {
+    for (const auto& [path, count] : Opened()) {
+      const std::string shown = path.rfind(root, 0) == 0 ? path.substr(root.size()) : path;
+      if (count > 1) out += std::string(when) + " " + shown + " " + std::to_string(count) + "\n";
+    }
+    Opened().clear();
+  };
+  platform::SetHostFileObserverForTesting(CountOpen);
+  {
+    const DvObjPtr holder = GetDvHost();
+    take("tree");
+    holder.As<DvHost>()->refresh(kDvRefreshAll);
+    take("refresh");
+  }
+  DestroyDvHost();
+  platform::SetHostFileObserverForTesting(nullptr);
+  return out;
+}
+
+TEST_F(HostTreeTest, EachHostFileIsReadOncePerRefresh) {
+  UseHost(MixedHost());
+  ::mkdir((root_ + "/tmp").c_str(), 01777);
+  EXPECT_EQ(InChild(root_, [this] { return FilesReadTwice(root_); }), "");
 }
 
 TEST_F(HostTreeTest, AHostWithStoragePortsOnly) {
