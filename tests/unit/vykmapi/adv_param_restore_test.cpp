@@ -67,7 +67,7 @@ TEST_F(AdvParamRestoreTest, OnlyDifferingValuesAreSetAgain) {
 }
 
 TEST_F(AdvParamRestoreTest, WhatTheRestoreLeavesAlone) {
-  ::setenv("DebugLevel", "1", 1);
+  LogAt("1");
   StartStandard();
   // Keys that are not restored, and a value the setter refuses.
   Store("vmnic0", "InterruptModeration=0\nNvmDcbxCFg=0\nTcpSegOffload=256\nChecksumOffload=0\n");

@@ -88,17 +88,11 @@ class BiosTablesTest : public VykmapiHostTest {
     UseHost(R"({"adapters": [], "bios": )" + bios_json + "}");
     ::mkdir((root_ + "/var").c_str(), 0755);
     ::mkdir((root_ + "/var/tmp").c_str(), 0755);
-    ::setenv("DebugLevel", "4", 1);
+    LogAt("4");
     if (initialise) {
       ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
     }
   }
-  void TearDown() override {
-    CloseDebugLog();
-    VykmapiHostTest::TearDown();
-  }
-  std::string Log() const { return ReadFile(root_ + kMapiLogFile); }
-  bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
   // The entry on a record of version 5 whose bytes are all 0xEE first.
   std::uint32_t Scan(VYK_ASF_TABLES* rec) {

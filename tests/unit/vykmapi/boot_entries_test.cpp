@@ -17,14 +17,9 @@ class BootEntriesTest : public EntriesTest {
  protected:
   void SetUp() override {
     EntriesTest::SetUp();
-    ::setenv("DebugLevel", "5", 1);
+    LogAt("5");
     Start();
   }
-  void TearDown() override {
-    CloseDebugLog();
-    EntriesTest::TearDown();
-  }
-  bool Logged(const std::string& text) const { return ReadFile(root_ + kMapiLogFile).find(text) != std::string::npos; }
 };
 
 TEST_F(BootEntriesTest, ArgumentsAreTestedBeforeTheAdapter) {

@@ -24,15 +24,13 @@ class ConfigEntriesTest : public EntriesTest {
  protected:
   void SetUp() override {
     EntriesTest::SetUp();
-    ::setenv("DebugLevel", "5", 1);
+    LogAt("5");
     Start();
   }
   void TearDown() override {
     sim::Journal().Enable(false);
-    CloseDebugLog();
     EntriesTest::TearDown();
   }
-  bool Logged(const std::string& text) const { return ReadFile(root_ + kMapiLogFile).find(text) != std::string::npos; }
   static void Lkp(const char* name, bool on) {
     AdapterRecord* r = Find(name);
     r->flags = on ? (r->flags | kFlagLkp) : (r->flags & ~kFlagLkp);

@@ -47,13 +47,8 @@ class DcbxEntriesTest : public EntriesTest {
  protected:
   void SetUp() override {
     EntriesTest::SetUp();
-    ::setenv("DebugLevel", "4", 1);
+    LogAt("4");
   }
-  void TearDown() override {
-    CloseDebugLog();
-    EntriesTest::TearDown();
-  }
-  std::string Log() const { return ReadFile(root_ + kMapiLogFile); }
   std::string DcbxFile(const char* interface) const {
     unsigned n = 0;
     std::sscanf(interface, "vmnic%u", &n);

@@ -360,7 +360,7 @@ TEST_F(DiagFallbackTest, ThePrivateCommandAnswersWhenEthtoolFailsAndLedsTryEvery
   EXPECT_EQ(VykmapiTestInterruptEx(Find("vmnic1")->handle), VYKMAPI_TEST_INTERRUPT_FAILED);
 
   // In multi-function mode the LED is tried on each function of the port until one blinks.
-  ::setenv("DebugLevel", "4", 1);
+  LogAt("4");
   VykmapiUninitialize();
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);

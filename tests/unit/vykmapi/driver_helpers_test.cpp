@@ -80,7 +80,7 @@ TEST_F(DriverHelpersTest, TheRecordKeepsOneSocketForItsRequests) {
 }
 
 TEST_F(DriverHelpersTest, ALedTestOfZeroSecondsBlinksForTwo) {
-  ::setenv("DebugLevel", "4", 1);
+  LogAt("4");
   VykmapiUninitialize();
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);

@@ -67,8 +67,6 @@ class NicHostTest : public VykmapiHostTest {
   std::string AdvFile(const char* interface) const {
     return root_ + kLibraryFolder + "/" + Find(interface)->info.current_mac_addr + "/advParam";
   }
-  // The library log of this host.
-  std::string Log() const { return ReadFile(root_ + "/var/tmp/vykmapiesx.log"); }
 };
 
 }  // namespace skelder::testing

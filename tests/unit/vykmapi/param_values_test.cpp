@@ -286,7 +286,7 @@ TEST_F(ParamValuesTest, TheMtuReaderHoldsAnyNumber) {
 }
 
 TEST_F(ParamValuesTest, TheSecureOnPasswordIsKeptAndNeverLogged) {
-  ::setenv("DebugLevel", "0xff", 1);
+  LogAt("0xff");
   StartStandard();
   ethtool_wolinfo wol{};
   std::memcpy(wol.sopass, "Sekr3t", 6);

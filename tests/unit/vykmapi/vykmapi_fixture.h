@@ -31,10 +31,17 @@ class VykmapiHostTest : public SimHostTest {
     ::unsetenv("HOME");
   }
   void TearDown() override {
+    CloseDebugLog();
     while (pelmapi.ref_count != 0) VykmapiUninitialize();
     ::unsetenv("DebugLevel");
     SimHostTest::TearDown();
   }
+
+  // The library log at DebugLevel `level` from the next initialisation on (it stops at teardown),
+  // and what the host's log file holds.
+  static void LogAt(const char* level) { ::setenv("DebugLevel", level, 1); }
+  std::string Log() const { return ReadFile(root_ + kMapiLogFile); }
+  bool Logged(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
   // A host of `adapters` (the JSON array's contents) with the given faults.
   void UseAdapters(const std::string& adapters, const std::string& faults = "") {

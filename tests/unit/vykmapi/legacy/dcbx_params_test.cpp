@@ -58,11 +58,7 @@ class DcbxParamsTest : public EntriesTest {
  protected:
   void SetUp() override {
     EntriesTest::SetUp();
-    ::setenv("DebugLevel", "4", 1);
-  }
-  void TearDown() override {
-    CloseDebugLog();
-    EntriesTest::TearDown();
+    LogAt("4");
   }
   void StartWith(const std::string& ten_gig, const std::string& current, const std::string& native,
                  const std::string& faults = "") {
@@ -118,7 +114,7 @@ TEST_F(DcbxParamsTest, LldpRefusals) {
     const LLDP_PARAMS before = p;
     EXPECT_EQ(GetLldpParams(Find("vmnic0"), &p), c.status) << c.version;
     EXPECT_EQ(std::memcmp(&p, &before, sizeof p), 0) << c.version;
-    EXPECT_NE(ReadFile(root_ + kMapiLogFile).find(c.logged), std::string::npos) << c.logged;
+    EXPECT_NE(Log().find(c.logged), std::string::npos) << c.logged;
   }
   // A native function has no driver node to ask.
   LLDP_PARAMS p{};
@@ -150,7 +146,7 @@ TEST_F(DcbxParamsTest, VersionsOverTheThreeDriverPaths) {
     }
     if (c.status != VYKMAPI_OK) {
       EXPECT_TRUE(rec.Untouched(4, offsetof(DCBX_PARAMS, dcbx_source))) << what;
-      EXPECT_NE(ReadFile(root_ + kMapiLogFile).find("GetDcbxParams() unsupported version"), std::string::npos);
+      EXPECT_NE(Log().find("GetDcbxParams() unsupported version"), std::string::npos);
     }
   }
   EXPECT_EQ(DcbxParamsSize(1), 2256u);

@@ -160,13 +160,8 @@ class TenGigLogTest : public TenGigChipTest {
  protected:
   void SetUp() override {
     TenGigChipTest::SetUp();
-    ::setenv("DebugLevel", "5", 1);
+    LogAt("5");
   }
-  void TearDown() override {
-    CloseDebugLog();
-    TenGigChipTest::TearDown();
-  }
-  std::string Log() const { return ReadFile(root_ + kMapiLogFile); }
 };
 constexpr std::uint32_t PortFeatureWord(std::uint32_t path, std::uint32_t port, std::uint32_t word) {
   return (path == 0 ? 0x454u : 0xB3Cu) + 116 * port + 4 * word;
