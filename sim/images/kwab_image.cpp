@@ -110,8 +110,7 @@ LegacyBuilder& LegacyBuilder::PortVlan(int port, std::uint16_t id) {
 }
 
 LegacyBuilder& LegacyBuilder::Put(std::size_t offset, std::span<const std::uint8_t> bytes) {
-  if (offset + bytes.size() > image_.size()) throw std::out_of_range("image bytes");
-  std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset));
+  PutBytes(image_, offset, bytes);
   return *this;
 }
 
@@ -169,8 +168,7 @@ SwSelfBootBuilder& SwSelfBootBuilder::PutWord(std::size_t offset, std::uint32_t 
 }
 
 SwSelfBootBuilder& SwSelfBootBuilder::Put(std::size_t offset, std::span<const std::uint8_t> bytes) {
-  if (offset + bytes.size() > image_.size()) throw std::out_of_range("image bytes");
-  std::copy(bytes.begin(), bytes.end(), image_.begin() + static_cast<std::ptrdiff_t>(offset));
+  PutBytes(image_, offset, bytes);
   return *this;
 }
 
