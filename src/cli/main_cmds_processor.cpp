@@ -7,7 +7,7 @@
 #include "cli/cmd_status.h"
 #include "cli/console.h"
 #include "cli/interactive_loop.h"
-#include "cli/modes/adapter_cmds_processor.h"
+#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/fcoe_cmds_processor.h"
 #include "cli/modes/iscsi_cmds_processor.h"
 #include "cli/modes/nic/ndis_cmds_processor.h"

@@ -101,7 +101,8 @@ class DvPhysicalAdapter : public DvPlorObj {
   std::uint32_t IsUlmAdapter();
   DvResult GetFwVersion(DvFwVersionMap& versions);
   DvResult GetVPDValue(const char* keyword, std::string& value);
-  DvResult GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count);
+  // The VPD keywords (virtual, so a stand-in adapter can answer them).
+  virtual DvResult GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count);
   const char* GetBackupMACAddress();
   DvDirEntriesMap GetDirEntriesMap();
   DvDirEntriesMap GetDirEntriesTypeMap();

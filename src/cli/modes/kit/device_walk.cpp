@@ -59,7 +59,7 @@ std::unique_ptr<HostView> OpenHost() {
 void SetHostForTesting(HostView* host) { gTestHost = host; }
 void SetNoHostForTesting(bool none) { gNoHost = none; }
 
-bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit) {
+bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortVisitor& visit) {
   const std::uint32_t adapters = Reachable(host.AdapterCount());
   for (std::uint32_t a = 0; a < adapters; ++a) {
     step = WalkStep{};
@@ -81,6 +81,7 @@ bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const F
       continue;
     }
     const std::uint32_t ports = Reachable(step.adapter->GetPhyPortsCount());
+    if (spec.owner != nullptr) TraceLevel(1, "%s: NicType=%u PortCount=%u", spec.owner, kind, ports);
     for (std::uint32_t p = 0; p < ports; ++p) {
       step.portIndex = p;
       step.port = nullptr;
@@ -99,23 +100,30 @@ bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const F
           continue;
         }
       }
-      const std::uint32_t functions = Reachable(step.port->GetFunctionCount());
-      for (std::uint32_t f = 0; f < functions; ++f) {
-        step.functionIndex = f;
-        step.function = nullptr;
-        step.functionObject = nullptr;
-        r = step.port->GetFunction(static_cast<std::uint16_t>(f), step.functionObject);
-        step.function = step.functionObject.As<objects::DvFunction>();
-        if (r != objects::kDvOk || step.function == nullptr) {
-          Note(spec, "Get function", f, r);
-          continue;
-        }
-        if (visit(step) == WalkNext::kStop) return true;
-      }
+      if (visit(step) == WalkNext::kStop) return true;
     }
   }
   step = WalkStep{};
   return false;
+}
+
+bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit) {
+  return WalkPorts(host, spec, step, [&](WalkStep& at) {
+    const std::uint32_t functions = Reachable(at.port->GetFunctionCount());
+    for (std::uint32_t f = 0; f < functions; ++f) {
+      at.functionIndex = f;
+      at.function = nullptr;
+      at.functionObject = nullptr;
+      const objects::DvResult r = at.port->GetFunction(static_cast<std::uint16_t>(f), at.functionObject);
+      at.function = at.functionObject.As<objects::DvFunction>();
+      if (r != objects::kDvOk || at.function == nullptr) {
+        Note(spec, "Get function", f, r);
+        continue;
+      }
+      if (visit(at) == WalkNext::kStop) return WalkNext::kStop;
+    }
+    return WalkNext::kNext;
+  });
 }
 
 }  // namespace skelder::cli::kit

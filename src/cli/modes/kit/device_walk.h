@@ -60,6 +60,11 @@ struct WalkStep {
 
 enum class WalkNext : std::uint8_t { kNext, kStop };
 using FunctionVisitor = std::function<WalkNext(WalkStep&)>;
+using PortVisitor = std::function<WalkNext(WalkStep&)>;
+
+// Visits every port of the accepted adapters (only those whose information was read, when the
+// spec asks for it); true when the visitor stopped the walk.
+bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortVisitor& visit);
 
 // Visits every function of the accepted adapters; true when the visitor stopped the walk (the
 // step then still holds the objects it stopped at).

@@ -1,0 +1,22 @@
+#pragma once
+// Interim: the adapter information sub-mode (info) stands in the adapter mode's tree without
+// commands until its commands are built; it finds no command and lists nothing.
+
+#include <cstdint>
+#include <string>
+
+#include "cli/modes/kit/command_mode.h"
+
+namespace skelder::cli {
+
+class AdapterInfoCmdsProcessor : public kit::CommandMode {
+ public:
+  AdapterInfoCmdsProcessor(void* context, const std::string& name, const std::string& option,
+                           const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags)
+      : kit::CommandMode(context, name, option, description, commandId, accessFlags, kTable) {}
+
+ private:
+  static constexpr kit::ModeTable kTable = {"AdapterInfoCmdsProcessor", "Adapter info", {}, 0};
+};
+
+}  // namespace skelder::cli

@@ -1,0 +1,98 @@
+// adapter-nvram-image KIND: an NVRAM image of the earlier families as the description's image
+// object (tests/hosts/adapters/make-host). Kinds:
+//   gigabit      boot code "bc 7.2.1", both VPD images (a keyword in both, "YB" of three bytes)
+//   ten-gig      boot code "bc 7.13.4", both VPD images (likewise, an empty "YB")
+//   ten-gig-ext  an extended VPD image in the extended directory, the VPD block as ten-gig
+//   ten-gig-none a VPD block whose images do not begin with the identifier tag
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "sim/images/nvram_image.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Keyword = std::pair<std::string, Bytes>;
+
+Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+void Resource(Bytes& out, std::uint8_t tag, const Bytes& data) {
+  out.push_back(tag);
+  out.push_back(static_cast<std::uint8_t>(data.size() & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(data.size() >> 8));
+  out.insert(out.end(), data.begin(), data.end());
+}
+
+// A PCI VPD image of `size` bytes: the identifier string, a read-only section ending in "RV" and
+// the end tag.
+Bytes VpdImage(const std::string& name, const std::vector<Keyword>& keywords, std::size_t size) {
+  Bytes out;
+  Resource(out, 0x82, Text(name));
+  Bytes section;
+  for (const auto& [key, data] : keywords) {
+    section.insert(section.end(), key.begin(), key.end());
+    section.push_back(static_cast<std::uint8_t>(data.size()));
+    section.insert(section.end(), data.begin(), data.end());
+  }
+  section.insert(section.end(), {'R', 'V', 1, 0});
+  Resource(out, 0x90, section);
+  out.push_back(0x78);
+  out.resize(size, 0);
+  return out;
+}
+
+Bytes TwoImages(const char* family, const Bytes& yb) {
+  Bytes block = VpdImage(std::string(family) + " adapter",
+                         {{"PN", Text("PN-FIRST")}, {"SN", Text("SN-0001")}, {"V0", Text("v0 text")}, {"YB", yb}}, 128);
+  const Bytes second = VpdImage("second image", {{"PN", Text("PN-SECOND")}, {"EC", Text("A1")}}, 128);
+  block.insert(block.end(), second.begin(), second.end());
+  return block;
+}
+
+// Each 32-bit word byte-reversed, as the earlier families keep VPD bytes in NVRAM.
+Bytes WordsReversed(Bytes bytes) {
+  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+    std::swap(bytes[i], bytes[i + 3]);
+    std::swap(bytes[i + 1], bytes[i + 2]);
+  }
+  return bytes;
+}
+
+Bytes Versioned(const std::string& text) {
+  Bytes out(16, 0);
+  for (std::size_t i = 0; i < text.size() && i + 4 < out.size(); ++i) out[4 + i] = static_cast<std::uint8_t>(text[i]);
+  return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace images = skelder::sim::images;
+  const std::string kind = argc > 1 ? argv[1] : "";
+  Bytes image;
+  if (kind == "gigabit") {
+    const Bytes vpd = WordsReversed(TwoImages("gigabit", {0x01, 0xA0, 0xFF}));
+    image = images::kwad::Builder(0x2000).BootCode(8, 0x1000).Put(0x1000, Versioned("bc 7.2.1")).Vpd(vpd).Build();
+  } else if (kind == "ten-gig" || kind == "ten-gig-ext" || kind == "ten-gig-none") {
+    images::tzra::Builder b(0x20000);
+    if (kind == "ten-gig-none") {
+      b.Vpd(Bytes(256, 0x5A));
+    } else {
+      b.Vpd(TwoImages("10G", {}));
+    }
+    if (kind == "ten-gig-ext") {
+      Bytes ext = {0, 0, 0, 1};  // the image's version word
+      const Bytes vpd = WordsReversed(VpdImage("extended", {{"PN", Text("PN-EXT")}, {"YB", {0x10, 0x20}}}, 64));
+      ext.insert(ext.end(), vpd.begin(), vpd.end());
+      b.ExtendedDirectory(0x8000).ExtendedImage(0xA0000001, 0x9000, ext);
+    }
+    image = b.Build();
+  } else {
+    std::fprintf(stderr, "usage: adapter-nvram-image gigabit|ten-gig|ten-gig-ext|ten-gig-none\n");
+    return 2;
+  }
+  std::printf("%s\n", images::ImageJson(image).c_str());
+  return 0;
+}
