@@ -11,6 +11,8 @@
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
 #include "cli/modes/kit/device_walk.h"
 #include "console_capture.h"
+#include "fwtool/front_end.h"
+#include "objects/function_entries.h"
 
 namespace skelder::cli {
 namespace {
@@ -256,6 +258,60 @@ TEST_F(AdapterModeTest, UpdateAnswersBeforeAnyToolRun) {
   EXPECT_EQ(status, kCmdHostNotFound);
   EXPECT_NE(xml.find("<string>Failed, Host not found</string>"), std::string::npos) << xml;
   EXPECT_NE(xml.find("<bool>false</bool>"), std::string::npos) << xml;
+}
+
+// The firmware tool in place of the real one: the command it was given and the status it ends
+// with.
+struct ToolRun {
+  std::uint32_t status = 0;
+  std::vector<std::string> words;
+};
+ToolRun* gTool = nullptr;
+char gInterpreter;
+bool CanUpgrade(const VYK_ADAPTER_INFO*) { return true; }
+Tcl_Interp* Interpreter() { return reinterpret_cast<Tcl_Interp*>(&gInterpreter); }
+void Process(Tcl_Interp*) {
+  int argc = 0;
+  const char** argv = nullptr;
+  ASSERT_EQ(Tcl_SplitList(nullptr, fwtool::g_szUpgCommand, &argc, &argv), TCL_OK);
+  gTool->words.assign(argv, argv + argc);
+  Tcl_Free(reinterpret_cast<char*>(argv));
+  fwtool::g_uUpgRetCode = gTool->status;
+}
+void Delete(Tcl_Interp*) {}
+
+TEST_F(AdapterModeTest, UpdateWordsTheToolsStatus) {
+  ThreeAdapters();
+  ToolRun tool;
+  gTool = &tool;
+  objects::testing::StandIn<objects::FirmwareToolEntries> entries{{CanUpgrade, Interpreter, Process, Delete,
+                                                                   fwtool::GetNvmCfgOptionByNumber,
+                                                                   fwtool::SetNvmCfgOptionByNumber}};
+  // A host path, with Tcl's own characters in it.
+  const std::string image = "/b [exec ls] $x;{q}.yzb";
+  std::fclose(std::fopen(Host(image).c_str(), "w"));
+  struct Case {
+    std::uint32_t tool;
+    std::uint32_t status;
+    const char* answer;
+  } cases[] = {
+      {0, kCmdSuccess, "Reboot Required: true\nMessage: Success"},
+      {95, kCmdSuccess, "Reboot Required: true\nMessage: Success"},
+      {126, kCmdFlashUpdateFailed, "Reboot Required: false\nMessage: Failed, invalid yzb image error"},
+      {7, kCmdFlashUpdateFailed, "Reboot Required: false\nMessage: Failed, Flash Update Error"},
+      {167, kCmdFlashUpdateFailed, "Reboot Required: false\nMessage: Failed, Flash Update Error"},
+  };
+  for (const Case& c : cases) {
+    tool = ToolRun{};
+    tool.status = c.tool;
+    std::uint32_t status = 99;
+    const std::string text =
+        Run(adapterMode_, &AdapterCmdsProcessor::CmdUpdateCommon, {"Adapter_0_59_0", image}, kOutputText, &status);
+    EXPECT_EQ(status, c.status) << c.tool;
+    EXPECT_EQ(text, std::string(kStars) + "FlashUpdate:\n" + c.answer + "\n" + kStars);
+    EXPECT_EQ(tool.words, (std::vector<std::string>{"upgrade", "-noreset", "-F", "-yzb", image}));
+  }
+  gTool = nullptr;
 }
 
 TEST(FlashUpdateMessageTest, ToolStatusesOfAFailedUpdate) {

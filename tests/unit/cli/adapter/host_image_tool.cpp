@@ -1,15 +1,17 @@
-// adapter-nvram-image KIND: an NVRAM image of the earlier families as the description's image
-// object (tests/hosts/adapters/make-host). Kinds:
+// adapter-host-image KIND: an NVRAM image of the earlier families as the description's image
+// object, or a firmware bundle's bytes (tests/hosts/adapters/make-host). Kinds:
 //   gigabit      boot code "bc 7.2.1", both VPD images (a keyword in both, "YB" of three bytes)
 //   ten-gig      boot code "bc 7.13.4", both VPD images (likewise, an empty "YB")
 //   ten-gig-ext  an extended VPD image in the extended directory, the VPD block as ten-gig
 //   ten-gig-none a VPD block whose images do not begin with the identifier tag
+//   bundle       a bundle of a boot agent and an L2T image for the 10G boards 0x168a/0x0201
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "sim/images/nvram_image.h"
+#include "sim/images/yzb_writer.h"
 
 namespace {
 
@@ -89,8 +91,18 @@ int main(int argc, char** argv) {
       b.ExtendedDirectory(0x8000).ExtendedImage(0xA0000001, 0x9000, ext);
     }
     image = b.Build();
+  } else if (kind == "bundle") {
+    namespace yzb = images::yzb;
+    Bytes zot(512);
+    for (std::size_t i = 0; i < zot.size(); ++i) zot[i] = static_cast<std::uint8_t>(i * 5 + 1);
+    const Bytes bundle = yzb::Writer()
+                             .Component(yzb::kZot, zot)
+                             .Component(yzb::kL2t, Bytes(96, 0x3C))
+                             .Device({0x1d7a, 0x168a, 0x1d7a, 0x0201}, 0x3)
+                             .Build();
+    return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
   } else {
-    std::fprintf(stderr, "usage: adapter-nvram-image gigabit|ten-gig|ten-gig-ext|ten-gig-none\n");
+    std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle\n");
     return 2;
   }
   std::printf("%s\n", images::ImageJson(image).c_str());
