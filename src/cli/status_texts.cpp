@@ -11,9 +11,11 @@ const char* StatusTextTable::Text(std::uint32_t status) const {
 
 void WriteFailureAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName,
                         const std::string& message, const std::string& listField,
-                        const std::function<void(Serializer&)>& extraFields) {
+                        const std::function<void(Serializer&)>& extraFields,
+                        const std::function<void(Serializer&)>& leadingFields) {
   out.BeginOutput(mode);
   out.BeginStructure(typeName);
+  if (leadingFields) leadingFields(out);
   out.WriteStringField("Message", message);
   if (extraFields) extraFields(out);
   out.BeginField(listField);

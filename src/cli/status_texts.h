@@ -27,9 +27,11 @@ class StatusTextTable {
 };
 
 // The answer of a failed command: the answer's structure holding the "Message" field, the
-// fields the mode adds, and its list field with an empty list of structures.
+// fields the mode adds (some modes put theirs before the message), and its list field with an
+// empty list of structures.
 void WriteFailureAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName,
                         const std::string& message, const std::string& listField,
-                        const std::function<void(Serializer&)>& extraFields = {});
+                        const std::function<void(Serializer&)>& extraFields = {},
+                        const std::function<void(Serializer&)>& leadingFields = {});
 
 }  // namespace skelder::cli

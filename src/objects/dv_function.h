@@ -85,9 +85,9 @@ class DvFunction : public DvPlorObj {
 
   // ---- Configuration ----
 
-  DvResult GetNUXXNicPartCfg(NUXX_NIC_PART_CFG& cfg);
+  virtual DvResult GetNUXXNicPartCfg(NUXX_NIC_PART_CFG& cfg);  // virtual, for stand-ins
   DvResult SetNUXXNicPartCfg(NUXX_NIC_PART_CFG* cfg);
-  DvResult GetNicPartCfg(NIC_PART_CFG& cfg);
+  virtual DvResult GetNicPartCfg(NIC_PART_CFG& cfg);  // virtual, for stand-ins
   DvResult SetNicPartCfg(NIC_PART_CFG* cfg);
   DvResult GetNivCfg(NIV_CFG& cfg);
   DvResult SetNivCfg(NIV_CFG cfg);

@@ -253,9 +253,11 @@ class DvPhysicalPort : public DvPlorObj {
   // ---- Link settings ----
 
   // The link settings as advanced parameters with their enumeration lists (current family).
-  DvResult GetLinkSettingsParams(PlorNicParamList& params, VykEnumParamList& enums, std::uint8_t readAll);
+  // (Both virtual, so a stand-in port can answer them.)
+  virtual DvResult GetLinkSettingsParams(PlorNicParamList& params, VykEnumParamList& enums, std::uint8_t readAll);
   // Writes the changed link settings; `flag1` is not read.
-  DvResult SetLinkSettingsAdvancedParams(PlorNicParamList& requested, std::uint8_t flag1, std::uint8_t ignoreUnknown);
+  virtual DvResult SetLinkSettingsAdvancedParams(PlorNicParamList& requested, std::uint8_t flag1,
+                                                 std::uint8_t ignoreUnknown);
 };
 
 }  // namespace skelder::objects

@@ -87,4 +87,12 @@ void WriteGetFailure(Serializer& out, std::uint32_t mode, const GetAnswer& answe
                      [&](Serializer& s) { WriteFields(s, extra, answer.owner); });
 }
 
+void WriteGetFailureLeading(Serializer& out, std::uint32_t mode, const GetAnswer& answer, std::uint32_t status,
+                            const FieldList& leading) {
+  const char* message = answer.texts.Text(status);
+  TraceLevel(1, "%s::DisplayError: Message=%s", answer.owner, message);
+  WriteFailureAnswer(out, mode, answer.typeName, message, answer.listField, {},
+                     [&](Serializer& s) { WriteFields(s, leading, answer.owner); });
+}
+
 }  // namespace skelder::cli::kit

@@ -56,5 +56,8 @@ void WriteGetSuccess(Serializer& out, std::uint32_t mode, const GetAnswer& answe
 // The failure answer: the status's text, the extra fields and an empty list.
 void WriteGetFailure(Serializer& out, std::uint32_t mode, const GetAnswer& answer, std::uint32_t status,
                      const FieldList& extra = {});
+// The same with the fields before the message.
+void WriteGetFailureLeading(Serializer& out, std::uint32_t mode, const GetAnswer& answer, std::uint32_t status,
+                            const FieldList& leading);
 
 }  // namespace skelder::cli::kit

@@ -9,10 +9,12 @@
 //   external PHY configuration words (PHY type in bits 8 to 15).
 // - The function's adapter-details word after the port count is the port hardware
 //   configuration word (network SerDes interface in bits 24 to 27).
+// - The adapter's fourth driver word is its OEM configuration mode.
 
 #include <cstdint>
 
 #include "objects/dv_function.h"
+#include "objects/dv_physical_adapter.h"
 #include "objects/dv_physical_port.h"
 
 namespace skelder::cli::port {
@@ -26,6 +28,8 @@ inline std::uint32_t PortShutdownMode(const objects::DvPhyPortInfo& p) { return 
 inline std::uint32_t ExtPhyConfig(const objects::DvPhyPortInfo& p) { return p.details_word_a; }
 inline std::uint32_t ExtPhy2Config(const objects::DvPhyPortInfo& p) { return p.details_word_b; }
 inline std::uint32_t PortHwConfig(const objects::DvFunctionInfo& f) { return f.uPlorWord; }
+// The adapter's OEM configuration mode (DvPhyAdapterInfo keeps the record's word there).
+inline std::uint32_t OemMode(const objects::DvPhyAdapterInfo& a) { return a.adapter_word_d; }
 
 inline void SetVantixEnabled(objects::DvPhyPortInfo& p, std::uint8_t v) { p.vantix_state[0] = v; }
 inline void SetMfwSpeed(objects::DvPhyPortInfo& p, std::uint8_t v) { p.vantix_state[2] = v; }

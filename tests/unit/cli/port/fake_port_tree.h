@@ -62,6 +62,19 @@ class FakeFunction : public objects::DvFunction {
   DvResult GetISCSIDevice(DvObjPtr& device) override { return HandOut(iscsi.get(), device); }
   DvResult GetFCoEDevice(DvObjPtr& device) override { return HandOut(fcoe.get(), device); }
 
+  // The adapter's partition records as this function reads them.
+  NUXX_NIC_PART_CFG currentParts{};
+  NIC_PART_CFG tenGigParts{};
+  DvResult partsResult = 0;
+  DvResult GetNUXXNicPartCfg(NUXX_NIC_PART_CFG& cfg) override {
+    if (partsResult == 0) cfg = currentParts;
+    return partsResult;
+  }
+  DvResult GetNicPartCfg(NIC_PART_CFG& cfg) override {
+    if (partsResult == 0) cfg = tenGigParts;
+    return partsResult;
+  }
+
  private:
   static DvResult HandOut(objects::DvPlorObj* object, DvObjPtr& device) {
     if (object == nullptr) return 6;
