@@ -119,7 +119,18 @@ class SimBackend final : public platform::Backend {
     return SocketRequest(*fn, request, ifreq);
   }
 
-  int Fstat(int fd, struct stat* st) override { return HostBackend().Fstat(fd, st); }
+  // A descriptor of this host is a duplicate of the kept /dev/null descriptor: its status is
+  // that one's, taken once.
+  int Fstat(int fd, struct stat* st) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (null_stat_taken_ && fds_.count(fd) != 0) {
+        *st = null_stat_;
+        return 0;
+      }
+    }
+    return HostBackend().Fstat(fd, st);
+  }
 
   int Socket(int domain, int type, int protocol) override {
     if (domain != AF_INET || (type & 0xF) != SOCK_DGRAM) return HostBackend().Socket(domain, type, protocol);
@@ -266,7 +277,10 @@ class SimBackend final : public platform::Backend {
   // that the caller may stat and close, without a path walk per node opened.
   int Register(Descriptor d) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (null_fd_ < 0) null_fd_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (null_fd_ < 0) {
+      null_fd_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+      null_stat_taken_ = null_fd_ >= 0 && ::fstat(null_fd_, &null_stat_) == 0;
+    }
     int fd = null_fd_ < 0 ? -1 : ::fcntl(null_fd_, F_DUPFD_CLOEXEC, 0);
     if (fd < 0) return -1;
     fds_[fd] = d;
@@ -381,6 +395,8 @@ class SimBackend final : public platform::Backend {
   std::mutex mutex_;
   std::unordered_map<int, Descriptor> fds_;
   int null_fd_ = -1;
+  struct stat null_stat_ {};
+  bool null_stat_taken_ = false;
   std::unordered_map<vmk_MgmtUserHandle, Connection> connections_;
   vmk_MgmtUserHandle next_handle_ = 0x7100;
 };

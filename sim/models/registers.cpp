@@ -1,7 +1,5 @@
 #include "sim/models/registers.h"
 
-#include <cstdio>
-
 #include "sim/journal.h"
 #include "sim/models/reviduv_chip.h"
 #include "sim/models/tzra_chip.h"
@@ -54,9 +52,17 @@ const RegisterMap* SelfClearingBits(const Adapter& a) {
   return nullptr;
 }
 
+// "register.0x" and the address in lower-case hexadecimal without leading zeros; made for every
+// register read, so without a formatted print.
 std::string RegisterKey(std::uint32_t address) {
-  char key[24];
-  std::snprintf(key, sizeof key, "register.0x%x", address);
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[address & 0xF];
+    address >>= 4;
+  } while (address != 0);
+  std::string key = "register.0x";
+  while (n > 0) key += digits[--n];
   return key;
 }
 
