@@ -76,10 +76,15 @@ struct Connection {
   vmk_MgmtUserHandle handle;
   std::uint32_t count;
   NativeInstanceRow rows[kNativeTableRows];
+  // A chip layer asks for one instance many times in a row (and asks the other connection
+  // first): the row the last lookup found, and the name the last failed lookup asked for.
+  std::uint32_t last_found;
+  bool missed;
+  char last_missed[kNativeNameSize];
 };
 
-Connection g_current{"current family", &g_current_signature, 401, false, 0, 0, {}};
-Connection g_ten_gig{"10G family", &g_ten_gig_signature, 0, false, 0, 0, {}};
+Connection g_current{"current family", &g_current_signature, 401, false, 0, 0, {}, 0, false, {}};
+Connection g_ten_gig{"10G family", &g_ten_gig_signature, 0, false, 0, 0, {}, 0, false, {}};
 std::uint32_t g_total = 0;
 
 Connection* ConnectionOf(std::uint32_t kind) {
@@ -91,6 +96,8 @@ Connection* ConnectionOf(std::uint32_t kind) {
 void Clear(Connection& c) {
   std::memset(c.rows, 0, sizeof c.rows);
   c.count = 0;
+  c.last_found = 0;
+  c.missed = false;
 }
 
 void Close(Connection& c) {
@@ -172,15 +179,26 @@ std::uint32_t vyk_native_get_adapter_ports(char (*names)[kNativeNameSize], std::
 }
 
 std::uint32_t vyk_native_find_instance(std::uint32_t kind, const char* name, std::uint64_t* id) {
-  const Connection* c = ConnectionOf(kind);
+  Connection* c = ConnectionOf(kind);
   if (c == nullptr || name == nullptr || id == nullptr) return kNativeRefused;
-  for (std::uint32_t i = 0; i < c->count; ++i) {
-    if (std::strncmp(c->rows[i].name, name, kNativeNameSize) == 0) {
-      *id = c->rows[i].id;
-      return kNativeOk;
-    }
+  const auto matches = [&](std::uint32_t i) { return std::strncmp(c->rows[i].name, name, kNativeNameSize) == 0; };
+  if (c->missed && std::strncmp(c->last_missed, name, kNativeNameSize) == 0) return kNativeRefused;
+  // The first row of the name: the last one found when it has the name (it was the first of
+  // its name), else the first in the table.
+  std::uint32_t found = c->count;
+  if (c->last_found < c->count && matches(c->last_found)) found = c->last_found;
+  for (std::uint32_t i = 0; i < c->count && found == c->count; ++i) {
+    if (matches(i)) found = i;
   }
-  return kNativeRefused;
+  if (found == c->count) {
+    std::memset(c->last_missed, 0, sizeof c->last_missed);
+    std::memcpy(c->last_missed, name, ::strnlen(name, sizeof c->last_missed));
+    c->missed = true;
+    return kNativeRefused;
+  }
+  c->last_found = found;
+  *id = c->rows[found].id;
+  return kNativeOk;
 }
 
 std::uint32_t vyk_native_get_instance_type(const char* name, std::uint32_t* kind) {
