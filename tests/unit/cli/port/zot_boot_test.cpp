@@ -474,6 +474,26 @@ TEST_F(ZotBootSetTest, CurrentFamilyPartitionsOfThePortOnly) {
   EXPECT_EQ(p.log, (std::vector<std::string>{"boot 0 protocol 1 speed 0", "boot 2 protocol 0 speed 0",
                                              "boot 4 protocol 0 speed 0"}));
   EXPECT_EQ(p.boot[3].BootProtocol, 5u);
+  // A Tovo current-family board keeps its partitions' protocols.
+  objects::DvPhyAdapterInfo tovo;
+  for (const product::AdapterModelEntry& row : product::AdapterModelTable) {
+    if ((row.flags & product::kClassTovo) != 0 && (row.flags & product::kCurrentFamilyBits) != 0) {
+      tovo.vendor_id = row.vendor_id;
+      tovo.device_id = row.device_id;
+      tovo.subsystem_vendor_id = row.subsystem_vendor_id;
+      tovo.subsystem_id = row.subsystem_id;
+      break;
+    }
+  }
+  const objects::DvPhyAdapterInfo plain = host_.adapters.front()->info;
+  host_.adapters.front()->info = tovo;
+  host_.adapters.front()->info.nic_type = 6;
+  host_.adapters.front()->info.max_phy_ports = 2;
+  p.log.clear();
+  p.boot[2].BootProtocol = 5;
+  EXPECT_EQ(Set({"-p", "PXE"}), kCmdSuccess);
+  EXPECT_EQ(p.log, std::vector<std::string>{"boot 0 protocol 1 speed 0"});
+  host_.adapters.front()->info = plain;
   // No port count: no partition search.
   p.log.clear();
   p.boot[2].BootProtocol = 5;
