@@ -1,13 +1,30 @@
 #pragma once
+// The `fcoe` command mode and the modes below it, each made of its table: the FCoE list; info
+// (one FCoE function); vnport with its info and stats modes; target with its info mode; lun
+// with its info mode. The bodies and the walk they share are in fcoe/.
 
-#include "cli/multiple_cmds_processor.h"
+#include "cli/modes/fcoe/fcoe_commands.h"
+#include "cli/modes/kit/command_mode.h"
 
 namespace skelder::cli {
 
-// The `fcoe` command mode: lists and shows the FCoE devices and their objects.
-class FCoECmdsProcessor : public MultipleCmdsProcessor {
- public:
-  using MultipleCmdsProcessor::MultipleCmdsProcessor;
-};
+namespace fcoe {
+extern const kit::ModeTable kFcoeTable, kFcoeInfoTable, kVNPortTable, kVNPortInfoTable, kVNPortStatsTable,
+    kTargetTable, kTargetInfoTable, kLunTable, kLunInfoTable;
+
+// What each mode's list or get shows.
+extern const FcoeListSpec kFcoeList, kVNPortList, kTargetList, kLunList;
+extern const FcoeGetSpec kFcoeInfoGet, kVNPortInfoGet, kVNPortStatsGet, kTargetInfoGet, kLunInfoGet;
+}  // namespace fcoe
+
+using FCoECmdsProcessor = kit::TableMode<fcoe::kFcoeTable>;
+using FCoEInfoCmdsProcessor = kit::TableMode<fcoe::kFcoeInfoTable>;
+using FCoEVNPortCmdsProcessor = kit::TableMode<fcoe::kVNPortTable>;
+using FCoEVNPortInfoCmdsProcessor = kit::TableMode<fcoe::kVNPortInfoTable>;
+using FCoEVNPortStatsCmdsProcessor = kit::TableMode<fcoe::kVNPortStatsTable>;
+using FCoETargetCmdsProcessor = kit::TableMode<fcoe::kTargetTable>;
+using FCoETargetInfoCmdsProcessor = kit::TableMode<fcoe::kTargetInfoTable>;
+using FCoELunCmdsProcessor = kit::TableMode<fcoe::kLunTable>;
+using FCoELunInfoCmdsProcessor = kit::TableMode<fcoe::kLunInfoTable>;
 
 }  // namespace skelder::cli

@@ -200,7 +200,7 @@ TEST_F(MainProcessorTest, BuiltInsWithParametersPrintTheirUsage) {
       {{"q", "x"}, kCmdParamError, "Command parameter Error!\r\nUsage: q\r\n    return to the parent prompt.\r\n"},
       {{"q"}, kCmdQuit, ""},
       {{"adapter"}, kCmdProcessorNamed, ""},
-      {{"fcoe", "-t", "list"}, kCmdNotFound, "Unknown command or invalid target identifier!\r\n"},
+      {{"fcoe", "-t", "bogus"}, kCmdNotFound, "Unknown command or invalid target identifier!\r\n"},
   };
   for (const Case& c : cases) {
     Words words = c.words;

@@ -30,6 +30,14 @@ FieldValue BoolField(std::string name, bool flag) {
   return f;
 }
 
+FieldValue StringListField(std::string name, std::vector<std::string> items) {
+  FieldValue f;
+  f.name = std::move(name);
+  f.kind = FieldValue::Kind::kStringList;
+  f.items = std::move(items);
+  return f;
+}
+
 void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
   for (const FieldValue& f : fields) {
     switch (f.kind) {
@@ -44,6 +52,16 @@ void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
       case FieldValue::Kind::kBool:
         out.WriteBoolField(f.name, f.flag);
         TraceLevel(1, "%s: %s=%s", owner, f.name.c_str(), f.flag ? "true" : "false");
+        break;
+      case FieldValue::Kind::kStringList:
+        out.BeginField(f.name);
+        out.BeginList(kListString);
+        out.WriteStringList(f.items);
+        out.EndList();
+        out.EndField();
+        for (std::size_t i = 0; i < f.items.size(); ++i) {
+          TraceLevel(1, "%s: %s[%zu]=%s", owner, f.name.c_str(), i, f.items[i].c_str());
+        }
         break;
     }
   }

@@ -17,10 +17,11 @@
 namespace skelder::cli::kit {
 
 struct FieldValue {
-  enum class Kind : std::uint8_t { kString, kInt, kBool };
+  enum class Kind : std::uint8_t { kString, kInt, kBool, kStringList };
   std::string name;
   Kind kind = Kind::kString;
   std::string text;
+  std::vector<std::string> items;
   std::uint64_t number = 0;
   std::uint32_t intKind = kIntU32;
   bool flag = false;
@@ -30,6 +31,8 @@ using FieldList = std::vector<FieldValue>;
 FieldValue StringField(std::string name, std::string text);
 FieldValue IntField(std::string name, std::uint64_t value, std::uint32_t intKind);
 FieldValue BoolField(std::string name, bool flag);
+// A field holding a list of strings (identifiers of the objects below the one shown).
+FieldValue StringListField(std::string name, std::vector<std::string> items);
 
 // The fields in order, each traced with `owner` ("NdisInfoCmdsProcessor::DisplayNdisInfo").
 void WriteFields(Serializer& out, const FieldList& fields, const char* owner);

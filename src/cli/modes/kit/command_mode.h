@@ -81,6 +81,15 @@ class CommandMode : public MultipleCmdsProcessor {
   std::vector<std::unique_ptr<MultipleCmdsProcessor>> mSubModes;
 };
 
+// A mode that is its table alone: `using InfoMode = kit::TableMode<kInfoTable>;`.
+template <const ModeTable& kModeTable>
+class TableMode : public CommandMode {
+ public:
+  TableMode(void* context, const std::string& name, const std::string& option, const std::string& description,
+            std::uint32_t commandId, std::uint32_t accessFlags)
+      : CommandMode(context, name, option, description, commandId, accessFlags, kModeTable) {}
+};
+
 // A row's run handler that hands the mode and the output form to a command body, so the XML
 // and text rows of a command share one body: {"get", ..., &RunBody<&CmdGetCommon, kOutputXml>}.
 using CommandBody = std::uint32_t (*)(CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
