@@ -24,8 +24,13 @@ std::vector<StorageLun> ParseLuns(ObjectReader& target) {
     StorageLun lun;
     lun.lun = static_cast<std::uint16_t>(r.Unsigned("lun", 0x3FFF, std::nullopt));
     if (!seen.insert(lun.lun).second) r.Fail("lun", "appears twice in the target");
-    lun.type = static_cast<std::uint8_t>(r.Unsigned("type", 0x1F, 0));
+    lun.type = static_cast<std::uint8_t>(r.Unsigned("type", 0xFF, 0));
     lun.vendor = r.String("vendor", lun.vendor);
+    if (const nlohmann::json* bytes = r.Value("vendor_bytes")) {
+      const std::vector<std::uint8_t> vendor = ReadHexBytes(*bytes, r.PathOf("vendor_bytes"));
+      if (vendor.size() > 8) r.Fail("vendor_bytes", "holds more than 8 bytes");
+      lun.vendor.assign(vendor.begin(), vendor.end());
+    }
     lun.product = r.String("product", lun.product);
     lun.revision = r.String("revision", lun.revision);
     lun.blocks = r.Unsigned("blocks", std::numeric_limits<std::uint64_t>::max(), lun.blocks);

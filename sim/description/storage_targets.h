@@ -13,7 +13,7 @@ class ObjectReader;
 
 struct StorageLun {
   std::uint16_t lun = 0;
-  std::uint8_t type = 0;  // peripheral device type (0 disk)
+  std::uint8_t type = 0;  // INQUIRY byte 0: peripheral qualifier and device type (0 disk)
   std::string vendor = "KOLVAN";
   std::string product = "VDISK";
   std::string revision = "1.0";
@@ -42,7 +42,7 @@ struct StorageTarget {
 
 // "targets": [{"iqn": "...", "address": "10.0.0.9", "port": 3260, "luns": [...]}] (iSCSI) or
 // [{"wwnn": ..., "wwpn": ..., "port_id": ..., "online": true, "luns": [...]}] (FCoE); a LUN is
-// {"lun": 0, "type": 0, "vendor": ..., "product": ..., "revision": ..., "blocks": ...,
+// {"lun": 0, "type": 0, "vendor": ... (or "vendor_bytes": "hex bytes"), "product": ..., "revision": ..., "blocks": ...,
 // "block_size": 512, "sense": "hex bytes", "hidden_reports": 1}.
 std::vector<StorageTarget> ParseIscsiTargets(ObjectReader& parent);
 std::vector<StorageTarget> ParseFcoeTargets(ObjectReader& parent);

@@ -3,10 +3,12 @@
 // without a host.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cli/cmd_status.h"
+#include "cli/modes/fcoe/fcoe_fields.h"
 #include "cli/modes/fcoe/fcoe_walk.h"
 #include "cli/modes/fcoe_cmds_processor.h"
 #include "console_capture.h"
@@ -415,6 +417,29 @@ TEST_F(FcoeModeTest, HelpListsEachMode) {
     }
     EXPECT_EQ(names, c.names);
   }
+}
+
+}  // namespace
+}  // namespace skelder::cli
+
+namespace skelder::cli {
+namespace {
+
+// Texts that fill their field are shown whole and end there; FCF selection codes other than 0
+// are unknown.
+TEST(FcoeFieldsTest, FullTextFieldsAndSelectionCodes) {
+  objects::DvFCoEDevice device{objects::WithoutImplementation{}};
+  fcoe::FcoePlace place;
+  place.device = &device;
+  std::memcpy(place.port.DriverName, "sixteen-letters!", 16);
+  std::memcpy(place.port.DriverVersion, "7.13.1", 6);
+  place.port.FCFSelectionMethod = 1;
+  std::string texts;
+  for (const kit::FieldValue& f : fcoe::FcoeInfoFields(place)) {
+    if (f.name == "Driver Name" || f.name == "Driver Version" || f.name == "FCF Selection") texts += f.text + ";";
+    if (f.name == "VNPorts") texts += std::to_string(f.items.size()) + " VN ports";
+  }
+  EXPECT_EQ(texts, "Unknown;sixteen-letters!;7.13.1;0 VN ports");
 }
 
 }  // namespace
