@@ -1,10 +1,10 @@
 #pragma once
 // The `fcoe` command mode and the modes below it, each made of its table: the FCoE list; info
 // (one FCoE function); vnport with its info and stats modes; target with its info mode; lun
-// with its info mode. The bodies and the walk they share are in fcoe/.
+// with its info mode. The walk and the finders are in fcoe/, the bodies in storage/.
 
-#include "cli/modes/fcoe/fcoe_commands.h"
 #include "cli/modes/kit/command_mode.h"
+#include "cli/modes/storage/storage_commands.h"
 
 namespace skelder::cli {
 
@@ -13,8 +13,8 @@ extern const kit::ModeTable kFcoeTable, kFcoeInfoTable, kVNPortTable, kVNPortInf
     kTargetTable, kTargetInfoTable, kLunTable, kLunInfoTable;
 
 // What each mode's list or get shows.
-extern const FcoeListSpec kFcoeList, kVNPortList, kTargetList, kLunList;
-extern const FcoeGetSpec kFcoeInfoGet, kVNPortInfoGet, kVNPortStatsGet, kTargetInfoGet, kLunInfoGet;
+extern const storage::ListSpec kFcoeList, kVNPortList, kTargetList, kLunList;
+extern const storage::GetSpec kFcoeInfoGet, kVNPortInfoGet, kVNPortStatsGet, kTargetInfoGet, kLunInfoGet;
 }  // namespace fcoe
 
 using FCoECmdsProcessor = kit::TableMode<fcoe::kFcoeTable>;

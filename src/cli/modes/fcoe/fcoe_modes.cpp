@@ -1,6 +1,7 @@
 // The FCoE mode tables: rows, help titles, usage lines and sub-modes, and what each list and get
 // shows.
 #include "cli/cmd_status.h"
+#include "cli/modes/fcoe/fcoe_commands.h"
 #include "cli/modes/fcoe/fcoe_fields.h"
 #include "cli/modes/fcoe_cmds_processor.h"
 
@@ -8,8 +9,10 @@ namespace skelder::cli::fcoe {
 namespace {
 
 using kit::MakeSubMode;
+using storage::GetBody;
+using storage::ListBody;
 
-constexpr auto kFcoeRows = FcoeListRows<&FcoeListBody<kFcoeList>>("Discover list of Kolvan FCoE functions");
+constexpr auto kFcoeRows = storage::ListRows<&ListBody<kFcoeList>>("Discover list of Kolvan FCoE functions");
 constexpr kit::SubMode kFcoeSubModes[] = {
     {"info", "use this command to get Kolvan FCoE info", &MakeSubMode<FCoEInfoCmdsProcessor>},
     {"vnport", "use this command to get Kolvan FCoE info", &MakeSubMode<FCoEVNPortCmdsProcessor>},
@@ -17,78 +20,73 @@ constexpr kit::SubMode kFcoeSubModes[] = {
     {"lun", "use this command to get Kolvan FCoE Lun info", &MakeSubMode<FCoELunCmdsProcessor>},
 };
 
-constexpr auto kFcoeInfoRows = kit::GetRows<&FcoeGetBody<kFcoeInfoGet>>("get Kolvan FCoE function information");
+constexpr auto kFcoeInfoRows = kit::GetRows<&GetBody<kFcoeInfoGet>>("get Kolvan FCoE function information");
 
-constexpr auto kVNPortRows = FcoeListRows<&FcoeListBody<kVNPortList>>("Discover list of Kolvan FCoE VNPorts");
+constexpr auto kVNPortRows = storage::ListRows<&ListBody<kVNPortList>>("Discover list of Kolvan FCoE VNPorts");
 constexpr kit::SubMode kVNPortSubModes[] = {
     {"info", "use this command to get Kolvan FCoE VNPort info", &MakeSubMode<FCoEVNPortInfoCmdsProcessor>},
     {"stats", "use this command to get Kolvan FCoE VNPort stats", &MakeSubMode<FCoEVNPortStatsCmdsProcessor>},
 };
-constexpr auto kVNPortInfoRows = kit::GetRows<&FcoeGetBody<kVNPortInfoGet>>("get Kolvan FCoE VNPort information");
-constexpr auto kVNPortStatsRows = kit::GetRows<&FcoeGetBody<kVNPortStatsGet>>("get Kolvan FCoE VNPort Statistics");
+constexpr auto kVNPortInfoRows = kit::GetRows<&GetBody<kVNPortInfoGet>>("get Kolvan FCoE VNPort information");
+constexpr auto kVNPortStatsRows = kit::GetRows<&GetBody<kVNPortStatsGet>>("get Kolvan FCoE VNPort Statistics");
 
-constexpr auto kTargetRows = FcoeListRows<&FcoeListBody<kTargetList>>("Discover list of Kolvan FCoE Targets");
+constexpr auto kTargetRows = storage::ListRows<&ListBody<kTargetList>>("Discover list of Kolvan FCoE Targets");
 constexpr kit::SubMode kTargetSubModes[] = {
     {"info", "use this command to get Kolvan FCoE Target info", &MakeSubMode<FCoETargetInfoCmdsProcessor>},
 };
-constexpr auto kTargetInfoRows = kit::GetRows<&FcoeGetBody<kTargetInfoGet>>("get Kolvan FCoE Target information");
+constexpr auto kTargetInfoRows = kit::GetRows<&GetBody<kTargetInfoGet>>("get Kolvan FCoE Target information");
 
-constexpr auto kLunRows = FcoeListRows<&FcoeListBody<kLunList>>("Discover list of Kolvan FCoE Luns");
+constexpr auto kLunRows = storage::ListRows<&ListBody<kLunList>>("Discover list of Kolvan FCoE Luns");
 constexpr kit::SubMode kLunSubModes[] = {
     {"info", "use this command to get Kolvan FCoE Lun info", &MakeSubMode<FCoELunInfoCmdsProcessor>},
 };
-constexpr auto kLunInfoRows = kit::GetRows<&FcoeGetBody<kLunInfoGet>>("get Kolvan FCoE Lun information");
+constexpr auto kLunInfoRows = kit::GetRows<&GetBody<kLunInfoGet>>("get Kolvan FCoE Lun information");
 
 }  // namespace
 
-const kit::ModeTable kFcoeTable = {"FCoECmdsProcessor", "FCoE", kFcoeRows, kFcoeListHelpId,
-                                   kFcoeListUsages,     "-s",   kFcoeSubModes};
+const kit::ModeTable kFcoeTable = {"FCoECmdsProcessor", "FCoE", kFcoeRows, storage::kListHelpId,
+                                   storage::kListUsages,     "-s",   kFcoeSubModes};
 const kit::ModeTable kFcoeInfoTable = {"FCoEInfoCmdsProcessor", "port info", kFcoeInfoRows, kit::kGetRowsHelpId,
-                                       kFcoeGetUsages};
-const kit::ModeTable kVNPortTable = {"FCoEVNPortCmdsProcessor", "FCoE VNPort", kVNPortRows, kFcoeListHelpId,
-                                     kFcoeListUsages,           "-v",          kVNPortSubModes};
+                                       storage::kGetUsages};
+const kit::ModeTable kVNPortTable = {"FCoEVNPortCmdsProcessor", "FCoE VNPort", kVNPortRows, storage::kListHelpId,
+                                     storage::kListUsages,           "-v",          kVNPortSubModes};
 const kit::ModeTable kVNPortInfoTable = {"FCoEVNPortInfoCmdsProcessor", "FCoE VNPort info", kVNPortInfoRows,
-                                         kit::kGetRowsHelpId, kFcoeGetUsages};
+                                         kit::kGetRowsHelpId, storage::kGetUsages};
 const kit::ModeTable kVNPortStatsTable = {"FCoEVNPortStatsCmdsProcessor", "FCoE VNPort info", kVNPortStatsRows,
-                                          kit::kGetRowsHelpId, kFcoeGetUsages};
-const kit::ModeTable kTargetTable = {"FCoETargetCmdsProcessor", "FCoE Target", kTargetRows, kFcoeListHelpId,
-                                     kFcoeListUsages,           "-v",          kTargetSubModes};
+                                          kit::kGetRowsHelpId, storage::kGetUsages};
+const kit::ModeTable kTargetTable = {"FCoETargetCmdsProcessor", "FCoE Target", kTargetRows, storage::kListHelpId,
+                                     storage::kListUsages,           "-v",          kTargetSubModes};
 const kit::ModeTable kTargetInfoTable = {"FCoETargetInfoCmdsProcessor", "FCoE Target info", kTargetInfoRows,
-                                         kit::kGetRowsHelpId, kFcoeGetUsages};
-const kit::ModeTable kLunTable = {"FCoELunCmdsProcessor", "FCoE Lun", kLunRows, kFcoeListHelpId,
-                                  kFcoeListUsages,        "-v",       kLunSubModes};
+                                         kit::kGetRowsHelpId, storage::kGetUsages};
+const kit::ModeTable kLunTable = {"FCoELunCmdsProcessor", "FCoE Lun", kLunRows, storage::kListHelpId,
+                                  storage::kListUsages,        "-v",       kLunSubModes};
 const kit::ModeTable kLunInfoTable = {"FCoELunInfoCmdsProcessor", "FCoE Lun info", kLunInfoRows, kit::kGetRowsHelpId,
-                                      kFcoeGetUsages};
+                                      storage::kGetUsages};
 
-const FcoeListSpec kFcoeList = {"FCoECmdsProcessor", FcoeLevel::kFunction, "FCoEList", "FCOE"};
-const FcoeListSpec kVNPortList = {"FCoEVNPortCmdsProcessor", FcoeLevel::kVNPort, "VNPortList", "VNPorts"};
-const FcoeListSpec kTargetList = {"FCoETargetCmdsProcessor", FcoeLevel::kTarget, "TargetList", "Targets"};
-const FcoeListSpec kLunList = {"FCoELunCmdsProcessor", FcoeLevel::kLun, "LunList", "Luns"};
+const storage::ListSpec kFcoeList = {"FCoECmdsProcessor", "FCoEList", "FCOE", &Collect<FcoeLevel::kFunction>};
+const storage::ListSpec kVNPortList = {"FCoEVNPortCmdsProcessor", "VNPortList", "VNPorts", &Collect<FcoeLevel::kVNPort>};
+const storage::ListSpec kTargetList = {"FCoETargetCmdsProcessor", "TargetList", "Targets", &Collect<FcoeLevel::kTarget>};
+const storage::ListSpec kLunList = {"FCoELunCmdsProcessor", "LunList", "Luns", &Collect<FcoeLevel::kLun>};
 
-const FcoeGetSpec kFcoeInfoGet = {
-    FcoeLevel::kFunction,
-    {"FCoEInformation", "FCOEInfo", "FCOEInfoList", FcoeStatusTexts(), "FCoEInfoCmdsProcessor"},
-    kCmdAdapterNotFound,
-    &FcoeInfoFields};
-const FcoeGetSpec kVNPortInfoGet = {
-    FcoeLevel::kVNPort,
-    {"VNPortInformation", "VNPortInfo", "VNPortInfoList", FcoeStatusTexts(), "FCoEVNPortInfoCmdsProcessor"},
-    kCmdInvalidParam,
-    &VNPortInfoFields};
-const FcoeGetSpec kVNPortStatsGet = {
-    FcoeLevel::kVNPort,
-    {"VNPortStatistics", "VNPortStats", "VNPortStatsList", FcoeStatusTexts(), "FCoEVNPortStatsCmdsProcessor"},
-    kCmdInvalidParam,
-    &VNPortStatsFields};
-const FcoeGetSpec kTargetInfoGet = {
-    FcoeLevel::kTarget,
-    {"TargetInformation", "TargetInfo", "TargetInfoList", FcoeStatusTexts(), "FCoETargetInfoCmdsProcessor"},
-    kCmdInvalidParam,
-    &TargetInfoFields};
-const FcoeGetSpec kLunInfoGet = {
-    FcoeLevel::kLun,
-    {"LunInformation", "LunInfo", "LunInfoList", FcoeStatusTexts(), "FCoELunInfoCmdsProcessor"},
-    kCmdInvalidParam,
-    &FcoeLunInfoFields};
+const storage::GetSpec kFcoeInfoGet = {
+    {"FCoEInformation", "FCOEInfo", "FCOEInfoList", storage::StatusTexts(), "FCoEInfoCmdsProcessor"},
+    &Valid<FcoeLevel::kFunction>,
+    &Find<FcoeLevel::kFunction, &FcoeInfoFields, kCmdAdapterNotFound>};
+const storage::GetSpec kVNPortInfoGet = {
+    {"VNPortInformation", "VNPortInfo", "VNPortInfoList", storage::StatusTexts(), "FCoEVNPortInfoCmdsProcessor"},
+    &Valid<FcoeLevel::kVNPort>,
+    &Find<FcoeLevel::kVNPort, &VNPortInfoFields, kCmdInvalidParam>};
+const storage::GetSpec kVNPortStatsGet = {
+    {"VNPortStatistics", "VNPortStats", "VNPortStatsList", storage::StatusTexts(), "FCoEVNPortStatsCmdsProcessor"},
+    &Valid<FcoeLevel::kVNPort>,
+    &Find<FcoeLevel::kVNPort, &VNPortStatsFields, kCmdInvalidParam>};
+const storage::GetSpec kTargetInfoGet = {
+    {"TargetInformation", "TargetInfo", "TargetInfoList", storage::StatusTexts(), "FCoETargetInfoCmdsProcessor"},
+    &Valid<FcoeLevel::kTarget>,
+    &Find<FcoeLevel::kTarget, &TargetInfoFields, kCmdInvalidParam>};
+const storage::GetSpec kLunInfoGet = {
+    {"LunInformation", "LunInfo", "LunInfoList", storage::StatusTexts(), "FCoELunInfoCmdsProcessor"},
+    &Valid<FcoeLevel::kLun>,
+    &Find<FcoeLevel::kLun, &FcoeLunInfoFields, kCmdInvalidParam>};
 
 }  // namespace skelder::cli::fcoe

@@ -1,11 +1,11 @@
 #include "cli/modes/fcoe/fcoe_walk.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <span>
 
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/storage/lun_fields.h"
+#include "cli/modes/storage/storage_commands.h"
 #include "objects/compare_no_case.h"
 #include "runtime/trace.h"
 
@@ -16,22 +16,11 @@ using kit::WalkNext;
 
 std::string Name(std::span<const std::uint8_t, 8> bytes) { return kit::HexBytes(bytes, "-"); }
 
-// A passed-over object, traced only when the walk has an owner (the lists trace none).
-__attribute__((format(printf, 2, 3))) void Passed(const char* owner, const char* format, ...) {
-  if (owner == nullptr) return;
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  TraceLevel(1, "%s: %s", owner, text);
-}
-
 // Below a VN port: its targets, and below each target its LUNs.
 bool WalkTargets(FcoePlace& place, FcoeLevel level, const char* owner, const FcoeVisitor& visit) {
   objects::TamsinTargetList targets;
   if (place.device->GetVNPortTargets(place.position, targets) != objects::kDvOk) {
-    Passed(owner, "No targets found for instance=%u", place.position);
+    storage::TracePassed(owner, "No targets found for instance=%u", place.position);
     return false;
   }
   for (std::uint32_t t = 0; t < targets.size(); ++t) {
@@ -44,7 +33,7 @@ bool WalkTargets(FcoePlace& place, FcoeLevel level, const char* owner, const Fco
     }
     objects::TamsinLunList luns;
     if (place.device->GetVNPortTargetLuns(place.position, place.target.ScsiTgtNum, luns) != objects::kDvOk) {
-      Passed(owner, "No Luns found for target instance=%u", t);
+      storage::TracePassed(owner, "No Luns found for target instance=%u", t);
       continue;
     }
     for (std::uint32_t l = 0; l < luns.size(); ++l) {
@@ -69,7 +58,7 @@ bool WalkVNPorts(FcoePlace& place, FcoeLevel level, const char* owner, const Fco
     place.lun = TAMSIN_LUN_INFO{};
     const objects::DvResult r = place.device->GetVNPortInfo(i, place.vnport);
     if (r != objects::kDvOk) {
-      Passed(owner, "Get VN port info failed for instance=%u, err=%u", i, r);
+      storage::TracePassed(owner, "Get VN port info failed for instance=%u, err=%u", i, r);
       continue;
     }
     if (level == FcoeLevel::kVNPort) {
@@ -93,13 +82,13 @@ bool WalkFcoe(kit::HostView& host, FcoeLevel level, const char* owner, const Fco
     place.device = kit::FunctionDevice<objects::DvFCoEDevice>(*at.function, &objects::DvFunction::GetFCoEDevice,
                                                              holder);
     if (place.device == nullptr) {
-      Passed(owner, "Get FCoE device failed for instance=%u", at.functionIndex);
+      storage::TracePassed(owner, "Get FCoE device failed for instance=%u", at.functionIndex);
       return WalkNext::kNext;
     }
     place.port.Version = 2;
     const objects::DvResult r = place.device->GetFCoEInfo(place.port);
     if (r != objects::kDvOk) {
-      Passed(owner, "Get FCoE device info failed for instance=%u, err=%u", at.functionIndex, r);
+      storage::TracePassed(owner, "Get FCoE device info failed for instance=%u, err=%u", at.functionIndex, r);
       return WalkNext::kNext;
     }
     if (level == FcoeLevel::kFunction) return visit(place);

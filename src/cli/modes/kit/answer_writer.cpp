@@ -38,6 +38,15 @@ FieldValue StringListField(std::string name, std::vector<std::string> items) {
   return f;
 }
 
+FieldValue StructureListField(std::string name, std::string itemType, std::vector<FieldList> structures) {
+  FieldValue f;
+  f.name = std::move(name);
+  f.kind = FieldValue::Kind::kStructureList;
+  f.itemType = std::move(itemType);
+  f.structures = std::move(structures);
+  return f;
+}
+
 void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
   for (const FieldValue& f : fields) {
     switch (f.kind) {
@@ -62,6 +71,13 @@ void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
         for (std::size_t i = 0; i < f.items.size(); ++i) {
           TraceLevel(1, "%s: %s[%zu]=%s", owner, f.name.c_str(), i, f.items[i].c_str());
         }
+        break;
+      case FieldValue::Kind::kStructureList:
+        out.BeginField(f.name);
+        out.BeginList(kListStructure);
+        for (const FieldList& item : f.structures) WriteStructure(out, f.itemType, item, owner);
+        out.EndList();
+        out.EndField();
         break;
     }
   }

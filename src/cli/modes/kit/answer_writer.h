@@ -17,11 +17,13 @@
 namespace skelder::cli::kit {
 
 struct FieldValue {
-  enum class Kind : std::uint8_t { kString, kInt, kBool, kStringList };
+  enum class Kind : std::uint8_t { kString, kInt, kBool, kStringList, kStructureList };
   std::string name;
   Kind kind = Kind::kString;
   std::string text;
   std::vector<std::string> items;
+  std::string itemType;                          // kStructureList: the structures' type
+  std::vector<std::vector<FieldValue>> structures;  // kStructureList: their fields
   std::uint64_t number = 0;
   std::uint32_t intKind = kIntU32;
   bool flag = false;
@@ -33,6 +35,8 @@ FieldValue IntField(std::string name, std::uint64_t value, std::uint32_t intKind
 FieldValue BoolField(std::string name, bool flag);
 // A field holding a list of strings (identifiers of the objects below the one shown).
 FieldValue StringListField(std::string name, std::vector<std::string> items);
+// A field holding a list of structures of `itemType` (the portals or sessions of an object).
+FieldValue StructureListField(std::string name, std::string itemType, std::vector<FieldList> structures);
 
 // The fields in order, each traced with `owner` ("NdisInfoCmdsProcessor::DisplayNdisInfo").
 void WriteFields(Serializer& out, const FieldList& fields, const char* owner);

@@ -17,8 +17,8 @@
 namespace skelder::cli {
 namespace {
 
-using fcoe::FcoeGetSpec;
-using fcoe::FcoeListSpec;
+using storage::GetSpec;
+using storage::ListSpec;
 using testing::Bytes;
 using testing::ConsoleCapture;
 using testing::FakeTarget;
@@ -107,16 +107,16 @@ class FcoeModeTest : public testing::StorageHostTest {
     fabric_ = {{5, {v0, v1, v2}}, {6, {other}}};
     AddFcoeAdapter("A", {Port(2, 2), Port(3, 0)});
   }
-  std::string List(const FcoeListSpec& spec, std::vector<std::string> args, std::uint32_t* status,
+  std::string List(const ListSpec& spec, std::vector<std::string> args, std::uint32_t* status,
                    std::uint32_t output = kOutputText) {
     ConsoleCapture console;
-    *status = fcoe::RunFcoeList(*mode_, args, output, spec);
+    *status = storage::RunList(*mode_, args, output, spec);
     return console.Take();
   }
-  std::string Get(const FcoeGetSpec& spec, std::vector<std::string> args, std::uint32_t* status,
+  std::string Get(const GetSpec& spec, std::vector<std::string> args, std::uint32_t* status,
                   std::uint32_t output = kOutputText) {
     ConsoleCapture console;
-    *status = fcoe::RunFcoeGet(*mode_, args, output, spec);
+    *status = storage::RunGet(*mode_, args, output, spec);
     return console.Take();
   }
   // The values of one field in a text answer, in order.
@@ -141,7 +141,7 @@ constexpr const char* kT10 = "VNPort_20-01-AB-00-00-00-00-07_Target_21-00-0A-0B-
 TEST_F(FcoeModeTest, ListsInWalkOrder) {
   TwoFunctions();
   struct Case {
-    const FcoeListSpec& spec;
+    const ListSpec& spec;
     const char* field;
     std::vector<std::string> ids;
   } cases[] = {
@@ -165,7 +165,7 @@ TEST_F(FcoeModeTest, ListsInWalkOrder) {
 
 TEST_F(FcoeModeTest, ListsOfAHelpWordOrWithoutHostWriteNothing) {
   TwoFunctions();
-  for (const FcoeListSpec* spec : {&fcoe::kFcoeList, &fcoe::kVNPortList, &fcoe::kTargetList, &fcoe::kLunList}) {
+  for (const ListSpec* spec : {&fcoe::kFcoeList, &fcoe::kVNPortList, &fcoe::kTargetList, &fcoe::kLunList}) {
     std::uint32_t status = 0;
     EXPECT_EQ(List(*spec, {"?"}, &status), "");
     EXPECT_EQ(status, kCmdHelpRequested);
@@ -186,7 +186,7 @@ TEST_F(FcoeModeTest, GetsFindTheirIdentifiersAndRefuseOthers) {
   TwoFunctions();
   const std::string lun5 = std::string(kT10) + "_LUN_5";
   struct Case {
-    const FcoeGetSpec& spec;
+    const GetSpec& spec;
     std::vector<std::string> args;
     std::uint32_t status;
   } cases[] = {

@@ -26,6 +26,7 @@ std::map<std::string, std::string> Values(const FieldList& fields) {
       case FieldValue::Kind::kInt: out[f.name] = std::to_string(f.number) + "/" + std::to_string(f.intKind); break;
       case FieldValue::Kind::kBool: out[f.name] = f.flag ? "true" : "false"; break;
       case FieldValue::Kind::kStringList: out[f.name] = std::to_string(f.items.size()) + " items"; break;
+      case FieldValue::Kind::kStructureList: out[f.name] = std::to_string(f.structures.size()) + " structures"; break;
     }
   }
   return out;
