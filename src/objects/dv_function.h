@@ -104,20 +104,21 @@ class DvFunction : public DvPlorObj {
   DvResult SetVLANTableCfg(VLAN_TABLE* table);
 
   // ---- Diagnostics ----
+  // (Virtual, so a stand-in function can answer them; so is GetNicPartCfg.)
 
-  DvResult InitDiag();
-  DvResult UnInitDiag();
-  DvResult SuspendDriver(std::uint32_t unused);
-  DvResult ResumeDriver(std::uint32_t unused);
-  DvResult TestControlRegisters();
+  virtual DvResult InitDiag();
+  virtual DvResult UnInitDiag();
+  virtual DvResult SuspendDriver(std::uint32_t unused);
+  virtual DvResult ResumeDriver(std::uint32_t unused);
+  virtual DvResult TestControlRegisters();
   DvResult TestMIIRegisters();
-  DvResult TestEEPROM();
-  DvResult TestInternalMemory();
-  DvResult TestInterrupt();
-  DvResult TestLoopBackMAC();
-  DvResult TestLoopBackPhysical();
+  virtual DvResult TestEEPROM();
+  virtual DvResult TestInternalMemory();
+  virtual DvResult TestInterrupt();
+  virtual DvResult TestLoopBackMAC();
+  virtual DvResult TestLoopBackPhysical();
   DvResult TestCPU();
-  DvResult TestLEDs(std::uint32_t value);
+  virtual DvResult TestLEDs(std::uint32_t value);
 
   // ---- Advanced parameters ----
 

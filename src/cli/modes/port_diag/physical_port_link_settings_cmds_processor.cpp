@@ -1,0 +1,155 @@
+#include "cli/modes/port_diag/physical_port_link_settings_cmds_processor.h"
+
+#include "cli/cmd_status.h"
+#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/answer_writer.h"
+#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/status_texts.h"
+#include "objects/vyk_enum_param.h"
+#include "runtime/trace.h"
+
+namespace skelder::cli {
+namespace {
+
+constexpr const char* kOwner = "PhysicalPortLinkSettingsCmdsProcessor";
+
+enum : std::uint32_t { kIdGet = 0, kIdSet = 1, kIdHelp = 2, kIdGetCli = 3, kIdSetCli = 4 };
+
+using Mode = PhysicalPortLinkSettingsCmdsProcessor;
+constexpr CmdRow kRows[] = {
+    {"get", "get Kolvan Link Settings information", kIdGet, &kit::RunBody<&Mode::CmdGetCommon, kOutputXml>, false},
+    {"set", "set Kolvan Link Settings information", kIdSet, &kit::RunBody<&Mode::CmdSetCommon, kOutputXml>, false},
+    {"help", "list of available commands", kIdHelp, &kit::CommandMode::CmdHelp},
+    {"getcli", "get Kolvan Link Settings information", kIdGetCli, &kit::RunBody<&Mode::CmdGetCommon, kOutputText>},
+    {"setcli", "set Kolvan Link Settings information", kIdSetCli, &kit::RunBody<&Mode::CmdSetCommon, kOutputText>},
+};
+constexpr kit::UsageLine kUsages[] = {{kIdGetCli, "Usage: get\r\n"}, {kIdSetCli, "Usage: set\r\n"}};
+constexpr kit::ModeTable kTable = {kOwner, "LinkSettings", kRows, kIdHelp, kUsages};
+
+const StatusTextTable kTexts = {
+    {kCmdInvalidParam, "Failed, Invalid parameter"},
+    {kCmdNotSupported, "Failed, Not supported for adapter"},
+    {kCmdHostNotFound, "Failed, Host not found"},
+    {kCmdAdapterNotFound, "Failed, Adapter not found"},
+    {kCmdFeatureNotSupported, "Failed, Feature not supported on this port"},
+    {kCmdAdvParamError, "Failed, Link Settings Adv Params Error"},
+    {kCmdFsgtManaged, "Failed, Feature not supported when adapter in Fsgt mode"},
+    {kCmdReadOnly, "Failed, Read-only parameter for this adapter"},
+};
+
+constexpr std::uint32_t kCurrentFamily = 6;
+
+// The management library's OEM mode code, which the adapter record keeps in this slot; 6 and 7
+// are the two Fsgt management modes.
+std::uint32_t OemMode(const objects::DvPhyAdapterInfo& a) { return a.adapter_word_d; }
+bool InFsgtMode(const objects::DvPhyAdapterInfo& a) { return OemMode(a) == 6 || OemMode(a) == 7; }
+
+// One link-settings command's port and list, held for the length of the command.
+struct Command : ResolvedPort {
+  objects::PlorNicParamList params;
+  objects::VykEnumParamList enums;
+
+  objects::DvResult Read() { return Port()->GetLinkSettingsParams(params, enums, 1); }
+};
+
+// The checks both bodies make before they read: 0, or the refusal's status.
+std::uint32_t Gate(Command& c, const std::vector<std::string>& args, const char* method, bool set) {
+  const std::uint32_t r = c.Resolve(args);
+  if (r != kCmdSuccess) {
+    TraceLevel(1, "%s::%s: Get phy port failed err=%d", kOwner, method, r);
+    return r;
+  }
+  if (c.adapterInfo.nic_type != kCurrentFamily || c.Port() == nullptr) {
+    TraceLevel(1, "%s::%s: Adapter not supported, nic_type=%d", kOwner, method, c.adapterInfo.nic_type);
+    return kCmdNotSupported;
+  }
+  if (c.portInfo.one_gig_only != 0) {
+    TraceLevel(1, set ? "%s::%s: Feature not supported, nic_type=%d" : "%s::%s: Feature not supported for 1G port, nic_type=%d",
+               kOwner, method, 6);
+    return kCmdFeatureNotSupported;
+  }
+  if (IsTovoAdapter(c.adapterInfo) && InFsgtMode(c.adapterInfo)) {
+    TraceLevel(4, set ? "%s::%s: Changing Vantix settings not supported in Fsgt mode"
+                      : "%s::%s: Vantix settings not supported in Fsgt mode",
+               kOwner, method);
+    return kCmdFsgtManaged;
+  }
+  if (IsSubvendorOemNuxxAdapter(c.adapterInfo)) c.portInfo.vantix_capability = 0;
+  return kCmdSuccess;
+}
+
+}  // namespace
+
+PhysicalPortLinkSettingsCmdsProcessor::PhysicalPortLinkSettingsCmdsProcessor(void* context, const std::string& name,
+                                                                             const std::string& option,
+                                                                             const std::string& description,
+                                                                             std::uint32_t commandId,
+                                                                             std::uint32_t accessFlags)
+    : kit::CommandMode(context, name, option, description, commandId, accessFlags, kTable) {}
+
+void PhysicalPortLinkSettingsCmdsProcessor::DisplayError(Serializer& out, std::uint32_t code, std::uint32_t outputMode,
+                                                         bool withRebootField, bool rebootRequired) {
+  TraceLevel(1, "%s::%s: Entered", kOwner, "DisplayError");
+  const char* message = kTexts.Text(code);
+  out.BeginOutput(outputMode);
+  out.BeginStructure("LinkSettings");
+  if (withRebootField) out.WriteBoolField("Reboot Required", rebootRequired);
+  out.WriteStringField("Message", message);
+  TraceLevel(1, "%s::%s: %s=%s", kOwner, "DisplayError", "Message", message);
+  out.BeginField("LinkSettingsInfo");
+  out.BeginList(kListStructure);
+  out.EndList();
+  out.EndField();
+  out.EndStructure();
+  out.EndOutput();
+  TraceLevel(1, "%s::%s: Exiting", kOwner, "DisplayError");
+}
+
+std::uint32_t PhysicalPortLinkSettingsCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, std::vector<std::string>& args,
+                                                                  std::uint32_t outputMode) {
+  TraceLevel(1, "%s::%s: Entered", kOwner, "CmdGetCommon");
+  Command c;
+  const auto fail = [&](std::uint32_t status) {
+    DisplayError(mode, status, outputMode, false, false);
+    return status;
+  };
+  if (const std::uint32_t s = Gate(c, args, "CmdGetCommon", false); s != kCmdSuccess) return fail(s);
+  if (const objects::DvResult e = c.Read(); e != objects::kDvOk) {
+    TraceLevel(1, "%s::%s: Get Link Settings Adv params failed with error=%d", kOwner, "CmdGetCommon", e);
+    return fail(kCmdAdvParamError);
+  }
+  DisplayLinkSettings(mode, c.portInfo, c.params, outputMode, false, false);
+  TraceLevel(1, "%s::%s: Exiting", kOwner, "CmdGetCommon");
+  return kCmdSuccess;
+}
+
+std::uint32_t PhysicalPortLinkSettingsCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, std::vector<std::string>& args,
+                                                                  std::uint32_t outputMode) {
+  TraceLevel(1, "%s::%s: Entered", kOwner, "CmdSetCommon");
+  Command c;
+  const auto fail = [&](std::uint32_t status) {
+    DisplayError(mode, status, outputMode, true, false);
+    return status;
+  };
+  if (const std::uint32_t s = Gate(c, args, "CmdSetCommon", true); s != kCmdSuccess) return fail(s);
+  if (const objects::DvResult e = c.Read(); e != objects::kDvOk) {
+    TraceLevel(1, "%s::%s: Get Link Settings Adv params failed with error=%d", kOwner, "CmdSetCommon", e);
+    return fail(kCmdAdvParamError);
+  }
+  if (const std::uint32_t s = UpdateLinkSettingParams(args, c.adapterInfo, c.portInfo, c.params); s != kCmdSuccess) {
+    return fail(s);
+  }
+  if (const objects::DvResult e = c.Port()->SetLinkSettingsAdvancedParams(c.params, 1, 1); e != objects::kDvOk) {
+    TraceLevel(1, "%s::%s: Set Link Settings Adv params failed with error=%d", kOwner, "CmdSetCommon", e);
+    return fail(kCmdAdvParamError);
+  }
+  if (const objects::DvResult e = c.Read(); e != objects::kDvOk) {
+    TraceLevel(1, "%s::%s: After update, Get Link Settings Adv params failed with error=%d", kOwner, "CmdSetCommon", e);
+    return fail(kCmdAdvParamError);
+  }
+  DisplayLinkSettings(mode, c.portInfo, c.params, outputMode, true, true);
+  TraceLevel(1, "%s::%s: Exiting", kOwner, "CmdSetCommon");
+  return kCmdSuccess;
+}
+
+}  // namespace skelder::cli

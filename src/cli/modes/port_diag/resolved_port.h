@@ -1,0 +1,29 @@
+#pragma once
+// The port a port-level command names, with its adapter and both records, held for the length of
+// the command (the holders release them on every path).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cli/modes/port/physical_port_cmds_processor.h"
+
+namespace skelder::cli {
+
+struct ResolvedPort {
+  std::uint8_t portCount = 0;
+  std::uint8_t portNumber = 0;
+  objects::DvObjPtr adapter;
+  objects::DvObjPtr port;
+  objects::DvPhyAdapterInfo adapterInfo;
+  objects::DvPhyPortInfo portInfo;
+
+  // The resolver's status for the first word (0 found).
+  std::uint32_t Resolve(const std::vector<std::string>& args) {
+    return PhysicalPortCmdsProcessor::GetPhyPortFromPortString(args, portCount, portNumber, adapter, adapterInfo, port,
+                                                               portInfo);
+  }
+  objects::DvPhysicalPort* Port() { return port.As<objects::DvPhysicalPort>(); }
+};
+
+}  // namespace skelder::cli
