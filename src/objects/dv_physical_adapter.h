@@ -99,7 +99,8 @@ class DvPhysicalAdapter : public DvPlorObj {
   virtual std::uint32_t IsVantixSupported();
   // Whether the adapter is one of the Ulm OEM's.
   std::uint32_t IsUlmAdapter();
-  DvResult GetFwVersion(DvFwVersionMap& versions);
+  // The firmware versions by component (virtual, so a stand-in adapter can answer them).
+  virtual DvResult GetFwVersion(DvFwVersionMap& versions);
   DvResult GetVPDValue(const char* keyword, std::string& value);
   // The VPD keywords (virtual, so a stand-in adapter can answer them).
   virtual DvResult GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count);

@@ -5,6 +5,7 @@
 // identifier resolver below.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,19 @@ class AdapterCmdsProcessor : public kit::CommandMode {
   // word, which stays in `args`: 0; 5 a help word; 6 no word or not an adapter identifier; 14
   // no host; 21 no such port. Writes no output.
   static std::uint32_t GetPhyPortFromAdapterString(const std::vector<std::string>& args, AdapterPort& found);
+
+  // Whether a Tovo board's firmware allows NIC partitioning: the current family's from boot
+  // code version 8.30 on (firmware version 0); the 10G family's fixed Tovar boards from
+  // management firmware "MFW2 7.15" on (version 19), every other adapter at once. False when the
+  // versions cannot be read or lack the entry.
+  static bool IsNuxxTovoNPARSupported(objects::DvObjPtr& adapter);
+  static bool IsHoxxTovoNPARSupported(const objects::DvPhyAdapterInfo& info, objects::DvObjPtr& adapter);
 };
+
+// Reads up to numbers.size() unsigned decimal numbers joined by '.' from `at` (blanks before
+// each allowed): every number is set to 0 first, a number of more than 32 bits is not read, and
+// reading stops at the first one not read. The count read.
+std::size_t ReadVersionNumbers(const std::string& text, std::size_t at, std::span<std::uint32_t> numbers);
 
 // The "Message" of the "FlashUpdate" answer for a command status and, for 11, the tool's status.
 const char* FlashUpdateMessage(std::uint32_t status, std::uint32_t toolStatus);

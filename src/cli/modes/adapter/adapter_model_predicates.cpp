@@ -1,5 +1,8 @@
 #include "cli/modes/adapter/adapter_model_predicates.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/product_data.h"
 
 namespace skelder::cli {
@@ -31,59 +34,97 @@ bool IsSubvendorOemNuxxAdapter(const objects::DvPhyAdapterInfo& adapter) {
 
 namespace {
 
-// The row tests: every bit of `all` and, when `any` is not 0, at least one of its bits.
-template <std::uint64_t All, std::uint64_t Any = 0>
-bool Flags(const product::AdapterModelEntry& row, const objects::DvPhyAdapterInfo&) {
-  return (row.flags & All) == All && (Any == 0 || (row.flags & Any) != 0);
+using objects::DvPhyAdapterInfo;
+using product::AdapterModelEntry;
+
+bool Main(const DvPhyAdapterInfo& a, ModelRowTest test) { return AnyMatchingModelRow(product::AdapterModelTable, a, test); }
+
+bool AnyRow(const AdapterModelEntry&, const DvPhyAdapterInfo&) { return true; }
+bool Listed(std::span<const AdapterModelEntry> table, const DvPhyAdapterInfo& a) {
+  return AnyMatchingModelRow(table, a, &AnyRow);
 }
-bool Present(const product::AdapterModelEntry&, const objects::DvPhyAdapterInfo&) { return true; }
+
+bool Tovo(const DvPhyAdapterInfo& a, std::uint16_t flag, bool altDeviceToo) {
+  return AnyMatchingTovoBoard(product::TovoBoardTable, a, flag, altDeviceToo);
+}
 
 }  // namespace
 
-bool IsTovoAdapter(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::AdapterModelTable, a, &Flags<product::kClassTovo>);
+bool VardenHoxxRow(const AdapterModelEntry& row, const DvPhyAdapterInfo& adapter) {
+  return (row.flags & product::kFamilyHoxx) != 0 &&
+         ((row.flags & product::kClassVarden) != 0 ||
+          adapter.subsystem_vendor_id == product::kVardenSubsystemVendorId);
 }
-bool IsTovoNuxxAdapter(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::AdapterModelTable, a, &Flags<product::kClassTovo, product::kCurrentFamilyBits>);
-}
-bool IsVardenNuxxAdapter(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::AdapterModelTable, a, &Flags<product::kClassVarden, product::kCurrentFamilyBits>);
-}
-bool IsVardenLkpAdapter(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::AdapterModelTable, a, &Flags<product::kClassVarden | product::kFamilyLkp>);
-}
-bool IsVardenHoxxAdapter(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::AdapterModelTable, a,
-                             [](const product::AdapterModelEntry& row, const objects::DvPhyAdapterInfo& adapter) {
-                               return (row.flags & product::kFamilyHoxx) != 0 &&
-                                      ((row.flags & product::kClassVarden) != 0 ||
-                                       adapter.subsystem_vendor_id == product::kVardenSubsystemVendorId);
-                             });
-}
-bool IsUlmHoxxBoard(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::UlmHoxxBoardTable, a, &Present);
-}
-bool HasOneGigPorts(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::OneGigPortBoardTable, a, &Present);
-}
-bool IsTkmoSupported(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::TkmoBoardTable, a, &Present);
-}
-bool IsOneGbpsUnsupported(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::NoOneGbpsBoardTable, a, &Present);
-}
-bool IsIbftBootUnsupported(const objects::DvPhyAdapterInfo& a) {
-  return AnyMatchingModelRow(product::NoIbftBootBoardTable, a, &Flags<product::kClassOther>);
-}
-bool IsTovoPlover(const objects::DvPhyAdapterInfo& a) {
-  if (a.vendor_id != product::kMakerVendorId || a.subsystem_vendor_id != product::kTovarSubsystemVendorId ||
-      a.subsystem_id != product::kPloverSubsystemId) {
-    return false;
-  }
-  for (std::uint32_t device : product::kPloverDeviceIds) {
-    if (a.device_id == device) return true;
+
+bool AnyMatchingTovoBoard(std::span<const product::TovoBoardEntry> table, const DvPhyAdapterInfo& adapter,
+                          std::uint16_t flag, bool altDeviceToo) {
+  for (const product::TovoBoardEntry& row : table) {
+    if (row.device_id == product::kTovoBoardTableEnd) break;
+    const bool device = row.device_id == adapter.device_id || (altDeviceToo && row.alt_device_id == adapter.device_id);
+    if (device && row.vendor_id == adapter.vendor_id && row.subsystem_vendor_id == adapter.subsystem_vendor_id &&
+        row.subsystem_id == adapter.subsystem_id && (row.flags & flag) != 0) {
+      return true;
+    }
   }
   return false;
+}
+
+using namespace product;
+
+bool IsTovoAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassTovo>); }
+bool IsTovoHoxxAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassTovo | kFamilyHoxx>); }
+bool IsTovoNuxxAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassTovo, kCurrentFamilyBits>); }
+bool IsTovoLkaAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassTovo | kFamilyLka>); }
+bool IsTovoWkbAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassTovo | kFamilyWkb>); }
+bool IsTovoLkpAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassTovo | kFamilyLkp>); }
+bool IsIbftBootUnsupported(const DvPhyAdapterInfo& a) {
+  return AnyMatchingModelRow(NoIbftBootBoardTable, a, &RowHasFlags<kClassOther>);
+}
+bool IsVardenAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassVarden>); }
+bool IsVardenHoxxAdapter(const DvPhyAdapterInfo& a) { return Main(a, &VardenHoxxRow); }
+bool IsVardenNuxxAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassVarden, kCurrentFamilyBits>); }
+bool IsVardenWkbAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassVarden | kFamilyWkb>); }
+bool IsVardenLkaAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassVarden | kFamilyLka>); }
+bool IsVardenLkpAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassVarden | kFamilyLkp>); }
+bool IsWkbAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kFamilyWkb>); }
+bool IsLkaAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kFamilyLka>); }
+bool IsLkpAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kFamilyLkp>); }
+bool IsGenericAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassOther>); }
+bool IsGenericNuxxAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassOther, kCurrentFamilyBits>); }
+bool IsGenericWkbAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassOther | kFamilyWkb>); }
+bool IsGenericLkaAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassOther | kFamilyLka>); }
+bool IsGenericLkpAdapter(const DvPhyAdapterInfo& a) { return Main(a, &RowHasFlags<kClassOther | kFamilyLkp>); }
+
+bool IsLkaBoard(const DvPhyAdapterInfo& a) { return Listed(LkaBoardTable, a); }
+bool IsLkaSubsetBoard(const DvPhyAdapterInfo& a) { return Listed(LkaBoardSubsetTable, a); }
+bool IsUlmHoxxBoard(const DvPhyAdapterInfo& a) { return Listed(UlmHoxxBoardTable, a); }
+bool HasOneGigPorts(const DvPhyAdapterInfo& a) { return Listed(OneGigPortBoardTable, a); }
+bool IsTkmoSupported(const DvPhyAdapterInfo& a) { return Listed(TkmoBoardTable, a); }
+bool IsPortModeSupported(const DvPhyAdapterInfo& a) { return Listed(PortModeBoardTable, a); }
+bool IsWkbLkpBoard(const DvPhyAdapterInfo& a) { return Listed(WkbLkpBoardTable, a); }
+bool IsOneGbpsUnsupported(const DvPhyAdapterInfo& a) { return Listed(NoOneGbpsBoardTable, a); }
+
+bool IsTovoSfModeAllowedExact(const DvPhyAdapterInfo& a) { return Tovo(a, kTovoBoardSfModeAllowed, false); }
+bool IsTovoSfModeAllowed(const DvPhyAdapterInfo& a) { return Tovo(a, kTovoBoardSfModeAllowed, true); }
+bool HasTovoBoardFlag8(const DvPhyAdapterInfo& a) { return Tovo(a, kTovoBoardFlag8, false); }
+bool HasTovoBoardFlag32(const DvPhyAdapterInfo& a) { return Tovo(a, kTovoBoardFlag32, false); }
+bool HasTovoBoardFlag64(const DvPhyAdapterInfo& a) { return Tovo(a, kTovoBoardFlag64, false); }
+
+std::string GetPortConfigName(const DvPhyAdapterInfo& a) {
+  for (const AdapterModelEntry& row : PortConfigNameTable) {
+    if (row.device_id == kModelTableEnd) break;
+    if (row.vendor_id == a.vendor_id && row.device_id == a.device_id && row.subsystem_vendor_id == a.subsystem_vendor_id &&
+        row.subsystem_id == a.subsystem_id) {
+      return row.model_name;
+    }
+  }
+  return "";
+}
+
+bool IsTovoPlover(const DvPhyAdapterInfo& a) {
+  return a.vendor_id == kMakerVendorId && a.subsystem_vendor_id == kTovarSubsystemVendorId &&
+         a.subsystem_id == kPloverSubsystemId &&
+         std::find(std::begin(kPloverDeviceIds), std::end(kPloverDeviceIds), a.device_id) != std::end(kPloverDeviceIds);
 }
 
 }  // namespace skelder::cli

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "objects/dv_physical_adapter.h"
 #include "platform/adapter_models.h"
@@ -26,26 +27,69 @@ bool IsSubvendorOemNuxxAdapter(const objects::DvPhyAdapterInfo& adapter);
 bool IsSubvendorOemNuxxAdapter(const objects::DvPhyAdapterInfo& adapter,
                                std::span<const product::AdapterModelEntry> table);
 
-// Table predicates of the main table: a matching row with the class and family bits named.
-bool IsTovoAdapter(const objects::DvPhyAdapterInfo& adapter);        // Tovo class
-bool IsTovoNuxxAdapter(const objects::DvPhyAdapterInfo& adapter);    // Tovo class, a current-family line
-bool IsVardenNuxxAdapter(const objects::DvPhyAdapterInfo& adapter);  // Varden class, a current-family line
-bool IsVardenLkpAdapter(const objects::DvPhyAdapterInfo& adapter);   // Varden class and the Lkp line
-// A 10G-family row with the Varden class, or any 10G-family row under the Varden subsystem
+// Row tests of the members: every bit of All and, when AnyOf is not 0, one of its bits.
+template <std::uint64_t All, std::uint64_t AnyOf = 0>
+bool RowHasFlags(const product::AdapterModelEntry& row, const objects::DvPhyAdapterInfo&) {
+  return (row.flags & All) == All && (AnyOf == 0 || (row.flags & AnyOf) != 0);
+}
+// A 10G row of the Varden class, or of any class when the adapter carries the Varden subsystem
+// vendor id.
+bool VardenHoxxRow(const product::AdapterModelEntry& row, const objects::DvPhyAdapterInfo& adapter);
+
+// The scan over a table of TovoBoardEntry rows (16-bit ids, end mark 0xFFFF in `device_id`): one
+// bit of the row's own flags; with `altDeviceToo` the row's second device id matches as well.
+bool AnyMatchingTovoBoard(std::span<const product::TovoBoardEntry> table, const objects::DvPhyAdapterInfo& adapter,
+                          std::uint16_t flag, bool altDeviceToo);
+
+// Brand class and chip line (main table).
+bool IsTovoAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsTovoHoxxAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsTovoNuxxAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsTovoLkaAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsTovoWkbAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsTovoLkpAdapter(const objects::DvPhyAdapterInfo& adapter);
+// The boards on which iBFT boot, NIC partitioning and the current family's iSCSI boot
+// configuration are refused (true: refused).
+bool IsIbftBootUnsupported(const objects::DvPhyAdapterInfo& adapter);
+inline bool IsIbftBootExcluded(const objects::DvPhyAdapterInfo& adapter) { return IsIbftBootUnsupported(adapter); }
+bool IsVardenAdapter(const objects::DvPhyAdapterInfo& adapter);
+// A 10G row of the Varden class, or any 10G row when the adapter carries the Varden subsystem
 // vendor id.
 bool IsVardenHoxxAdapter(const objects::DvPhyAdapterInfo& adapter);
-
-// Presence in a board list (flags not tested), and the iBFT list's class test.
+bool IsVardenNuxxAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsVardenWkbAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsVardenLkaAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsVardenLkpAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsWkbAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsLkaAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsLkpAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsGenericAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsGenericNuxxAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsGenericWkbAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsGenericLkaAdapter(const objects::DvPhyAdapterInfo& adapter);
+bool IsGenericLkpAdapter(const objects::DvPhyAdapterInfo& adapter);
+// The board lists (presence).
+bool IsLkaBoard(const objects::DvPhyAdapterInfo& adapter);
+bool IsLkaSubsetBoard(const objects::DvPhyAdapterInfo& adapter);
 bool IsUlmHoxxBoard(const objects::DvPhyAdapterInfo& adapter);
 bool HasOneGigPorts(const objects::DvPhyAdapterInfo& adapter);
 bool IsTkmoSupported(const objects::DvPhyAdapterInfo& adapter);
+bool IsPortModeSupported(const objects::DvPhyAdapterInfo& adapter);
+bool IsWkbLkpBoard(const objects::DvPhyAdapterInfo& adapter);
 bool IsOneGbpsUnsupported(const objects::DvPhyAdapterInfo& adapter);
-// A board on which the boot agent refuses the iBFT protocol (a row of its list with class bit 32).
-bool IsIbftBootUnsupported(const objects::DvPhyAdapterInfo& adapter);
-inline bool IsIbftBootExcluded(const objects::DvPhyAdapterInfo& adapter) { return IsIbftBootUnsupported(adapter); }
 
-// The Tovar Plover board: the maker's vendor id, Tovar's subsystem vendor id, the Plover
-// subsystem id and one of its four device ids (no table).
+// The Tovo board table: single-function mode allowed (by the device id alone, or by either
+// device id of the board), and the table's other bits.
+bool IsTovoSfModeAllowedExact(const objects::DvPhyAdapterInfo& adapter);
+bool IsTovoSfModeAllowed(const objects::DvPhyAdapterInfo& adapter);
+bool HasTovoBoardFlag8(const objects::DvPhyAdapterInfo& adapter);
+bool HasTovoBoardFlag32(const objects::DvPhyAdapterInfo& adapter);
+bool HasTovoBoardFlag64(const objects::DvPhyAdapterInfo& adapter);
+
+// The port-configuration label of the board ("2x40", "4x10", ...); empty for other boards.
+std::string GetPortConfigName(const objects::DvPhyAdapterInfo& adapter);
+
+// The Tovar Plover board in any of its four device ids.
 bool IsTovoPlover(const objects::DvPhyAdapterInfo& adapter);
 
 }  // namespace skelder::cli

@@ -8,6 +8,7 @@
 #include "adapter_port_fixture.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_cmds_processor.h"
+#include "cli/modes/adapter/adapter_info_cmds_processor.h"
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
 #include "cli/modes/kit/device_walk.h"
 #include "console_capture.h"
@@ -49,6 +50,8 @@ class StandInAdapter : public objects::DvPhysicalAdapter {
   FirstPort first = FirstPort::kOwn;
   DvResult vpdResult = objects::kDvOk;
   objects::DvVPDMap vpd;
+  DvResult fwResult = objects::kDvFailed;
+  objects::DvFwVersionMap fw;
 
   using objects::DvPhysicalAdapter::GetPhyPort;
   DvResult GetPhyPort(std::uint16_t index, DvObjPtr& port) override {
@@ -61,6 +64,10 @@ class StandInAdapter : public objects::DvPhysicalAdapter {
       return 0;
     }
     return objects::DvPhysicalAdapter::GetPhyPort(index, port);
+  }
+  DvResult GetFwVersion(objects::DvFwVersionMap& versions) override {
+    if (fwResult == objects::kDvOk) versions = fw;
+    return fwResult;
   }
   DvResult GetVPDCnt(objects::DvVPDMap& table, std::uint32_t* count) override {
     if (vpdResult != objects::kDvOk) return vpdResult;
@@ -116,6 +123,7 @@ class AdapterModeTest : public objects::testing::AdapterPortTest {
   std::vector<std::unique_ptr<StandInAdapter>> standIns_;
   AdapterCmdsProcessor adapterMode_{nullptr, "adapter", "-t", "", 0, 0};
   AdapterVPDCmdsProcessor vpdMode_{nullptr, "vpd", "-s", "", 0, 0};
+  AdapterInfoCmdsProcessor infoMode_{nullptr, "info", "-s", "", 0, 0};
 };
 
 TEST(AdapterIdentifierTest, NumbersAreReadWithinTheirRange) {
@@ -375,6 +383,51 @@ TEST_F(AdapterModeTest, VpdKeysInByteOrderAndFailuresByResult) {
   }
   kit::SetNoHostForTesting(true);
   text = Run(vpdMode_, &AdapterVPDCmdsProcessor::CmdGetCommon, {"Adapter_0_59_0"}, kOutputXml, &status);
+  EXPECT_EQ(status, kCmdHostNotFound);
+  EXPECT_NE(text.find("<string>Failed, Host not found</string>"), std::string::npos) << text;
+}
+
+TEST_F(AdapterModeTest, InfoOfAnAdapterAndItsFailures) {
+  ThreeAdapters();
+  StandInAdapter& ten = *standIns_[1];
+  ten.vpd = {{"SN", ""}, {"V0", "FFV7.13.4"}, {"sn", "lower"}};
+  std::uint32_t status = 99;
+  std::string text = Run(infoMode_, &AdapterInfoCmdsProcessor::CmdGetCommon, {"Adapter_0_59_0", "more"}, kOutputText,
+                         &status);
+  EXPECT_EQ(status, kCmdSuccess);
+  EXPECT_NE(text.find("Message: Success\nGeneral Parameters: GeneralParametersList:\nTitle: "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nSerial Number: \nFw Versions: FFV:7.13.4,\nTemperature In Celsius: "), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\nPort Mode: NA\n"), std::string::npos) << text;
+  ten.fwResult = objects::kDvOk;
+  ten.fw = {{24, "phy"}, {19, "MFW2 7.15.0"}, {0, ""}};
+  text = Run(infoMode_, &AdapterInfoCmdsProcessor::CmdGetCommon, {"Adapter_0_59_0"}, kOutputText, &status);
+  EXPECT_NE(text.find("\nFw Versions: Bootcode Version:,MFW Version:MFW2 7.15.0,FFV:7.13.4,\n"), std::string::npos)
+      << text;
+  ten.fwResult = objects::kDvFailed;
+  ten.vpdResult = objects::kDvFailed;
+  text = Run(infoMode_, &AdapterInfoCmdsProcessor::CmdGetCommon, {"Adapter_0_59_0"}, kOutputText, &status);
+  EXPECT_NE(text.find("\nSerial Number: NA\nFw Versions: \n"), std::string::npos) << text;
+
+  struct Case {
+    std::vector<std::string> args;
+    std::uint32_t status;
+    const char* message;
+  } cases[] = {
+      {{}, kCmdInvalidParam, "Failed, Invalid parameter"},
+      {{"Port_0_59_0_1"}, kCmdInvalidParam, "Failed, Invalid parameter"},
+      {{"-h"}, kCmdHelpRequested, "Failed, Unknown"},
+      {{"Adapter_0_59_1"}, kCmdAdapterNotFound, "Failed, Adapter not found"},
+  };
+  for (const Case& c : cases) {
+    text = Run(infoMode_, &AdapterInfoCmdsProcessor::CmdGetCommon, c.args, kOutputText, &status);
+    EXPECT_EQ(status, c.status) << c.message;
+    EXPECT_EQ(text,
+              std::string(kStars) + "AdapterInformation:\nMessage: " + c.message + "\nGeneral Parameters: " + kStars);
+  }
+  kit::SetNoHostForTesting(true);
+  text = Run(infoMode_, &AdapterInfoCmdsProcessor::CmdGetCommon, {"Adapter_0_59_0"}, kOutputXml, &status);
   EXPECT_EQ(status, kCmdHostNotFound);
   EXPECT_NE(text.find("<string>Failed, Host not found</string>"), std::string::npos) << text;
 }
