@@ -71,8 +71,7 @@ std::vector<std::string> FirmwareVersionEntries(const objects::DvFwVersionMap& v
     entries.push_back(std::move(entry));
   }
   if (v0 != nullptr && v0->size() >= 3 && v0->compare(0, 3, "FFV") == 0) {
-    std::string entry = *v0;
-    entry.insert(3, ":");
+    std::string entry = v0->substr(0, 3) + ":" + v0->substr(3);
     TraceLevel(1, "%s::DisplayAdapterInfo: %s", kOwner, entry.c_str());
     entries.push_back(std::move(entry));
   }
