@@ -132,6 +132,15 @@ class SimBackend final : public platform::Backend {
     return HostBackend().Fstat(fd, st);
   }
 
+  // Requests on this host's descriptors never wait: they keep no status flags.
+  int SetStatusFlags(int fd, int flags) override {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (fds_.count(fd) != 0) return 0;
+    }
+    return HostBackend().SetStatusFlags(fd, flags);
+  }
+
   int Socket(int domain, int type, int protocol) override {
     if (domain != AF_INET || (type & 0xF) != SOCK_DGRAM) return HostBackend().Socket(domain, type, protocol);
     return Register({Descriptor::kSocket, nullptr, nullptr});

@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -37,6 +38,8 @@ bool HasDescription(const std::string& root) {
 }
 
 }  // namespace
+
+int Backend::SetStatusFlags(int fd, int flags) { return ::fcntl(fd, F_SETFL, flags); }
 
 Backend& CurrentBackend() {
   Selection& s = TheSelection();

@@ -30,6 +30,8 @@ class Backend {
   virtual int Ioctl(int fd, unsigned long request, void* arg) = 0;
   virtual int Fstat(int fd, struct stat* st) = 0;
   virtual int Socket(int domain, int type, int protocol) = 0;
+  // fcntl(F_SETFL) of an open descriptor; by default the real call.
+  virtual int SetStatusFlags(int fd, int flags);
 
   // Host facts.
   virtual int Uname(struct utsname* name) = 0;
@@ -61,6 +63,7 @@ class ForwardingBackend : public Backend {
   int Ioctl(int fd, unsigned long request, void* arg) override { return next_.Ioctl(fd, request, arg); }
   int Fstat(int fd, struct stat* st) override { return next_.Fstat(fd, st); }
   int Socket(int domain, int type, int protocol) override { return next_.Socket(domain, type, protocol); }
+  int SetStatusFlags(int fd, int flags) override { return next_.SetStatusFlags(fd, flags); }
   int Uname(struct utsname* name) override { return next_.Uname(name); }
   uid_t Geteuid() override { return next_.Geteuid(); }
   int Gethostname(char* name, std::size_t size) override { return next_.Gethostname(name, size); }

@@ -125,10 +125,8 @@ int OpenDeviceNode(const char* host_path, int flags) {
     errno = EPERM;
     return -1;
   }
-  if ((flags & O_NONBLOCK) == 0) {
-    const int status = ::fcntl(fd, F_GETFL);
-    if (status >= 0 && (status & O_NONBLOCK) != 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-  }
+  // The open added O_NONBLOCK to the caller's flags; setting those flags takes it off again.
+  if ((flags & O_NONBLOCK) == 0) SetStatusFlags(fd, flags);
   return fd;
 }
 

@@ -28,6 +28,8 @@ int Ioctl(int fd, unsigned long request, void* arg) { return CurrentBackend().Io
 
 int Fstat(int fd, struct stat* st) { return CurrentBackend().Fstat(fd, st); }
 
+int SetStatusFlags(int fd, int flags) { return CurrentBackend().SetStatusFlags(fd, flags); }
+
 int Socket(int domain, int type, int protocol) { return CurrentBackend().Socket(domain, type, protocol); }
 
 void* MapReadOnly(int fd, off_t offset, std::size_t length) {

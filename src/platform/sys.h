@@ -26,6 +26,8 @@ int Close(int fd);
 int Ioctl(int fd, unsigned long request, void* arg);
 // fstat(2); a simulated driver node reports a character device.
 int Fstat(int fd, struct stat* st);
+// fcntl(F_SETFL); a simulated driver node has no status flags to change.
+int SetStatusFlags(int fd, int flags);
 // mmap(2) of `length` bytes of an open file, read-only and private, at `offset` (a multiple of
 // the page size); MAP_FAILED with errno on failure. A regular file (what stands for a memory
 // device on a simulated host) is mapped only within its size, ENXIO beyond it, so that no read
