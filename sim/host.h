@@ -201,7 +201,7 @@ struct HostFile {
   std::string path;  // absolute host path
   Kind kind = Kind::kText;
   std::string text;
-  ImageSpec image;
+  ImageDescription image;
   std::uint32_t mode = 0644;
 };
 

@@ -93,7 +93,7 @@ void ParseBiosArea(ObjectReader& r, BiosArea* bios) {
   if (std::optional<ObjectReader> a = r.Object("asf")) ParseAsf(*a, &bios->asf);
   ParsePatches(r, &bios->patches);
   for (std::size_t i = 0; i < bios->patches.size(); ++i) {
-    const ImageSpec::Patch& p = bios->patches[i];
+    const ImageDescription::Patch& p = bios->patches[i];
     if (p.offset > kBiosAreaSize || p.bytes.size() > kBiosAreaSize - p.offset) {
       throw DescriptionError(r.PathOf("patches") + "[" + std::to_string(i) + "]", "lies beyond the first MiB");
     }

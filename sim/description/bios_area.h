@@ -80,7 +80,7 @@ struct BiosArea {
   SmbiosSpec smbios;
   AcpiSpec acpi;
   AsfSpec asf;
-  std::vector<ImageSpec::Patch> patches;
+  std::vector<ImageDescription::Patch> patches;
 };
 
 void ParseBiosArea(ObjectReader& r, BiosArea* bios);

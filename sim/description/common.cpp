@@ -32,12 +32,12 @@ std::string ReadFolderPath(ObjectReader& r, const char* key) {
   return path;
 }
 
-void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches) {
+void ParsePatches(ObjectReader& parent, std::vector<ImageDescription::Patch>* patches) {
   const nlohmann::json* list = parent.Array("patches");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader p((*list)[i], parent.PathOf("patches") + "[" + std::to_string(i) + "]");
-    ImageSpec::Patch patch;
+    ImageDescription::Patch patch;
     patch.offset = p.U32("offset");
     const nlohmann::json* bytes = p.Value("bytes");
     if (bytes == nullptr) p.Fail("bytes", "is required");
@@ -50,7 +50,7 @@ void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches) 
   }
 }
 
-void ParseImageKeys(ObjectReader& r, ImageSpec* image) {
+void ParseImageKeys(ObjectReader& r, ImageDescription* image) {
   image->present = true;
   image->file = r.Has("file") ? ReadFolderPath(r, "file") : "";
   image->size = r.U32("size", 0);
@@ -60,7 +60,7 @@ void ParseImageKeys(ObjectReader& r, ImageSpec* image) {
   ParsePatches(r, &image->patches);
 }
 
-void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image) {
+void ParseImage(ObjectReader& parent, const char* key, ImageDescription* image) {
   std::optional<ObjectReader> r = parent.Object(key);
   if (!r) return;
   ParseImageKeys(*r, image);

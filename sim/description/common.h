@@ -22,7 +22,7 @@ struct RegisterMap {
 // `skelder-simhost build` writes it from `file` (a path inside the host folder, relative to it)
 // or as `size` bytes of `fill`, then applies `patches`. Sizes and patch ends are at most
 // kMaxImageSize.
-struct ImageSpec {
+struct ImageDescription {
   bool present = false;
   std::uint32_t size = 0;
   std::uint8_t fill = 0xFF;
@@ -37,11 +37,11 @@ struct ImageSpec {
 // "registers": {"0x808": "0x16390000", ...}
 void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map);
 // "<key>": {"size": 4096, "fill": 255, "file": "images/a.bin", "patches": [{"offset": 16, "bytes": "00ff"}]}
-void ParseImage(ObjectReader& parent, const char* key, ImageSpec* image);
+void ParseImage(ObjectReader& parent, const char* key, ImageDescription* image);
 // "patches": [{"offset": 16, "bytes": "00ff"}], appended to *patches.
-void ParsePatches(ObjectReader& parent, std::vector<ImageSpec::Patch>* patches);
+void ParsePatches(ObjectReader& parent, std::vector<ImageDescription::Patch>* patches);
 // The same keys of an object that holds them among others.
-void ParseImageKeys(ObjectReader& r, ImageSpec* image);
+void ParseImageKeys(ObjectReader& r, ImageDescription* image);
 // A path inside the host folder: relative, without "." or ".." or empty parts.
 std::string ReadFolderPath(ObjectReader& r, const char* key);
 

@@ -83,7 +83,7 @@ std::optional<std::vector<std::uint8_t>> BuiltImage(ObjectReader& item, std::uin
   return std::nullopt;
 }
 
-void ParseImages(ObjectReader& r, FlashSpec* flash) {
+void ParseImages(ObjectReader& r, FlashDescription* flash) {
   const nlohmann::json* list = r.Array("images");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -104,7 +104,7 @@ void ParseImages(ObjectReader& r, FlashSpec* flash) {
   }
 }
 
-void ParseDirectory(ObjectReader& r, FlashDirectorySpec* d) {
+void ParseDirectory(ObjectReader& r, FlashDirectoryDescription* d) {
   d->sequence = r.U32("sequence", d->sequence);
   if (r.Has("count")) d->count = r.U32("count");
   if (r.Has("crc")) d->crc = r.U32("crc");
@@ -125,7 +125,7 @@ void ParseDirectory(ObjectReader& r, FlashDirectorySpec* d) {
 
 }  // namespace
 
-void ParseFlash(ObjectReader& parent, FlashSpec* flash) {
+void ParseFlash(ObjectReader& parent, FlashDescription* flash) {
   std::optional<ObjectReader> r = parent.Object("flash");
   if (!r) return;
   flash->present = true;

@@ -42,7 +42,7 @@ struct FlashImage {
   std::optional<std::uint32_t> offset;
   NvmCfg1Content cfg;  // present: built from fields
   std::optional<std::vector<std::uint8_t>> built;  // built from a description of its content
-  ImageSpec bytes;  // otherwise
+  ImageDescription bytes;  // otherwise
 };
 
 struct FlashDirectoryEntry {
@@ -51,7 +51,7 @@ struct FlashDirectoryEntry {
   std::uint32_t length = 0;
 };
 
-struct FlashDirectorySpec {
+struct FlashDirectoryDescription {
   std::uint32_t sequence = 0;
   std::optional<std::uint32_t> count;
   std::optional<std::uint32_t> crc;
@@ -59,17 +59,17 @@ struct FlashDirectorySpec {
   std::optional<std::vector<FlashDirectoryEntry>> entries;
 };
 
-struct FlashSpec {
+struct FlashDescription {
   bool present = false;
   std::uint32_t size = 1u << 20;
   std::uint8_t fill = 0xFF;
   std::uint32_t magic = 0x669955AA;
   std::vector<FlashImage> images;
-  FlashDirectorySpec directories[2];
-  std::vector<ImageSpec::Patch> patches;
+  FlashDirectoryDescription directories[2];
+  std::vector<ImageDescription::Patch> patches;
 };
 
 // Reads "flash" of the family object when it is there.
-void ParseFlash(ObjectReader& parent, FlashSpec* flash);
+void ParseFlash(ObjectReader& parent, FlashDescription* flash);
 
 }  // namespace skelder::sim

@@ -48,8 +48,8 @@ struct CurrentFamilyAdapter {
   // The flash image (NVM directory and images), read through the NVM access callback; kept in
   // the state folder as "nvm.bin": as raw bytes ("nvm"), or laid out from images ("flash",
   // current_flash.h).
-  ImageSpec nvm;
-  FlashSpec flash;
+  ImageDescription nvm;
+  FlashDescription flash;
   // "chip": the public area, the live NVM_CFG1 copy, the external-PHY upgrade (current_chip.h).
   ChipSpec chip;
   // DCBX buffers, self tests, published instance names (native_answers.h).

@@ -13,7 +13,7 @@ struct GigabitAdapter {
   RegisterMap self_clearing;
   // Room: the NVRAM image (at least 0x400 bytes) behind ETHTOOL_GEEPROM / SEEPROM; kept as
   // "nvram.bin".
-  ImageSpec nvram;
+  ImageDescription nvram;
   // "eeprom_answer_limit": N: the driver answers at most N bytes of each ETHTOOL_GEEPROM request
   // (a short answer: the rest of the request's data is left as it was); 0: every byte asked.
   std::uint32_t eeprom_answer_limit = 0;

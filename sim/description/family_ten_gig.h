@@ -88,7 +88,7 @@ struct TenGigAdapter {
   // "self_clearing": {"0x1000": "0x80000000"}: bits of a register that read back 0 once written.
   RegisterMap self_clearing;
   // Room: the NVRAM image (bootstrap, directories, blocks, images); kept as "nvram.bin".
-  ImageSpec nvram;
+  ImageDescription nvram;
   // "eeprom_answer_limit": as for the gigabit family (node driver only).
   std::uint32_t eeprom_answer_limit = 0;
   // The native driver's DCBX buffers (the node driver's answer to private command 10 too),

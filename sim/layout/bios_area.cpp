@@ -216,7 +216,7 @@ void LayOutBiosArea(const Host& host, HostWriter& out) {
   m.Le<std::uint16_t>(kEbdaSegmentWord, kEbdaSegment);
   if (bios.smbios.present) LayOutSmbios(bios.smbios, m);
   if (bios.acpi.present) LayOutAcpi(bios, m);
-  for (const ImageSpec::Patch& p : bios.patches) m.Put(p.offset, p.bytes.data(), p.bytes.size());
+  for (const ImageDescription::Patch& p : bios.patches) m.Put(p.offset, p.bytes.data(), p.bytes.size());
   out.Bytes("/dev/mem", m.bytes());
 }
 

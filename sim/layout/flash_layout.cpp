@@ -17,29 +17,30 @@ std::uint32_t AlignUp(std::uint64_t n) {
   return static_cast<std::uint32_t>((n + kImageAlignment - 1) / kImageAlignment * kImageAlignment);
 }
 
-void PutDirectory(const FlashDirectorySpec& spec, std::span<const flash::Entry> images, std::uint8_t* at) {
-  if (spec.erased) {
+void PutDirectory(const FlashDirectoryDescription& directory, std::span<const flash::Entry> images, std::uint8_t* at) {
+  if (directory.erased) {
     std::fill_n(at, flash::kDirectorySpace, 0xFF);
     return;
   }
   std::vector<flash::Entry> listed(images.begin(), images.end());
-  if (spec.entries) {
+  if (directory.entries) {
     listed.clear();
-    for (const FlashDirectoryEntry& e : *spec.entries) listed.push_back({e.type, e.offset, e.length});
+    for (const FlashDirectoryEntry& e : *directory.entries) listed.push_back({e.type, e.offset, e.length});
   }
-  const auto count = spec.count.value_or(static_cast<std::uint32_t>(listed.size()));
-  std::vector<std::uint8_t> bytes = flash::DirectoryBytes(spec.sequence, count, listed, spec.crc);
+  const auto count = directory.count.value_or(static_cast<std::uint32_t>(listed.size()));
+  std::vector<std::uint8_t> bytes = flash::DirectoryBytes(directory.sequence, count, listed, directory.crc);
   std::copy(bytes.begin(), bytes.end(), at);
 }
 
 }  // namespace
 
-bool FlashBytes(const Host& host, const FlashSpec& spec, std::vector<std::uint8_t>* bytes, std::string* error) {
-  bytes->assign(spec.size, spec.fill);
-  PutU32(bytes->data(), 0, spec.magic);
+bool FlashBytes(const Host& host, const FlashDescription& described, std::vector<std::uint8_t>* bytes,
+                std::string* error) {
+  bytes->assign(described.size, described.fill);
+  PutU32(bytes->data(), 0, described.magic);
   std::vector<flash::Entry> entries;
   std::uint64_t cursor = kFirstImageOffset;
-  for (const FlashImage& image : spec.images) {
+  for (const FlashImage& image : described.images) {
     std::vector<std::uint8_t> data;
     if (image.cfg.present) {
       data = NvmCfg1Bytes(image.cfg);
@@ -49,9 +50,9 @@ bool FlashBytes(const Host& host, const FlashSpec& spec, std::vector<std::uint8_
       return false;
     }
     const std::uint64_t offset = image.offset ? *image.offset : AlignUp(cursor);
-    if (offset + data.size() > spec.size) {
+    if (offset + data.size() > described.size) {
       *error = "the flash image of type " + std::to_string(image.type) + " does not fit the flash of " +
-               std::to_string(spec.size) + " bytes";
+               std::to_string(described.size) + " bytes";
       return false;
     }
     std::copy(data.begin(), data.end(), bytes->begin() + static_cast<std::ptrdiff_t>(offset));
@@ -63,9 +64,9 @@ bool FlashBytes(const Host& host, const FlashSpec& spec, std::vector<std::uint8_
     return false;
   }
   for (int copy = 0; copy < 2; ++copy) {
-    PutDirectory(spec.directories[copy], entries, bytes->data() + flash::kDirectoryOffsets[copy]);
+    PutDirectory(described.directories[copy], entries, bytes->data() + flash::kDirectoryOffsets[copy]);
   }
-  for (const ImageSpec::Patch& p : spec.patches) {
+  for (const ImageDescription::Patch& p : described.patches) {
     if (p.offset + p.bytes.size() > bytes->size()) {
       *error = "a flash patch at " + std::to_string(p.offset) + " lies beyond the flash";
       return false;

@@ -36,10 +36,11 @@ void LayOutBiosArea(const Host& host, HostWriter& out);        // /dev/mem: the 
 // The line build writes into the host's version file.
 std::string VersionFileLine(const HostFacts& facts);
 // The bytes of a described image; false (with the reason) when its file cannot be read.
-bool ImageBytes(const Host& host, const ImageSpec& image, std::vector<std::uint8_t>* bytes, std::string* error);
+bool ImageBytes(const Host& host, const ImageDescription& image, std::vector<std::uint8_t>* bytes, std::string* error);
 // A current-family flash laid out from its images (flash_layout.cpp); false (with the reason)
 // when an image cannot be read or does not fit.
-bool FlashBytes(const Host& host, const FlashSpec& spec, std::vector<std::uint8_t>* bytes, std::string* error);
+bool FlashBytes(const Host& host, const FlashDescription& described, std::vector<std::uint8_t>* bytes,
+                std::string* error);
 // The live NVM_CFG1 copy a current-family chip starts with: "live_cfg1", else the flash's.
 std::vector<std::uint8_t> LiveCfg1Bytes(const CurrentFamilyAdapter& c, std::span<const std::uint8_t> flash_image);
 // An adapter's state folder in the host folder.

@@ -17,7 +17,7 @@ namespace skelder::sim {
 namespace {
 
 struct ImageRow {
-  const ImageSpec* image;
+  const ImageDescription* image;
   const char* file;
 };
 
@@ -92,11 +92,11 @@ bool KeptFolder(const Host& host, const Adapter& a) {
 
 std::string StateFolderOf(const Host& host, const Adapter& a) { return host.root + "/sim/state/" + a.name; }
 
-bool ImageBytes(const Host& host, const ImageSpec& image, std::vector<std::uint8_t>* bytes, std::string* error) {
+bool ImageBytes(const Host& host, const ImageDescription& image, std::vector<std::uint8_t>* bytes, std::string* error) {
   bytes->clear();
   if (!image.file.empty() && !ReadInsideFolder(host.root, image.file, kMaxImageSize, bytes, error)) return false;
   if (image.size > bytes->size()) bytes->resize(image.size, image.fill);
-  for (const ImageSpec::Patch& p : image.patches) {
+  for (const ImageDescription::Patch& p : image.patches) {
     if (p.offset + p.bytes.size() > bytes->size()) bytes->resize(p.offset + p.bytes.size(), image.fill);
     std::copy(p.bytes.begin(), p.bytes.end(), bytes->begin() + p.offset);
   }
