@@ -13,8 +13,8 @@ extern const kit::ModeTable kFcoeTable, kFcoeInfoTable, kVNPortTable, kVNPortInf
     kTargetTable, kTargetInfoTable, kLunTable, kLunInfoTable;
 
 // What each mode's list or get shows.
-extern const storage::ListSpec kFcoeList, kVNPortList, kTargetList, kLunList;
-extern const storage::GetSpec kFcoeInfoGet, kVNPortInfoGet, kVNPortStatsGet, kTargetInfoGet, kLunInfoGet;
+extern const storage::ListQuery kFcoeList, kVNPortList, kTargetList, kLunList;
+extern const storage::GetQuery kFcoeInfoGet, kVNPortInfoGet, kVNPortStatsGet, kTargetInfoGet, kLunInfoGet;
 }  // namespace fcoe
 
 using FCoECmdsProcessor = kit::TableMode<fcoe::kFcoeTable>;

@@ -13,8 +13,8 @@ extern const kit::ModeTable kIscsiTable, kIscsiInfoTable, kPortalTable, kPortalI
     kTargetInfoTable, kLunTable, kLunInfoTable;
 
 // What each mode's list or get shows.
-extern const storage::ListSpec kIscsiList, kPortalList, kTargetList, kLunList;
-extern const storage::GetSpec kIscsiInfoGet, kPortalInfoGet, kTargetInfoGet, kLunInfoGet;
+extern const storage::ListQuery kIscsiList, kPortalList, kTargetList, kLunList;
+extern const storage::GetQuery kIscsiInfoGet, kPortalInfoGet, kTargetInfoGet, kLunInfoGet;
 }  // namespace iscsi
 
 using ISCSICmdsProcessor = kit::TableMode<iscsi::kIscsiTable>;

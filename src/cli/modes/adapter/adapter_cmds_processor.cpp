@@ -47,7 +47,7 @@ constexpr kit::SubMode kSubModes[] = {
 constexpr kit::ModeTable kTable = {"AdapterCmdsProcessor", "Adapter", kRows, kIdHelp, kUsages, "-s", kSubModes};
 
 // Adapters of these kinds are listed; the first port whose information is read names each.
-constexpr kit::WalkSpec kListWalk = {kit::kNicWalkKinds, true, nullptr};
+constexpr kit::WalkQuery kListWalk = {kit::kNicWalkKinds, true, nullptr};
 
 }  // namespace
 

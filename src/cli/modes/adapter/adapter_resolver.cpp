@@ -10,7 +10,7 @@ namespace skelder::cli {
 namespace {
 
 constexpr const char* kOwner = "AdapterCmdsProcessor::GetPhyPortFromAdapterString";
-constexpr kit::WalkSpec kResolverWalk = {kit::kNicWalkKinds, true, kOwner};
+constexpr kit::WalkQuery kResolverWalk = {kit::kNicWalkKinds, true, kOwner};
 
 // Decimal digits from `at` within 32 bits; false (nothing stored) for none or a larger number.
 bool ReadNumber(const std::string& text, std::size_t& at, std::uint32_t& value) {

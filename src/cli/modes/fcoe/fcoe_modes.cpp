@@ -63,28 +63,28 @@ const kit::ModeTable kLunTable = {"FCoELunCmdsProcessor", "FCoE Lun", kLunRows, 
 const kit::ModeTable kLunInfoTable = {"FCoELunInfoCmdsProcessor", "FCoE Lun info", kLunInfoRows, kit::kGetRowsHelpId,
                                       storage::kGetUsages};
 
-const storage::ListSpec kFcoeList = {"FCoECmdsProcessor", "FCoEList", "FCOE", &Collect<FcoeLevel::kFunction>};
-const storage::ListSpec kVNPortList = {"FCoEVNPortCmdsProcessor", "VNPortList", "VNPorts", &Collect<FcoeLevel::kVNPort>};
-const storage::ListSpec kTargetList = {"FCoETargetCmdsProcessor", "TargetList", "Targets", &Collect<FcoeLevel::kTarget>};
-const storage::ListSpec kLunList = {"FCoELunCmdsProcessor", "LunList", "Luns", &Collect<FcoeLevel::kLun>};
+const storage::ListQuery kFcoeList = {"FCoECmdsProcessor", "FCoEList", "FCOE", &Collect<FcoeLevel::kFunction>};
+const storage::ListQuery kVNPortList = {"FCoEVNPortCmdsProcessor", "VNPortList", "VNPorts", &Collect<FcoeLevel::kVNPort>};
+const storage::ListQuery kTargetList = {"FCoETargetCmdsProcessor", "TargetList", "Targets", &Collect<FcoeLevel::kTarget>};
+const storage::ListQuery kLunList = {"FCoELunCmdsProcessor", "LunList", "Luns", &Collect<FcoeLevel::kLun>};
 
-const storage::GetSpec kFcoeInfoGet = {
+const storage::GetQuery kFcoeInfoGet = {
     {"FCoEInformation", "FCOEInfo", "FCOEInfoList", storage::StatusTexts(), "FCoEInfoCmdsProcessor"},
     &Valid<FcoeLevel::kFunction>,
     &Find<FcoeLevel::kFunction, &FcoeInfoFields, kCmdAdapterNotFound>};
-const storage::GetSpec kVNPortInfoGet = {
+const storage::GetQuery kVNPortInfoGet = {
     {"VNPortInformation", "VNPortInfo", "VNPortInfoList", storage::StatusTexts(), "FCoEVNPortInfoCmdsProcessor"},
     &Valid<FcoeLevel::kVNPort>,
     &Find<FcoeLevel::kVNPort, &VNPortInfoFields, kCmdInvalidParam>};
-const storage::GetSpec kVNPortStatsGet = {
+const storage::GetQuery kVNPortStatsGet = {
     {"VNPortStatistics", "VNPortStats", "VNPortStatsList", storage::StatusTexts(), "FCoEVNPortStatsCmdsProcessor"},
     &Valid<FcoeLevel::kVNPort>,
     &Find<FcoeLevel::kVNPort, &VNPortStatsFields, kCmdInvalidParam>};
-const storage::GetSpec kTargetInfoGet = {
+const storage::GetQuery kTargetInfoGet = {
     {"TargetInformation", "TargetInfo", "TargetInfoList", storage::StatusTexts(), "FCoETargetInfoCmdsProcessor"},
     &Valid<FcoeLevel::kTarget>,
     &Find<FcoeLevel::kTarget, &TargetInfoFields, kCmdInvalidParam>};
-const storage::GetSpec kLunInfoGet = {
+const storage::GetQuery kLunInfoGet = {
     {"LunInformation", "LunInfo", "LunInfoList", storage::StatusTexts(), "FCoELunInfoCmdsProcessor"},
     &Valid<FcoeLevel::kLun>,
     &Find<FcoeLevel::kLun, &FcoeLunInfoFields, kCmdInvalidParam>};

@@ -73,9 +73,9 @@ bool WalkVNPorts(FcoePlace& place, FcoeLevel level, const char* owner, const Fco
 }  // namespace
 
 bool WalkFcoe(kit::HostView& host, FcoeLevel level, const char* owner, const FcoeVisitor& visit) {
-  const kit::WalkSpec spec = {kit::kStorageWalkKinds, false, owner};
+  const kit::WalkQuery query = {kit::kStorageWalkKinds, false, owner};
   kit::WalkStep step;
-  return kit::WalkFunctions(host, spec, step, [&](kit::WalkStep& at) {
+  return kit::WalkFunctions(host, query, step, [&](kit::WalkStep& at) {
     objects::DvObjPtr holder;
     FcoePlace place;
     place.at = &at;

@@ -72,24 +72,24 @@ const kit::ModeTable kLunTable = {"ISCSILunCmdsProcessor", "iSCSI", kLunRows, st
 const kit::ModeTable kLunInfoTable = {"ISCSILunInfoCmdsProcessor", "iSCSI", kLunInfoRows, kit::kGetRowsHelpId,
                                       kit::kGetRowsUsages};
 
-const storage::ListSpec kIscsiList = {"ISCSICmdsProcessor", "IscsiList", "Iscsi", &CollectFunctions};
-const storage::ListSpec kPortalList = {"ISCSIPortalCmdsProcessor", "PortalList", "Portals", &CollectPortals};
-const storage::ListSpec kTargetList = {"ISCSITargetCmdsProcessor", "TargetList", "Targets", &CollectTargets};
-const storage::ListSpec kLunList = {"ISCSILunCmdsProcessor", "LunList", "Luns", &CollectLuns};
+const storage::ListQuery kIscsiList = {"ISCSICmdsProcessor", "IscsiList", "Iscsi", &CollectFunctions};
+const storage::ListQuery kPortalList = {"ISCSIPortalCmdsProcessor", "PortalList", "Portals", &CollectPortals};
+const storage::ListQuery kTargetList = {"ISCSITargetCmdsProcessor", "TargetList", "Targets", &CollectTargets};
+const storage::ListQuery kLunList = {"ISCSILunCmdsProcessor", "LunList", "Luns", &CollectLuns};
 
-const storage::GetSpec kIscsiInfoGet = {
+const storage::GetQuery kIscsiInfoGet = {
     {"ISCSIInformation", "ISCSIInfo", "ISCSIInfoList", storage::StatusTexts(), "ISCSIInfoCmdsProcessor"},
     &ValidFunctionId,
     &FindFunction};
-const storage::GetSpec kPortalInfoGet = {
+const storage::GetQuery kPortalInfoGet = {
     {"PortalInformation", "PortalInfo", "PortalInfoList", storage::StatusTexts(), "ISCSIPortalInfoCmdsProcessor"},
     &ValidPortalId,
     &FindPortal};
-const storage::GetSpec kTargetInfoGet = {
+const storage::GetQuery kTargetInfoGet = {
     {"TargetInformation", "TargetInfo", "TargetInfoList", storage::StatusTexts(), "ISCSITargetInfoCmdsProcessor"},
     &ValidTargetId,
     &FindTarget};
-const storage::GetSpec kLunInfoGet = {
+const storage::GetQuery kLunInfoGet = {
     {"LunInformation", "LunInfo", "LunInfoList", LunStatusTexts(), "ISCSILunInfoCmdsProcessor"},
     &ValidLunId,
     &FindLun};

@@ -69,9 +69,9 @@ std::optional<IscsiReference> ReadReference(const std::string& word, bool withLu
 }  // namespace
 
 bool WalkIscsi(kit::HostView& host, const char* owner, const IscsiVisitor& visit) {
-  const kit::WalkSpec spec = {kit::kStorageWalkKinds, false, owner};
+  const kit::WalkQuery query = {kit::kStorageWalkKinds, false, owner};
   kit::WalkStep step;
-  return kit::WalkFunctions(host, spec, step, [&](kit::WalkStep& at) {
+  return kit::WalkFunctions(host, query, step, [&](kit::WalkStep& at) {
     objects::DvObjPtr holder;
     IscsiPlace place;
     place.at = &at;

@@ -42,8 +42,8 @@ class RunHost : public HostView {
   objects::DvObjPtr mHost;
 };
 
-void Note(const WalkSpec& spec, const char* what, std::uint32_t index, std::uint32_t result) {
-  if (spec.owner != nullptr) TraceLevel(1, "%s: %s failed for instance=%u, err=%u", spec.owner, what, index, result);
+void Note(const WalkQuery& query, const char* what, std::uint32_t index, std::uint32_t result) {
+  if (query.owner != nullptr) TraceLevel(1, "%s: %s failed for instance=%u, err=%u", query.owner, what, index, result);
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ std::unique_ptr<HostView> OpenHost() {
 void SetHostForTesting(HostView* host) { gTestHost = host; }
 void SetNoHostForTesting(bool none) { gNoHost = none; }
 
-bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortVisitor& visit) {
+bool WalkPorts(HostView& host, const WalkQuery& query, WalkStep& step, const PortVisitor& visit) {
   const std::uint32_t adapters = Reachable(host.AdapterCount());
   for (std::uint32_t a = 0; a < adapters; ++a) {
     step = WalkStep{};
@@ -67,21 +67,21 @@ bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortV
     objects::DvResult r = host.Adapter(static_cast<std::uint16_t>(a), step.adapterObject);
     step.adapter = step.adapterObject.As<objects::DvPhysicalAdapter>();
     if (r != objects::kDvOk || step.adapter == nullptr) {
-      Note(spec, "Get Adapter", a, r);
+      Note(query, "Get Adapter", a, r);
       continue;
     }
     r = step.adapter->GetPhyAdapterInfo(step.adapterInfo);
     if (r != objects::kDvOk) {
-      Note(spec, "Get Adapter info", a, r);
+      Note(query, "Get Adapter info", a, r);
       continue;
     }
     const std::uint32_t kind = step.adapterInfo.nic_type;
-    if (std::find(spec.kinds.begin(), spec.kinds.end(), kind) == spec.kinds.end()) {
-      if (spec.owner != nullptr) TraceLevel(1, "%s: Adapter not supported, nic_type=%u", spec.owner, kind);
+    if (std::find(query.kinds.begin(), query.kinds.end(), kind) == query.kinds.end()) {
+      if (query.owner != nullptr) TraceLevel(1, "%s: Adapter not supported, nic_type=%u", query.owner, kind);
       continue;
     }
     const std::uint32_t ports = Reachable(step.adapter->GetPhyPortsCount());
-    if (spec.owner != nullptr) TraceLevel(1, "%s: NicType=%u PortCount=%u", spec.owner, kind, ports);
+    if (query.owner != nullptr) TraceLevel(1, "%s: NicType=%u PortCount=%u", query.owner, kind, ports);
     for (std::uint32_t p = 0; p < ports; ++p) {
       step.portIndex = p;
       step.port = nullptr;
@@ -90,13 +90,13 @@ bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortV
       r = step.adapter->GetPhyPort(static_cast<std::uint16_t>(p), step.portObject);
       step.port = step.portObject.As<objects::DvPhysicalPort>();
       if (r != objects::kDvOk || step.port == nullptr) {
-        Note(spec, "Get Phy Port", p, r);
+        Note(query, "Get Phy Port", p, r);
         continue;
       }
-      if (spec.readPortInfo) {
+      if (query.readPortInfo) {
         r = step.port->GetPhyPortInfo(step.portInfo);
         if (r != objects::kDvOk) {
-          Note(spec, "Get Phy Port info", p, r);
+          Note(query, "Get Phy Port info", p, r);
           continue;
         }
       }
@@ -107,8 +107,8 @@ bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortV
   return false;
 }
 
-bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit) {
-  return WalkPorts(host, spec, step, [&](WalkStep& at) {
+bool WalkFunctions(HostView& host, const WalkQuery& query, WalkStep& step, const FunctionVisitor& visit) {
+  return WalkPorts(host, query, step, [&](WalkStep& at) {
     const std::uint32_t functions = Reachable(at.port->GetFunctionCount());
     for (std::uint32_t f = 0; f < functions; ++f) {
       at.functionIndex = f;
@@ -117,7 +117,7 @@ bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const F
       const objects::DvResult r = at.port->GetFunction(static_cast<std::uint16_t>(f), at.functionObject);
       at.function = at.functionObject.As<objects::DvFunction>();
       if (r != objects::kDvOk || at.function == nullptr) {
-        Note(spec, "Get function", f, r);
+        Note(query, "Get function", f, r);
         continue;
       }
       if (visit(at) == WalkNext::kStop) return WalkNext::kStop;

@@ -36,7 +36,7 @@ void SetNoHostForTesting(bool none);
 inline constexpr std::uint32_t kNicWalkKinds[] = {4, 5, 6};
 inline constexpr std::uint32_t kStorageWalkKinds[] = {5, 6};
 
-struct WalkSpec {
+struct WalkQuery {
   std::span<const std::uint32_t> kinds;
   bool readPortInfo = false;  // the port passes only when its information can be read
   const char* owner = nullptr;  // trace prefix of the passed-over objects; null: no traces
@@ -63,12 +63,12 @@ using FunctionVisitor = std::function<WalkNext(WalkStep&)>;
 using PortVisitor = std::function<WalkNext(WalkStep&)>;
 
 // Visits every port of the accepted adapters (only those whose information was read, when the
-// spec asks for it); true when the visitor stopped the walk.
-bool WalkPorts(HostView& host, const WalkSpec& spec, WalkStep& step, const PortVisitor& visit);
+// query asks for it); true when the visitor stopped the walk.
+bool WalkPorts(HostView& host, const WalkQuery& query, WalkStep& step, const PortVisitor& visit);
 
 // Visits every function of the accepted adapters; true when the visitor stopped the walk (the
 // step then still holds the objects it stopped at).
-bool WalkFunctions(HostView& host, const WalkSpec& spec, WalkStep& step, const FunctionVisitor& visit);
+bool WalkFunctions(HostView& host, const WalkQuery& query, WalkStep& step, const FunctionVisitor& visit);
 
 // The device a function hands out through `get` (GetNdisDevice, GetFCoEDevice, GetISCSIDevice),
 // as its facade class; null when the function has none.

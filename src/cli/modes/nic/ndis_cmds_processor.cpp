@@ -31,8 +31,8 @@ constexpr kit::SubMode kSubModes[] = {
 };
 constexpr kit::ModeTable kTable = {kOwner, "NIC", kRows, kIdHelp, kUsages, "-s", kSubModes};
 
-constexpr kit::WalkSpec kListWalk = {kit::kNicWalkKinds, true, nullptr};
-constexpr kit::WalkSpec kResolverWalk = {kit::kNicWalkKinds, true, "NdisCmdsProcessor::GetNdisDeviceFromVmnicName"};
+constexpr kit::WalkQuery kListWalk = {kit::kNicWalkKinds, true, nullptr};
+constexpr kit::WalkQuery kResolverWalk = {kit::kNicWalkKinds, true, "NdisCmdsProcessor::GetNdisDeviceFromVmnicName"};
 
 }  // namespace
 

@@ -62,7 +62,7 @@ constexpr kit::SubMode kSubModes[] = {
 };
 constexpr kit::ModeTable kTable = {kOwner, "Port", kRows, kIdHelp, kUsages, "-s", kSubModes};
 
-constexpr kit::WalkSpec kListWalk = {kit::kNicWalkKinds, true, "PhysicalPortCmdsProcessor::CmdListCommon"};
+constexpr kit::WalkQuery kListWalk = {kit::kNicWalkKinds, true, "PhysicalPortCmdsProcessor::CmdListCommon"};
 
 constexpr std::uint32_t kHoxxKinds[] = {4, 5};
 constexpr std::uint32_t kNuxxKinds[] = {6};
@@ -111,9 +111,9 @@ std::uint32_t ResolvePort(const char* name, std::span<const std::uint32_t> kinds
     TraceLevel(4, "%s: Host is NULL", owner.c_str());
     return kCmdHostNotFound;
   }
-  const kit::WalkSpec spec = {kinds, true, owner.c_str()};
+  const kit::WalkQuery query = {kinds, true, owner.c_str()};
   kit::WalkStep step;
-  const bool found = kit::WalkFunctions(*host, spec, step, [&](kit::WalkStep& at) {
+  const bool found = kit::WalkFunctions(*host, query, step, [&](kit::WalkStep& at) {
     if (at.portInfo.domain_number != id.numbers[0] || at.portInfo.bus_number != id.numbers[1] ||
         at.portInfo.device_number != id.numbers[2]) {
       return kit::WalkNext::kNext;

@@ -29,53 +29,53 @@ const StatusTextTable& StatusTexts() {
 }
 
 std::uint32_t RunList(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
-                      const ListSpec& spec) {
-  TraceLevel(1, "%s::CmdListCommon: Entered", spec.owner);
+                      const ListQuery& query) {
+  TraceLevel(1, "%s::CmdListCommon: Entered", query.owner);
   if (!args.empty() && IsHelpWord(args[0]) != 0) {
-    TraceLevel(1, "%s::CmdListCommon: Invoking Help", spec.owner);
+    TraceLevel(1, "%s::CmdListCommon: Invoking Help", query.owner);
     return kCmdHelpRequested;
   }
   const auto host = kit::OpenHost();
   if (host == nullptr) {
-    TraceLevel(4, "%s::CmdListCommon: Host is NULL", spec.owner);
+    TraceLevel(4, "%s::CmdListCommon: Host is NULL", query.owner);
     return kCmdHostNotFound;
   }
   std::vector<std::string> ids;
-  spec.collect(*host, ids);
+  query.collect(*host, ids);
   std::vector<kit::FieldList> rows;
-  for (std::string& id : ids) rows.push_back({kit::StringField(spec.fieldName, std::move(id))});
-  kit::WriteListAnswer(mode, outputMode, spec.typeName, rows, spec.owner);
-  TraceLevel(1, "%s::CmdListCommon: Exiting", spec.owner);
+  for (std::string& id : ids) rows.push_back({kit::StringField(query.fieldName, std::move(id))});
+  kit::WriteListAnswer(mode, outputMode, query.typeName, rows, query.owner);
+  TraceLevel(1, "%s::CmdListCommon: Exiting", query.owner);
   return kCmdSuccess;
 }
 
 std::uint32_t RunGet(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
-                     const GetSpec& spec) {
-  const std::string owner = std::string(spec.answer.owner) + "::CmdGetCommon";
+                     const GetQuery& query) {
+  const std::string owner = std::string(query.answer.owner) + "::CmdGetCommon";
   TraceLevel(1, "%s: Entered", owner.c_str());
   if (!args.empty() && IsHelpWord(args[0]) != 0) {
     TraceLevel(1, "%s: Invoking Help", owner.c_str());
     return kCmdHelpRequested;
   }
   const std::string wanted = args.empty() ? "" : args[0];
-  if (!spec.valid(wanted)) {
+  if (!query.valid(wanted)) {
     TraceLevel(4, "%s: Invalid identifier %s", owner.c_str(), wanted.c_str());
-    kit::WriteGetFailure(mode, outputMode, spec.answer, kCmdInvalidParam);
+    kit::WriteGetFailure(mode, outputMode, query.answer, kCmdInvalidParam);
     return kCmdInvalidParam;
   }
   const auto host = kit::OpenHost();
   if (host == nullptr) {
     TraceLevel(4, "%s: Host is NULL", owner.c_str());
-    kit::WriteGetFailure(mode, outputMode, spec.answer, kCmdHostNotFound);
+    kit::WriteGetFailure(mode, outputMode, query.answer, kCmdHostNotFound);
     return kCmdHostNotFound;
   }
   kit::FieldList fields;
-  const std::uint32_t status = spec.find(*host, wanted, owner.c_str(), fields);
+  const std::uint32_t status = query.find(*host, wanted, owner.c_str(), fields);
   if (status == kCmdSuccess) {
-    kit::WriteGetSuccess(mode, outputMode, spec.answer, {fields});
+    kit::WriteGetSuccess(mode, outputMode, query.answer, {fields});
   } else {
     TraceLevel(1, "%s: Not found, status %u", owner.c_str(), status);
-    kit::WriteGetFailure(mode, outputMode, spec.answer, status);
+    kit::WriteGetFailure(mode, outputMode, query.answer, status);
   }
   TraceLevel(1, "%s: Exiting", owner.c_str());
   return status;

@@ -18,14 +18,14 @@
 
 namespace skelder::cli::storage {
 
-struct ListSpec {
+struct ListQuery {
   const char* owner;     // trace prefix, "FCoEVNPortCmdsProcessor"
   const char* typeName;  // "VNPortList"
   const char* fieldName; // "VNPorts"
   void (*collect)(kit::HostView& host, std::vector<std::string>& ids);
 };
 
-struct GetSpec {
+struct GetQuery {
   kit::GetAnswer answer;  // its owner is the trace prefix
   // Whether the typed identifier has the form (its keywords, its numbers).
   bool (*valid)(const std::string& word);
@@ -34,18 +34,18 @@ struct GetSpec {
 };
 
 std::uint32_t RunList(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
-                      const ListSpec& spec);
+                      const ListQuery& query);
 std::uint32_t RunGet(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
-                     const GetSpec& spec);
+                     const GetQuery& query);
 
 // The command bodies of the mode tables' rows.
-template <const ListSpec& Spec>
+template <const ListQuery& Query>
 std::uint32_t ListBody(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode) {
-  return RunList(mode, args, outputMode, Spec);
+  return RunList(mode, args, outputMode, Query);
 }
-template <const GetSpec& Spec>
+template <const GetQuery& Query>
 std::uint32_t GetBody(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode) {
-  return RunGet(mode, args, outputMode, Spec);
+  return RunGet(mode, args, outputMode, Query);
 }
 
 // An object a walk passes over, traced as "<owner>: <text>" when the walk has an owner (the

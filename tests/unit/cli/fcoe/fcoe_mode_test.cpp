@@ -17,8 +17,8 @@
 namespace skelder::cli {
 namespace {
 
-using storage::GetSpec;
-using storage::ListSpec;
+using storage::GetQuery;
+using storage::ListQuery;
 using testing::Bytes;
 using testing::ConsoleCapture;
 using testing::FakeTarget;
@@ -107,16 +107,16 @@ class FcoeModeTest : public testing::StorageHostTest {
     fabric_ = {{5, {v0, v1, v2}}, {6, {other}}};
     AddFcoeAdapter("A", {Port(2, 2), Port(3, 0)});
   }
-  std::string List(const ListSpec& spec, std::vector<std::string> args, std::uint32_t* status,
+  std::string List(const ListQuery& query, std::vector<std::string> args, std::uint32_t* status,
                    std::uint32_t output = kOutputText) {
     ConsoleCapture console;
-    *status = storage::RunList(*mode_, args, output, spec);
+    *status = storage::RunList(*mode_, args, output, query);
     return console.Take();
   }
-  std::string Get(const GetSpec& spec, std::vector<std::string> args, std::uint32_t* status,
+  std::string Get(const GetQuery& query, std::vector<std::string> args, std::uint32_t* status,
                   std::uint32_t output = kOutputText) {
     ConsoleCapture console;
-    *status = storage::RunGet(*mode_, args, output, spec);
+    *status = storage::RunGet(*mode_, args, output, query);
     return console.Take();
   }
   // The values of one field in a text answer, in order.
@@ -141,7 +141,7 @@ constexpr const char* kT10 = "VNPort_20-01-AB-00-00-00-00-07_Target_21-00-0A-0B-
 TEST_F(FcoeModeTest, ListsInWalkOrder) {
   TwoFunctions();
   struct Case {
-    const ListSpec& spec;
+    const ListQuery& query;
     const char* field;
     std::vector<std::string> ids;
   } cases[] = {
@@ -155,22 +155,22 @@ TEST_F(FcoeModeTest, ListsInWalkOrder) {
   };
   for (const Case& c : cases) {
     std::uint32_t status = 99;
-    const std::string text = List(c.spec, {"extra", "words"}, &status);
+    const std::string text = List(c.query, {"extra", "words"}, &status);
     EXPECT_EQ(status, kCmdSuccess);
     EXPECT_EQ(Values(text, c.field), c.ids) << text;
     EXPECT_EQ(text.substr(0, 53), kStars);
-    EXPECT_EQ(text.substr(53, std::string(c.spec.typeName).size() + 2), std::string(c.spec.typeName) + ":\n");
+    EXPECT_EQ(text.substr(53, std::string(c.query.typeName).size() + 2), std::string(c.query.typeName) + ":\n");
   }
 }
 
 TEST_F(FcoeModeTest, ListsOfAHelpWordOrWithoutHostWriteNothing) {
   TwoFunctions();
-  for (const ListSpec* spec : {&fcoe::kFcoeList, &fcoe::kVNPortList, &fcoe::kTargetList, &fcoe::kLunList}) {
+  for (const ListQuery* query : {&fcoe::kFcoeList, &fcoe::kVNPortList, &fcoe::kTargetList, &fcoe::kLunList}) {
     std::uint32_t status = 0;
-    EXPECT_EQ(List(*spec, {"?"}, &status), "");
+    EXPECT_EQ(List(*query, {"?"}, &status), "");
     EXPECT_EQ(status, kCmdHelpRequested);
     kit::SetNoHostForTesting(true);
-    EXPECT_EQ(List(*spec, {}, &status), "");
+    EXPECT_EQ(List(*query, {}, &status), "");
     EXPECT_EQ(status, kCmdHostNotFound);
     kit::SetNoHostForTesting(false);
   }
@@ -186,7 +186,7 @@ TEST_F(FcoeModeTest, GetsFindTheirIdentifiersAndRefuseOthers) {
   TwoFunctions();
   const std::string lun5 = std::string(kT10) + "_LUN_5";
   struct Case {
-    const GetSpec& spec;
+    const GetQuery& query;
     std::vector<std::string> args;
     std::uint32_t status;
   } cases[] = {
@@ -222,7 +222,7 @@ TEST_F(FcoeModeTest, GetsFindTheirIdentifiersAndRefuseOthers) {
   };
   for (const Case& c : cases) {
     std::uint32_t status = 99;
-    const std::string text = Get(c.spec, c.args, &status);
+    const std::string text = Get(c.query, c.args, &status);
     EXPECT_EQ(status, c.status) << ::testing::PrintToString(c.args);
     if (c.status == kCmdHelpRequested) {
       EXPECT_EQ(text, "");
@@ -233,8 +233,8 @@ TEST_F(FcoeModeTest, GetsFindTheirIdentifiersAndRefuseOthers) {
                                                                   : "Failed, Invalid parameter";
     EXPECT_EQ(Values(text, "Message"), std::vector<std::string>{message}) << text;
     if (c.status != kCmdSuccess) {
-      EXPECT_EQ(text, std::string(kStars) + c.spec.answer.typeName + ":\nMessage: " + message + "\n" +
-                          c.spec.answer.listField + ": " + kStars);
+      EXPECT_EQ(text, std::string(kStars) + c.query.answer.typeName + ":\nMessage: " + message + "\n" +
+                          c.query.answer.listField + ": " + kStars);
     }
   }
 }

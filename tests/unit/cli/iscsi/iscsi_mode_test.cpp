@@ -115,15 +115,15 @@ class IscsiModeTest : public testing::IscsiHostTest {
     iscsi_ = {{5, a}, {6, b}, {7, c}};
     AddIscsiAdapter("A", {Port(2, 0x02, 0x0a), Port(3, 0x02, 0x1234), Port(4, 0x04, 0x8084)});
   }
-  std::string List(const storage::ListSpec& spec, std::uint32_t* status, std::vector<std::string> args = {}) {
+  std::string List(const storage::ListQuery& query, std::uint32_t* status, std::vector<std::string> args = {}) {
     ConsoleCapture console;
-    *status = storage::RunList(*mode_, args, kOutputText, spec);
+    *status = storage::RunList(*mode_, args, kOutputText, query);
     return console.Take();
   }
-  std::string Get(const storage::GetSpec& spec, std::vector<std::string> args, std::uint32_t* status,
+  std::string Get(const storage::GetQuery& query, std::vector<std::string> args, std::uint32_t* status,
                   std::uint32_t output = kOutputText) {
     ConsoleCapture console;
-    *status = storage::RunGet(*mode_, args, output, spec);
+    *status = storage::RunGet(*mode_, args, output, query);
     return console.Take();
   }
   static std::vector<std::string> Values(const std::string& text, const std::string& field) {
@@ -148,7 +148,7 @@ TEST_F(IscsiModeTest, ListsInWalkOrder) {
   const std::string h = std::to_string(kHigh);
   const std::string h1 = std::to_string(kHigh + 1);
   struct Case {
-    const storage::ListSpec& spec;
+    const storage::ListQuery& query;
     const char* field;
     std::vector<std::string> ids;
   } cases[] = {
@@ -169,22 +169,22 @@ TEST_F(IscsiModeTest, ListsInWalkOrder) {
   };
   for (const Case& c : cases) {
     std::uint32_t status = 99;
-    const std::string text = List(c.spec, &status, {"word"});
+    const std::string text = List(c.query, &status, {"word"});
     EXPECT_EQ(status, kCmdSuccess);
     EXPECT_EQ(Values(text, c.field), c.ids) << text;
   }
 }
 
 TEST_F(IscsiModeTest, ListsOfAHelpWordOrWithoutHostWriteNothing) {
-  for (const storage::ListSpec* spec : {&iscsi::kIscsiList, &iscsi::kPortalList, &iscsi::kTargetList, &iscsi::kLunList}) {
+  for (const storage::ListQuery* query : {&iscsi::kIscsiList, &iscsi::kPortalList, &iscsi::kTargetList, &iscsi::kLunList}) {
     std::uint32_t status = 0;
-    EXPECT_EQ(List(*spec, &status, {"-h"}), "");
+    EXPECT_EQ(List(*query, &status, {"-h"}), "");
     EXPECT_EQ(status, kCmdHelpRequested);
     kit::SetNoHostForTesting(true);
-    EXPECT_EQ(List(*spec, &status), "");
+    EXPECT_EQ(List(*query, &status), "");
     kit::SetNoHostForTesting(false);
     EXPECT_EQ(status, kCmdHostNotFound);
-    EXPECT_EQ(List(*spec, &status), std::string(kStars) + kStars);
+    EXPECT_EQ(List(*query, &status), std::string(kStars) + kStars);
   }
 }
 
@@ -192,7 +192,7 @@ TEST_F(IscsiModeTest, GetStatuses) {
   ThreeFunctions();
   const std::string t = "Portal_10.0.0.1_Target_SID_" + std::to_string(kHigh);
   struct Case {
-    const storage::GetSpec& spec;
+    const storage::GetQuery& query;
     std::vector<std::string> args;
     std::uint32_t status;
   } cases[] = {
@@ -241,14 +241,14 @@ TEST_F(IscsiModeTest, GetStatuses) {
   };
   for (const Case& c : cases) {
     std::uint32_t status = 99;
-    const std::string text = Get(c.spec, c.args, &status);
+    const std::string text = Get(c.query, c.args, &status);
     EXPECT_EQ(status, c.status) << ::testing::PrintToString(c.args);
     if (c.status == kCmdHelpRequested) {
       EXPECT_EQ(text, "");
     }
     if (c.status != kCmdSuccess && c.status != kCmdHelpRequested) {
-      EXPECT_EQ(text, std::string(kStars) + c.spec.answer.typeName + ":\nMessage: " + c.spec.answer.texts.Text(c.status) +
-                          "\n" + c.spec.answer.listField + ": " + kStars);
+      EXPECT_EQ(text, std::string(kStars) + c.query.answer.typeName + ":\nMessage: " + c.query.answer.texts.Text(c.status) +
+                          "\n" + c.query.answer.listField + ": " + kStars);
     }
   }
 }
@@ -282,13 +282,13 @@ TEST_F(IscsiModeTest, LunStatusesOfEachMissingLevel) {
 }
 
 TEST_F(IscsiModeTest, GetsWithoutHost) {
-  for (const storage::GetSpec* spec : {&iscsi::kIscsiInfoGet, &iscsi::kPortalInfoGet, &iscsi::kLunInfoGet}) {
+  for (const storage::GetQuery* query : {&iscsi::kIscsiInfoGet, &iscsi::kPortalInfoGet, &iscsi::kLunInfoGet}) {
     kit::SetNoHostForTesting(true);
     std::uint32_t status = 0;
-    const std::string valid = spec == &iscsi::kIscsiInfoGet    ? "iSCSI_1"
-                              : spec == &iscsi::kPortalInfoGet ? "Portal_1"
+    const std::string valid = query == &iscsi::kIscsiInfoGet    ? "iSCSI_1"
+                              : query == &iscsi::kPortalInfoGet ? "Portal_1"
                                                                : "Portal_1.2.3.4_Target_SID_1_LUN_1";
-    const std::string text = Get(*spec, {valid}, &status);
+    const std::string text = Get(*query, {valid}, &status);
     kit::SetNoHostForTesting(false);
     EXPECT_EQ(status, kCmdHostNotFound);
     EXPECT_EQ(Values(text, "Message"), std::vector<std::string>{"Failed, Host not found"});
