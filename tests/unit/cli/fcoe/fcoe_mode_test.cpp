@@ -12,6 +12,7 @@
 #include "cli/modes/fcoe/fcoe_walk.h"
 #include "cli/modes/fcoe_cmds_processor.h"
 #include "console_capture.h"
+#include "text_fields.h"
 #include "fcoe_host.h"
 
 namespace skelder::cli {
@@ -21,6 +22,7 @@ using storage::GetQuery;
 using storage::ListQuery;
 using testing::Bytes;
 using testing::ConsoleCapture;
+using testing::FieldValues;
 using testing::FakeTarget;
 using testing::FakeVNPort;
 
@@ -119,17 +121,6 @@ class FcoeModeTest : public testing::StorageHostTest {
     *status = storage::RunGet(*mode_, args, output, query);
     return console.Take();
   }
-  // The values of one field in a text answer, in order.
-  static std::vector<std::string> Values(const std::string& text, const std::string& field) {
-    std::vector<std::string> out;
-    const std::string key = field + ": ";
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      if (at != 0 && text[at - 1] != '\n' && text[at - 1] != ' ') continue;
-      const std::size_t from = at + key.size();
-      out.push_back(text.substr(from, text.find('\n', from) - from));
-    }
-    return out;
-  }
 
   std::unique_ptr<FCoECmdsProcessor> mode_ = std::make_unique<FCoECmdsProcessor>(nullptr, "fcoe", "-t", "", 0, 0);
 };
@@ -157,7 +148,7 @@ TEST_F(FcoeModeTest, ListsInWalkOrder) {
     std::uint32_t status = 99;
     const std::string text = List(c.query, {"extra", "words"}, &status);
     EXPECT_EQ(status, kCmdSuccess);
-    EXPECT_EQ(Values(text, c.field), c.ids) << text;
+    EXPECT_EQ(FieldValues(text, c.field), c.ids) << text;
     EXPECT_EQ(text.substr(0, 53), kStars);
     EXPECT_EQ(text.substr(53, std::string(c.query.typeName).size() + 2), std::string(c.query.typeName) + ":\n");
   }
@@ -231,7 +222,7 @@ TEST_F(FcoeModeTest, GetsFindTheirIdentifiersAndRefuseOthers) {
     const std::string message = c.status == kCmdSuccess           ? "Success"
                                 : c.status == kCmdAdapterNotFound ? "Failed, Adapter not found"
                                                                   : "Failed, Invalid parameter";
-    EXPECT_EQ(Values(text, "Message"), std::vector<std::string>{message}) << text;
+    EXPECT_EQ(FieldValues(text, "Message"), std::vector<std::string>{message}) << text;
     if (c.status != kCmdSuccess) {
       EXPECT_EQ(text, std::string(kStars) + c.query.answer.typeName + ":\nMessage: " + message + "\n" +
                           c.query.answer.listField + ": " + kStars);
@@ -245,7 +236,7 @@ TEST_F(FcoeModeTest, GetsWithoutHost) {
   const std::string text = Get(fcoe::kVNPortInfoGet, {kVN07}, &status);
   kit::SetNoHostForTesting(false);
   EXPECT_EQ(status, kCmdHostNotFound);
-  EXPECT_EQ(Values(text, "Message"), std::vector<std::string>{"Failed, Host not found"});
+  EXPECT_EQ(FieldValues(text, "Message"), std::vector<std::string>{"Failed, Host not found"});
   // A wrong keyword is found before the host is asked for.
   kit::SetNoHostForTesting(true);
   Get(fcoe::kVNPortInfoGet, {"FCoE_1"}, &status);
@@ -284,9 +275,9 @@ TEST_F(FcoeModeTest, VNPortInformationIsTheFirstMatch) {
   text = Get(fcoe::kVNPortInfoGet, {kVN07}, &status, kOutputXml);
   EXPECT_NE(text.find("<field name=\"Port FCID\">\n<int>68103</int></field>"), std::string::npos) << text;
   text = Get(fcoe::kVNPortInfoGet, {kVN07}, &status);
-  EXPECT_EQ(Values(text, "Port Type"), std::vector<std::string>{"NPort"});
-  EXPECT_EQ(Values(text, "Port State"), std::vector<std::string>{"Up"});
-  EXPECT_EQ(Values(text, "Targets"),
+  EXPECT_EQ(FieldValues(text, "Port Type"), std::vector<std::string>{"NPort"});
+  EXPECT_EQ(FieldValues(text, "Port State"), std::vector<std::string>{"Up"});
+  EXPECT_EQ(FieldValues(text, "Targets"),
             std::vector<std::string>{std::string(kT10) + "," + kVN07 + "_Target_21-00-0A-0B-0C-0D-0E-11," + kVN07 +
                                      "_Target_21-00-0A-0B-0C-0D-0E-12,"});
 }
@@ -327,8 +318,8 @@ TEST_F(FcoeModeTest, TargetInformation) {
   } cases[] = {{"11", "Down", ""}, {"12", "Down", ""}};
   for (const Case& c : cases) {
     text = Get(fcoe::kTargetInfoGet, {std::string(kVN07) + "_Target_21-00-0A-0B-0C-0D-0E-" + c.last}, &status);
-    EXPECT_EQ(Values(text, "Port State"), std::vector<std::string>{c.state});
-    EXPECT_EQ(Values(text, "Luns"), std::vector<std::string>{c.luns});
+    EXPECT_EQ(FieldValues(text, "Port State"), std::vector<std::string>{c.state});
+    EXPECT_EQ(FieldValues(text, "Luns"), std::vector<std::string>{c.luns});
   }
 }
 
@@ -353,12 +344,12 @@ TEST_F(FcoeModeTest, VNPortPositionsEndWithTheDeviceEntries) {
   fabric_ = {{5, {VNPort(0x07, 0, 8), VNPort(0x08, 1, 8)}}};
   AddFcoeAdapter("A", {Port(2, 0xFFFFFFFFu)});
   std::uint32_t status = 99;
-  EXPECT_EQ(Values(List(fcoe::kVNPortList, {}, &status), "VNPorts"), (std::vector<std::string>{kVN07, kVN08}));
+  EXPECT_EQ(FieldValues(List(fcoe::kVNPortList, {}, &status), "VNPorts"), (std::vector<std::string>{kVN07, kVN08}));
   // NpivCount 0 visits position 0 alone.
   TearDown();
   fabric_ = {{5, {VNPort(0x07, 0, 8), VNPort(0x08, 1, 8)}}};
   AddFcoeAdapter("A", {Port(2, 0)});
-  EXPECT_EQ(Values(List(fcoe::kVNPortList, {}, &status), "VNPorts"), std::vector<std::string>{kVN07});
+  EXPECT_EQ(FieldValues(List(fcoe::kVNPortList, {}, &status), "VNPorts"), std::vector<std::string>{kVN07});
 }
 
 TEST_F(FcoeModeTest, IdentifierTextsAndKeywords) {

@@ -12,6 +12,7 @@
 #include "cli/modes/iscsi/iscsi_walk.h"
 #include "cli/modes/iscsi_cmds_processor.h"
 #include "console_capture.h"
+#include "text_fields.h"
 #include "iscsi_host.h"
 
 namespace skelder::cli {
@@ -19,6 +20,7 @@ namespace {
 
 using testing::Bytes;
 using testing::ConsoleCapture;
+using testing::FieldValues;
 using testing::FakeIscsiPort;
 
 constexpr const char* kStars = "****************************************************\n";
@@ -126,16 +128,6 @@ class IscsiModeTest : public testing::IscsiHostTest {
     *status = storage::RunGet(*mode_, args, output, query);
     return console.Take();
   }
-  static std::vector<std::string> Values(const std::string& text, const std::string& field) {
-    std::vector<std::string> out;
-    const std::string key = field + ": ";
-    for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-      if (at != 0 && text[at - 1] != '\n' && text[at - 1] != ' ') continue;
-      const std::size_t from = at + key.size();
-      out.push_back(text.substr(from, text.find('\n', from) - from));
-    }
-    return out;
-  }
 
   std::unique_ptr<ISCSICmdsProcessor> mode_ = std::make_unique<ISCSICmdsProcessor>(nullptr, "iscsi", "-t", "", 0, 0);
 };
@@ -171,7 +163,7 @@ TEST_F(IscsiModeTest, ListsInWalkOrder) {
     std::uint32_t status = 99;
     const std::string text = List(c.query, &status, {"word"});
     EXPECT_EQ(status, kCmdSuccess);
-    EXPECT_EQ(Values(text, c.field), c.ids) << text;
+    EXPECT_EQ(FieldValues(text, c.field), c.ids) << text;
   }
 }
 
@@ -274,7 +266,7 @@ TEST_F(IscsiModeTest, LunStatusesOfEachMissingLevel) {
   AddIscsiAdapter("A", {Port(2, 0x02, 0x0a), Port(3, 0x02, 0x1234)});
   const std::string text = Get(iscsi::kLunInfoGet, {t}, &status);
   EXPECT_EQ(status, kCmdLunNotFound);
-  EXPECT_EQ(Values(text, "Message"), std::vector<std::string>{"Failed, iSCSI LUN not found"});
+  EXPECT_EQ(FieldValues(text, "Message"), std::vector<std::string>{"Failed, iSCSI LUN not found"});
   // A portal without a device object.
   iscsi::IscsiPlace place;
   kit::FieldList fields;
@@ -291,7 +283,7 @@ TEST_F(IscsiModeTest, GetsWithoutHost) {
     const std::string text = Get(*query, {valid}, &status);
     kit::SetNoHostForTesting(false);
     EXPECT_EQ(status, kCmdHostNotFound);
-    EXPECT_EQ(Values(text, "Message"), std::vector<std::string>{"Failed, Host not found"});
+    EXPECT_EQ(FieldValues(text, "Message"), std::vector<std::string>{"Failed, Host not found"});
   }
 }
 
@@ -323,7 +315,7 @@ TEST_F(IscsiModeTest, FunctionInformation) {
                       "First Data Burst Length: 0\nError Recovery Level: 0\n"),
             std::string::npos)
       << text;
-  EXPECT_EQ(Values(text, "Device Id"), std::vector<std::string>{"0x8084"});
+  EXPECT_EQ(FieldValues(text, "Device Id"), std::vector<std::string>{"0x8084"});
 }
 
 TEST_F(IscsiModeTest, PortalAndTargetInformation) {
@@ -342,10 +334,10 @@ TEST_F(IscsiModeTest, PortalAndTargetInformation) {
   EXPECT_EQ(text, std::string(kStars) + "PortalInformation:\nMessage: Success\nPortalInfo: PortalInfoList:\n" +
                       "Portal IP Address: FE:80:00:00:00:00:00:00:00:00:00:00:00:00:00:01\nSessions: " + kStars);
   text = Get(iscsi::kPortalInfoGet, {"Portal_10.0.0.1"}, &status);
-  EXPECT_EQ(Values(text, "Session State"), (std::vector<std::string>{"Connected", "Unknown", "Logout"}));
-  EXPECT_EQ(Values(text, "Initiator Portal"),
+  EXPECT_EQ(FieldValues(text, "Session State"), (std::vector<std::string>{"Connected", "Unknown", "Logout"}));
+  EXPECT_EQ(FieldValues(text, "Initiator Portal"),
             (std::vector<std::string>{"10.0.0.1", "10.0.0.9", "FE:80:00:00:00:00:00:00:00:00:00:00:00:00:00:01"}));
-  EXPECT_EQ(Values(text, "Target Portal"), (std::vector<std::string>{"10.0.1.10", "10.0.1.11", "10.0.1.12"}));
+  EXPECT_EQ(FieldValues(text, "Target Portal"), (std::vector<std::string>{"10.0.1.10", "10.0.1.11", "10.0.1.12"}));
   // The third session of the device, its target found by name alone.
   iscsi_[5].targets.push_back(Target(9, "iqn.t2", {1, 2, 3, 4}, 0));
   TearDown();
