@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::uint32_t kBiosAreaSize = 0x100000;
 
-void ParseSmbios(ObjectReader& r, SmbiosSpec* s) {
+void ParseSmbios(ObjectReader& r, SmbiosDescription* s) {
   s->present = true;
   const std::string version = r.String("version", "2.8");
   unsigned major = 0;
@@ -43,7 +43,7 @@ void ParseSmbios(ObjectReader& r, SmbiosSpec* s) {
   r.Finish();
 }
 
-void ParseAcpi(ObjectReader& r, AcpiSpec* a) {
+void ParseAcpi(ObjectReader& r, AcpiDescription* a) {
   a->present = true;
   a->revision = r.U8("revision", a->revision);
   a->in_ebda = r.Bool("in_ebda", a->in_ebda);
@@ -63,7 +63,7 @@ void ParseAcpi(ObjectReader& r, AcpiSpec* a) {
   r.Finish();
 }
 
-void ParseAsf(ObjectReader& r, AsfSpec* a) {
+void ParseAsf(ObjectReader& r, AsfDescription* a) {
   a->present = true;
   a->revision = r.U8("revision", a->revision);
   a->creator_revision = r.U32("creator_revision", a->creator_revision);
@@ -72,7 +72,7 @@ void ParseAsf(ObjectReader& r, AsfSpec* a) {
   if (const nlohmann::json* list = r.Array("records")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader rr((*list)[i], r.PathOf("records") + "[" + std::to_string(i) + "]");
-      AsfRecordSpec rec;
+      AsfRecordDescription rec;
       rec.type = rr.U8("type");
       if (const nlohmann::json* data = rr.Value("data")) rec.data = ReadHexBytes(*data, rr.PathOf("data"));
       if (rr.Has("length")) rec.length = rr.U16("length");

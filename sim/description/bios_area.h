@@ -30,7 +30,7 @@ namespace skelder::sim {
 
 class ObjectReader;
 
-struct SmbiosSpec {
+struct SmbiosDescription {
   bool present = false;
   std::uint8_t major = 2;
   std::uint8_t minor = 8;
@@ -49,23 +49,23 @@ struct SmbiosSpec {
   std::optional<std::uint16_t> table_length;  // the entry point's table length
 };
 
-struct AsfRecordSpec {
+struct AsfRecordDescription {
   std::uint8_t type = 0;
   std::vector<std::uint8_t> data;  // after the 4-byte record header
   std::optional<std::uint16_t> length;
   std::optional<bool> last;  // default: the last record of the list
 };
 
-struct AsfSpec {
+struct AsfDescription {
   bool present = false;
   std::uint8_t revision = 0x20;
   std::uint32_t creator_revision = 0;
   std::string oem_id = "SIMOEM";
   std::optional<std::uint32_t> length;
-  std::vector<AsfRecordSpec> records;
+  std::vector<AsfRecordDescription> records;
 };
 
-struct AcpiSpec {
+struct AcpiDescription {
   bool present = false;
   std::uint8_t revision = 2;  // 2: the root pointer also names an extended table
   bool in_ebda = false;
@@ -77,9 +77,9 @@ struct AcpiSpec {
 
 struct BiosArea {
   bool present = false;
-  SmbiosSpec smbios;
-  AcpiSpec acpi;
-  AsfSpec asf;
+  SmbiosDescription smbios;
+  AcpiDescription acpi;
+  AsfDescription asf;
   std::vector<ImageDescription::Patch> patches;
 };
 

@@ -79,7 +79,7 @@ std::uint32_t ElementBytes(ObjectReader& r, const char* key, std::uint32_t fallb
   return n;
 }
 
-void ParsePublic(ObjectReader& r, PublicAreaSpec* p) {
+void ParsePublic(ObjectReader& r, PublicAreaDescription* p) {
   p->present = r.Bool("present", true);
   p->first_word = r.U32("first_word", 0);
   if (std::optional<ObjectReader> sizes = r.Object("element_bytes")) {
@@ -100,21 +100,21 @@ void ParsePublic(ObjectReader& r, PublicAreaSpec* p) {
 
 }  // namespace
 
-const PublicBlock* PublicAreaSpec::Port(std::uint32_t index) const {
+const PublicBlock* PublicAreaDescription::Port(std::uint32_t index) const {
   for (const PublicBlock& b : ports) {
     if (b.index == index) return &b;
   }
   return nullptr;
 }
 
-const PublicBlock* PublicAreaSpec::Function(std::uint32_t index) const {
+const PublicBlock* PublicAreaDescription::Function(std::uint32_t index) const {
   for (const PublicBlock& b : functions) {
     if (b.index == index) return &b;
   }
   return nullptr;
 }
 
-void ParseChip(ObjectReader& parent, ChipSpec* chip) {
+void ParseChip(ObjectReader& parent, ChipDescription* chip) {
   std::optional<ObjectReader> r = parent.Object("chip");
   if (!r) return;
   if (std::optional<ObjectReader> p = r->Object("public")) ParsePublic(*p, &chip->public_area);
@@ -122,7 +122,7 @@ void ParseChip(ObjectReader& parent, ChipSpec* chip) {
   if (const nlohmann::json* list = r->Array("fec")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader item((*list)[i], Index(r->PathOf("fec"), i));
-      FecCounterSpec f;
+      FecCounterDescription f;
       f.port = item.U32("port");
       if (f.port >= 4) item.Fail("port", "must be below 4");
       for (const char* kind : {"corrected", "uncorrected"}) {
@@ -142,7 +142,7 @@ void ParseChip(ObjectReader& parent, ChipSpec* chip) {
   if (const nlohmann::json* list = r->Array("lanes")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader item((*list)[i], Index(r->PathOf("lanes"), i));
-      LaneSpec l;
+      LaneDescription l;
       l.lane = item.U32("lane");
       if (l.lane >= 4) item.Fail("lane", "must be below 4");
       l.autoneg = item.U32("autoneg", 0);

@@ -45,7 +45,7 @@ struct PublicBlock {
   std::map<std::uint32_t, std::uint32_t> words;  // by byte offset
 };
 
-struct PublicAreaSpec {
+struct PublicAreaDescription {
   bool present = true;
   std::uint32_t first_word = 0;
   // Element sizes in bytes of the global, path, port and function sections.
@@ -61,31 +61,31 @@ struct PublicAreaSpec {
   const PublicBlock* Function(std::uint32_t index) const;
 };
 
-struct PhyUpgradeSpec {
+struct PhyUpgradeDescription {
   std::uint32_t in_progress_reads = 0;
   std::uint32_t result = 3;
 };
 
-struct FecCounterSpec {
+struct FecCounterDescription {
   std::uint32_t port = 0;
   std::uint32_t corrected[4] = {};
   std::uint32_t uncorrected[4] = {};
 };
 
-struct LaneSpec {
+struct LaneDescription {
   std::uint32_t lane = 0;
   std::uint32_t autoneg = 0;
   std::uint32_t forced = 0;
 };
 
-struct ChipSpec {
-  PublicAreaSpec public_area;
+struct ChipDescription {
+  PublicAreaDescription public_area;
   NvmCfg1Content live_cfg1;  // absent: the flash's NVM_CFG1
-  PhyUpgradeSpec phy_upgrade;
-  std::vector<FecCounterSpec> fec;
-  std::vector<LaneSpec> lanes;
+  PhyUpgradeDescription phy_upgrade;
+  std::vector<FecCounterDescription> fec;
+  std::vector<LaneDescription> lanes;
 };
 
-void ParseChip(ObjectReader& parent, ChipSpec* chip);
+void ParseChip(ObjectReader& parent, ChipDescription* chip);
 
 }  // namespace skelder::sim

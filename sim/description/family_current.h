@@ -51,7 +51,7 @@ struct CurrentFamilyAdapter {
   ImageDescription nvm;
   FlashDescription flash;
   // "chip": the public area, the live NVM_CFG1 copy, the external-PHY upgrade (current_chip.h).
-  ChipSpec chip;
+  ChipDescription chip;
   // DCBX buffers, self tests, published instance names (native_answers.h).
   NativeAnswers native_answers;
   // "options": the NVM configuration option store (commands 35 to 37); lasting writes in the

@@ -62,15 +62,15 @@ constexpr struct {
     {"status_stuck", ExtPhyFailure::kStatusStuck, Bit(ExtPhyKind::kSpiRom)},
 };
 
-void ParseExtPhys(ObjectReader& r, std::vector<ExtPhySpec>* phys) {
+void ParseExtPhys(ObjectReader& r, std::vector<ExtPhyDescription>* phys) {
   const nlohmann::json* list = r.Array("ext_phys");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], r.PathOf("ext_phys") + "[" + std::to_string(i) + "]");
-    ExtPhySpec phy;
+    ExtPhyDescription phy;
     phy.address = item.U32("address");
     if (phy.address > 31) item.Fail("address", "is not an MDIO port address (0 to 31)");
-    for (const ExtPhySpec& other : *phys) {
+    for (const ExtPhyDescription& other : *phys) {
       if (other.address == phy.address) item.Fail("address", "names a PHY described before");
     }
     const std::string kind = item.String("kind");

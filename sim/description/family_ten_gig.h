@@ -53,7 +53,7 @@ enum class ExtPhyFailure {
   kStatusStuck,         // spi_rom: the status register write never reports done
 };
 
-struct ExtPhySpec {
+struct ExtPhyDescription {
   std::uint32_t address = 0;  // "address": the MDIO port address (0 to 31)
   ExtPhyKind kind = ExtPhyKind::kSpiRom;
   ExtPhyFailure fails = ExtPhyFailure::kNone;
@@ -103,7 +103,7 @@ struct TenGigAdapter {
   // "ext_phys": [{"address": 5, "kind": "pzyb", "fails": "bad_crc"}]: behavioural PHYs; their
   // firmware lasts as the image "ext_phy<address>.bin". Registers of other addresses are the
   // plain "phy" registers above.
-  std::vector<ExtPhySpec> ext_phys;
+  std::vector<ExtPhyDescription> ext_phys;
   std::shared_ptr<ExtPhyBench> ext_phy_bench;  // made at the first access
   // "read_widths": {"0x7000": 2}: configuration and register reads of these offsets answer with
   // this width (1, 2, or any other value a faulty driver might give) instead of 4.

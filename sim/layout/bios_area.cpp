@@ -80,10 +80,10 @@ void TableHeader(Area& m, std::uint32_t at, const std::string& signature, std::u
   m.Le<std::uint32_t>(at + 32, creator_revision);
 }
 
-void LayOutAsf(const AsfSpec& asf, Area& m) {
+void LayOutAsf(const AsfDescription& asf, Area& m) {
   std::uint32_t pos = kAsf + kHeaderLength;
   for (std::size_t i = 0; i < asf.records.size(); ++i) {
-    const AsfRecordSpec& r = asf.records[i];
+    const AsfRecordDescription& r = asf.records[i];
     const bool last = r.last.value_or(i + 1 == asf.records.size());
     const auto length = static_cast<std::uint16_t>(r.length.value_or(static_cast<std::uint16_t>(4 + r.data.size())));
     m.Le<std::uint8_t>(pos, static_cast<std::uint8_t>(r.type | (last ? 0x80 : 0)));
@@ -97,7 +97,7 @@ void LayOutAsf(const AsfSpec& asf, Area& m) {
 }
 
 void LayOutAcpi(const BiosArea& bios, Area& m) {
-  const AcpiSpec& a = bios.acpi;
+  const AcpiDescription& a = bios.acpi;
   std::vector<std::uint32_t> entries;
   for (std::size_t i = 0; i < a.tables.size(); ++i) {
     const auto at = static_cast<std::uint32_t>(kOtherTables + 0x1000 * i);
@@ -158,7 +158,7 @@ std::vector<std::uint8_t> Structure(std::vector<std::uint8_t> formatted, Strings
   return formatted;
 }
 
-std::vector<std::vector<std::uint8_t>> SmbiosStructures(const SmbiosSpec& s) {
+std::vector<std::vector<std::uint8_t>> SmbiosStructures(const SmbiosDescription& s) {
   if (!s.structures.empty()) return s.structures;
   std::vector<std::vector<std::uint8_t>> out;
   Strings bs;
@@ -188,7 +188,7 @@ std::vector<std::vector<std::uint8_t>> SmbiosStructures(const SmbiosSpec& s) {
   return out;
 }
 
-void LayOutSmbios(const SmbiosSpec& s, Area& m) {
+void LayOutSmbios(const SmbiosDescription& s, Area& m) {
   std::vector<std::uint8_t> table;
   for (const std::vector<std::uint8_t>& st : SmbiosStructures(s)) table.insert(table.end(), st.begin(), st.end());
   m.Put(kSmbiosTable, table.data(), table.size());

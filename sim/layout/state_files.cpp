@@ -120,7 +120,7 @@ void LayOutState(const Host& host, HostWriter& out) {
       }
       out.Bytes("/sim/state/" + a->name + "/" + row.file, bytes);
     }
-    for (const ExtPhySpec& phy : a->ten_gig.ext_phys) {
+    for (const ExtPhyDescription& phy : a->ten_gig.ext_phys) {
       out.Bytes("/sim/state/" + a->name + "/" + ExtPhyImageName(phy.address),
                 std::vector<std::uint8_t>(ExtPhyImageSize(phy.kind), 0xFF));
     }

@@ -47,7 +47,7 @@ constexpr std::uint32_t kProgramResultAddress = 0xC3000010;
 constexpr std::uint32_t kRomChunk = 64;
 
 struct Phy {
-  const ExtPhySpec* spec = nullptr;
+  const ExtPhyDescription* described = nullptr;
   std::map<std::uint32_t, std::uint16_t> regs;  // written values, by device << 16 | register
   std::vector<std::uint8_t> image;              // the firmware as it lasts
   // 8051 messages.
@@ -70,7 +70,7 @@ struct Phy {
   std::uint32_t stream_at = 0;
   std::uint32_t stream_end = 0;
 
-  bool Fails(ExtPhyFailure f) const { return spec->fails == f; }
+  bool Fails(ExtPhyFailure f) const { return described->fails == f; }
   std::uint16_t Written(std::uint32_t key, std::uint16_t fallback) const {
     auto it = regs.find(key);
     return it != regs.end() ? it->second : fallback;
@@ -96,20 +96,20 @@ ExtPhyBench& BenchOf(Adapter& adapter) {
   return *adapter.ten_gig.ext_phy_bench;
 }
 
-const ExtPhySpec* SpecAt(const Adapter& adapter, std::uint32_t port_address) {
-  for (const ExtPhySpec& s : adapter.ten_gig.ext_phys) {
+const ExtPhyDescription* DescriptionAt(const Adapter& adapter, std::uint32_t port_address) {
+  for (const ExtPhyDescription& s : adapter.ten_gig.ext_phys) {
     if (s.address == port_address) return &s;
   }
   return nullptr;
 }
 
-Phy& PhyOf(SimContext& ctx, Adapter& adapter, ExtPhyBench& bench, const ExtPhySpec& spec) {
-  auto [it, made] = bench.phys.try_emplace(spec.address);
+Phy& PhyOf(SimContext& ctx, Adapter& adapter, ExtPhyBench& bench, const ExtPhyDescription& described) {
+  auto [it, made] = bench.phys.try_emplace(described.address);
   Phy& phy = it->second;
   if (made) {
-    phy.spec = &spec;
-    phy.image.assign(ExtPhyImageSize(spec.kind), 0xFF);
-    ctx.state.ReadImage(adapter.name, ExtPhyImageName(spec.address), 0, phy.image);
+    phy.described = &described;
+    phy.image.assign(ExtPhyImageSize(described.kind), 0xFF);
+    ctx.state.ReadImage(adapter.name, ExtPhyImageName(described.address), 0, phy.image);
   }
   return phy;
 }
@@ -117,7 +117,7 @@ Phy& PhyOf(SimContext& ctx, Adapter& adapter, ExtPhyBench& bench, const ExtPhySp
 void Keep(SimContext& ctx, const Adapter& adapter, const Phy& phy, std::size_t offset, std::size_t length) {
   if (offset >= phy.image.size()) return;
   length = std::min(length, phy.image.size() - offset);
-  WriteAdapterImage(ctx, adapter, ExtPhyImageName(phy.spec->address), offset,
+  WriteAdapterImage(ctx, adapter, ExtPhyImageName(phy.described->address), offset,
                     std::span<const std::uint8_t>(phy.image).subspan(offset, length));
 }
 
@@ -232,7 +232,7 @@ std::uint16_t BehaviourRead(const Adapter& adapter, Phy& phy, std::uint32_t word
     auto it = adapter.ten_gig.phy.words.find(word);
     return phy.Written(key, it != adapter.ten_gig.phy.words.end() ? static_cast<std::uint16_t>(it->second) : fallback);
   };
-  switch (phy.spec->kind) {
+  switch (phy.described->kind) {
     case ExtPhyKind::kSpiRom:
       if (key == kMessageOut) return phy.answer;
       if (key == kLasiStatus) return phy.answered ? 0x0004 : 0;
@@ -271,7 +271,7 @@ std::uint16_t BehaviourRead(const Adapter& adapter, Phy& phy, std::uint32_t word
 void BehaviourWrite(SimContext& ctx, const Adapter& adapter, Phy& phy, std::uint32_t word, std::uint16_t value) {
   const std::uint32_t key = word & 0x1FFFFF;
   phy.regs[key] = value;
-  switch (phy.spec->kind) {
+  switch (phy.described->kind) {
     case ExtPhyKind::kSpiRom:
       if (key == kMessageIn) Message(ctx, adapter, phy, value);
       break;
@@ -294,7 +294,7 @@ void BehaviourWrite(SimContext& ctx, const Adapter& adapter, Phy& phy, std::uint
       }
       if (key == kMailboxDataLow) {
         if (!phy.Fails(ExtPhyFailure::kNoAnswer)) phy.word_ready = true;
-        if (phy.streaming && phy.spec->kind == ExtPhyKind::kPzya) Append(phy);
+        if (phy.streaming && phy.described->kind == ExtPhyKind::kPzya) Append(phy);
       }
       if (key == kMailboxCommand) MailboxCommand(phy, value);
       if (key == kProcessorControl && value == 0x0040 && phy.stream_end > 0 && !phy.programmed) {
@@ -323,10 +323,10 @@ const char* CommandName(std::uint32_t magic) {
 }  // namespace
 
 bool Read(SimContext& ctx, Adapter& adapter, std::uint32_t word, std::uint16_t* value) {
-  if (const ExtPhySpec* spec = SpecAt(adapter, word >> 21 & 0x1F)) {
+  if (const ExtPhyDescription* described = DescriptionAt(adapter, word >> 21 & 0x1F)) {
     ExtPhyBench& bench = BenchOf(adapter);
     std::lock_guard<std::mutex> lock(bench.mutex);
-    *value = BehaviourRead(adapter, PhyOf(ctx, adapter, bench, *spec), word);
+    *value = BehaviourRead(adapter, PhyOf(ctx, adapter, bench, *described), word);
     return true;
   }
   nlohmann::json stored = ctx.state.Get(adapter.name, PlainKey(word));
@@ -341,10 +341,10 @@ bool Read(SimContext& ctx, Adapter& adapter, std::uint32_t word, std::uint16_t* 
 }
 
 bool Write(SimContext& ctx, Adapter& adapter, std::uint32_t word, std::uint16_t value) {
-  if (const ExtPhySpec* spec = SpecAt(adapter, word >> 21 & 0x1F)) {
+  if (const ExtPhyDescription* described = DescriptionAt(adapter, word >> 21 & 0x1F)) {
     ExtPhyBench& bench = BenchOf(adapter);
     std::lock_guard<std::mutex> lock(bench.mutex);
-    BehaviourWrite(ctx, adapter, PhyOf(ctx, adapter, bench, *spec), word, value);
+    BehaviourWrite(ctx, adapter, PhyOf(ctx, adapter, bench, *described), word, value);
     return true;
   }
   return ctx.state.Set(adapter.name, PlainKey(word), value);
@@ -361,9 +361,9 @@ void Command(SimContext& ctx, Adapter& adapter, const std::string& interface, st
   // The SPI flash PHYs take a download between the prepare and the complete command.
   ExtPhyBench& bench = BenchOf(adapter);
   std::lock_guard<std::mutex> lock(bench.mutex);
-  for (const ExtPhySpec& spec : adapter.ten_gig.ext_phys) {
-    if (spec.kind != ExtPhyKind::kSfx7101) continue;
-    Phy& phy = PhyOf(ctx, adapter, bench, spec);
+  for (const ExtPhyDescription& described : adapter.ten_gig.ext_phys) {
+    if (described.kind != ExtPhyKind::kSfx7101) continue;
+    Phy& phy = PhyOf(ctx, adapter, bench, described);
     phy.completed = complete;
     if (complete) Keep(ctx, adapter, phy, 0, phy.image.size());
   }

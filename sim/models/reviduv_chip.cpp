@@ -68,7 +68,7 @@ void PutWords(std::vector<std::uint8_t>& block, const std::map<std::uint32_t, st
 }
 
 void AddPublicArea(const Adapter& a, ChipMemory& m) {
-  const PublicAreaSpec& p = a.current.chip.public_area;
+  const PublicAreaDescription& p = a.current.chip.public_area;
   Region header{0xE00000 | kPublicPointer, std::vector<std::uint8_t>(28, 0)};
   PutU32(header.bytes.data(), 0, p.first_word);
   PutU32(header.bytes.data(), 12, Descriptor(kGlobalSection, p.global_bytes));
@@ -152,12 +152,12 @@ bool PhyUpgradeWord(SimContext& ctx, const Adapter& a, std::uint32_t* value) {
 }
 
 // The FEC counter and lane registers the description gives (reviduv_chip.h).
-bool CounterWord(const ChipSpec& chip, std::uint32_t address, std::uint32_t* value) {
+bool CounterWord(const ChipDescription& chip, std::uint32_t address, std::uint32_t* value) {
   constexpr std::uint32_t kLkaFireCode[2][4] = {{0x8000A8, 0x8000B8, 0x8000C0, 0x8000C4},
                                                 {0x8000C8, 0x8000D8, 0x8000E0, 0x8000E4}};
   constexpr std::uint32_t kLkaReedSolomon[2][4] = {{0x801408, 0x801808, 0x801C08, 0x802008},
                                                    {0x801410, 0x801810, 0x801C10, 0x802010}};
-  for (const FecCounterSpec& f : chip.fec) {
+  for (const FecCounterDescription& f : chip.fec) {
     const std::uint32_t lkp = kLkpFecBase + kLkpFecPortStride * f.port;
     for (std::uint32_t k = 0; k < 4; ++k) {
       if (address == lkp + 4 * k) return *value = f.corrected[k], true;
@@ -168,7 +168,7 @@ bool CounterWord(const ChipSpec& chip, std::uint32_t address, std::uint32_t* val
     if (address == kLkaReedSolomon[0][f.port]) return *value = f.corrected[1], true;
     if (address == kLkaReedSolomon[1][f.port]) return *value = f.uncorrected[1], true;
   }
-  for (const LaneSpec& l : chip.lanes) {
+  for (const LaneDescription& l : chip.lanes) {
     if (address == l.lane * kLaneStride + kLaneAutoneg) return *value = l.autoneg, true;
     if (address == l.lane * kLaneStride + kLaneForced) return *value = l.forced, true;
   }
@@ -214,9 +214,9 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
 }
 
 bool StartPhyUpgrade(SimContext& ctx, const Adapter& adapter) {
-  const PhyUpgradeSpec& spec = adapter.current.chip.phy_upgrade;
+  const PhyUpgradeDescription& described = adapter.current.chip.phy_upgrade;
   return ctx.state.Set(adapter.name, kPhyUpgradeKey,
-                       nlohmann::json::object({{"left", spec.in_progress_reads}, {"result", spec.result}}));
+                       nlohmann::json::object({{"left", described.in_progress_reads}, {"result", described.result}}));
 }
 
 bool RebootAdapter(SimContext& ctx, const Adapter& adapter) {

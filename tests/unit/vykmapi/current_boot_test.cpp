@@ -26,8 +26,8 @@ const std::string kBootCfg = R"({"words": {"600": ")" + std::to_string(kBootWord
     "functions": [{"function": 0, "boot_protocol": 4, "vlan": 100, "vlan_enabled": 1},
                   {"function": 1, "boot_protocol": 1}]})";
 
-CurrentSpec BootAdapter(const std::string& device = "0x8070") {
-  CurrentSpec s;
+CurrentDescription BootAdapter(const std::string& device = "0x8070") {
+  CurrentDescription s;
   s.device = device;
   s.cfg = kBootCfg;
   s.flash_extra = R"(, "images": [{"type": 10, "cfg": )" + kBootCfg +
@@ -37,19 +37,19 @@ CurrentSpec BootAdapter(const std::string& device = "0x8070") {
 
 class BootTest : public CurrentTest {
  protected:
-  void StartBoot(const CurrentSpec& spec = BootAdapter(), const std::string& faults = "") {
-    spec_ = spec;
-    Start(spec, faults);
-    rec_ = Rec(spec.Interface(0));
+  void StartBoot(const CurrentDescription& described = BootAdapter(), const std::string& faults = "") {
+    described_ = described;
+    Start(described, faults);
+    rec_ = Rec(described.Interface(0));
   }
   // The storage-function reference of function `fn` on the record's segment and bus (+ `bus_offset`).
   std::uint32_t Reference(std::uint32_t fn, std::uint32_t bus_offset = 0) const {
     return (rec_->pci_domain << 16) | ((rec_->pci_bus + bus_offset) << 8) | (rec_->pci_device << 3) | fn;
   }
-  std::vector<std::uint8_t> Cfg() const { return FlashCfg(spec_.name); }
+  std::vector<std::uint8_t> Cfg() const { return FlashCfg(described_.name); }
   static bool NothingStored() { return NvmRequests().empty(); }
 
-  CurrentSpec spec_;
+  CurrentDescription described_;
   AdapterRecord* rec_ = nullptr;
 };
 
@@ -198,9 +198,9 @@ TEST_F(BootTest, DcbxModeInTheImage) {
   EXPECT_EQ(GetNUXXDDcbNvramCfg(rec_, &bad), VYKMAPI_UNSUPPORTED_VERSION);
   EXPECT_TRUE(NothingStored());
   TearDown();
-  CurrentSpec spec = BootAdapter();
-  spec.flash_extra = R"(, "images": [{"type": 10, "cfg": {"dcbx_mode": 5}}])";
-  StartBoot(spec);
+  CurrentDescription described = BootAdapter();
+  described.flash_extra = R"(, "images": [{"type": 10, "cfg": {"dcbx_mode": 5}}])";
+  StartBoot(described);
   DcbNvramCfg got{1, 99};
   EXPECT_EQ(GetNUXXDDcbNvramCfg(rec_, &got), VYKMAPI_INVALID_PARAMETER);
   EXPECT_EQ(got.mode, 99u);
@@ -234,9 +234,9 @@ TEST_F(BootTest, StorageBootBlocks) {
   EXPECT_EQ(SetNUXXFcoeCfg(rec_, fcoe.data(), 128), VYKMAPI_INVALID_PARAMETER);
   EXPECT_EQ(SetNUXXFcoeCfg(rec_, fcoe.data(), 124), VYKMAPI_OK);
   TearDown();
-  CurrentSpec spec = BootAdapter();
-  spec.flash_extra = "";
-  StartBoot(spec);
+  CurrentDescription described = BootAdapter();
+  described.flash_extra = "";
+  StartBoot(described);
   EXPECT_EQ(GetNUXXIscsiCfg(rec_, nullptr, &length), VYKMAPI_READCONFIG) << "no such image";
   EXPECT_EQ(SetNUXXFcoeCfg(rec_, fcoe.data(), 124), VYKMAPI_READCONFIG);
 }
@@ -245,16 +245,16 @@ TEST_F(BootTest, StorageBootBlocks) {
 class LkpBootTest : public BootTest {
  protected:
   void StartLkp(const std::vector<LkpOption>& overrides = {}, const std::string& faults = "") {
-    CurrentSpec spec = BootAdapter("0x8170");
-    spec.current_extra = R"(, "options": )" + LkpOptionsJson(overrides);
-    StartBoot(spec, faults);
+    CurrentDescription described = BootAdapter("0x8170");
+    described.current_extra = R"(, "options": )" + LkpOptionsJson(overrides);
+    StartBoot(described, faults);
   }
 };
 
 TEST_F(LkpBootTest, ReadsTheOptionsInOneTransaction) {
   StartLkp({{59, 1, 1}, {63, 1, 1}, {61, 1, 4}, {62, 1, 1}, {31, 1, 5}, {23, 1, 1}, {69, 1, 3}, {132, 1, 42},
             {133, 1, 1}});
-  AdapterRecord* f1 = Rec(spec_.Interface(1));
+  AdapterRecord* f1 = Rec(described_.Interface(1));
   ZOT_PARAMS p = Params();
   ASSERT_EQ(GetLKAPrimeZotCfg(f1, &p), VYKMAPI_OK);
   EXPECT_EQ(p.option_rom_enabled, 1u);
@@ -352,7 +352,7 @@ TEST_F(LkpBootTest, TheFirstFailedWriteIsTheAnswer) {
 
 TEST_F(LkpBootTest, DcbxModeIsOneGlobalOption) {
   StartLkp({{26, 0, 2}});
-  AdapterRecord* f1 = Rec(spec_.Interface(1));
+  AdapterRecord* f1 = Rec(described_.Interface(1));
   DcbNvramCfg got{1, 99};
   ASSERT_EQ(GetLKPDcbNvramCfg(f1, &got), VYKMAPI_OK) << "read for entity 0 from any function";
   EXPECT_EQ(got.mode, 2u);

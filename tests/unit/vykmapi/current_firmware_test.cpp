@@ -41,8 +41,8 @@ constexpr const char* kChip = R"(, "chip": {
     "public": {"global": {"running_bundle": "0x1234"}, "ports": [{"port": 0, "ext_phy_version": "0x010203"}]},
     "live_cfg1": {"ports": [{"port": 0, "ext_phy": 1}]}})";
 
-CurrentSpec Listed(const std::string& cfg = kCachedCfg, const std::string& rom = kLegacyAndX64) {
-  CurrentSpec s;
+CurrentDescription Listed(const std::string& cfg = kCachedCfg, const std::string& rom = kLegacyAndX64) {
+  CurrentDescription s;
   s.firmware = "mfw 8.59.1.0 build";
   s.flash_extra = Images(cfg, rom);
   s.current_extra = kChip;
@@ -127,9 +127,9 @@ TEST_F(FirmwareTest, MagicWordAndDirectoryDecide) {
       {"no VPD image still answers 0", R"(, "images": [{"type": 10, "cfg": {}}])", "", VYKMAPI_OK},
   };
   for (const Case& c : cases) {
-    CurrentSpec spec = Listed();
-    spec.flash_extra += c.flash_keys;
-    Start(spec, c.faults);
+    CurrentDescription described = Listed();
+    described.flash_extra += c.flash_keys;
+    Start(described, c.faults);
     NUXX_FW_INFO info{};
     EXPECT_EQ(GetNUXXFwInfo(Rec("vmnic10"), &info), c.status) << c.what;
     ReadEx(5, c.status);
@@ -154,10 +154,10 @@ TEST_F(FirmwareTest, TheRunningFirmwareAndTheExternalPhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CurrentSpec spec = Listed();
-    spec.firmware = c.firmware;
-    spec.current_extra = c.chip;
-    Start(spec);
+    CurrentDescription described = Listed();
+    described.firmware = c.firmware;
+    described.current_extra = c.chip;
+    Start(described);
     NUXX_FW_INFO_EX info{};
     info.version = 2;
     std::strcpy(info.mfw_ver, "kept");
@@ -174,12 +174,12 @@ TEST_F(FirmwareTest, TheRunningFirmwareAndTheExternalPhy) {
 }
 
 TEST_F(FirmwareTest, LkpEditionReadsBundleAndManufacturingAsOptions) {
-  CurrentSpec spec = Listed();
-  spec.device = "0x8170";
-  spec.current_extra = std::string(kChip) + R"(, "options": [
+  CurrentDescription described = Listed();
+  described.device = "0x8170";
+  described.current_extra = std::string(kChip) + R"(, "options": [
       {"id": 107, "length": 4, "value": "0x00090201"}, {"id": 89, "length": 4, "value": 12},
       {"id": 90, "length": 4, "value": 1800000000}, {"id": 9, "length": 1, "value": 1}])";
-  Start(spec);
+  Start(described);
   NUXX_FW_INFO_EX info = ReadEx(5);
   EXPECT_STREQ(info.yzb_ver, "9.2.1");
   EXPECT_EQ(info.mfg_kit_version, 12u);
@@ -193,7 +193,7 @@ TEST_F(FirmwareTest, LkpEditionReadsBundleAndManufacturingAsOptions) {
   TearDown();
 
   // Options that cannot be read: logged, the rest is filled.
-  Start(spec, R"({"on": "lka", "request": "command.35", "driver_status": 1})");
+  Start(described, R"({"on": "lka", "request": "command.35", "driver_status": 1})");
   info = ReadEx(5);
   EXPECT_STREQ(info.yzb_ver, "");
   EXPECT_EQ(info.mfg_kit_version, 0u);
@@ -230,9 +230,9 @@ TEST_F(FirmwareTest, OptionRomTexts) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CurrentSpec spec = Listed("{}", c.rom);
-    spec.flash_extra += c.patches;
-    Start(spec);
+    CurrentDescription described = Listed("{}", c.rom);
+    described.flash_extra += c.patches;
+    Start(described);
     EXPECT_EQ(RomText(), c.text);
     TearDown();
   }
@@ -282,10 +282,10 @@ TEST_F(FirmwareTest, DamagedOrUncacheableDriversGiveAnEmptyText) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CurrentSpec spec = Listed("{}", c.rom);
-    spec.flash_extra += c.patches;
-    if (!c.chip.empty()) spec.current_extra = c.chip;
-    Start(spec, c.faults);
+    CurrentDescription described = Listed("{}", c.rom);
+    described.flash_extra += c.patches;
+    if (!c.chip.empty()) described.current_extra = c.chip;
+    Start(described, c.faults);
     EXPECT_EQ(RomText(), "");
     EXPECT_EQ(WordAt(FlashCfg("lka"), kCfgEfiVersion), 0u) << "nothing cached";
     TearDown();

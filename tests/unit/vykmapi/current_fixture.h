@@ -16,7 +16,7 @@
 
 namespace skelder::testing {
 
-struct CurrentSpec {
+struct CurrentDescription {
   std::string name = "lka";
   std::string device = "0x8070";  // Lka; 0x1634 Wkb, 0x8170 Lkp
   std::string subsystem_vendor = "0x1c5b";
@@ -35,7 +35,7 @@ struct CurrentSpec {
   std::string Interface(int function) const { return "vmnic" + std::to_string(first_interface + function); }
 };
 
-inline std::string CurrentAdapterJson(const CurrentSpec& s) {
+inline std::string CurrentAdapterJson(const CurrentDescription& s) {
   std::string ports;
   for (int p = 0; p < s.ports; ++p) {
     std::string fns;
@@ -61,13 +61,13 @@ inline std::string CurrentAdapterJson(const CurrentSpec& s) {
 class CurrentTest : public EntriesTest {
  protected:
   // Lays out the host of these adapters (and any further adapter JSON), initialises the library.
-  void Start(const std::vector<CurrentSpec>& adapters, const std::string& faults = "", const std::string& more = "") {
+  void Start(const std::vector<CurrentDescription>& adapters, const std::string& faults = "", const std::string& more = "") {
     std::string json;
-    for (const CurrentSpec& a : adapters) json += (json.empty() ? "" : ",\n") + CurrentAdapterJson(a);
+    for (const CurrentDescription& a : adapters) json += (json.empty() ? "" : ",\n") + CurrentAdapterJson(a);
     if (!more.empty()) json += ",\n" + more;
     Start(json, faults);
   }
-  void Start(const CurrentSpec& a, const std::string& faults = "") { Start(std::vector<CurrentSpec>{a}, faults); }
+  void Start(const CurrentDescription& a, const std::string& faults = "") { Start(std::vector<CurrentDescription>{a}, faults); }
   // Any host's adapters; the journal starts afresh once the library is initialised.
   void Start(const std::string& adapters, const std::string& faults = "") {
     EntriesTest::Start(adapters, faults);

@@ -35,9 +35,9 @@ std::uint32_t PortWord(const McpPublicData& pub, std::uint32_t port, std::uint32
 }
 
 TEST_F(CurrentTest, PortCountByPortModeAndThePortNumber) {
-  CurrentSpec spec;
-  spec.functions_per_port = 2;
-  Start(spec);
+  CurrentDescription described;
+  described.functions_per_port = 2;
+  Start(described);
   AdapterRecord* rec = Rec("vmnic13");  // function 3
   struct Case {
     std::uint32_t mode;
@@ -58,15 +58,15 @@ TEST_F(CurrentTest, PortCountByPortModeAndThePortNumber) {
 }
 
 TEST_F(CurrentTest, FunctionFiveOfAFourPortAdapterUsesPortOnesArea) {
-  CurrentSpec spec;
-  spec.ports = 4;
-  spec.functions_per_port = 2;
-  spec.cfg = R"({"port_mode": 4, "ports": [{"port": 1, "shutdown": true}]})";
-  spec.current_extra = R"(, "chip": {"live_cfg1": {"port_mode": 4, "ports": [
+  CurrentDescription described;
+  described.ports = 4;
+  described.functions_per_port = 2;
+  described.cfg = R"({"port_mode": 4, "ports": [{"port": 1, "shutdown": true}]})";
+  described.current_extra = R"(, "chip": {"live_cfg1": {"port_mode": 4, "ports": [
        {"port": 0, "speed_cap": "0x11", "link": "0x00000001", "phy_cfg": 16, "ext_phy": "0x0301"},
        {"port": 1, "speed_cap": "0x4c", "driver_speed": 5, "mfw_speed": 0, "fec_autoneg": 3, "vantix": 1}]},
      "public": {"ports": [{"port": 1, "link_status": "0x07", "words": {"0x214": "0x0207"}}]}})";
-  Start(spec);
+  Start(described);
   AdapterRecord* rec = Rec("vmnic15");
   ASSERT_EQ(rec->function_no, 5u);
   ASSERT_EQ(UpdateNuxxAdapterInfo(rec), 0u);
@@ -110,9 +110,9 @@ TEST_F(CurrentTest, LinkSettingsDecodeByEdition) {
       {"0x8070", (2u << 17) | (8u << 7) | 8, 0, ~0u, ~0u, {0, 0}, {1, 2}},
   };
   for (const Case& c : cases) {
-    CurrentSpec spec;
-    spec.device = c.device;
-    Start(spec);
+    CurrentDescription described;
+    described.device = c.device;
+    Start(described);
     AdapterRecord* rec = Rec("vmnic10");
     SetLiveCfg("lka", Cfg1With({{584, c.link}, {588, c.phy}}));
     ASSERT_EQ(Identify(rec).status, 0u);
@@ -128,9 +128,9 @@ TEST_F(CurrentTest, LinkSettingsDecodeByEdition) {
 }
 
 TEST_F(CurrentTest, OemModeLkpSpeedMaskAndTheLayoutTest) {
-  CurrentSpec spec;
-  spec.device = "0x8170";
-  Start(spec);
+  CurrentDescription described;
+  described.device = "0x8170";
+  Start(described);
   AdapterRecord* rec = Rec("vmnic10");
   struct Case {
     std::uint32_t mf_mode, oem_mode;
@@ -146,12 +146,12 @@ TEST_F(CurrentTest, OemModeLkpSpeedMaskAndTheLayoutTest) {
 }
 
 TEST_F(CurrentTest, ShortPublicElementsCopyOnlyTheirBytes) {
-  CurrentSpec spec;
-  spec.current_extra = R"(, "chip": {"public": {"element_bytes": {"global": 28, "port": 600, "function": 52},
+  CurrentDescription described;
+  described.current_extra = R"(, "chip": {"public": {"element_bytes": {"global": 28, "port": 600, "function": 52},
        "global": {"max_ports": 2, "words": {"0x18": "0x08300000"}},
        "ports": [{"port": 0, "words": {"0x254": 7}}, {"port": 1, "words": {"0x4": "0x11", "0x214": 3}}],
        "functions": [{"function": 1, "mac": "02:0e:1e:00:00:11"}]}})";
-  Start(spec);
+  Start(described);
   Identified id = Identify(Rec("vmnic10"));
   ASSERT_EQ(id.status, 0u);
   EXPECT_TRUE(id.reads.Complete());
@@ -185,12 +185,12 @@ TEST_F(CurrentTest, OnlyTheIdentifyRegisterReadFailsIdentification) {
       {"live NVM_CFG1 word", 0xE28000 + 580, false},
   };
   for (const Case& c : cases) {
-    CurrentSpec spec;
-    spec.cfg = R"({"port_mode": 4})";
+    CurrentDescription described;
+    described.cfg = R"({"port_mode": 4})";
     char fault[160];
     std::snprintf(fault, sizeof fault, R"({"on": "lka", "request": "command.3", "address": "0x%x", "driver_status": 1})",
                   c.address);
-    Start(spec, fault);
+    Start(described, fault);
     AdapterRecord* rec = Rec("vmnic10");
     rec->port_number = 5;
     Identified id = Identify(rec);
@@ -208,9 +208,9 @@ TEST_F(CurrentTest, OnlyTheIdentifyRegisterReadFailsIdentification) {
 }
 
 TEST_F(CurrentTest, PublicPortWordReadsAndTheirFailures) {
-  CurrentSpec spec;
-  spec.current_extra = R"(, "chip": {"public": {"ports": [{"port": 1, "words": {"0x218": 42}}]}})";
-  Start(spec, R"({"on": "lka", "request": "command.3", "address": "0xe22e8c", "driver_status": 1})");
+  CurrentDescription described;
+  described.current_extra = R"(, "chip": {"public": {"ports": [{"port": 1, "words": {"0x218": 42}}]}})";
+  Start(described, R"({"on": "lka", "request": "command.3", "address": "0xe22e8c", "driver_status": 1})");
   AdapterRecord* rec = Rec("vmnic10");
   std::uint32_t value = 99;
   // 0xE22E8C = port section + 3208 + 0x204: its read fails.
@@ -219,23 +219,23 @@ TEST_F(CurrentTest, PublicPortWordReadsAndTheirFailures) {
   EXPECT_EQ(read_public_port_word(rec, 1, 0x218, &value), 0u);
   EXPECT_EQ(value, 42u);
   TearDown();
-  spec.current_extra = R"(, "chip": {"public": {"present": false}})";
-  Start(spec);
+  described.current_extra = R"(, "chip": {"public": {"present": false}})";
+  Start(described);
   value = 99;
   EXPECT_EQ(read_public_port_word(Rec("vmnic10"), 0, 4, &value), VYKMAPI_READ_REGISTER_FAILED);
   EXPECT_EQ(value, 0u);
 }
 
 TEST_F(CurrentTest, FlashSizeCodesNvmFunctionIndexAndWakeOnLan) {
-  CurrentSpec spec;
-  spec.current_extra = R"(, "registers": {"0xe0642c": "0xf8", "0x9760": 1})";
-  CurrentSpec wkb;
+  CurrentDescription described;
+  described.current_extra = R"(, "registers": {"0xe0642c": "0xf8", "0x9760": 1})";
+  CurrentDescription wkb;
   wkb.name = "wkb";
   wkb.device = "0x1634";
   wkb.bus = 0x60;
   wkb.first_interface = 20;
   wkb.current_extra = R"(, "registers": {"0xe0642c": 7})";
-  Start({spec, wkb});
+  Start({described, wkb});
   AdapterRecord* lka = Rec("vmnic10");
   AdapterRecord* w = Rec("vmnic20");
   std::uint32_t size = 0;
@@ -277,11 +277,11 @@ TEST_F(CurrentTest, SelfTestWrapperByInstanceKind) {
 }
 
 TEST_F(CurrentTest, AdapterQueriesShowThePortCountAndSpeeds) {
-  CurrentSpec spec;
-  spec.cfg = R"({"port_mode": 2})";
-  spec.current_extra = R"(, "chip": {"live_cfg1": {"port_mode": 2, "ports": [{"port": 0, "speed_cap": "0x48",
+  CurrentDescription described;
+  described.cfg = R"({"port_mode": 2})";
+  described.current_extra = R"(, "chip": {"live_cfg1": {"port_mode": 2, "ports": [{"port": 0, "speed_cap": "0x48",
       "driver_speed": 6, "mfw_speed": 7, "fec_forced": 2, "shutdown": true}]}})";
-  Start(spec);
+  Start(described);
   const std::uint32_t h = H("vmnic10");
   VYK_PLOR_ADAPTER_INFO_EX plor{};
   plor.version = 11;

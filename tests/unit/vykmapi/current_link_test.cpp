@@ -19,9 +19,9 @@ constexpr std::uint32_t kUp25G = 0x10050371;
 constexpr std::uint32_t kDownWithSpeed = 0x0BE00006;
 
 // Port 1 of a dual-port adapter of `device` with the given link status word and port words.
-CurrentSpec LinkAdapter(const std::string& device, std::uint32_t link_status, const std::string& transceiver = "0x0300",
+CurrentDescription LinkAdapter(const std::string& device, std::uint32_t link_status, const std::string& transceiver = "0x0300",
                         const std::string& chip_extra = "") {
-  CurrentSpec s;
+  CurrentDescription s;
   s.device = device;
   s.cfg = R"({"port_mode": 12, "lane_map": 16})";  // lane 2 serves port 1
   s.current_extra = R"(, "chip": {"public": {"global": {"temperature": 47},
@@ -35,24 +35,24 @@ CurrentSpec LinkAdapter(const std::string& device, std::uint32_t link_status, co
 
 class LinkTest : public CurrentTest {
  protected:
-  LinkDataBlock Link(const CurrentSpec& spec, std::uint32_t expected = VYKMAPI_OK) {
+  LinkDataBlock Link(const CurrentDescription& described, std::uint32_t expected = VYKMAPI_OK) {
     LinkDataBlock block{};
     for (std::uint64_t& s : block.slot) s = 0x5A5A;  // slots not filled stay as they were
-    EXPECT_EQ(get_link_data(Rec(spec.Interface(1)), &block), expected);
+    EXPECT_EQ(get_link_data(Rec(described.Interface(1)), &block), expected);
     return block;
   }
 };
 
 TEST_F(LinkTest, TemperatureFromTheGlobalBlock) {
-  const CurrentSpec spec = LinkAdapter("0x8070", kUp25G);
-  Start(spec);
-  AdapterRecord* rec = Rec(spec.Interface(1));
+  const CurrentDescription described = LinkAdapter("0x8070", kUp25G);
+  Start(described);
+  AdapterRecord* rec = Rec(described.Interface(1));
   rec->temperature = 0;
   ASSERT_EQ(get_curr_temperature_jvd(rec), VYKMAPI_OK);
   EXPECT_EQ(rec->temperature, 47u);
   TearDown();
-  Start(spec, R"({"on": "lka", "request": "command.3", "address": "0x9778", "driver_status": 1})");
-  rec = Rec(spec.Interface(1));
+  Start(described, R"({"on": "lka", "request": "command.3", "address": "0x9778", "driver_status": 1})");
+  rec = Rec(described.Interface(1));
   rec->temperature = 5;
   EXPECT_NE(get_curr_temperature_jvd(rec), VYKMAPI_OK);
   EXPECT_EQ(rec->temperature, 5u) << "left as it was when the port cannot be identified";
@@ -74,10 +74,10 @@ TEST_F(LinkTest, FecModeAndCountersByEdition) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const CurrentSpec spec = LinkAdapter(c.device, c.status);
-    Start(spec);
+    const CurrentDescription described = LinkAdapter(c.device, c.status);
+    Start(described);
     std::uint32_t mode = 99, corrected = 7, uncorrected = 7;
-    EXPECT_EQ(get_fec_data(Rec(spec.Interface(1)), &mode, &corrected, &uncorrected), VYKMAPI_OK);
+    EXPECT_EQ(get_fec_data(Rec(described.Interface(1)), &mode, &corrected, &uncorrected), VYKMAPI_OK);
     EXPECT_EQ(mode, c.mode);
     EXPECT_EQ(corrected, c.corrected);
     EXPECT_EQ(uncorrected, c.uncorrected);
@@ -86,17 +86,17 @@ TEST_F(LinkTest, FecModeAndCountersByEdition) {
 }
 
 TEST_F(LinkTest, AFailedCounterReadIsTheAnswerOnLka) {
-  const CurrentSpec spec = LinkAdapter("0x8070", kUp25G);
-  Start(spec, R"({"on": "lka", "request": "command.3", "address": "0x801810", "driver_status": 1})");
+  const CurrentDescription described = LinkAdapter("0x8070", kUp25G);
+  Start(described, R"({"on": "lka", "request": "command.3", "address": "0x801810", "driver_status": 1})");
   std::uint32_t mode = 0, corrected = 0, uncorrected = 0;
-  EXPECT_NE(get_fec_data(Rec(spec.Interface(1)), &mode, &corrected, &uncorrected), VYKMAPI_OK);
+  EXPECT_NE(get_fec_data(Rec(described.Interface(1)), &mode, &corrected, &uncorrected), VYKMAPI_OK);
   EXPECT_EQ(corrected, 22u);
 }
 
 TEST_F(LinkTest, LinkUpSlots) {
-  const CurrentSpec spec = LinkAdapter("0x8070", kUp25G);
-  Start(spec);
-  const LinkDataBlock b = Link(spec);
+  const CurrentDescription described = LinkAdapter("0x8070", kUp25G);
+  Start(described);
+  const LinkDataBlock b = Link(described);
   EXPECT_EQ(b.slot[0], 10u) << "port mode 12";
   EXPECT_EQ(b.slot[1], 1u);
   EXPECT_EQ(b.slot[2], 0x5A5Au);
@@ -116,9 +116,9 @@ TEST_F(LinkTest, LinkUpSlots) {
 }
 
 TEST_F(LinkTest, LinkDownWithSpeedBitsAndAutonegOff) {
-  const CurrentSpec spec = LinkAdapter("0x8070", kDownWithSpeed, "0x2800");
-  Start(spec);
-  const LinkDataBlock b = Link(spec);
+  const CurrentDescription described = LinkAdapter("0x8070", kDownWithSpeed, "0x2800");
+  Start(described);
+  const LinkDataBlock b = Link(described);
   EXPECT_EQ(b.slot[1], 0u);
   EXPECT_EQ(b.slot[5], 0u) << "no speed while down";
   EXPECT_EQ(b.slot[7], 0u) << "no flow control while down";
@@ -144,9 +144,9 @@ TEST_F(LinkTest, FlowControlAndModuleCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
-    const CurrentSpec spec = LinkAdapter("0x8070", c.status, c.module);
-    Start(spec);
-    const LinkDataBlock b = Link(spec);
+    const CurrentDescription described = LinkAdapter("0x8070", c.status, c.module);
+    Start(described);
+    const LinkDataBlock b = Link(described);
     EXPECT_EQ(b.slot[7], c.flow);
     EXPECT_EQ(b.slot[6], c.module_slot);
     EXPECT_EQ(b.slot[9], c.autoneg);
@@ -155,13 +155,13 @@ TEST_F(LinkTest, FlowControlAndModuleCodes) {
 }
 
 TEST_F(LinkTest, TheLkpLaneSlotByAutoneg) {
-  CurrentSpec spec = LinkAdapter("0x8170", kUp25G);
-  Start(spec);
-  EXPECT_EQ(Link(spec).slot[22], 0xBu) << "lane 2's auto-negotiation register";
+  CurrentDescription described = LinkAdapter("0x8170", kUp25G);
+  Start(described);
+  EXPECT_EQ(Link(described).slot[22], 0xBu) << "lane 2's auto-negotiation register";
   TearDown();
-  spec = LinkAdapter("0x8170", kDownWithSpeed);
-  Start(spec);
-  EXPECT_EQ(Link(spec).slot[22], 0x5u) << "lane 2's forced register";
+  described = LinkAdapter("0x8170", kDownWithSpeed);
+  Start(described);
+  EXPECT_EQ(Link(described).slot[22], 0x5u) << "lane 2's forced register";
 }
 
 TEST_F(LinkTest, MasterLaneByEdition) {
@@ -189,10 +189,10 @@ TEST_F(LinkTest, ChipModeFromThePortMode) {
   } cases[] = {{0, 0}, {3, 3}, {4, 5}, {5, 6}, {8, 14}, {11, 12}, {13, 13}, {14, 9}, {15, 11}, {16, 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.port_mode);
-    CurrentSpec spec = LinkAdapter("0x8070", kUp25G);
-    spec.cfg = R"({"port_mode": )" + std::to_string(c.port_mode) + "}";
-    Start(spec);
-    EXPECT_EQ(Link(spec).slot[0], c.chip_mode);
+    CurrentDescription described = LinkAdapter("0x8070", kUp25G);
+    described.cfg = R"({"port_mode": )" + std::to_string(c.port_mode) + "}";
+    Start(described);
+    EXPECT_EQ(Link(described).slot[0], c.chip_mode);
     TearDown();
   }
 }

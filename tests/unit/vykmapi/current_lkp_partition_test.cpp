@@ -29,10 +29,10 @@ std::vector<LkpOption> Partitioned() {
 class LkpPartitionTest : public CurrentTest {
  protected:
   void StartLkp(const std::vector<LkpOption>& options = Partitioned(), const std::string& faults = "") {
-    spec_.device = "0x8170";
-    spec_.current_extra = R"(, "options": )" + LkpOptionsJson(options);
-    Start(spec_, faults);
-    rec_ = Rec(spec_.Interface(0));
+    described_.device = "0x8170";
+    described_.current_extra = R"(, "options": )" + LkpOptionsJson(options);
+    Start(described_, faults);
+    rec_ = Rec(described_.Interface(0));
   }
   NUXX_NIC_PART_CFG Read(std::uint32_t version = 8) {
     NUXX_NIC_PART_CFG cfg{};
@@ -48,7 +48,7 @@ class LkpPartitionTest : public CurrentTest {
     return w;
   }
 
-  CurrentSpec spec_;
+  CurrentDescription described_;
   AdapterRecord* rec_ = nullptr;
 };
 
@@ -114,7 +114,7 @@ TEST_F(LkpPartitionTest, AMaximumBandwidthChangeAppliesAtOnce) {
   EXPECT_EQ(SetLKPNicPartCfg(rec_, &cfg), VYKMAPI_OK);
   EXPECT_EQ(Writes(), (std::vector<OptionRequest>{{37, 96, 1, 0x1E, 60, 0}})) << "one option";
   NativeBandwidth bw{};
-  ASSERT_EQ(vyk_native_get_npar_bw(spec_.Interface(1).c_str(), &bw), 0u);
+  ASSERT_EQ(vyk_native_get_npar_bw(described_.Interface(1).c_str(), &bw), 0u);
   EXPECT_EQ(bw.maximum, 60u) << "the running function took it";
   EXPECT_EQ(Read().func[1].max_bw, 60);
   // The same record again changes nothing.
@@ -191,14 +191,14 @@ TEST_F(LkpPartitionTest, TheWriterRefusesWithoutTheChipsConfiguration) {
 TEST_F(LkpPartitionTest, SriovOfAnyFunction) {
   StartLkp({{70, 0, 1}, {74, 1, 24}});
   std::uint32_t enabled = 9, vfs = 0;
-  ASSERT_EQ(GetSRIOVforSFLKP(Rec(spec_.Interface(1)), &enabled, &vfs), VYKMAPI_OK);
+  ASSERT_EQ(GetSRIOVforSFLKP(Rec(described_.Interface(1)), &enabled, &vfs), VYKMAPI_OK);
   EXPECT_EQ(enabled, 1u) << "the global option, read for entity 0";
   EXPECT_EQ(vfs, 24u);
   const std::vector<OptionRequest> sent = OptionRequests();
   EXPECT_NE(std::find(sent.begin(), sent.end(), OptionRequest{36, 70, 0, 0x12, 0, 0}), sent.end());
   // What SR-IOV's setter writes reads back.
-  ASSERT_EQ(SetLKPSRIOVforSF(Rec(spec_.Interface(1)), 0, 16), VYKMAPI_REBOOT_REQUIRED);
-  ASSERT_EQ(GetSRIOVforSFLKP(Rec(spec_.Interface(1)), &enabled, &vfs), VYKMAPI_OK);
+  ASSERT_EQ(SetLKPSRIOVforSF(Rec(described_.Interface(1)), 0, 16), VYKMAPI_REBOOT_REQUIRED);
+  ASSERT_EQ(GetSRIOVforSFLKP(Rec(described_.Interface(1)), &enabled, &vfs), VYKMAPI_OK);
   EXPECT_EQ(enabled, 0u);
   EXPECT_EQ(vfs, 16u);
   TearDown();

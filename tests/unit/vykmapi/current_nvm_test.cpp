@@ -49,9 +49,9 @@ class CurrentNvmTest : public CurrentTest {
  protected:
   // Starts a flash whose two copies are as given (the flash keys follow the NVM_CFG1 image).
   void StartFlash(const std::string& flash_extra, const std::string& faults = "") {
-    CurrentSpec spec;
-    spec.flash_extra = flash_extra;
-    Start(spec, faults);
+    CurrentDescription described;
+    described.flash_extra = flash_extra;
+    Start(described, faults);
     sim::Journal().Clear();
   }
   static const char* Name() { return "vmnic10"; }
@@ -238,9 +238,9 @@ TEST_F(CurrentNvmTest, ExternalPhyWriteIsDecidedByTheUpgradeState) {
   };
   SetExtPhyPollLimitForTesting(10);
   for (const Case& c : cases) {
-    CurrentSpec spec;
-    spec.current_extra = R"(, "chip": {)" + c.chip + "}";
-    Start(spec, c.faults);
+    CurrentDescription described;
+    described.current_extra = R"(, "chip": {)" + c.chip + "}";
+    Start(described, c.faults);
     AdapterRecord rec = *Rec("vmnic10");
     if (c.faults.empty()) {
       ASSERT_EQ(secure_nvm_upgrade_begin(Name(), 2), 0u);

@@ -22,12 +22,12 @@ class OptionsTest : public CurrentTest {
  protected:
   void StartEdition(const std::string& device, const std::string& driver, const std::string& extra = "",
                     const std::string& faults = "") {
-    CurrentSpec spec;
-    spec.device = device;
-    spec.driver = driver;
-    spec.cfg = kImageCfg;
-    spec.current_extra = kOptions + extra;
-    Start(spec, faults);
+    CurrentDescription described;
+    described.device = device;
+    described.driver = driver;
+    described.cfg = kImageCfg;
+    described.current_extra = kOptions + extra;
+    Start(described, faults);
     handle_ = H("vmnic10");
     ASSERT_EQ(VykmapiInitDiag(handle_), VYKMAPI_OK);
     sim::Journal().Clear();

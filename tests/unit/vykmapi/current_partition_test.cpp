@@ -17,8 +17,8 @@ namespace {
 constexpr const char* kPorts =
     R"([{"port": 0, "flow_control": 1, "mac": "02:00:00:00:aa:00"}, {"port": 1, "flow_control": 6}])";
 
-CurrentSpec Partitioned(const std::string& device = "0x8070", const std::string& ports = kPorts) {
-  CurrentSpec s;
+CurrentDescription Partitioned(const std::string& device = "0x8070", const std::string& ports = kPorts) {
+  CurrentDescription s;
   s.device = device;
   s.functions_per_port = 4;
   s.cfg = R"({"mf_mode": 3, "capabilities": 31, "sriov": true, "ports": )" + ports + R"(,
@@ -39,9 +39,9 @@ CurrentSpec Partitioned(const std::string& device = "0x8070", const std::string&
 
 class PartitionTest : public CurrentTest {
  protected:
-  void StartPartitioned(const CurrentSpec& spec = Partitioned(), const std::string& faults = "") {
-    Start(spec, faults);
-    rec_ = Rec(spec.Interface(0));
+  void StartPartitioned(const CurrentDescription& described = Partitioned(), const std::string& faults = "") {
+    Start(described, faults);
+    rec_ = Rec(described.Interface(0));
   }
   NUXX_NIC_PART_CFG Read(std::uint32_t version = 8) {
     NUXX_NIC_PART_CFG cfg{};
@@ -89,7 +89,7 @@ TEST_F(PartitionTest, ReadsTheRecordFromTheImage) {
 }
 
 TEST_F(PartitionTest, CapabilityRulesByBoardAndPortCount) {
-  CurrentSpec quad = Partitioned();
+  CurrentDescription quad = Partitioned();
   const auto& board = product::kQuadPortSkuBoards[0];
   char subsystem[16];
   std::snprintf(subsystem, sizeof subsystem, "0x%04x", board.subsystem_id);
@@ -116,10 +116,10 @@ TEST_F(PartitionTest, CapabilityRulesByBoardAndPortCount) {
     std::uint32_t function4;
   } boards[] = {{"0x1634", 0x0111, 2 | 16 | 4}, {"0x1634", product::kWkbIwarpSubsystemIds[0], 2 | 16 | 32 | 4}, {"0x8170", 0x0121, 0}};
   for (const Board& b : boards) {
-    CurrentSpec spec = Partitioned(b.device);
+    CurrentDescription described = Partitioned(b.device);
     std::snprintf(subsystem, sizeof subsystem, "0x%04x", b.subsystem);
-    spec.subsystem = subsystem;
-    StartPartitioned(spec);
+    described.subsystem = subsystem;
+    StartPartitioned(described);
     EXPECT_EQ(GetAdjustedFuncCap(rec_, 4, 0, 31), b.function4) << b.device << " " << b.subsystem;
     TearDown();
   }
@@ -136,9 +136,9 @@ TEST_F(PartitionTest, UnknownVersionsAndModes) {
     EXPECT_TRUE(NothingStored());
   }
   TearDown();
-  CurrentSpec spec = Partitioned();
-  spec.cfg = R"({"mf_mode": 6})";
-  StartPartitioned(spec);
+  CurrentDescription described = Partitioned();
+  described.cfg = R"({"mf_mode": 6})";
+  StartPartitioned(described);
   NUXX_NIC_PART_CFG cfg{};
   cfg.version = 8;
   EXPECT_EQ(GetNUXXNicPartCfg(rec_, &cfg), VYKMAPI_NOT_SUPPORTED_NIC);
@@ -198,8 +198,8 @@ TEST_F(PartitionTest, RefusalsStoreNothing) {
 }
 
 TEST_F(PartitionTest, VfsAreRefusedWithThisPhyConfiguration) {
-  CurrentSpec spec = Partitioned("0x8070", R"([{"port": 0, "flow_control": 1}, {"port": 1, "phy_cfg": "0x000c0000"}])");
-  StartPartitioned(spec);
+  CurrentDescription described = Partitioned("0x8070", R"([{"port": 0, "flow_control": 1}, {"port": 1, "phy_cfg": "0x000c0000"}])");
+  StartPartitioned(described);
   NUXX_NIC_PART_CFG cfg = Read();
   cfg.func[3].pf_allocation = 8;  // port 1
   EXPECT_EQ(SetNUXXNicPartCfg(rec_, &cfg), VYKMAPI_INVALID_PARAMETER);
@@ -335,13 +335,13 @@ TEST_F(PartitionTest, TkmoOnItsBoards) {
     if (tkmo == nullptr && (e.flags & product::kFamilyLka) != 0) tkmo = &e;
   }
   ASSERT_NE(tkmo, nullptr);
-  CurrentSpec spec = Partitioned();
+  CurrentDescription described = Partitioned();
   char id[16];
   std::snprintf(id, sizeof id, "0x%04x", tkmo->device_id);
-  spec.device = id;
+  described.device = id;
   std::snprintf(id, sizeof id, "0x%04x", tkmo->subsystem_id);
-  spec.subsystem = id;
-  StartPartitioned(spec);
+  described.subsystem = id;
+  StartPartitioned(described);
   NUXX_NIC_PART_CFG cfg = Read();
   cfg.mode_flags = 4;
   ASSERT_EQ(SetNUXXNicPartCfg(rec_, &cfg), VYKMAPI_REBOOT_REQUIRED);
@@ -362,10 +362,10 @@ TEST_F(PartitionTest, WritersRefuseWhatTheChipCannotTellThem) {
       {"public area unreadable", "", R"({"on": "lka", "request": "command.3", "address": "0xe21000", "driver_status": 1})", 98},
   };
   for (const Case& c : cases) {
-    CurrentSpec spec = Partitioned();
-    spec.current_extra = R"(, "chip": {"live_cfg1": {"mf_mode": 3, "capabilities": 31)" +
+    CurrentDescription described = Partitioned();
+    described.current_extra = R"(, "chip": {"live_cfg1": {"mf_mode": 3, "capabilities": 31)" +
                          (c.live.empty() ? std::string() : ", " + c.live) + "}}";
-    StartPartitioned(spec, c.faults);
+    StartPartitioned(described, c.faults);
     NUXX_NIC_PART_CFG cfg{};
     cfg.version = 8;
     if (c.faults.empty()) {
@@ -386,9 +386,9 @@ TEST_F(PartitionTest, WritersRefuseWhatTheChipCannotTellThem) {
 }
 
 TEST_F(PartitionTest, SriovInTheImage) {
-  CurrentSpec spec = Partitioned();
-  StartPartitioned(spec);
-  AdapterRecord* f1 = Rec(spec.Interface(1));
+  CurrentDescription described = Partitioned();
+  StartPartitioned(described);
+  AdapterRecord* f1 = Rec(described.Interface(1));
   std::uint32_t enabled = 9, vfs = 9;
   ASSERT_EQ(GetSRIOVforSFNUXX(f1, &enabled, &vfs), VYKMAPI_OK);
   EXPECT_EQ(enabled, 1u);
@@ -399,7 +399,7 @@ TEST_F(PartitionTest, SriovInTheImage) {
   EXPECT_EQ(enabled, 0u);
   EXPECT_EQ(vfs, 127u);
   // Through the entries: diagnostic mode is taken for the call.
-  const std::uint32_t h = H(spec.Interface(0).c_str());
+  const std::uint32_t h = H(described.Interface(0).c_str());
   EXPECT_EQ(VykmapiSetSRIOVforSF(h, 1, 24), VYKMAPI_REBOOT_REQUIRED);
   ASSERT_EQ(VykmapiGetSRIOVforSF(h, &enabled, &vfs), VYKMAPI_OK);
   EXPECT_EQ(enabled, 1u);
@@ -407,9 +407,9 @@ TEST_F(PartitionTest, SriovInTheImage) {
   TearDown();
 
   // A function whose NVM index would lie beyond the sixteen (device 2, function 1: 17).
-  spec.pci_device = 2;
-  StartPartitioned(spec);
-  f1 = Rec(spec.Interface(1));
+  described.pci_device = 2;
+  StartPartitioned(described);
+  f1 = Rec(described.Interface(1));
   EXPECT_EQ(GetSRIOVforSFNUXX(f1, &enabled, &vfs), VYKMAPI_INVALID_PARAMETER);
   sim::Journal().Clear();
   EXPECT_EQ(SetNUXXSRIOVforSF(f1, 1, 8), VYKMAPI_INVALID_PARAMETER);
@@ -417,20 +417,20 @@ TEST_F(PartitionTest, SriovInTheImage) {
 }
 
 TEST_F(PartitionTest, LkpSriovThroughTheDriversOptions) {
-  CurrentSpec spec = Partitioned("0x8170");
-  spec.current_extra = R"(, "options": [{"id": 74, "entity": 1, "length": 1, "value": 0}, {"id": 70, "length": 1, "value": 0}])";
-  StartPartitioned(spec);
-  AdapterRecord* f1 = Rec(spec.Interface(1));
+  CurrentDescription described = Partitioned("0x8170");
+  described.current_extra = R"(, "options": [{"id": 74, "entity": 1, "length": 1, "value": 0}, {"id": 70, "length": 1, "value": 0}])";
+  StartPartitioned(described);
+  AdapterRecord* f1 = Rec(described.Interface(1));
   EXPECT_EQ(SetLKPSRIOVforSF(f1, 1, 128), VYKMAPI_INVALID_PARAMETER);
   EXPECT_TRUE(OptionRequests().empty());
   EXPECT_EQ(SetLKPSRIOVforSF(f1, 1, 16), VYKMAPI_REBOOT_REQUIRED);
   EXPECT_EQ(OptionRequests(), (std::vector<OptionRequest>{{37, 74, 1, 0x1E, 16, 0}, {37, 70, 0, 0x1E, 1, 0}}));
   // The driver keeps them.
   std::uint32_t value = 0;
-  ASSERT_EQ(vyk_native_get_nvm_cfg_option(spec.Interface(1).c_str(), 74, 0x1E, 1, 0, &value), 0u);
+  ASSERT_EQ(vyk_native_get_nvm_cfg_option(described.Interface(1).c_str(), 74, 0x1E, 1, 0, &value), 0u);
   EXPECT_EQ(value, 16u);
   sim::Journal().Clear();
-  EXPECT_EQ(SetLKPSRIOVforSF(Rec(spec.Interface(2)), 1, 8), 5u) << "no option 74 for function 2: the driver refuses";
+  EXPECT_EQ(SetLKPSRIOVforSF(Rec(described.Interface(2)), 1, 8), 5u) << "no option 74 for function 2: the driver refuses";
   EXPECT_EQ(OptionRequests().size(), 1u);
 }
 

@@ -24,8 +24,8 @@ std::string Page(std::uint8_t first, bool diagnostics) {
 }
 
 // A four-port adapter, two functions a port; the module of port 2 has diagnostics, port 0's not.
-CurrentSpec FourPorts() {
-  CurrentSpec s;
+CurrentDescription FourPorts() {
+  CurrentDescription s;
   s.ports = 4;
   s.functions_per_port = 2;
   s.cfg = R"({"port_mode": 4})";
@@ -52,10 +52,10 @@ class TransceiverTest : public CurrentTest {
 };
 
 TEST_F(TransceiverTest, PagesAndModuleStatusByVersion) {
-  const CurrentSpec spec = FourPorts();
-  Start(spec);
+  const CurrentDescription described = FourPorts();
+  Start(described);
   // Function 6 lies on port 2 (6 mod 4): its module has diagnostics, so both pages are read.
-  DECODED_SFP_DATA d = Read(spec.Interface(6), 2);
+  DECODED_SFP_DATA d = Read(described.Interface(6), 2);
   EXPECT_EQ(d.a0[0], 0x0D);
   EXPECT_EQ(d.a0[92], 0x68);
   EXPECT_EQ(d.a0[255], 0xEE);
@@ -64,20 +64,20 @@ TEST_F(TransceiverTest, PagesAndModuleStatusByVersion) {
   EXPECT_EQ(d.module_status, 0x01000101u) << "inserted, transmitter disabled, no reset, receive loss";
 
   // Port 0's module has no diagnostics: page A2h stays as the caller left it.
-  d = Read(spec.Interface(4), 1);
+  d = Read(described.Interface(4), 1);
   EXPECT_EQ(d.a0[0], 0x03);
   EXPECT_EQ(d.a2[0], 0);
   EXPECT_EQ(d.a2[255], 0);
   EXPECT_EQ(d.module_status, 0u) << "version 1 has no module status";
 
   // An empty cage: zero pages; the module reads not inserted, with receive loss.
-  d = Read(spec.Interface(1), 2);
+  d = Read(described.Interface(1), 2);
   EXPECT_EQ(d.a0[255], 0);
   EXPECT_EQ(d.module_status, 0x01000000u);
 }
 
 TEST_F(TransceiverTest, RefusalsAndFailedReads) {
-  const CurrentSpec spec = FourPorts();
+  const CurrentDescription described = FourPorts();
   struct Case {
     const char* what;
     std::string faults;
@@ -99,8 +99,8 @@ TEST_F(TransceiverTest, RefusalsAndFailedReads) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Start(spec, c.faults);
-    DECODED_SFP_DATA d = Read(spec.Interface(6), c.version, c.status);
+    Start(described, c.faults);
+    DECODED_SFP_DATA d = Read(described.Interface(6), c.version, c.status);
     EXPECT_EQ(d.module_status, c.module_status);
     EXPECT_EQ(d.a0[0], c.a0);
     if (c.status == VYKMAPI_UNSUPPORTED_VERSION) {
@@ -108,17 +108,17 @@ TEST_F(TransceiverTest, RefusalsAndFailedReads) {
     }
     TearDown();
   }
-  Start(spec);
-  EXPECT_EQ(JVD_SFP_Decode_Cmd(Rec(spec.Interface(0)), nullptr), VYKMAPI_BUFSHORT);
-  EXPECT_EQ(JVD_SFP_Decode_Cmd_internal(Rec(spec.Interface(0)), nullptr), VYKMAPI_BUFSHORT);
+  Start(described);
+  EXPECT_EQ(JVD_SFP_Decode_Cmd(Rec(described.Interface(0)), nullptr), VYKMAPI_BUFSHORT);
+  EXPECT_EQ(JVD_SFP_Decode_Cmd_internal(Rec(described.Interface(0)), nullptr), VYKMAPI_BUFSHORT);
 }
 
 TEST_F(TransceiverTest, TheEntryAnswersForTheCurrentFamilyOnly) {
-  const CurrentSpec spec = FourPorts();
-  Start(spec);
+  const CurrentDescription described = FourPorts();
+  Start(described);
   DECODED_SFP_DATA d{};
   d.version = 2;
-  EXPECT_EQ(VykmapiGetDecodedSFPData(Rec(spec.Interface(2))->handle, &d), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiGetDecodedSFPData(Rec(described.Interface(2))->handle, &d), VYKMAPI_OK);
   EXPECT_EQ(d.a0[0], 0x0D);
   EXPECT_EQ(VykmapiGetDecodedSFPData(0xFFFF, &d), VYKMAPI_INVALID_HANDLE);
 }

@@ -54,7 +54,7 @@ TEST_F(ConnectionTest, CapacityBoundsTheNameList) {
 }
 
 TEST_F(ConnectionTest, NameInBothTablesIsTheTenGigDrivers) {
-  HostSpec setup;
+  HostDescription setup;
   setup.ten_gig_extra = R"(, "instance_names": {"vmnic6": "vmnic4"})";
   Start(setup);
   EXPECT_EQ(Listed(), (std::vector<std::string>{"vmnic4", "vmnic5", "vmnic4"}));
@@ -68,7 +68,7 @@ TEST_F(ConnectionTest, NameInBothTablesIsTheTenGigDrivers) {
 
 TEST_F(ConnectionTest, FullLengthInstanceNameIsKeptWhole) {
   const std::string name = "abcdefghijklmnopqrstuvwxyz012345";  // 32 characters, no terminator on the wire
-  HostSpec setup;
+  HostDescription setup;
   setup.ten_gig_extra = R"(, "instance_names": {"vmnic6": ")" + name + R"("})";
   Start(setup);
   EXPECT_EQ(Listed().back(), name);
@@ -79,15 +79,15 @@ TEST_F(ConnectionTest, FullLengthInstanceNameIsKeptWhole) {
 TEST_F(ConnectionTest, AbsentOrFailingFamilyHasNoInstances) {
   struct Case {
     const char* what;
-    HostSpec setup;
+    HostDescription setup;
     std::vector<std::string> listed;
   } cases[] = {
-      {"no 10G driver", HostSpec().WithoutTenGig(), {"vmnic4", "vmnic5"}},
-      {"no current-family driver", HostSpec().WithoutCurrent(), {"vmnic6"}},
-      {"no native driver", HostSpec().WithoutTenGig().WithoutCurrent(), {}},
-      {"10G connection fails to open", HostSpec().Faults(R"([{"on": "DORV", "request": "init", "rc": 5}])"), {"vmnic4", "vmnic5"}},
+      {"no 10G driver", HostDescription().WithoutTenGig(), {"vmnic4", "vmnic5"}},
+      {"no current-family driver", HostDescription().WithoutCurrent(), {"vmnic6"}},
+      {"no native driver", HostDescription().WithoutTenGig().WithoutCurrent(), {}},
+      {"10G connection fails to open", HostDescription().Faults(R"([{"on": "DORV", "request": "init", "rc": 5}])"), {"vmnic4", "vmnic5"}},
       {"current-family instance list fails",
-       HostSpec().Faults(R"([{"on": "reviduv", "request": "instances", "errno": "EIO"}])"), {"vmnic6"}},
+       HostDescription().Faults(R"([{"on": "reviduv", "request": "instances", "errno": "EIO"}])"), {"vmnic6"}},
   };
   for (Case& c : cases) {
     Start(c.setup);
@@ -158,14 +158,14 @@ TEST_F(ConnectionTest, InstanceCountIsHeldToTheListsSlots) {
 TEST_F(ConnectionTest, CloseDestroysOnlyOpenedConnections) {
   struct Case {
     const char* what;
-    HostSpec setup;
+    HostDescription setup;
     std::size_t destroyed;
   } cases[] = {
       {"both open", {}, 2},
-      {"10G connection never opened", HostSpec().Faults(R"([{"on": "DORV", "request": "init", "rc": 5}])"), 1},
-      {"10G driver absent", HostSpec().WithoutTenGig(), 1},
+      {"10G connection never opened", HostDescription().Faults(R"([{"on": "DORV", "request": "init", "rc": 5}])"), 1},
+      {"10G driver absent", HostDescription().WithoutTenGig(), 1},
       {"instance list failed (the connection is open)",
-       HostSpec().Faults(R"([{"on": "DORV", "request": "instances", "rc": 5}])"), 2},
+       HostDescription().Faults(R"([{"on": "DORV", "request": "instances", "rc": 5}])"), 2},
   };
   for (Case& c : cases) {
     Start(c.setup);

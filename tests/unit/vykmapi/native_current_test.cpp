@@ -29,7 +29,7 @@ TEST_F(CurrentFamilyTest, RegisterAndConfigurationReadStatuses) {
   };
   for (const Case& c : cases) {
     for (std::uint32_t command : {1u, 3u}) {
-      HostSpec setup;
+      HostDescription setup;
       if (!c.effect.empty()) setup.faults = Faults("command." + std::to_string(command), c.effect);
       Start(setup);
       std::uint32_t value = 0xDEADBEEF;
@@ -85,7 +85,7 @@ TEST_F(CurrentFamilyTest, MacReaderWritesNoMoreThanTheBufferHolds) {
 }
 
 TEST_F(CurrentFamilyTest, TextsAreCutAndTerminated) {
-  HostSpec setup;
+  HostDescription setup;
   Start(setup);
   struct Case {
     std::uint32_t size;
@@ -140,7 +140,7 @@ TEST_F(CurrentFamilyTest, FailingNvmPieceEndsTheRead) {
       {"failed call", Faults("callback.23", R"("errno": "EIO", "skip": 1)")},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     std::vector<std::uint8_t> buffer(4100, 0xEE);
@@ -174,7 +174,7 @@ TEST_F(CurrentFamilyTest, UpgradeCommandStatuses) {
   };
   const std::uint8_t data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     if (!c.effect.empty()) {
       bool whole_call = c.effect.find("errno") != std::string::npos;
       bool after_begin = whole_call && c.command != "begin";
@@ -262,7 +262,7 @@ TEST_F(CurrentFamilyTest, DcbxFailures) {
       {Faults("command.11", R"("driver_status": 5)"), kNativeOk, kNativeDriverError},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     std::uint32_t size = 77, read = 77;
@@ -302,7 +302,7 @@ TEST_F(CurrentFamilyTest, DriverStatusFailsCommandsThatLeftItUnread) {
        [] { std::uint64_t c[24]; return vyk_native_get_ext_stats("vmnic4", c, 24); }, kNativeRefused},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     EXPECT_EQ(c.call(), c.status) << c.what;
@@ -311,7 +311,7 @@ TEST_F(CurrentFamilyTest, DriverStatusFailsCommandsThatLeftItUnread) {
 }
 
 TEST_F(CurrentFamilyTest, SelfTestsAndLed) {
-  HostSpec setup;
+  HostDescription setup;
   setup.current_extra = R"(, "self_test_failures": [4])";
   Start(setup);
   EXPECT_EQ(reviduv_self_test("vmnic4", 1), kNativeOk);
@@ -356,7 +356,7 @@ TEST_F(CurrentFamilyTest, CommandAnswers) {
 }
 
 TEST_F(CurrentFamilyTest, RdmaTextIsCutAndTerminated) {
-  HostSpec setup;
+  HostDescription setup;
   setup.rdma = R"({"mtu": 4096, "text": "0123456789abcdef0123456789ABCDEF"})";  // fills the 32-byte field
   Start(setup);
   NativeRdmaInfo rdma;
@@ -368,7 +368,7 @@ TEST_F(CurrentFamilyTest, RdmaTextIsCutAndTerminated) {
 }
 
 TEST_F(CurrentFamilyTest, RdmaRefusedLeavesTheRecordInvalid) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = Faults("command.26", R"("driver_status": 1)");
   Start(setup);
   NativeRdmaInfo rdma{};
@@ -389,7 +389,7 @@ TEST_F(CurrentFamilyTest, LinkSpeedFallsBackToTheAdapterInformation) {
       {Faults("command.31", R"("driver_status": 1)"), 25000, {16, 24}},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     std::uint32_t speed = 0;
@@ -423,7 +423,7 @@ TEST_F(CurrentFamilyTest, PartitionBandwidth) {
 }
 
 TEST_F(CurrentFamilyTest, PartitionBandwidthStatusIsTheResult) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = Faults("bandwidth.read", R"("driver_status": 6)");
   Start(setup);
   NativeBandwidth bw{0, 1, 2, 0};
@@ -473,21 +473,21 @@ TEST_F(CurrentFamilyTest, NvmOptionRequests) {
 TEST_F(CurrentFamilyTest, NvmOptionStatuses) {
   struct Case {
     const char* what;
-    HostSpec setup;
+    HostDescription setup;
     std::function<std::uint32_t()> call;
     std::uint32_t status;
   } cases[] = {
-      {"write answered 3", HostSpec().Faults(Faults("command.37", R"("driver_status": 3)")),
+      {"write answered 3", HostDescription().Faults(Faults("command.37", R"("driver_status": 3)")),
        [] { return vyk_lkp_set_nvm_cfg_option_internal("vmnic4", 117, 0x1E, 0, 1, 0); }, kNativeNotOffered},
-      {"write answered 4", HostSpec().Faults(Faults("command.37", R"("driver_status": 4)")),
+      {"write answered 4", HostDescription().Faults(Faults("command.37", R"("driver_status": 4)")),
        [] { return vyk_lkp_set_nvm_cfg_option_internal("vmnic4", 117, 0x1E, 0, 1, 0); }, kNativeRefused},
-      {"restore answered 3", HostSpec().CurrentKeys(R"(, "default_restore_status": 3)"),
+      {"restore answered 3", HostDescription().CurrentKeys(R"(, "default_restore_status": 3)"),
        [] { return vyk_lkp_native_set_nvm_cfg_default("vmnic4"); }, kNativeNotOffered},
       {"read of an unknown option", {},
        [] { std::uint32_t v; return vyk_lkp_get_nvm_cfg_option_internal("vmnic4", 999, 0x12, 0, 0, &v); }, kNativeRefused},
-      {"read answered 3", HostSpec().Faults(Faults("command.36", R"("driver_status": 3)")),
+      {"read answered 3", HostDescription().Faults(Faults("command.36", R"("driver_status": 3)")),
        [] { std::uint32_t v; return vyk_lkp_get_nvm_cfg_option_internal("vmnic4", 117, 0x12, 0, 0, &v); }, kNativeRefused},
-      {"length, failed call", HostSpec().Faults(Faults("command.35", R"("rc": 9)")),
+      {"length, failed call", HostDescription().Faults(Faults("command.35", R"("rc": 9)")),
        [] { std::uint32_t v; return reviduv_get_nvm_cfg_length("vmnic4", 117, &v); }, 9},
   };
   for (Case& c : cases) {
@@ -554,7 +554,7 @@ TEST_F(CurrentFamilyTest, TransceiverPagesAndStatus) {
 }
 
 TEST_F(CurrentFamilyTest, FailedModuleQueryIsMarked) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = R"([{"on": "vmnic4", "request": "transceiver.2", "driver_status": 1},
                     {"on": "vmnic4", "request": "transceiver.5", "rc": 11}])";
   Start(setup);

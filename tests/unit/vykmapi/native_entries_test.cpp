@@ -176,7 +176,7 @@ TEST_F(EntriesTest, FunctionInformationOfBothFamilies) {
 }
 
 TEST_F(EntriesTest, FunctionInformationStopsAtTheFirstFailure) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = R"([{"on": "vmnic6", "request": "callback.20", "errno": "EIO"}])";
   Start(setup);
   NativeFunctionInfo info{};
@@ -187,7 +187,7 @@ TEST_F(EntriesTest, FunctionInformationStopsAtTheFirstFailure) {
 }
 
 TEST_F(EntriesTest, PcieLinkDwordSitsByDeviceId) {
-  HostSpec setup;
+  HostDescription setup;
   setup.current_extra = "";
   Start(setup);
   for (auto [name, offset] : {std::pair{"vmnic4", 0x80u}, std::pair{"vmnic6", 0xBCu}}) {
@@ -223,7 +223,7 @@ TEST_F(EntriesTest, AdapterInformationFormFollowsTheKernelRelease) {
   } cases[] = {{"6.0.0", 20}, {"6.1.0", 24}, {"6.5.0", 24}, {"7.0.3", 24}, {"5.9.99", 20},
                {"abc", 0},    {"7.0", 0},    {"", 0}};
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.kernel = c.release;
     Start(setup);
     std::uint32_t v = 0;

@@ -15,7 +15,7 @@
 namespace skelder::testing {
 
 // The parts of the host description a test changes.
-struct HostSpec {
+struct HostDescription {
   std::string kernel = "7.0.3";
   std::string faults = "[]";
   std::string rdma = R"({"mtu": 2048, "text": "RoCE v2"})";
@@ -25,13 +25,13 @@ struct HostSpec {
   bool with_current = true;
   bool ten_gig_autoneg = false;
 
-  HostSpec& Kernel(std::string release) { kernel = std::move(release); return *this; }
-  HostSpec& Faults(std::string list) { faults = std::move(list); return *this; }
-  HostSpec& CurrentKeys(std::string keys) { current_extra = std::move(keys); return *this; }
-  HostSpec& TenGigKeys(std::string keys) { ten_gig_extra = std::move(keys); return *this; }
-  HostSpec& WithoutTenGig() { with_ten_gig = false; return *this; }
-  HostSpec& WithoutCurrent() { with_current = false; return *this; }
-  HostSpec& TenGigAutoneg(bool on) { ten_gig_autoneg = on; return *this; }
+  HostDescription& Kernel(std::string release) { kernel = std::move(release); return *this; }
+  HostDescription& Faults(std::string list) { faults = std::move(list); return *this; }
+  HostDescription& CurrentKeys(std::string keys) { current_extra = std::move(keys); return *this; }
+  HostDescription& TenGigKeys(std::string keys) { ten_gig_extra = std::move(keys); return *this; }
+  HostDescription& WithoutTenGig() { with_ten_gig = false; return *this; }
+  HostDescription& WithoutCurrent() { with_current = false; return *this; }
+  HostDescription& TenGigAutoneg(bool on) { ten_gig_autoneg = on; return *this; }
 };
 
 inline std::string Replace(std::string text, const std::string& what, const std::string& with) {
@@ -41,7 +41,7 @@ inline std::string Replace(std::string text, const std::string& what, const std:
   return text;
 }
 
-inline std::string CurrentAdapter(const HostSpec& setup) {
+inline std::string CurrentAdapter(const HostDescription& setup) {
   return Replace(Replace(R"({"name": "lka", "family": "current",
      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101",
              "revision": "0x12"},
@@ -68,7 +68,7 @@ inline std::string CurrentAdapter(const HostSpec& setup) {
                  "%EXTRA%", setup.current_extra), "%RDMA%", setup.rdma);
 }
 
-inline std::string TenGigAdapter(const HostSpec& setup) {
+inline std::string TenGigAdapter(const HostDescription& setup) {
   return Replace(Replace(R"({"name": "tzn", "family": "10g",
      "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201",
              "revision": "0x10"},
@@ -85,7 +85,7 @@ inline std::string TenGigAdapter(const HostSpec& setup) {
                  "%EXTRA%", setup.ten_gig_extra), "%AUTONEG%", setup.ten_gig_autoneg ? "true" : "false");
 }
 
-inline std::string MakeHost(const HostSpec& setup) {
+inline std::string MakeHost(const HostDescription& setup) {
   std::string adapters;
   if (setup.with_current) adapters += CurrentAdapter(setup);
   if (setup.with_ten_gig) adapters += (adapters.empty() ? "" : ",\n") + TenGigAdapter(setup);
@@ -96,7 +96,7 @@ inline std::string MakeHost(const HostSpec& setup) {
 class NativeTest : public SimHostTest {
  protected:
   // Lays out the host, opens the connections and starts the journal afresh.
-  void Start(const HostSpec& setup = {}) {
+  void Start(const HostDescription& setup = {}) {
     UseHost(MakeHost(setup));
     sim::Journal().Enable(true);
     vyk_native_init_handle();

@@ -93,7 +93,7 @@ TEST_F(TenGigTest, FailingNvmPiece) {
       {"write, driver status", Faults("nvm.write", R"("driver_status": 2, "skip": 1)"), true, kNativeUpgradeFailed, 2},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     std::string before = ImageFile("tzn", "nvram.bin");
@@ -126,7 +126,7 @@ TEST_F(TenGigTest, ConfigurationAndRegisterReads) {
       {"driver status", Faults("command.1", R"("driver_status": 2)"), 4, kNativeRefused, 0},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     std::uint32_t value = 0xDEADBEEF;
@@ -137,7 +137,7 @@ TEST_F(TenGigTest, ConfigurationAndRegisterReads) {
 }
 
 TEST_F(TenGigTest, AnswerWidthDecidesTheValue) {
-  HostSpec setup;
+  HostDescription setup;
   setup.TenGigKeys(R"(, "registers": {"0x7000": "0x8123", "0x7004": "0x80", "0x7008": "0x1234"},
                      "read_widths": {"0x7000": 2, "0x7004": 1, "0x7008": 3, "0x2c": 2})");
   Start(setup);
@@ -178,7 +178,7 @@ TEST_F(TenGigTest, RegisterWrite) {
 }
 
 TEST_F(TenGigTest, RegisterWriteRefused) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = Faults("command.4", R"("driver_status": 1)");
   Start(setup);
   EXPECT_EQ(vyk_native_write_device_regs("vmnic6", 0, 0x6000, 4, 1), kNativeRefused);
@@ -217,7 +217,7 @@ TEST_F(TenGigTest, PhyStatuses) {
       {"write, driver status", Faults("phy.write", R"("driver_status": 1)"), true, kNativeRefused},
   };
   for (const Case& c : cases) {
-    HostSpec setup;
+    HostDescription setup;
     setup.faults = c.faults;
     Start(setup);
     std::uint32_t value = 0xDEADBEEF;
@@ -261,7 +261,7 @@ TEST_F(TenGigTest, DcbxCopiesAtMostWhatWasAsked) {
 }
 
 TEST_F(TenGigTest, DcbxFailure) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = Faults("command.11", R"("driver_status": 1)");
   Start(setup);
   std::uint8_t buffer[1128];
@@ -333,7 +333,7 @@ TEST_F(TenGigTest, PauseRingAndOffload) {
 }
 
 TEST_F(TenGigTest, PauseWriteStopsAtAFailedRead) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = Faults("command.16", R"("driver_status": 4)");
   Start(setup);
   const std::uint32_t want[3] = {1, 1, 1};
@@ -345,7 +345,7 @@ TEST_F(TenGigTest, PauseWriteStopsAtAFailedRead) {
 // beside a gap: each is read from its own place.
 TEST_F(TenGigTest, AutonegotiationIsReadFromItsOwnByte) {
   for (bool autoneg : {true, false}) {
-    Start(HostSpec().TenGigAutoneg(autoneg));
+    Start(HostDescription().TenGigAutoneg(autoneg));
     std::uint32_t v = 7;
     ASSERT_EQ(vyk_native_get_autoneg_support("vmnic6", &v), kNativeOk);
     EXPECT_EQ(v, autoneg ? 1u : 0u);
@@ -386,7 +386,7 @@ TEST_F(TenGigTest, InformationAndCounters) {
 }
 
 TEST_F(TenGigTest, StatisticsAndLedFailures) {
-  HostSpec setup;
+  HostDescription setup;
   setup.faults = R"([{"on": "vmnic6", "request": "callback.21", "errno": "EIO"},
                     {"on": "vmnic6", "request": "command.20", "driver_status": 3},
                     {"on": "vmnic6", "request": "command.9", "driver_status": 1}])";

@@ -82,7 +82,7 @@ class PciScanTest : public VykmapiHostTest {
                           const std::string& device, const std::string& sub_vendor, const std::string& sub,
                           const std::string& revision, int bus, const std::string& interface,
                           const std::string& driver, const std::string& extra = "") {
-    return NodeAdapter(AdapterSpec{.name = name,
+    return NodeAdapter(AdapterDescription{.name = name,
                                    .family = family,
                                    .device = device,
                                    .bus = bus,

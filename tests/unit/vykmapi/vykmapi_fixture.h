@@ -95,7 +95,7 @@ inline std::string FunctionJson(int fn, const char* interface, const char* drive
 }
 
 // One adapter of a host description, one function per port.
-struct AdapterSpec {
+struct AdapterDescription {
   std::string name;
   std::string family;
   std::string device;
@@ -109,7 +109,7 @@ struct AdapterSpec {
   std::string function_extra = "";  // further keys of every function, each followed by ","
 };
 
-inline std::string NodeAdapter(const AdapterSpec& a) {
+inline std::string NodeAdapter(const AdapterDescription& a) {
   std::string ports;
   int fn = 0;
   for (const auto& [interface, driver] : a.functions) {
@@ -129,7 +129,7 @@ inline std::string NodeAdapter(const AdapterSpec& a) {
 inline std::string NodeAdapter(const std::string& name, const std::string& family, const std::string& device, int bus,
                                const std::vector<std::pair<std::string, std::string>>& functions,
                                const std::string& extra = "", const std::string& vendor = "0x1d7a") {
-  return NodeAdapter(AdapterSpec{.name = name,
+  return NodeAdapter(AdapterDescription{.name = name,
                                  .family = family,
                                  .device = device,
                                  .bus = bus,

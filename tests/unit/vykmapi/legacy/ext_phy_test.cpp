@@ -55,8 +55,8 @@ struct PhyHost {
   bool native = false;
 };
 
-TenGigSpec WithPhys(const PhyHost& h, const std::string& more = "") {
-  TenGigSpec s = h.native ? Native() : TwoPort();
+TenGigDescription WithPhys(const PhyHost& h, const std::string& more = "") {
+  TenGigDescription s = h.native ? Native() : TwoPort();
   std::string phys = R"({"address": 5, "kind": ")" + std::string(h.kind) + R"(", "fails": ")" + h.fails + R"("})";
   s.extra += R"("ext_phys": [)" + phys + more + "],";
   return s;
@@ -67,9 +67,9 @@ class ExtPhyTest : public TenGigChipTest {
   // A host of one adapter with the PHY, its port's configuration word `word` (and `word2`).
   void StartWith(const PhyHost& h, std::uint32_t word, std::uint32_t word2 = 0, const std::string& faults = "",
                  const std::string& more_phys = "") {
-    spec_ = WithPhys(h, more_phys);
-    StartTenGig({spec_}, faults);
-    iface_ = Interface(spec_, 0);
+    described_ = WithPhys(h, more_phys);
+    StartTenGig({described_}, faults);
+    iface_ = Interface(described_, 0);
     PokeShmem(iface_, 0, kExtPhyConfig, word);
     PokeShmem(iface_, 0, kExtPhy2Config, word2);
     sim::Journal().Clear();
@@ -80,7 +80,7 @@ class ExtPhyTest : public TenGigChipTest {
   }
   // The upgrade commands the adapter's driver took, without the interface.
   std::vector<std::string> Commands() const {
-    const std::string text = ReadFile(root_ + "/sim/state/" + spec_.name + "/settings.json");
+    const std::string text = ReadFile(root_ + "/sim/state/" + described_.name + "/settings.json");
     std::vector<std::string> out;
     if (text.empty()) return out;
     const nlohmann::json settings = nlohmann::json::parse(text);
@@ -95,7 +95,7 @@ class ExtPhyTest : public TenGigChipTest {
   // The firmware the PHY at `address` keeps.
   std::vector<std::uint8_t> Firmware(std::size_t n, std::uint32_t address = kPhyAddress) const {
     const std::string bytes =
-        ReadFile(root_ + "/sim/state/" + spec_.name + "/ext_phy" + std::to_string(address) + ".bin");
+        ReadFile(root_ + "/sim/state/" + described_.name + "/ext_phy" + std::to_string(address) + ".bin");
     return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(n, bytes.size()))};
   }
   // Requests that reached the PHY on either path.
@@ -110,7 +110,7 @@ class ExtPhyTest : public TenGigChipTest {
     AdapterRecord rec = Copy(iface_);
     ctx->prtad = prtad;
     rec.phy_ctx = ctx;
-    ctx->fd = spec_.native ? -1 : OpenDriverNode(rec.service_name);
+    ctx->fd = described_.native ? -1 : OpenDriverNode(rec.service_name);
     FillInterfaceRequest(&ctx->mii, rec.service_name, nullptr);
     return rec;
   }
@@ -128,7 +128,7 @@ class ExtPhyTest : public TenGigChipTest {
     return value;
   }
 
-  TenGigSpec spec_;
+  TenGigDescription described_;
   std::string iface_;
 };
 

@@ -62,7 +62,7 @@ inline kwad::Builder KwadImage() {
 inline std::string LegacyHost(const std::vector<std::uint8_t>& kwad_image, const std::string& gigabit_extra = "",
                               const std::string& ten_gig_extra = "") {
   const std::string kwad =
-      NodeAdapter(AdapterSpec{.name = "kwad",
+      NodeAdapter(AdapterDescription{.name = "kwad",
                               .family = "gigabit",
                               .device = "0x1639",
                               .bus = 4,
@@ -71,7 +71,7 @@ inline std::string LegacyHost(const std::vector<std::uint8_t>& kwad_image, const
                                        gigabit_extra + "},",
                               .subsystem = "0x0301",
                               .function_extra = R"("phy_address": 3, )"});
-  const std::string tzra = NodeAdapter(AdapterSpec{
+  const std::string tzra = NodeAdapter(AdapterDescription{
       .name = "tzra",
       .family = "10g",
       .device = "0x168a",

@@ -16,7 +16,7 @@ namespace skelder::testing {
 namespace {
 
 // A one-path 10G chip (Jvah), functions 0 and 1 (vmnic30, vmnic31).
-TenGigSpec OnePath() {
+TenGigDescription OnePath() {
   return {.name = "tza", .device = "0x1650", .first_interface = 30, .bus = 76,
           .nvram = TenGigImage(0x10000, false).Build()};
 }
@@ -64,9 +64,9 @@ TEST_F(TenGigBlocksTest, EachBrokenCrcIsRefused) {
   for (const Case& c : cases) {
     std::vector<std::uint8_t> image = TenGigImage().Build();
     image[c.at] ^= 0x01;
-    TenGigSpec two = TwoPort();
+    TenGigDescription two = TwoPort();
     two.nvram = image;
-    TenGigSpec one = OnePath();
+    TenGigDescription one = OnePath();
     std::vector<std::uint8_t> one_image = TenGigImage(0x10000, false).Build();
     one_image[c.at] ^= 0x01;
     one.nvram = one_image;
@@ -102,7 +102,7 @@ std::vector<std::uint8_t> ImageBytes(std::uint32_t type, std::size_t size) {
 }
 std::size_t ImageSize(int i, bool fcoe) { return 32 + 8 * static_cast<std::size_t>(i) + (fcoe ? 64 : 0); }
 
-TenGigSpec BootImageAdapter(bool fairsight) {
+TenGigDescription BootImageAdapter(bool fairsight) {
   tzra::Builder b = TenGigImage(0x10000, false);
   std::uint32_t at = 0x1000;
   for (int i = 0; i < 4; ++i) {
@@ -110,7 +110,7 @@ TenGigSpec BootImageAdapter(bool fairsight) {
     b.Image(kFcoeTypes[i], at + 0x100, ImageBytes(kFcoeTypes[i], ImageSize(i, true)));
     at += 0x200;
   }
-  TenGigSpec s = OnePath();
+  TenGigDescription s = OnePath();
   s.functions = 4;
   s.nvram = b.Build();
   if (fairsight) s.extra = R"("paths": [{"words": {"0x354": "0x500"}}],)";
@@ -285,7 +285,7 @@ TEST_F(TenGigBlocksTest, BootProtocolMapping) {
   };
   tzra::Builder b = TenGigImage();
   b.Word(PortFeatureWord(0, 0, 4), 2u << 20);  // UEFI iSCSI before each case
-  TenGigSpec s = TwoPort();
+  TenGigDescription s = TwoPort();
   s.nvram = b.Build();
   for (const Case& c : cases) {
     StartTenGig({s});
@@ -307,7 +307,7 @@ TEST_F(TenGigBlocksTest, BootProtocolMapping) {
   for (std::uint32_t code : {5u, 6u}) {
     tzra::Builder odd = TenGigImage();
     odd.Word(PortFeatureWord(0, 0, 2), code);
-    TenGigSpec t = TwoPort();
+    TenGigDescription t = TwoPort();
     t.nvram = odd.Build();
     StartTenGig({t});
     AdapterRecord rec = Copy("vmnic20");
@@ -326,7 +326,7 @@ TEST_F(TenGigBlocksTest, BootLinkSpeedMapping) {
     std::uint32_t code;  // stored on the speed port
     std::uint32_t back;  // read there
   } cases[] = {{6, 5, 6}, {8, 7, 8}, {9, 8, 9}, {0, 0, 8}, {3, 0, 8}, {7, 0, 8}};
-  TenGigSpec jvc = FourPort();
+  TenGigDescription jvc = FourPort();
   jvc.extra += R"("paths": [{"words": {"0x190": "0x2000000"}}],)";  // port 0 of path 0
   for (const Case& c : cases) {
     StartTenGig({jvc, TwoPort()});

@@ -38,7 +38,7 @@ inline tzra::Builder TenGigImage(std::size_t size = 0x10000, bool two_paths = tr
   return b;
 }
 
-struct TenGigSpec {
+struct TenGigDescription {
   std::string name = "";
   std::string device = "";
   int functions = 2;
@@ -49,18 +49,18 @@ struct TenGigSpec {
   std::vector<std::uint8_t> nvram = TenGigImage().Build();
 };
 
-inline TenGigSpec TwoPort() { return {.name = "tzb2", .device = "0x1662"}; }
-inline TenGigSpec FourPort() {
+inline TenGigDescription TwoPort() { return {.name = "tzb2", .device = "0x1662"}; }
+inline TenGigDescription FourPort() {
   return {.name = "hx4", .device = "0x168a", .functions = 4, .first_interface = 40, .bus = 72,
           .extra = R"("registers": {"0xa750": 1},)"};
 }
-inline TenGigSpec Native() {
+inline TenGigDescription Native() {
   return {.name = "tzn", .device = "0x1662", .functions = 1, .first_interface = 60, .bus = 74, .native = true};
 }
 
-inline std::string Interface(const TenGigSpec& s, int fn) { return "vmnic" + std::to_string(s.first_interface + fn); }
+inline std::string Interface(const TenGigDescription& s, int fn) { return "vmnic" + std::to_string(s.first_interface + fn); }
 
-inline std::string TenGigAdapterJson(const TenGigSpec& s) {
+inline std::string TenGigAdapterJson(const TenGigDescription& s) {
   std::string ports;
   for (int fn = 0; fn < s.functions; ++fn) {
     if (fn > 0) ports += ",";
@@ -97,10 +97,10 @@ inline std::uint32_t Shmem(std::uint32_t path) { return sim::tzra::kDefaultShmem
 class TenGigChipTest : public EntriesTest {
  protected:
   // A host of these adapters (in place of the one before); the journal is switched on and cleared.
-  void StartTenGig(const std::vector<TenGigSpec>& adapters, const std::string& faults = "") {
+  void StartTenGig(const std::vector<TenGigDescription>& adapters, const std::string& faults = "") {
     Restart();
     std::string list;
-    for (const TenGigSpec& s : adapters) list += (list.empty() ? "" : ",") + TenGigAdapterJson(s);
+    for (const TenGigDescription& s : adapters) list += (list.empty() ? "" : ",") + TenGigAdapterJson(s);
     Start(list, faults);
     sim::Journal().Enable(true);
     sim::Journal().Clear();

@@ -19,7 +19,7 @@ class TenGigFwInfoTest : public TenGigChipTest {
  protected:
   // GetTzraFwInfo of vmnic20 with an NVRAM built by `image`.
   std::uint32_t FwInfo(const std::vector<std::uint8_t>& nvram, TZRA_FW_INFO* info, const std::string& faults = "") {
-    TenGigSpec two = TwoPort();
+    TenGigDescription two = TwoPort();
     two.nvram = nvram;
     StartTenGig({two}, faults);
     AdapterRecord rec = Copy("vmnic20");
@@ -206,7 +206,7 @@ TEST_F(TenGigFwInfoTest, EachRecordVersionFillsItsFields) {
   };
 #undef FIELD
   const std::vector<std::uint8_t> nvram = EveryImage().Build();
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   two.nvram = nvram;
   StartTenGig({two});
   for (std::uint32_t v = 1; v <= 11; ++v) {
@@ -325,7 +325,7 @@ TEST_F(TenGigFwInfoTest, DamagedDirectoriesAndFailures) {
   // The driver information the refresh asks for fails (after the requests of the library's start).
   sim::Journal().Enable(true);
   sim::Journal().Clear();
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   Restart(TenGigAdapterJson(two));
   std::size_t at_start = 0;
   for (const sim::NodeEntry& e : Requests("ethtool.GDRVINFO")) at_start += e.on == "vmnic20" ? 1 : 0;
@@ -338,7 +338,7 @@ TEST_F(TenGigFwInfoTest, DamagedDirectoriesAndFailures) {
                    R"({"on": "vmnic20", "request": "ethtool.GEEPROM", "errno": "EIO", "nth": 5})"),
             VYKMAPI_DRIVER_COMMUNICATE_ERROR);
   // A native function reads through its driver.
-  TenGigSpec native = Native();
+  TenGigDescription native = Native();
   native.nvram = EveryImage().Build();
   StartTenGig({native});
   AdapterRecord rec = Copy("vmnic60");
@@ -350,12 +350,12 @@ TEST_F(TenGigFwInfoTest, DamagedDirectoriesAndFailures) {
 }
 
 TEST_F(TenGigFwInfoTest, TheExtendedVpdInTwoCallsAndItsReplacement) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   const std::vector<std::uint8_t> vpd = Words({3, 0x11223344, 0x55667788});
   tzra::Builder b = TenGigImage();
   b.ExtendedDirectory(0xC28).ExtendedImage(0xA0000001, 0x2000, vpd);
   two.nvram = b.Build();
-  TenGigSpec without = TwoPort();
+  TenGigDescription without = TwoPort();
   without.name = "tzv";
   without.bus = 78;
   without.first_interface = 30;

@@ -65,7 +65,7 @@ TEST(TenGigGenerations, SecondPhyAndSpeedConfigurablePorts) {
 }
 
 TEST_F(TenGigIdentityTest, TwoPortFunctionsSitOnTheirPathsWithTheirPortWords) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   // Port block q = 0 of each path: hardware configuration, second PHY, PHY.
   two.extra = R"("paths": [{"words": )" + Words({{0x190, 0x02000001}, {0x19C, 0x0203}, {0x1B4, 0x0A04}}) +
               R"(}, {"words": )" + Words({{0x190, 0x11}, {0x19C, 0xFF00}, {0x1B4, 0x0000}}) + "}],";
@@ -96,7 +96,7 @@ TEST_F(TenGigIdentityTest, TwoPortFunctionsSitOnTheirPathsWithTheirPortWords) {
 }
 
 TEST_F(TenGigIdentityTest, FourPortModeNumbersThePortsAcrossBothPaths) {
-  TenGigSpec four = FourPort();
+  TenGigDescription four = FourPort();
   // Port block q = 1 of path 0 holds port 2's words.
   four.extra += R"("paths": [{"words": )" + Words({{0x190 + 400, 0x22}, {0x1B4 + 400, 0x0100}}) + "}],";
   StartTenGig({four});
@@ -141,7 +141,7 @@ TEST_F(TenGigIdentityTest, ThePortSwapStrapByGeneration) {
       {"0x168a", {0, 0}, {0, 1}, {0, 1}},  // Jvc: the strap is not read
   };
   for (const Case& c : cases) {
-    TenGigSpec two = TwoPort();
+    TenGigDescription two = TwoPort();
     two.device = c.device;
     two.extra = R"("registers": {"0xa4fc": 8},)";
     StartTenGig({two});
@@ -193,9 +193,9 @@ TEST_F(TenGigIdentityTest, AFailedRegisterReadAnswers98) {
 }
 
 TEST_F(TenGigIdentityTest, TheSecondRegionOfThePath) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   two.extra = R"("paths": [{"region2": "0x180000"}, {"region2": "0x188000"}],)";
-  TenGigSpec jva = TwoPort();
+  TenGigDescription jva = TwoPort();
   jva.name = "tza";
   jva.device = "0x164e";
   jva.bus = 76;

@@ -35,7 +35,7 @@ constexpr std::uint32_t kRegion2 = 0x180000;
 constexpr std::uint32_t kNivTable = 0x190000;  // the table the second region names
 
 TEST_F(TenGigMacTest, MultiFunctionModeForEveryModeWord) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   // The second region of path 0 names its own table and is long enough for the NIV field.
   two.extra = R"("paths": [{"region2": "0x180000", "region2_words": )" + Words({{16, kNivTable}}) + "}],";
   StartTenGig({two});
@@ -89,7 +89,7 @@ TEST_F(TenGigMacTest, VirtualNicsPerPortAreTheVisibleEntriesOfThePort) {
       {"an outer VLAN with bits 12-15 hides one", 0x300, {0, 0, 0, 0}, {0, 0, 0x1000, 0x2000}, 2},
       {"NIV counts tags below 0x10000000", 0x400, {0, 0, 0, 0}, {0x0FFFFFFF, 0, 0x10000000, 0}, 4},
   };
-  TenGigSpec niv = TwoPort();
+  TenGigDescription niv = TwoPort();
   for (const Case& c : cases) {
     if (c.mode == 0x400) {
       niv.extra = R"("paths": [{"region2": "0x180000", "region2_words": )" + Words({{16, kNivTable}}) + "}],";
@@ -108,7 +108,7 @@ TEST_F(TenGigMacTest, VirtualNicsPerPortAreTheVisibleEntriesOfThePort) {
   rec.highest_vnic_in_port = 5;
   ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
   EXPECT_EQ(rec.highest_vnic_in_port, 1u);
-  TenGigSpec jva = TwoPort();
+  TenGigDescription jva = TwoPort();
   jva.device = "0x164e";
   StartTenGig({jva});
   PokeShmem("vmnic20", 0, kSharedFeature, 0x300);
@@ -141,7 +141,7 @@ TEST_F(TenGigMacTest, LinkSpeedFromThePortMailbox) {
 }
 
 TEST_F(TenGigMacTest, StorageAddressesFromTheDeviceInformationOrTheMultiFunctionEntries) {
-  TenGigSpec four = FourPort();
+  TenGigDescription four = FourPort();
   // Port block 1 of path 1 (function 3): iSCSI, FCoE MAC, port and node names.
   four.extra += R"("paths": [{}, {"words": )" +
                 Words({{0x4C + 400, 0x0000A1A2}, {0x50 + 400, 0xA3A4A5A6}, {0xB0 + 400, 0x0000B1B2},
@@ -184,7 +184,7 @@ TEST_F(TenGigMacTest, StorageAddressesFromTheDeviceInformationOrTheMultiFunction
 }
 
 TEST_F(TenGigMacTest, JvahKeepsItsTableAtItsOwnPlaceAndNoExtendedEntry) {
-  TenGigSpec jvah = TwoPort();
+  TenGigDescription jvah = TwoPort();
   jvah.device = "0x1650";
   StartTenGig({jvah});
   const std::uint32_t table = Shmem(0) + 0x6B0 + 0x134;
@@ -235,7 +235,7 @@ TEST_F(TenGigMacTest, PermanentMacFromTheDriverTheEntryOrTheNvram) {
   }
 
   // An NVRAM without the magic.
-  TenGigSpec blank = TwoPort();
+  TenGigDescription blank = TwoPort();
   blank.nvram.assign(0x10000, 0xFF);
   StartTenGig({blank}, no_driver_address);
   rec = Copy("vmnic20");

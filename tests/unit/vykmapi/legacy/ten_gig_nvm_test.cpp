@@ -16,7 +16,7 @@ namespace {
 
 class TenGigNvmTest : public TenGigChipTest {
  protected:
-  std::vector<std::uint8_t> NvramOf(const TenGigSpec& s) { return Nvram(s.name); }
+  std::vector<std::uint8_t> NvramOf(const TenGigDescription& s) { return Nvram(s.name); }
 };
 
 constexpr std::uint32_t kVpd = 0xA0000001;
@@ -75,7 +75,7 @@ TEST_F(TenGigNvmTest, AWriteReversesTheWholeWordsOfTheBufferAndTheDriverStoresTh
 }
 
 TEST_F(TenGigNvmTest, LookupByTypePrimaryDirectoryFirst) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   tzra::Builder b = TenGigImage();
   b.Image(kL2t, 0x1000, Counting(0x40, 1));
   b.Entry(3, 0, tzra::Attribute(0x80000000, 0), 0x1100);  // an L2C entry of length 0
@@ -116,7 +116,7 @@ TEST_F(TenGigNvmTest, ADamagedHeadIsRefusedBeforeAnyEntryIsRead) {
       {"a sound head", 0x400, VYKMAPI_NOT_FOUND, {256, 776}},
   };
   for (const Case& c : cases) {
-    TenGigSpec two = TwoPort();
+    TenGigDescription two = TwoPort();
     tzra::Builder b = TenGigImage();
     b.ExtendedDirectory(0x2000).ExtendedImage(kFebCfg, 0x3100, Counting(0x20, 3));
     two.nvram = b.Build();
@@ -132,7 +132,7 @@ TEST_F(TenGigNvmTest, ADamagedHeadIsRefusedBeforeAnyEntryIsRead) {
 }
 
 TEST_F(TenGigNvmTest, AnExtendedCountAbove64IsADamagedDirectory) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   tzra::Builder b = TenGigImage();
   b.ExtendedDirectory(0x2000).ExtendedImage(kFebCfg, 0x3100, Counting(0x20, 3)).ExtendedCount(65);
   two.nvram = b.Build();
@@ -201,7 +201,7 @@ TEST_F(TenGigNvmTest, AFirstVpdImageCreatesTheExtendedDirectoryAndASecondReplace
 }
 
 TEST_F(TenGigNvmTest, ImagesInTheWayMoveDownWithTheirEntries) {
-  TenGigSpec two = TwoPort();
+  TenGigDescription two = TwoPort();
   const std::vector<std::uint8_t> l2t = Counting(0x100, 0x11), feb = Counting(0x80, 0x22), bc1 = Counting(0x40, 0x33);
   tzra::Builder b = TenGigImage();
   // The directory at the first address; a 12-byte gap, then an L2T image, a FEB_CFG image of
@@ -237,7 +237,7 @@ TEST_F(TenGigNvmTest, ImagesInTheWayMoveDownWithTheirEntries) {
 }
 
 TEST_F(TenGigNvmTest, AOnePathChipPlacesImagesFrom0x7E8) {
-  TenGigSpec jva = TwoPort();
+  TenGigDescription jva = TwoPort();
   jva.device = "0x164e";
   jva.nvram = TenGigImage(0x8000, false).Build();
   StartTenGig({jva});
@@ -278,7 +278,7 @@ TEST_F(TenGigNvmTest, RefusalsWriteNothing) {
        VYKMAPI_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
-    TenGigSpec two = TwoPort();
+    TenGigDescription two = TwoPort();
     tzra::Builder b = TenGigImage(c.nvram_size);
     if (c.ext_images >= 0) {
       b.ExtendedDirectory(kExtAt);

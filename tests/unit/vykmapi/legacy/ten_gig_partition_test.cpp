@@ -54,7 +54,7 @@ Block ValidBlock(std::uint32_t pf = 16, std::uint32_t ports = 2) {
   return b;
 }
 
-TenGigSpec PartAdapter(const Block& block, int functions = 4, TenGigSpec s = TwoPort()) {
+TenGigDescription PartAdapter(const Block& block, int functions = 4, TenGigDescription s = TwoPort()) {
   tzra::Builder b = TenGigImage();
   b.Image(kNicPartType, kBlockAt, block.bytes);
   s.functions = functions;
@@ -72,7 +72,7 @@ NIC_PART_CFG Read(AdapterRecord* rec, std::uint32_t version = 5, std::uint32_t e
 using TenGigPartitionTest = TenGigLogTest;
 
 TEST_F(TenGigPartitionTest, OnePathChipsAreRefusedWithoutNvramAccess) {
-  TenGigSpec jvah = PartAdapter(ValidBlock(), 2);
+  TenGigDescription jvah = PartAdapter(ValidBlock(), 2);
   jvah.device = "0x1650";
   jvah.nvram = TenGigImage(0x10000, false).Build();
   StartTenGig({jvah});
@@ -128,7 +128,7 @@ TEST_F(TenGigPartitionTest, AnInvalidBlockReadsAsTheDefault) {
 
 TEST_F(TenGigPartitionTest, VirtualFunctionsOfABlockWithoutAny) {
   struct Case {
-    TenGigSpec spec;
+    TenGigDescription described;
     const char* interface;
     std::vector<std::uint32_t> vfs;
   } cases[] = {
@@ -137,7 +137,7 @@ TEST_F(TenGigPartitionTest, VirtualFunctionsOfABlockWithoutAny) {
       {PartAdapter(ValidBlock(0, 4), 4, FourPort()), "vmnic40", {16, 16, 0, 0, 16, 16, 0, 0}},
   };
   for (Case& c : cases) {
-    StartTenGig({c.spec});
+    StartTenGig({c.described});
     AdapterRecord rec = Copy(c.interface);
     const NIC_PART_CFG cfg = Read(&rec);
     std::vector<std::uint32_t> vfs;
@@ -284,7 +284,7 @@ TEST_F(TenGigPartitionTest, ModesByBoard) {
 // Flow control 0 (automatic) is refused on an SFP port and written on a copper one; a stored 0
 // reads as 3 on an SFP port.
 TEST_F(TenGigPartitionTest, FlowControlOnSfpAndCopper) {
-  TenGigSpec s = PartAdapter(ValidBlock(0));
+  TenGigDescription s = PartAdapter(ValidBlock(0));
   s.extra = R"("paths": [{"words": {"0x190": "0x2000000"}}, {}],)";  // path 0's port is SFP
   StartTenGig({s});
   AdapterRecord sfp = Copy("vmnic20");
@@ -307,7 +307,7 @@ TEST_F(TenGigPartitionTest, FlowControlOnSfpAndCopper) {
 // While switch-independent partitions run, a maximum-bandwidth change is written, applied to
 // the function at once and answers 0.
 TEST_F(TenGigPartitionTest, MaximumBandwidthAtRunTime) {
-  TenGigSpec s = PartAdapter(ValidBlock(0), 4, Native());
+  TenGigDescription s = PartAdapter(ValidBlock(0), 4, Native());
   s.extra = R"("paths": [{"words": {"0x354": "0x300"}}, {"words": {"0x354": "0x300"}}],)";
   StartTenGig({s});
   AdapterRecord rec = Copy("vmnic60");
@@ -336,7 +336,7 @@ TEST_F(TenGigPartitionTest, OlderRecordsKeepSriovAndCorruptBlocksAreRefused) {
   tzra::Builder b = TenGigImage();
   b.Image(kNicPartType, kBlockAt, ValidBlock().bytes);
   b.Word(0x114, 1u << 30).Word(0x7FC, 1u << 30);
-  TenGigSpec s = TwoPort();
+  TenGigDescription s = TwoPort();
   s.functions = 4;
   s.nvram = b.Build();
   StartTenGig({s});
@@ -361,7 +361,7 @@ TEST_F(TenGigPartitionTest, OlderRecordsKeepSriovAndCorruptBlocksAreRefused) {
 }
 
 TEST_F(TenGigPartitionTest, AddressAssignment) {
-  TenGigSpec s = PartAdapter(ValidBlock());
+  TenGigDescription s = PartAdapter(ValidBlock());
   StartTenGig({s});
   AdapterRecord rec = Copy("vmnic20");
   EXPECT_EQ(ConfigNicPartMAC(&rec), VYKMAPI_NOT_SUPPORTED_NIC) << "not one of its boards";

@@ -29,7 +29,7 @@ std::string Hex(std::uint32_t v) {
 
 // A Jvc adapter of `device` with `functions` functions (vmnic50...), the management firmware
 // version in both paths' shared memory, and path 0's second region with the SR-IOV hide block.
-TenGigSpec SriovAdapter(std::uint32_t device, int functions = 2, const std::string& extra = "",
+TenGigDescription SriovAdapter(std::uint32_t device, int functions = 2, const std::string& extra = "",
                         std::uint32_t mfw = 0x07040000, std::uint32_t hide_flags = 0,
                         const std::vector<std::uint8_t>& nvram = TenGigImage().Build()) {
   const std::string words = R"("words": {"0x8": ")" + Hex(mfw) + R"("})";
@@ -52,7 +52,7 @@ class TenGigSettingsTest : public TenGigLogTest {
 TEST_F(TenGigSettingsTest, SriovOfferedByChipFirmwareAndMenu) {
   struct Case {
     const char* what;
-    TenGigSpec spec;
+    TenGigDescription described;
     int supported;
     const char* logged;
   } cases[] = {
@@ -65,7 +65,7 @@ TEST_F(TenGigSettingsTest, SriovOfferedByChipFirmwareAndMenu) {
       {"one-path chip", SriovAdapter(product::kTzrbDeviceId), 0, "only Jvb and later chips are supported"},
   };
   for (Case& c : cases) {
-    StartTenGig({c.spec});
+    StartTenGig({c.described});
     AdapterRecord rec = Copy("vmnic50");
     ASSERT_EQ(IdentifyTzraPort(&rec), VYKMAPI_OK);
     EXPECT_EQ(IsSriovSupported(&rec), c.supported) << c.what;
@@ -191,7 +191,7 @@ TEST_F(TenGigSettingsTest, SriovEnableIsPathZerosBitForBothPaths) {
 TEST_F(TenGigSettingsTest, ResourceConfiguration) {
   tzra::Builder b = TenGigImage();
   b.Word(PortFeatureWord(1, 0, 0), 0x0000F3FF);  // bits 10-11: FCoE (bit 0 of the value) off, iSCSI on
-  TenGigSpec s = TwoPort();
+  TenGigDescription s = TwoPort();
   s.nvram = b.Build();
   StartTenGig({s});
   AdapterRecord rec = Copy("vmnic21");
@@ -238,7 +238,7 @@ TEST_F(TenGigSettingsTest, APreventedOffloadIsRefused) {
   for (unsigned bit : {12u, 14u}) {
     tzra::Builder b = TenGigImage();
     b.Word(kShared[0], 1u << bit);
-    TenGigSpec s = TwoPort();
+    TenGigDescription s = TwoPort();
     s.nvram = b.Build();
     StartTenGig({s});
     AdapterRecord rec = Copy("vmnic20");
@@ -261,7 +261,7 @@ TEST_F(TenGigSettingsTest, APreventedOffloadIsRefused) {
 TEST_F(TenGigSettingsTest, FunctionLevelReset) {
   tzra::Builder b = TenGigImage();
   b.Word(kShared[1], 1u << 13);  // path 1 holds the other value
-  TenGigSpec s = TwoPort();
+  TenGigDescription s = TwoPort();
   s.nvram = b.Build();
   StartTenGig({s});
   AdapterRecord rec = Copy("vmnic21");
@@ -309,7 +309,7 @@ TEST_F(TenGigSettingsTest, DcbxBitInNvram) {
 
 // The one-path chips have neither FLR nor the DCBX bit, and are refused before the NVRAM is read.
 TEST_F(TenGigSettingsTest, OnePathChipsAreRefusedWithoutNvramAccess) {
-  TenGigSpec jvah = SriovAdapter(product::kTzrbDeviceId, 2, "", 0x07040000, 0, TenGigImage(0x10000, false).Build());
+  TenGigDescription jvah = SriovAdapter(product::kTzrbDeviceId, 2, "", 0x07040000, 0, TenGigImage(0x10000, false).Build());
   StartTenGig({jvah});
   AdapterRecord rec = Copy("vmnic50");
   std::uint32_t value = 0;

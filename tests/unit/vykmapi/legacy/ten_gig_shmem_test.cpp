@@ -16,8 +16,8 @@ namespace skelder::testing {
 namespace {
 
 // A two-path adapter whose path 0 has a second region with `region2_words`, and `extra` keys.
-TenGigSpec WithRegion2(const std::string& region2_words, const std::string& extra = "") {
-  TenGigSpec s = TwoPort();
+TenGigDescription WithRegion2(const std::string& region2_words, const std::string& extra = "") {
+  TenGigDescription s = TwoPort();
   s.extra = extra + R"("paths": [{"region2": "0x180000", "region2_words": {)" + region2_words +
             R"(}}, {"region2": "0x188000", "region2_words": {"0x1dc": "0x7"}}],)";
   return s;
@@ -40,7 +40,7 @@ TEST_F(TenGigShmemTest, PcieLanesAndSpeed) {
   for (const Case& c : cases) {
     char registers[64];
     std::snprintf(registers, sizeof registers, R"("registers": {"0x20bc": "0x%x"},)", c.link);
-    TenGigSpec s = TwoPort();
+    TenGigDescription s = TwoPort();
     s.extra = std::string(registers) + R"("paths": [{}, {"words": {"0x4": "0xffffffff"}}],)";
     StartTenGig({s});
     AdapterRecord rec = Copy("vmnic21");  // port 1: the word at base + 4

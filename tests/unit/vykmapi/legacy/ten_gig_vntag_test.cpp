@@ -49,8 +49,8 @@ std::vector<std::uint8_t> VlanTable(std::size_t size = 4300) {
   return v;
 }
 
-TenGigSpec WithImages(const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& images,
-                      TenGigSpec s = TwoPort()) {
+TenGigDescription WithImages(const std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>>& images,
+                      TenGigDescription s = TwoPort()) {
   tzra::Builder b = TenGigImage();
   std::uint32_t at = 0x1000;
   for (const auto& [type, bytes] : images) {
@@ -65,7 +65,7 @@ using TenGigVntagTest = TenGigLogTest;
 
 TEST_F(TenGigVntagTest, NivTableReadAndItsDefault) {
   for (bool addressed : {true, false}) {
-    TenGigSpec s = WithImages({{kNivType, NivTable(addressed)}});
+    TenGigDescription s = WithImages({{kNivType, NivTable(addressed)}});
     s.functions = 4;
     StartTenGig({s});
     AdapterRecord rec = Copy("vmnic20");
@@ -99,7 +99,7 @@ TEST_F(TenGigVntagTest, NivTableReadAndItsDefault) {
 // Mended: on a four-port adapter the second partition of a port at 1 Gb/s or slower (a line
 // speed code below 4) stays disabled in the default table, as in the partitions' default.
 TEST_F(TenGigVntagTest, SlowPortsKeepTheirSecondFunctionDisabled) {
-  TenGigSpec s = WithImages({{kNivType, NivTable(false)}, {kNicPartType, std::vector<std::uint8_t>(512, 0)}}, FourPort());
+  TenGigDescription s = WithImages({{kNivType, NivTable(false)}, {kNicPartType, std::vector<std::uint8_t>(512, 0)}}, FourPort());
   StartTenGig({s});
   Find("vmnic41")->line_speed = 3;  // 1 Gb/s
   Find("vmnic42")->line_speed = 5;  // 10 Gb/s
@@ -119,7 +119,7 @@ TEST_F(TenGigVntagTest, SlowPortsKeepTheirSecondFunctionDisabled) {
 }
 
 TEST_F(TenGigVntagTest, NivSettings) {
-  TenGigSpec s = WithImages({{kNivType, NivTable()}});
+  TenGigDescription s = WithImages({{kNivType, NivTable()}});
   s.functions = 4;
   StartTenGig({s});
   AdapterRecord rec = Copy("vmnic20");
@@ -175,7 +175,7 @@ TEST_F(TenGigVntagTest, NivSettings) {
 }
 
 TEST_F(TenGigVntagTest, NivRefusals) {
-  TenGigSpec wrong = WithImages({{kNivType, std::vector<std::uint8_t>(1124, 0)}});
+  TenGigDescription wrong = WithImages({{kNivType, std::vector<std::uint8_t>(1124, 0)}});
   StartTenGig({wrong});
   AdapterRecord rec = Copy("vmnic20");
   NIV_CFG cfg{};
@@ -193,10 +193,10 @@ TEST_F(TenGigVntagTest, PortProfiles) {
   std::vector<std::uint8_t> profiles(10244, 0);
   PutWord(&profiles, 0, 0x11223344);
   PutWord(&profiles, 5120, 0x55667788);
-  TenGigSpec s = WithImages({{kProfilesType, profiles}});
+  TenGigDescription s = WithImages({{kProfilesType, profiles}});
   s.extra = R"("paths": [{"region2": "0x180000", "region2_words": {"0xb4": "0xa1", "0xb8": "0xa2"}},
                          {"region2": "0x188000", "region2_words": {"0xb4": "0xb1"}}],)";
-  TenGigSpec four = WithImages({{kProfilesType, profiles}}, FourPort());
+  TenGigDescription four = WithImages({{kProfilesType, profiles}}, FourPort());
   four.extra += R"("paths": [{"region2": "0x180000"}, {"region2": "0x188000"}],)";
   StartTenGig({s, four});
   struct Case {

@@ -29,7 +29,7 @@ constexpr std::uint32_t kNvramSize = 0x4000;
 class ToolBundleTest : public LegacyTest {
  protected:
   void StartTenGig() {
-    Start(NodeAdapter(AdapterSpec{.name = "tzrc",
+    Start(NodeAdapter(AdapterDescription{.name = "tzrc",
                                   .family = "10g",
                                   .device = "0x1662",
                                   .bus = 60,
