@@ -18,7 +18,7 @@ std::uint32_t Function::PciFunction() const { return number % 8; }
 
 std::uint64_t Adapter::Bar0Of(const Function& fn) const { return bar0 + std::uint64_t{fn.number} * 0x01000000; }
 
-Function* Host::FindInterface(const std::string& name) const {
+Function* Host::FindInterface(std::string_view name) const {
   auto it = by_interface.find(name);
   return it == by_interface.end() ? nullptr : it->second;
 }

@@ -5,9 +5,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -215,9 +217,14 @@ struct Host {
 
   // Every function, in description order.
   std::vector<Function*> functions;
-  std::unordered_map<std::string, Function*> by_interface;
+  // Found by a name of any string type, without a copy of it.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, Function*, NameHash, std::equal_to<>> by_interface;
 
-  Function* FindInterface(const std::string& name) const;
+  Function* FindInterface(std::string_view name) const;
   Adapter* FindAdapter(const std::string& name) const;
   // Rebuilds `functions` and `by_interface` and the back links after loading.
   void Index();

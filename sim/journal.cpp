@@ -16,11 +16,6 @@ void CallJournal::Enable(bool on) {
   ClearLocked();
 }
 
-bool CallJournal::enabled() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return enabled_;
-}
-
 void CallJournal::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   ClearLocked();

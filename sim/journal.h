@@ -4,6 +4,7 @@
 // callbacks, the requests on driver nodes and sockets, and the register reads of addresses the
 // description does not list. Off unless a test switches it on; kept per process.
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -41,7 +42,8 @@ struct UnlistedRead {
 class CallJournal {
  public:
   void Enable(bool on);
-  bool enabled() const;
+  // Read without the lock: callers skip building what a switched-off journal would drop.
+  bool enabled() const { return enabled_.load(std::memory_order_relaxed); }
   void Clear();
   void Record(const char* driver, std::uint64_t instance, std::uint64_t callback, std::uint32_t count,
               const std::uint32_t* sizes, void* const* params);
@@ -65,7 +67,7 @@ class CallJournal {
   void ClearLocked();
 
   mutable std::mutex mutex_;
-  bool enabled_ = false;
+  std::atomic<bool> enabled_{false};
   std::vector<JournalEntry> entries_;
   std::vector<std::uint64_t> destroyed_;
   std::vector<std::uint64_t> stray_;

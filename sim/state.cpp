@@ -103,22 +103,73 @@ void StateStore::Revalidate() {
   std::uint64_t g = Generation();
   if (g == generation_ && generation_word_ != nullptr) return;
   settings_.clear();
+  last_name_ = nullptr;
+  last_entry_ = nullptr;
   generation_ = g;
 }
 
-nlohmann::json& StateStore::Settings(const std::string& adapter) {
+// Keys as RegisterKey (models/registers.cpp) writes them: the prefix, then 1 to 8 lower-case
+// hexadecimal digits without a leading zero.
+void StateStore::Entry::IndexRegisters() {
+  constexpr std::string_view kPrefix = "register.0x";
+  registers.clear();
+  if (!settings.is_object()) return;
+  for (auto it = settings.begin(); it != settings.end(); ++it) {
+    std::string_view key = it.key();
+    if (key.size() <= kPrefix.size() || key.size() > kPrefix.size() + 8 || key.substr(0, kPrefix.size()) != kPrefix) {
+      continue;
+    }
+    std::string_view digits = key.substr(kPrefix.size());
+    if (digits.size() > 1 && digits[0] == '0') continue;
+    std::uint32_t address = 0;
+    bool hex = true;
+    for (char c : digits) {
+      if (c >= '0' && c <= '9') {
+        address = address << 4 | static_cast<std::uint32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        address = address << 4 | static_cast<std::uint32_t>(c - 'a' + 10);
+      } else {
+        hex = false;
+        break;
+      }
+    }
+    if (hex && it.value().is_number_unsigned()) registers[address] = it.value().get<std::uint32_t>();
+  }
+}
+
+StateStore::Entry& StateStore::Find(std::string_view adapter) {
+  if (last_name_ != nullptr && *last_name_ == adapter) return *last_entry_;
   auto it = settings_.find(adapter);
-  if (it != settings_.end()) return it->second;
+  if (it != settings_.end()) {
+    last_name_ = &it->first;
+    last_entry_ = &it->second;
+    return it->second;
+  }
   nlohmann::json value = nlohmann::json::object();
   std::string text;
-  if (platform::ReadTrustedFile(Folder(root_, adapter) + "/settings.json", kMaxSettings, &text)) {
+  if (platform::ReadTrustedFile(Folder(root_, std::string(adapter)) + "/settings.json", kMaxSettings, &text)) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object()) value = std::move(parsed);
   }
-  return settings_.emplace(adapter, std::move(value)).first->second;
+  it = settings_.emplace(std::string(adapter), Entry{std::move(value), {}}).first;
+  it->second.IndexRegisters();
+  last_name_ = &it->first;
+  last_entry_ = &it->second;
+  return it->second;
 }
 
-nlohmann::json StateStore::Get(const std::string& adapter, const std::string& key) {
+bool StateStore::StoredRegister(std::string_view adapter, std::uint32_t address, std::uint32_t* value) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  Revalidate();
+  const Entry& e = Find(adapter);
+  if (e.registers.empty()) return false;
+  auto it = e.registers.find(address);
+  if (it == e.registers.end()) return false;
+  *value = it->second;
+  return true;
+}
+
+nlohmann::json StateStore::Get(std::string_view adapter, std::string_view key) {
   std::lock_guard<std::mutex> guard(mutex_);
   Revalidate();
   nlohmann::json& s = Settings(adapter);
@@ -130,16 +181,16 @@ bool StateStore::Update(const std::string& adapter, const std::function<void(nlo
   std::lock_guard<std::mutex> guard(mutex_);
   Lock lock(*this);
   Revalidate();
-  nlohmann::json& s = Settings(adapter);
+  Entry& e = Find(adapter);
+  nlohmann::json& s = e.settings;
   nlohmann::json before = s;
   change(s);
   std::string folder = Folder(root_, adapter);
   bool ok = MakeFolder(root_ + "/sim") && MakeFolder(root_ + "/sim/state") && MakeFolder(folder) &&
             platform::ReplaceTrustedFile(folder + "/settings.json", s.dump(2) + "\n");
-  if (!ok) {
-    s = std::move(before);
-    return false;
-  }
+  if (!ok) s = std::move(before);
+  e.IndexRegisters();
+  if (!ok) return false;
   Advance();
   return true;
 }

@@ -16,6 +16,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -31,7 +33,11 @@ class StateStore {
   static std::string Folder(const std::string& root, const std::string& adapter);
 
   // A setting of an adapter; null when never set.
-  nlohmann::json Get(const std::string& adapter, const std::string& key);
+  nlohmann::json Get(std::string_view adapter, std::string_view key);
+  // The register word a write kept for an adapter (its setting "register.0x<address>", in
+  // lower-case hexadecimal without leading zeros, when that is an unsigned number); false when
+  // there is none. Cheaper than Get: the words are indexed once per read of the settings.
+  bool StoredRegister(std::string_view adapter, std::uint32_t address, std::uint32_t* value);
   // Sets it and writes settings.json back. False on a write error.
   bool Set(const std::string& adapter, const std::string& key, nlohmann::json value);
   // Changes the adapter's settings as one step under the lock; `change` gets the current object.
@@ -49,8 +55,20 @@ class StateStore {
  private:
   class Lock;
 
+  // An adapter's settings, with the register words among them.
+  struct Entry {
+    nlohmann::json settings;
+    std::unordered_map<std::uint32_t, std::uint32_t> registers;
+    void IndexRegisters();
+  };
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+
   // The adapter's settings as last written; called with mutex_ held.
-  nlohmann::json& Settings(const std::string& adapter);
+  Entry& Find(std::string_view adapter);
+  nlohmann::json& Settings(std::string_view adapter) { return Find(adapter).settings; }
   // Drops what this process read when another process changed the state since.
   void Revalidate();
   // The lock file of the host's state, opened by this process; -1 when it cannot be.
@@ -63,7 +81,10 @@ class StateStore {
 
   std::string root_;
   std::mutex mutex_;
-  std::map<std::string, nlohmann::json> settings_;
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> settings_;
+  // The entry found last (register reads come in runs on one adapter); null after a clear.
+  const std::string* last_name_ = nullptr;
+  Entry* last_entry_ = nullptr;
   // Every change counts up the generation in the lock file; what this process read belongs to
   // `generation_`.
   std::uint64_t generation_ = 0;

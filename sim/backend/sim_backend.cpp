@@ -1,7 +1,7 @@
-// The simulated host backend: driver nodes and datagram sockets are real descriptors (duplicates
-// of /dev/null) whose requests the simulated drivers answer; management connections run the
-// management driver models; host facts come from the description. Everything else goes to the
-// real host below the host root.
+// The simulated host backend: driver nodes and datagram sockets are descriptors of the backend's
+// own table (descriptors.h) whose requests the simulated drivers answer; management connections
+// run the management driver models; host facts come from the description. Everything else goes
+// to the real host below the host root.
 
 #include <fcntl.h>
 #include <net/if.h>
@@ -23,6 +23,7 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/driver_paths.h"
+#include "sim/backend/descriptors.h"
 #include "sim/backend/signature_check.h"
 #include "sim/bytes.h"
 #include "sim/journal.h"
@@ -45,17 +46,17 @@ int Fail(int error) {
   return -1;
 }
 
-std::string InterfaceName(const void* ifreq) {
+std::string_view InterfaceName(const void* ifreq) {
   const char* name = static_cast<const char*>(ifreq);
-  return std::string(name, strnlen(name, kIfNameSize));
+  return std::string_view(name, strnlen(name, kIfNameSize));
 }
 
 // The node name when `path` is "<dir>/<name>".
-bool NodeName(std::string_view path, std::string_view dir, std::string* name) {
+bool NodeName(std::string_view path, std::string_view dir, std::string_view* name) {
   if (path.size() <= dir.size() + 1 || path.compare(0, dir.size(), dir) != 0 || path[dir.size()] != '/') return false;
   std::string_view rest = path.substr(dir.size() + 1);
   if (rest.find('/') != std::string_view::npos) return false;
-  name->assign(rest);
+  *name = rest;
   return true;
 }
 
@@ -66,84 +67,73 @@ class SimBackend final : public platform::Backend {
         state_(root),
         faults_(host_->faults),
         ctx_{*host_, state_, faults_} {}
-  ~SimBackend() override {
-    if (null_fd_ >= 0) ::close(null_fd_);
-  }
   SimBackend(const SimBackend&) = delete;
   SimBackend& operator=(const SimBackend&) = delete;
 
   const char* Name() const override { return "sim"; }
 
   int Open(const char* host_path, int flags, mode_t mode) override {
-    std::string name;
+    std::string_view name;
     if (NodeName(host_path, platform::kNicNodeDir, &name)) return OpenNicNode(name);
     if (NodeName(host_path, platform::kStorageNodeDir, &name)) return OpenStorageNode(name, host_path, flags, mode);
     return HostBackend().Open(host_path, flags, mode);
   }
 
+  // Every descriptor of the table is ended here, whichever backend handed it out.
   int Close(int fd) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = fds_.find(fd);
-      if (it != fds_.end()) {
-        // A storage node whose close fails stays open.
-        if (it->second.kind == Descriptor::kStorageNode) {
-          if (const Fault* f = faults_.Hit({it->second.storage->node}, "close")) return Fail(FaultErrno(*f));
-        }
-        fds_.erase(it);
-      }
+    const SimDescriptor* d = FindSimDescriptor(fd);
+    if (d == nullptr) return HostBackend().Close(fd);
+    // A storage node whose close fails stays open.
+    if (d->kind == SimDescriptor::kStorageNode && d->owner == this) {
+      if (const Fault* f = faults_.Hit({d->storage->node}, "close")) return Fail(FaultErrno(*f));
     }
-    return ::close(fd);
+    CloseSimDescriptor(fd);
+    return 0;
   }
 
   int Ioctl(int fd, unsigned long request, void* arg) override {
-    Descriptor d;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = fds_.find(fd);
-      if (it == fds_.end()) return HostBackend().Ioctl(fd, request, arg);
-      d = it->second;
-    }
+    const SimDescriptor* found = Own(fd);
+    if (found == nullptr) return HostBackend().Ioctl(fd, request, arg);
+    const SimDescriptor d = *found;
     if (arg == nullptr) return Fail(EFAULT);
-    if (d.kind == Descriptor::kStorageNode) {
+    if (d.kind == SimDescriptor::kStorageNode) {
       int rc = storage_node::Dispatch(ctx_, *d.storage, request, static_cast<std::uint8_t*>(arg));
       return rc < 0 ? Fail(-rc) : 0;
     }
     auto* ifreq = static_cast<std::uint8_t*>(arg);
-    Function* fn = host_->FindInterface(InterfaceName(ifreq));
-    if (d.kind == Descriptor::kNicNode) {
-      if (fn != d.fn) return Fail(ENODEV);
-      return NicRequest(*fn, request, ifreq);
+    std::string_view name = InterfaceName(ifreq);
+    if (d.kind == SimDescriptor::kNicNode) {
+      // The node answers requests that name its own interface (the one it was found by).
+      if (name != d.fn->interface) return Fail(ENODEV);
+      return NicRequest(*d.fn, request, ifreq);
     }
+    Function* fn = host_->FindInterface(name);
     if (fn == nullptr) return Fail(ENODEV);
     return SocketRequest(*fn, request, ifreq);
   }
 
-  // A descriptor of this host is a duplicate of the kept /dev/null descriptor: its status is
-  // that one's, taken once.
+  // A descriptor of this host has the status of /dev/null (a character device), taken once.
   int Fstat(int fd, struct stat* st) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (null_stat_taken_ && fds_.count(fd) != 0) {
-        *st = null_stat_;
-        return 0;
+    if (Own(fd) == nullptr) return HostBackend().Fstat(fd, st);
+    std::call_once(null_stat_once_, [this] {
+      if (::stat("/dev/null", &null_stat_) != 0) {
+        null_stat_ = {};
+        null_stat_.st_mode = S_IFCHR | 0666;
       }
-    }
-    return HostBackend().Fstat(fd, st);
+    });
+    *st = null_stat_;
+    return 0;
   }
 
   // Requests on this host's descriptors never wait: they keep no status flags.
   int SetStatusFlags(int fd, int flags) override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (fds_.count(fd) != 0) return 0;
-    }
+    if (Own(fd) != nullptr) return 0;
     return HostBackend().SetStatusFlags(fd, flags);
   }
 
   int Socket(int domain, int type, int protocol) override {
     if (domain != AF_INET || (type & 0xF) != SOCK_DGRAM) return HostBackend().Socket(domain, type, protocol);
-    return Register({Descriptor::kSocket, nullptr, nullptr});
+    return Register({SimDescriptor::kSocket, nullptr, nullptr});
   }
 
   int Uname(struct utsname* name) override {
@@ -232,7 +222,7 @@ class SimBackend final : public platform::Backend {
     for (std::uint32_t i = 0; i < param_count; ++i) {
       if (params[i] == nullptr && shape->sizes[i] != 0) return VMK_BAD_PARAM;
     }
-    Journal().Record(model.signature, instance_id, callback_id, param_count, shape->sizes, params);
+    if (Journal().enabled()) Journal().Record(model.signature, instance_id, callback_id, param_count, shape->sizes, params);
     Function* fn = nullptr;
     if (model.is_instance != nullptr) {
       if (instance_id < kFirstInstanceId || instance_id - kFirstInstanceId >= c->instances.size()) return VMK_NO_INSTANCE;
@@ -240,9 +230,12 @@ class SimBackend final : public platform::Backend {
     } else if (instance_id != 0) {
       return VMK_NO_INSTANCE;
     }
-    std::string request = "callback." + std::to_string(callback_id);
-    const Fault* f = fn != nullptr ? faults_.Hit({fn->interface, fn->adapter->name, model.signature}, request)
-                                   : faults_.Hit({model.signature}, request);
+    const Fault* f = nullptr;
+    if (!faults_.empty()) {
+      std::string request = "callback." + std::to_string(callback_id);
+      f = fn != nullptr ? faults_.Hit({fn->interface, fn->adapter->name, model.signature}, request)
+                        : faults_.Hit({model.signature}, request);
+    }
     if (f != nullptr && f->effect == Fault::Effect::kDriverStatus && model.status_field != nullptr && param_count == 1) {
       PutU32(params[0], model.status_field(callback_id), static_cast<std::uint32_t>(f->value));
       return VMK_OK;
@@ -264,11 +257,6 @@ class SimBackend final : public platform::Backend {
   }
 
  private:
-  struct Descriptor {
-    enum Kind { kNicNode, kStorageNode, kSocket } kind = kSocket;
-    Function* fn = nullptr;
-    const StorageNodeModel* storage = nullptr;
-  };
   struct Connection {
     const MgmtDriverModel* model;
     std::vector<Function*> instances;
@@ -282,18 +270,15 @@ class SimBackend final : public platform::Backend {
     return EIO;
   }
 
-  // Each descriptor is a duplicate of one kept /dev/null descriptor: a real, distinct number
-  // that the caller may stat and close, without a path walk per node opened.
-  int Register(Descriptor d) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (null_fd_ < 0) {
-      null_fd_ = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-      null_stat_taken_ = null_fd_ >= 0 && ::fstat(null_fd_, &null_stat_) == 0;
-    }
-    int fd = null_fd_ < 0 ? -1 : ::fcntl(null_fd_, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) return -1;
-    fds_[fd] = d;
-    return fd;
+  int Register(SimDescriptor d) {
+    d.owner = this;
+    return OpenSimDescriptor(d);
+  }
+
+  // The descriptor when this backend handed it out and it is open.
+  const SimDescriptor* Own(int fd) const {
+    const SimDescriptor* d = FindSimDescriptor(fd);
+    return d != nullptr && d->owner == this ? d : nullptr;
   }
 
   const Connection* FindConnection(vmk_MgmtUserHandle handle) {
@@ -302,58 +287,70 @@ class SimBackend final : public platform::Backend {
     return it == connections_.end() ? nullptr : &it->second;
   }
 
-  int OpenNicNode(const std::string& name) {
+  int OpenNicNode(std::string_view name) {
     Function* fn = host_->FindInterface(name);
     if (fn == nullptr || NodeModelFor(*fn) == nullptr) return Fail(ENOENT);
     if (const Fault* f = faults_.Hit({fn->interface, fn->adapter->name}, "open")) return Fail(FaultErrno(*f));
-    return Register({Descriptor::kNicNode, fn, nullptr});
+    return Register({SimDescriptor::kNicNode, fn, nullptr});
   }
 
   // A storage driver's node exists when the driver has a port on it; otherwise the path is an
   // ordinary host path (missing, or whatever file the host folder holds there).
-  int OpenStorageNode(const std::string& name, const char* host_path, int flags, mode_t mode) {
+  int OpenStorageNode(std::string_view name, const char* host_path, int flags, mode_t mode) {
     const StorageNodeModel* model = FindStorageNodeModel(name);
     if (model == nullptr || !storage::DriverLoaded(*host_, model->node, model->family, model->protocol, true)) {
       return HostBackend().Open(host_path, flags, mode);
     }
     if (const Fault* f = faults_.Hit({model->node}, "open")) return Fail(FaultErrno(*f));
-    return Register({Descriptor::kStorageNode, nullptr, model});
+    return Register({SimDescriptor::kStorageNode, nullptr, model});
   }
 
-  // SIOCETHTOOL, SIOCDEVPRIVATE and the MII requests, on a node or on a socket.
+  // SIOCETHTOOL, SIOCDEVPRIVATE and the MII requests, on a node or on a socket. The request's
+  // name and place are worked out only for the faults and the journal.
   int NicRequest(Function& fn, unsigned long request, std::uint8_t* ifreq) {
     const NicNodeModel* model = NodeModelFor(fn);
     if (model == nullptr) return Fail(EOPNOTSUPP);
     std::uint8_t* record = nullptr;
     const NodeRequest* row = nullptr;
-    std::string name;
+    const char* prefix = nullptr;
+    std::uint64_t code = 0;
+    bool named_by_row = true;  // else by its code
     switch (request) {
-      case SIOCETHTOOL: {
+      case SIOCETHTOOL:
         record = AddressAt(ifreq, kIfDataOffset);
         if (record == nullptr) return Fail(EFAULT);
-        std::uint32_t code = GetU32(record, 0);
-        row = model->ethtool.Find(code);
-        name = row != nullptr ? std::string("ethtool.") + row->name : "ethtool." + std::to_string(code);
+        code = GetU32(record, 0);
+        row = model->ethtool.Find(static_cast<std::uint32_t>(code));
+        prefix = "ethtool.";
         break;
-      }
-      case SIOCDEVPRIVATE: {
+      case SIOCDEVPRIVATE:
         record = AddressAt(ifreq, kIfDataOffset);
         if (record == nullptr) return Fail(EFAULT);
-        std::uint32_t code = GetU32(record, 0);
-        row = model->private_commands.Find(code);
-        name = "private." + std::to_string(code);
+        code = GetU32(record, 0);
+        row = model->private_commands.Find(static_cast<std::uint32_t>(code));
+        prefix = "private.";
+        named_by_row = false;
         break;
-      }
       case SIOCGMIIPHY:
       case SIOCGMIIREG:
       case SIOCSMIIREG:
         record = ifreq + kIfDataOffset;
+        code = request;
         row = model->mii.Find(static_cast<std::uint32_t>(request));
-        name = row != nullptr ? std::string("mii.") + row->name : "mii." + std::to_string(request);
+        prefix = "mii.";
         break;
       default:
         return Fail(ENOTTY);
     }
+    const bool journal = Journal().enabled();
+    if (faults_.empty() && !journal) {
+      if (row == nullptr) return Fail(EOPNOTSUPP);
+      NodeCall call{ctx_, fn, ifreq};
+      int rc = row->handler(call, record);
+      return rc < 0 ? Fail(-rc) : 0;
+    }
+    std::string name = prefix;
+    name += row != nullptr && named_by_row ? std::string(row->name) : std::to_string(code);
     Access access = row != nullptr && row->aim != nullptr ? row->aim->of(record) : Access{};
     int rc = -EOPNOTSUPP;
     if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name, access)) {
@@ -362,8 +359,10 @@ class SimBackend final : public platform::Backend {
       NodeCall call{ctx_, fn, ifreq};
       rc = row->handler(call, record);
     }
-    Journal().RecordNode({fn.interface, name, access.sub, access.address.value_or(access.offset.value_or(0)),
-                          access.length, rc < 0 ? rc : 0});
+    if (journal) {
+      Journal().RecordNode({fn.interface, name, access.sub, access.address.value_or(access.offset.value_or(0)),
+                            access.length, rc < 0 ? rc : 0});
+    }
     return rc < 0 ? Fail(-rc) : 0;
   }
 
@@ -402,10 +401,8 @@ class SimBackend final : public platform::Backend {
   FaultSet faults_;
   SimContext ctx_;
   std::mutex mutex_;
-  std::unordered_map<int, Descriptor> fds_;
-  int null_fd_ = -1;
+  std::once_flag null_stat_once_;
   struct stat null_stat_ {};
-  bool null_stat_taken_ = false;
   std::unordered_map<vmk_MgmtUserHandle, Connection> connections_;
   vmk_MgmtUserHandle next_handle_ = 0x7100;
 };

@@ -40,7 +40,8 @@ int DispatchCommand(MgmtCall& call) {
     if (row.command != command) continue;
     int rc = VMK_OK;
     Access access = row.aim != nullptr ? row.aim->of(block) : Access{};
-    if (ApplyFault(call, "command." + std::to_string(command), block, kCmdStatus, &rc, kNoResponseField, access)) {
+    if (!call.ctx.faults.empty() &&
+        ApplyFault(call, "command." + std::to_string(command), block, kCmdStatus, &rc, kNoResponseField, access)) {
       return rc;
     }
     int status = row.handler(call, block);
@@ -52,11 +53,11 @@ int DispatchCommand(MgmtCall& call) {
   return VMK_OK;
 }
 
-const Fault* FaultOn(MgmtCall& call, const std::string& request, const Access& access) {
+const Fault* FaultOn(MgmtCall& call, std::string_view request, const Access& access) {
   return call.ctx.faults.Hit({call.fn->interface, call.fn->adapter->name, call.model.signature}, request, access);
 }
 
-bool ApplyFault(MgmtCall& call, const std::string& request, std::uint8_t* block, std::size_t status_at, int* rc,
+bool ApplyFault(MgmtCall& call, std::string_view request, std::uint8_t* block, std::size_t status_at, int* rc,
                 std::size_t response_at, const Access& access) {
   const Fault* f = FaultOn(call, request, access);
   if (f == nullptr) return false;

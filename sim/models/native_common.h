@@ -3,6 +3,7 @@
 // from a table of driver commands, and the common answers.
 
 #include <string>
+#include <string_view>
 
 #include "sim/models/mgmt_model.h"
 
@@ -41,14 +42,14 @@ extern const RequestAim kRegisterCommandAim;
 Access NvmAccessOf(const std::uint8_t* block);
 
 // The fault the description sets on `request` of this call's instance, adapter or driver.
-const Fault* FaultOn(MgmtCall& call, const std::string& request, const Access& access = {});
+const Fault* FaultOn(MgmtCall& call, std::string_view request, const Access& access = {});
 
 // Applies the fault set on `request`, if any, to a request block: a driver status goes to the
 // block's status field at `status_at` and the call succeeds; an "rc" goes to the response field
 // at `response_at` when the block has one (the call succeeds), else the call returns it; any
 // other effect fails the call. True when a fault applied; *rc is then the callback's result.
 inline constexpr std::size_t kNoResponseField = ~std::size_t{0};
-bool ApplyFault(MgmtCall& call, const std::string& request, std::uint8_t* block, std::size_t status_at, int* rc,
+bool ApplyFault(MgmtCall& call, std::string_view request, std::uint8_t* block, std::size_t status_at, int* rc,
                 std::size_t response_at = kNoResponseField, const Access& access = {});
 
 // The description's answers of the instance's driver (current or 10G family).

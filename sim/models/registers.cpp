@@ -52,8 +52,8 @@ const RegisterMap* SelfClearingBits(const Adapter& a) {
   return nullptr;
 }
 
-// "register.0x" and the address in lower-case hexadecimal without leading zeros; made for every
-// register read, so without a formatted print.
+// "register.0x" and the address in lower-case hexadecimal without leading zeros (the form
+// StateStore::StoredRegister finds).
 std::string RegisterKey(std::uint32_t address) {
   char digits[8];
   int n = 0;
@@ -105,11 +105,7 @@ void SetExtraWriteHooksForTesting(std::span<const RegisterHookRow> registers, st
 }
 
 bool ReadRegister(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value) {
-  nlohmann::json stored = ctx.state.Get(fn.adapter->name, RegisterKey(address));
-  if (stored.is_number_unsigned()) {
-    *value = stored.get<std::uint32_t>();
-    return true;
-  }
+  if (ctx.state.StoredRegister(fn.adapter->name, address, value)) return true;
   if (const RegisterMap* regs = DescribedRegisters(*fn.adapter)) {
     auto it = regs->words.find(address);
     if (it != regs->words.end()) {

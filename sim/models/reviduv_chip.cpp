@@ -133,8 +133,26 @@ ChipMemory LayOut(SimContext& ctx, const Adapter& a, nlohmann::json boot) {
   return m;
 }
 
+// By host folder, then adapter name; found without building either key, and the one found
+// last (reads come in runs on one adapter) without a search. Entries stay where they are.
+struct LastChip {
+  std::string root;
+  std::string name;
+  ChipMemory* memory = nullptr;
+};
 std::mutex g_mutex;
-std::map<std::string, ChipMemory> g_chips;
+std::map<std::string, std::map<std::string, ChipMemory, std::less<>>, std::less<>> g_chips;
+LastChip g_last;
+
+ChipMemory* FindChip(const std::string& root, const std::string& name) {
+  if (g_last.memory != nullptr && g_last.name == name && g_last.root == root) return g_last.memory;
+  auto host = g_chips.find(root);
+  if (host == g_chips.end()) return nullptr;
+  auto it = host->second.find(name);
+  if (it == host->second.end()) return nullptr;
+  g_last = {root, name, &it->second};
+  return &it->second;
+}
 
 // The global word 10 after an external-PHY upload: 1 while reads remain, then the result.
 bool PhyUpgradeWord(SimContext& ctx, const Adapter& a, std::uint32_t* value) {
@@ -194,12 +212,16 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
   }
   nlohmann::json boot = ctx.state.Get(a.name, kBootKey);
   std::lock_guard<std::mutex> lock(g_mutex);
-  const std::string key = ctx.host.root + "/" + a.name;
-  auto it = g_chips.find(key);
-  if (it == g_chips.end() || it->second.boot != boot) {
-    it = g_chips.insert_or_assign(key, LayOut(ctx, a, boot)).first;
+  ChipMemory* found = FindChip(ctx.host.root, a.name);
+  if (found == nullptr || found->boot != boot) {
+    ChipMemory laid_out = LayOut(ctx, a, boot);
+    if (found != nullptr) {
+      *found = std::move(laid_out);
+    } else {
+      found = &g_chips[ctx.host.root].insert_or_assign(a.name, std::move(laid_out)).first->second;
+    }
   }
-  const ChipMemory& m = it->second;
+  const ChipMemory& m = *found;
   if (address == 0xE0642C) {
     *value = m.flash_size_code;
     return true;

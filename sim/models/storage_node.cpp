@@ -150,15 +150,17 @@ int Dispatch(SimContext& ctx, const StorageNodeModel& model, unsigned long reque
       GetU16(header, kVersion) != 1 || GetU16(header, kSubcode) != 0) {
     return -EINVAL;
   }
-  std::string name = "storage." + std::to_string(n);
+  // The request's name only matters to faults and the journal.
+  const bool named = !ctx.faults.empty() || Journal().enabled();
+  const std::string name = named ? "storage." + std::to_string(n) : std::string();
   int rc = Answer(ctx, model, n, name, header);
-  Journal().RecordNode({model.node, name, GetU16(header, kHbaSelect), 0, 0, rc < 0 ? rc : 0});
+  if (named) Journal().RecordNode({model.node, name, GetU16(header, kHbaSelect), 0, 0, rc < 0 ? rc : 0});
   return rc;
 }
 
 }  // namespace storage_node
 
-const StorageNodeModel* FindStorageNodeModel(const std::string& node) {
+const StorageNodeModel* FindStorageNodeModel(std::string_view node) {
   const StorageNodeModel* models[] = {&Pwf2iNodeModel(), &TuoNodeModel(), &Pwf2fcNodeModel()};
   for (const StorageNodeModel* m : models) {
     if (node == m->node) return m;

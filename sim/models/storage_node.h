@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "sim/context.h"
@@ -49,7 +50,7 @@ struct StorageNodeModel {
 const StorageNodeModel& Pwf2iNodeModel();  // 10G iSCSI
 const StorageNodeModel& TuoNodeModel();    // current family iSCSI
 const StorageNodeModel& Pwf2fcNodeModel(); // 10G FCoE
-const StorageNodeModel* FindStorageNodeModel(const std::string& node);
+const StorageNodeModel* FindStorageNodeModel(std::string_view node);
 
 namespace storage_node {
 // Header offsets.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "hosts.h"
+#include "sim/backend/descriptors.h"
 #include "sim/journal.h"
 #include "storage/discovery.h"
 #include "storage/library_config.h"
@@ -211,8 +212,9 @@ TEST_F(DiscoveryTest, TeardownClosesWhatIsOpen) {
   storage::u32 err = 0;
   ASSERT_EQ(storage::open_adapter(p, &handle, &err), 0u);
   int fd = static_cast<int>(p->hw_info->oshandle);
+  ASSERT_NE(sim::FindSimDescriptor(fd), nullptr) << "the node is open";
   EXPECT_EQ(storage::unload_lib(), 0u);
-  EXPECT_EQ(::fcntl(fd, F_GETFD), -1) << "the descriptor was closed";
+  EXPECT_EQ(sim::FindSimDescriptor(fd), nullptr) << "the descriptor was closed";
   EXPECT_FALSE(Exists(SharedFile()));
   EXPECT_EQ(storage::unload_lib(), 0u) << "nothing left to tear down";
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys.h"
+#include "sim/backend/descriptors.h"
 #include "vykmapi/entry.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/sem_lock.h"
@@ -139,7 +140,7 @@ TEST_F(LibraryStateTest, RefreshHandsTheHeldDiagnosticLockAndDescriptorsToTheNew
   EXPECT_EQ(now->hMutex, set);
   EXPECT_EQ(now->diag_fd, node);
   // The descriptor was not closed with the old record.
-  EXPECT_NE(::fcntl(node, F_GETFD), -1);
+  EXPECT_NE(sim::FindSimDescriptor(node), nullptr);
   // The lock is still this process's: releasing it through the new record removes the set.
   EXPECT_EQ(SemOperation(now->hMutex, 1, 0), 1);
   EXPECT_EQ(SemClose(now->hMutex), 1);

@@ -10,6 +10,7 @@
 
 #include "legacy_fixture.h"
 #include "platform/clock.h"
+#include "sim/backend/descriptors.h"
 #include "sim/models/registers.h"
 #include "vykmapi/legacy/driver_interface.h"
 #include "vykmapi/legacy/nvram_access.h"
@@ -18,8 +19,9 @@
 namespace skelder::testing {
 namespace {
 
+// The process's real descriptors and the simulated host's (driver nodes, sockets).
 std::size_t OpenDescriptors() {
-  std::size_t n = 0;
+  std::size_t n = sim::OpenSimDescriptors();
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
   return n;
 }
