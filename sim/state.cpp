@@ -17,6 +17,11 @@ namespace {
 
 constexpr std::size_t kMaxSettings = 64u << 20;
 
+// Numbers no two stamps of different stores (or of a store without its generation word) share.
+std::atomic<std::uint64_t> g_stamps{1};
+
+std::uint64_t NewStampNumber() { return g_stamps.fetch_add(1, std::memory_order_relaxed) << 1; }
+
 std::string ImagePath(const std::string& root, const std::string& adapter, const std::string& name) {
   return StateStore::Folder(root, adapter) + "/" + name;
 }
@@ -48,7 +53,19 @@ class StateStore::Lock {
   int fd_;
 };
 
-StateStore::StateStore(std::string root) : root_(std::move(root)) {}
+StateStore::StateStore(std::string root) : root_(std::move(root)), local_changes_(NewStampNumber()) {}
+
+StateStore::Stamp StateStore::CurrentStamp() {
+  const std::uint64_t* word = published_word_.load(std::memory_order_acquire);
+  if (word == nullptr) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    word = GenerationWord();
+    if (word == nullptr) return {0, NewStampNumber() | 1};
+  }
+  // A change moves the generation and then the local count, after it is made.
+  const std::uint64_t local = local_changes_.load(std::memory_order_acquire);
+  return {__atomic_load_n(word, __ATOMIC_ACQUIRE), local};
+}
 
 StateStore::~StateStore() {
   if (generation_word_ != nullptr) ::munmap(const_cast<std::uint64_t*>(generation_word_), sizeof(std::uint64_t));
@@ -85,6 +102,7 @@ const std::uint64_t* StateStore::GenerationWord() {
   void* map = ::mmap(nullptr, sizeof(std::uint64_t), PROT_READ, MAP_SHARED, fd, 0);
   if (map == MAP_FAILED) return nullptr;
   generation_word_ = static_cast<const std::uint64_t*>(map);
+  published_word_.store(generation_word_, std::memory_order_release);
   return generation_word_;
 }
 
@@ -159,10 +177,25 @@ StateStore::Entry& StateStore::Find(std::string_view adapter) {
 }
 
 bool StateStore::StoredRegister(std::string_view adapter, std::uint32_t address, std::uint32_t* value) {
+  // The adapter this thread last found without stored words, and when: most adapters have none,
+  // and their reads then cost no lock.
+  struct NoWords {
+    const StateStore* store = nullptr;
+    Stamp stamp;
+    std::string adapter;
+  };
+  thread_local NoWords none;
+  const Stamp now = CurrentStamp();
+  if (none.store == this && none.stamp == now && none.adapter == adapter) return false;
   std::lock_guard<std::mutex> guard(mutex_);
   Revalidate();
   const Entry& e = Find(adapter);
-  if (e.registers.empty()) return false;
+  if (e.registers.empty()) {
+    none.store = this;
+    none.stamp = now;
+    none.adapter.assign(adapter);
+    return false;
+  }
   auto it = e.registers.find(address);
   if (it == e.registers.end()) return false;
   *value = it->second;
@@ -192,6 +225,7 @@ bool StateStore::Update(const std::string& adapter, const std::function<void(nlo
   e.IndexRegisters();
   if (!ok) return false;
   Advance();
+  local_changes_.store(NewStampNumber(), std::memory_order_release);
   return true;
 }
 
@@ -225,6 +259,7 @@ bool StateStore::WriteImage(const std::string& adapter, const std::string& name,
             data.size() <= static_cast<std::size_t>(st.st_size) - offset &&
             ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(data.size());
   ok = ::close(fd) == 0 && ok;
+  local_changes_.store(NewStampNumber(), std::memory_order_release);
   return ok;
 }
 

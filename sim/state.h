@@ -9,6 +9,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,6 +32,18 @@ class StateStore {
   StateStore& operator=(const StateStore&) = delete;
 
   static std::string Folder(const std::string& root, const std::string& adapter);
+
+  // A mark of what the store holds: equal stamps of one store mean that nothing changed in
+  // between, in this process or another one (a stamp of one store never equals another store's).
+  // Taking one costs no lock and no system call, so that a model may keep what it worked out
+  // from the state for as long as the stamp stays; a store without its generation word gives
+  // a new stamp every time.
+  struct Stamp {
+    std::uint64_t generation = 0;
+    std::uint64_t local = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  Stamp CurrentStamp();
 
   // A setting of an adapter; null when never set.
   nlohmann::json Get(std::string_view adapter, std::string_view key);
@@ -88,6 +101,9 @@ class StateStore {
   // Every change counts up the generation in the lock file; what this process read belongs to
   // `generation_`.
   std::uint64_t generation_ = 0;
+  // Counts the changes this process made, from a number no other store of the process uses.
+  std::atomic<std::uint64_t> local_changes_;
+  std::atomic<const std::uint64_t*> published_word_{nullptr};  // generation_word_, once mapped
   int lock_fd_ = -1;
   pid_t lock_pid_ = 0;  // the process that opened lock_fd_ (a child opens its own)
   const std::uint64_t* generation_word_ = nullptr;

@@ -252,6 +252,7 @@ class SimBackend final : public platform::Backend {
   int MgmtDestroy(vmk_MgmtUserHandle handle) override {
     std::lock_guard<std::mutex> lock(mutex_);
     bool known = connections_.erase(handle) == 1;
+    if (handle == last_handle_) last_connection_ = nullptr;
     Journal().RecordDestroy(handle, known);
     return known ? VMK_OK : VMK_INVALID_HANDLE;
   }
@@ -281,10 +282,15 @@ class SimBackend final : public platform::Backend {
     return d != nullptr && d->owner == this ? d : nullptr;
   }
 
+  // Calls come in runs on one connection: the one found last is tried first.
   const Connection* FindConnection(vmk_MgmtUserHandle handle) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (last_connection_ != nullptr && handle == last_handle_) return last_connection_;
     auto it = connections_.find(handle);
-    return it == connections_.end() ? nullptr : &it->second;
+    if (it == connections_.end()) return nullptr;
+    last_handle_ = handle;
+    last_connection_ = &it->second;
+    return last_connection_;
   }
 
   int OpenNicNode(std::string_view name) {
@@ -404,6 +410,8 @@ class SimBackend final : public platform::Backend {
   std::once_flag null_stat_once_;
   struct stat null_stat_ {};
   std::unordered_map<vmk_MgmtUserHandle, Connection> connections_;
+  vmk_MgmtUserHandle last_handle_ = 0;
+  const Connection* last_connection_ = nullptr;
   vmk_MgmtUserHandle next_handle_ = 0x7100;
 };
 

@@ -27,6 +27,9 @@ struct Region {
 
 struct ChipMemory {
   nlohmann::json boot;
+  // The store and stamp the boot count was last read at: while they stay, it was not changed.
+  const StateStore* checked_in = nullptr;
+  StateStore::Stamp checked_at;
   std::vector<Region> regions;
   std::uint32_t flash_size_code = 0;
 };
@@ -210,16 +213,21 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
       a.current.chip.public_area.present && PhyUpgradeWord(ctx, a, value)) {
     return true;
   }
-  nlohmann::json boot = ctx.state.Get(a.name, kBootKey);
+  const StateStore::Stamp now = ctx.state.CurrentStamp();
   std::lock_guard<std::mutex> lock(g_mutex);
   ChipMemory* found = FindChip(ctx.host.root, a.name);
-  if (found == nullptr || found->boot != boot) {
-    ChipMemory laid_out = LayOut(ctx, a, boot);
-    if (found != nullptr) {
-      *found = std::move(laid_out);
-    } else {
-      found = &g_chips[ctx.host.root].insert_or_assign(a.name, std::move(laid_out)).first->second;
+  if (found == nullptr || found->checked_in != &ctx.state || found->checked_at != now) {
+    nlohmann::json boot = ctx.state.Get(a.name, kBootKey);
+    if (found == nullptr || found->boot != boot) {
+      ChipMemory laid_out = LayOut(ctx, a, boot);
+      if (found != nullptr) {
+        *found = std::move(laid_out);
+      } else {
+        found = &g_chips[ctx.host.root].insert_or_assign(a.name, std::move(laid_out)).first->second;
+      }
     }
+    found->checked_in = &ctx.state;
+    found->checked_at = now;
   }
   const ChipMemory& m = *found;
   if (address == 0xE0642C) {

@@ -77,5 +77,34 @@ TEST_F(StateTest, AProcessSeesTheChangesOfAnother) {
   EXPECT_EQ(value, 9u) << "not the value this process read before";
 }
 
+// The register words a process finds in the lasting state are the settings a write keeps: an
+// unsigned number under "register.0x" and lower-case digits without a leading zero. Other keys
+// leave the register as the chip has it; a write replaces a word and is read back at once.
+TEST_F(StateTest, StoredRegisterWordsAreTheKeysAWriteKeeps) {
+  UseHost(kHost);
+  const std::uint32_t addresses[] = {0x20, 0x24, 0x28, 0x2c, 0x30, 0x0};
+  std::uint32_t chip[6] = {};
+  for (int i = 0; i < 6; ++i) ASSERT_EQ(ReadNodeRegister("vmnic0", addresses[i], &chip[i]), 0);
+  WriteFile(root_ + "/sim/state/hoxx/settings.json",
+            R"({"register.0x20": 5, "register.0x0024": 6, "register.0X28": 7, "register.0x2c": "8",
+                "register.0x30": -1, "register.0x100000030": 9, "register.0x0": 10})");
+  // A fresh backend, which reads the settings anew.
+  platform::SetHostRoot("");
+  platform::Geteuid();
+  platform::SetHostRoot(root_);
+  const std::uint32_t expected[] = {5, chip[1], chip[2], chip[3], chip[4], 10};
+  for (int i = 0; i < 6; ++i) {
+    std::uint32_t value = 0;
+    ASSERT_EQ(ReadNodeRegister("vmnic0", addresses[i], &value), 0);
+    EXPECT_EQ(value, expected[i]) << std::hex << addresses[i];
+  }
+  ASSERT_EQ(WriteNodeRegister("vmnic1", 0x24, 11), 0);
+  std::uint32_t value = 0;
+  ASSERT_EQ(ReadNodeRegister("vmnic0", 0x24, &value), 0);
+  EXPECT_EQ(value, 11u);
+  ASSERT_EQ(ReadNodeRegister("vmnic0", 0x20, &value), 0);
+  EXPECT_EQ(value, 5u);
+}
+
 }  // namespace
 }  // namespace skelder::testing
