@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "objects/dv_plor_obj.h"
 #include "runtime/dump.h"
@@ -96,9 +98,18 @@ std::string DvPlorObjImp::GetAncestorId(std::uint32_t objectType) const {
 }
 
 std::string DvPlorObjImp::GetObjectPath() const {
-  std::string path = GetId();
+  // The ids from this object up, joined from the top down in one string.
+  std::vector<std::string_view> ids{GetId()};
+  std::size_t length = ids.back().size();
   for (const DvPlorObj* ancestor = mpParent; ancestor != nullptr; ancestor = ancestor->GetParent()) {
-    path = std::string(ancestor->GetId()) + "/" + path;
+    ids.emplace_back(ancestor->GetId());
+    length += ids.back().size() + 1;
+  }
+  std::string path;
+  path.reserve(length);
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    if (it != ids.rbegin()) path += '/';
+    path.append(*it);
   }
   return path;
 }

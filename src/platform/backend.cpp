@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -15,12 +16,17 @@
 namespace skelder::platform {
 namespace {
 
+// What the last choice gave and for which generation of the host root, and a ScopedBackend's
+// backend, which wins: read without the lock (every driver request asks for the backend
+// several times).
+constinit std::atomic<Backend*> g_current{nullptr};
+constinit std::atomic<unsigned> g_generation{0};
+constinit std::atomic<Backend*> g_scoped{nullptr};
+
 struct Selection {
   std::mutex mutex;
   bool chosen = false;
   std::string root;
-  Backend* current = nullptr;
-  Backend* scoped = nullptr;  // a ScopedBackend's, which wins
   // Backends replaced by a change of root stay alive: a caller on another thread may still hold
   // one for the call it is making.
   std::vector<std::unique_ptr<Backend>> made;
@@ -37,41 +43,54 @@ bool HasDescription(const std::string& root) {
   return ::stat((root + "/sim/host.json").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The backend for the root of this generation: the one chosen before when the root is the same
+// text, else a new choice.
+Backend& ChooseBackend(Selection& s, unsigned generation) {
+  const std::string& root = HostRoot();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  if (Backend* scoped = g_scoped.load(std::memory_order_relaxed)) return *scoped;
+  if (!s.chosen || s.root != root) {
+    s.chosen = true;
+    s.root = root;
+    Backend* chosen = &HostBackend();
+    if (HasDescription(root)) {
+      std::string error;
+      std::unique_ptr<Backend> sim = MakeSimBackend(root, &error);
+      if (!error.empty()) std::fprintf(stderr, "simulated host: %s\n", error.c_str());
+      if (sim) {
+        chosen = sim.get();
+        s.made.push_back(std::move(sim));
+      }
+    }
+    g_current.store(chosen, std::memory_order_release);
+  }
+  g_generation.store(generation, std::memory_order_release);
+  return *g_current.load(std::memory_order_relaxed);
+}
+
 }  // namespace
 
 int Backend::SetStatusFlags(int fd, int flags) { return ::fcntl(fd, F_SETFL, flags); }
 
 Backend& CurrentBackend() {
-  Selection& s = TheSelection();
-  const std::string& root = HostRoot();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  if (s.scoped != nullptr) return *s.scoped;
-  if (s.chosen && s.root == root) return *s.current;
-  s.chosen = true;
-  s.root = root;
-  s.current = &HostBackend();
-  if (HasDescription(root)) {
-    std::string error;
-    std::unique_ptr<Backend> sim = MakeSimBackend(root, &error);
-    if (!error.empty()) std::fprintf(stderr, "simulated host: %s\n", error.c_str());
-    if (sim) {
-      s.current = sim.get();
-      s.made.push_back(std::move(sim));
-    }
+  if (Backend* scoped = g_scoped.load(std::memory_order_acquire)) return *scoped;
+  const unsigned generation = HostRootGeneration();
+  if (g_generation.load(std::memory_order_acquire) == generation) {
+    if (Backend* current = g_current.load(std::memory_order_acquire)) return *current;
   }
-  return *s.current;
+  return ChooseBackend(TheSelection(), generation);
 }
 
 ScopedBackend::ScopedBackend(Backend& backend) {
   Selection& s = TheSelection();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.scoped = &backend;
+  g_scoped.store(&backend, std::memory_order_release);
 }
 
 ScopedBackend::~ScopedBackend() {
   Selection& s = TheSelection();
   std::lock_guard<std::mutex> lock(s.mutex);
-  s.scoped = nullptr;
+  g_scoped.store(nullptr, std::memory_order_release);
 }
 
 }  // namespace skelder::platform

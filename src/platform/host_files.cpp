@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/backend.h"
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/shared_objects_detail.h"
@@ -116,17 +117,23 @@ std::FILE* OpenTrustedFileStream(const std::string& path, std::size_t limit) {
 }
 
 int OpenDeviceNode(const char* host_path, int flags) {
-  const int fd = Open(host_path, flags | O_NONBLOCK | O_CLOEXEC);
+  if (host_path == nullptr) {
+    errno = EFAULT;
+    return -1;
+  }
+  // One backend for the open, the check and the flags (every driver request opens a node).
+  Backend& backend = CurrentBackend();
+  const int fd = backend.Open(host_path, flags | O_NONBLOCK | O_CLOEXEC, 0);
   if (fd < 0) return -1;
   struct stat st {};
-  if (Fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
+  if (backend.Fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) {
     ReportRefusal("OpenDeviceNode", HostPath(host_path), "not a character device");
-    Close(fd);
+    backend.Close(fd);
     errno = EPERM;
     return -1;
   }
   // The open added O_NONBLOCK to the caller's flags; setting those flags takes it off again.
-  if ((flags & O_NONBLOCK) == 0) SetStatusFlags(fd, flags);
+  if ((flags & O_NONBLOCK) == 0) backend.SetStatusFlags(fd, flags);
   return fd;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/host_path.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 
@@ -12,34 +13,45 @@ std::string TrimTrailingSlashes(std::string root) {
   return root;
 }
 
+// The root is read from the environment on first use; `ready` tells, without a lock, that it
+// was (every lookup of a request path passes here).
 struct RootHolder {
-  std::once_flag once;
+  std::mutex mutex;
+  std::atomic<bool> ready{false};
+  std::atomic<unsigned> generation{0};
   std::string root;
-  bool overridden = false;
 };
 
-RootHolder& Holder() {
-  static RootHolder holder;
-  return holder;
-}
+constinit RootHolder g_holder;
+
+RootHolder& Holder() { return g_holder; }
 
 }  // namespace
 
 const std::string& HostRoot() {
   RootHolder& h = Holder();
-  std::call_once(h.once, [&h] {
-    if (h.overridden) return;
-    const char* env = std::getenv("SKELDER_HOST_ROOT");
-    if (env != nullptr) h.root = TrimTrailingSlashes(env);
-  });
+  if (!h.ready.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (!h.ready.load(std::memory_order_relaxed)) {
+      const char* env = std::getenv("SKELDER_HOST_ROOT");
+      if (env != nullptr) h.root = TrimTrailingSlashes(env);
+      h.ready.store(true, std::memory_order_release);
+    }
+  }
   return h.root;
+}
+
+unsigned HostRootGeneration() {
+  if (!g_holder.ready.load(std::memory_order_acquire)) HostRoot();
+  return g_holder.generation.load(std::memory_order_acquire);
 }
 
 void SetHostRoot(std::string root) {
   RootHolder& h = Holder();
-  std::call_once(h.once, [] {});
-  h.overridden = true;
+  std::lock_guard<std::mutex> lock(h.mutex);
   h.root = TrimTrailingSlashes(std::move(root));
+  h.ready.store(true, std::memory_order_release);
+  h.generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string HostPath(std::string_view path) {

@@ -14,6 +14,9 @@ const std::string& HostRoot();
 // Replaces the root for this process (tests). An empty root means the real host.
 void SetHostRoot(std::string root);
 
+// Counts the replacements of the root: a cache of what was chosen for one root compares it.
+unsigned HostRootGeneration();
+
 // Maps an absolute host path below the root. Relative paths come back unchanged.
 std::string HostPath(std::string_view path);
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "platform/driver_paths.h"
 #include "platform/shared_objects.h"
@@ -21,8 +22,17 @@ void FillInterfaceRequest(InterfaceRequest* req, const char* service_name, void*
 }
 
 bool DriverNodePath(const char* service_name, char* path, std::size_t size) {
-  int n = std::snprintf(path, size, "%s/%s", skelder::platform::kNicNodeDir, service_name);
-  return n > 0 && static_cast<std::size_t>(n) < size;
+  // "<node folder>/<name>", built without the formatter: every driver request builds one.
+  static constexpr std::string_view kDir = skelder::platform::kNicNodeDir;
+  const std::size_t name = std::strlen(service_name);
+  if (size == 0 || kDir.size() + 1 + name >= size) {
+    if (size != 0) std::snprintf(path, size, "%s/%s", kDir.data(), service_name);
+    return false;
+  }
+  std::memcpy(path, kDir.data(), kDir.size());
+  path[kDir.size()] = '/';
+  std::memcpy(path + kDir.size() + 1, service_name, name + 1);
+  return true;
 }
 
 int OpenDriverNode(const char* service_name) {

@@ -41,13 +41,10 @@ std::FILE* OpenRead(const std::string& host_path) { return OpenScannedHostFile(h
 
 // The first line of a sysfs attribute as a number (strtoul base 0); false when unreadable.
 bool ReadNumber(const std::string& path, unsigned long* value) {
-  std::FILE* f = OpenRead(path);
-  if (f == nullptr) return false;
   char line[64] = {};
-  bool ok = std::fgets(line, sizeof line, f) != nullptr;
-  std::fclose(f);
-  if (ok) *value = std::strtoul(line, nullptr, 0);
-  return ok;
+  if (!ReadScannedHostLine(path, line, sizeof line)) return false;
+  *value = std::strtoul(line, nullptr, 0);
+  return true;
 }
 
 bool ContainsNoCase(const char* text, const char* word) {

@@ -177,9 +177,11 @@ VykmapiHostScan::~VykmapiHostScan() {
 
 void SetHostScanPassesForTesting(bool on) { g_passes_on = on; }
 
-bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {
-  out->clear();
-  if (g_pass == nullptr) return skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, out);
+namespace {
+
+// What the open pass read of a host file, reading it now when it was not read yet (or was read
+// with a smaller bound that may have cut it); null with errno set when it cannot be read.
+const std::string* PassContent(const std::string& path, std::size_t limit) {
   auto it = g_pass->files.find(path);
   // A read with a smaller bound may have cut the file short: a larger bound reads it again.
   const bool cut = it != g_pass->files.end() && it->second.limit < limit && it->second.content &&
@@ -187,9 +189,39 @@ bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string
   if (it == g_pass->files.end() || cut) it = g_pass->files.insert_or_assign(path, ReadWholeFile(path, limit)).first;
   if (!it->second.content) {
     errno = it->second.error;
-    return false;
+    return nullptr;
   }
-  out->assign(*it->second.content, 0, limit);
+  return &*it->second.content;
+}
+
+}  // namespace
+
+bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {
+  out->clear();
+  if (g_pass == nullptr) return skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, out);
+  const std::string* content = PassContent(path, limit);
+  if (content == nullptr) return false;
+  out->assign(*content, 0, limit);
+  return true;
+}
+
+bool ReadScannedHostLine(const std::string& path, char* line, std::size_t size) {
+  if (size < 2) return false;
+  std::string own;
+  const std::string* content = &own;
+  if (g_pass != nullptr) {
+    content = PassContent(path, skelder::platform::kHostFileLimit);
+  } else if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit, &own)) {
+    content = nullptr;
+  }
+  if (content == nullptr || content->empty()) return false;
+  // What fgets gives: up to size - 1 characters, through the first line end.
+  std::size_t n = std::min(content->size(), size - 1);
+  if (const void* end = std::memchr(content->data(), '\n', n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(end) - content->data()) + 1;
+  }
+  std::memcpy(line, content->data(), n);
+  line[n] = '\0';
   return true;
 }
 
@@ -209,8 +241,7 @@ bool ScannedHostFileOpens(const std::string& path, std::size_t limit) {
     if (fd >= 0) ::close(fd);
     return fd >= 0;
   }
-  std::string content;
-  return ReadScannedHostFile(path, limit, &content);
+  return PassContent(path, limit) != nullptr;
 }
 
 std::FILE* OpenScannedHostFile(const std::string& path) {

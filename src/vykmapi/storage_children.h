@@ -30,6 +30,10 @@ std::vector<std::string> LastHostScanPassReads();
 std::FILE* OpenScannedHostFile(const std::string& path);
 // The same as text, up to `limit` bytes (ReadHostFile).
 bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out);
+// What fgets(line, size, ...) on OpenScannedHostFile(path) gives, without the stream: the first
+// line with its line end, cut to size - 1 characters; false when the file cannot be read or is
+// empty.
+bool ReadScannedHostLine(const std::string& path, char* line, std::size_t size);
 // A host folder's names from the last to the first, without "." and ".."; false when it cannot
 // be read. Within a pass each folder is read once.
 bool ScannedFolderNames(const char* dir, std::vector<std::string>* names);
