@@ -13,45 +13,41 @@ std::string TrimTrailingSlashes(std::string root) {
   return root;
 }
 
-// The root is read from the environment on first use; `ready` tells, without a lock, that it
-// was (every lookup of a request path passes here).
-struct RootHolder {
-  std::mutex mutex;
-  std::atomic<bool> ready{false};
-  std::atomic<unsigned> generation{0};
-  std::string root;
-};
+// The root is read from the environment on first use; `g_ready` tells, without a lock, that it
+// was, and `g_generation` counts the replacements (every driver request asks for them).
+constinit std::mutex g_mutex;
+constinit std::atomic<bool> g_ready{false};
+constinit std::atomic<unsigned> g_generation{0};
 
-constinit RootHolder g_holder;
-
-RootHolder& Holder() { return g_holder; }
+std::string& Root() {
+  static std::string root;
+  return root;
+}
 
 }  // namespace
 
 const std::string& HostRoot() {
-  RootHolder& h = Holder();
-  if (!h.ready.load(std::memory_order_acquire)) {
-    std::lock_guard<std::mutex> lock(h.mutex);
-    if (!h.ready.load(std::memory_order_relaxed)) {
+  if (!g_ready.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_ready.load(std::memory_order_relaxed)) {
       const char* env = std::getenv("SKELDER_HOST_ROOT");
-      if (env != nullptr) h.root = TrimTrailingSlashes(env);
-      h.ready.store(true, std::memory_order_release);
+      if (env != nullptr) Root() = TrimTrailingSlashes(env);
+      g_ready.store(true, std::memory_order_release);
     }
   }
-  return h.root;
+  return Root();
 }
 
 unsigned HostRootGeneration() {
-  if (!g_holder.ready.load(std::memory_order_acquire)) HostRoot();
-  return g_holder.generation.load(std::memory_order_acquire);
+  if (!g_ready.load(std::memory_order_acquire)) HostRoot();
+  return g_generation.load(std::memory_order_acquire);
 }
 
 void SetHostRoot(std::string root) {
-  RootHolder& h = Holder();
-  std::lock_guard<std::mutex> lock(h.mutex);
-  h.root = TrimTrailingSlashes(std::move(root));
-  h.ready.store(true, std::memory_order_release);
-  h.generation.fetch_add(1, std::memory_order_acq_rel);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  Root() = TrimTrailingSlashes(std::move(root));
+  g_ready.store(true, std::memory_order_release);
+  g_generation.fetch_add(1, std::memory_order_acq_rel);
 }
 
 std::string HostPath(std::string_view path) {

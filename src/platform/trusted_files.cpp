@@ -35,7 +35,9 @@ std::string TrustProblem(const struct stat& st) {
   // A second name would let the file be reached elsewhere; no name at all only means it was
   // removed or renamed over since the open, which is harmless.
   if (st.st_nlink > 1) return "has " + std::to_string(st.st_nlink) + " links";
-  if (st.st_uid != ::geteuid()) return "owned by uid " + std::to_string(st.st_uid);
+  // The process never changes its effective user: it is asked once, not for every file.
+  static const uid_t kEffectiveUser = ::geteuid();
+  if (st.st_uid != kEffectiveUser) return "owned by uid " + std::to_string(st.st_uid);
   if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return "writable by group or others";
   return {};
 }

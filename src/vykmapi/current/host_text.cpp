@@ -10,29 +10,30 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
+#include "vykmapi/storage_children.h"
 
 std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pattern) {
+  // Within a scan pass the folder is read once for every interface that asks.
   std::vector<std::string> names;
   std::vector<std::string> matched;
-  if (!skelder::platform::ScanDir(folder, &names)) return matched;
-  for (const std::string& name : names) {
-    if (name == "." || name == "..") continue;
-    if (::fnmatch(name_pattern, name.c_str(), FNM_PERIOD) == 0) matched.push_back(std::string(folder) + "/" + name);
+  if (!ScannedFolderNames(folder, &names)) return matched;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (::fnmatch(name_pattern, it->c_str(), FNM_PERIOD) == 0) matched.push_back(std::string(folder) + "/" + *it);
   }
   return matched;
 }
 
 bool ForEachHostLine(const std::string& host_path, const std::function<bool(std::string_view)>& line) {
-  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(host_path),
-                                                      skelder::platform::kHostFileLimit);
-  if (f == nullptr) return false;
-  char* text = nullptr;
-  std::size_t size = 0;
-  for (ssize_t n; (n = ::getline(&text, &size, f)) > 0;) {
-    if (!line(std::string_view(text, static_cast<std::size_t>(n)))) break;
+  // Within a scan pass the file is read once for every interface that asks.
+  std::string content;
+  if (!ReadScannedHostFile(host_path, skelder::platform::kHostFileLimit, &content)) return false;
+  std::string_view rest(content);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    const std::size_t n = end == std::string_view::npos ? rest.size() : end + 1;
+    if (!line(rest.substr(0, n))) break;
+    rest.remove_prefix(n);
   }
-  std::free(text);
-  std::fclose(f);
   return true;
 }
 
