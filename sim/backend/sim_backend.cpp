@@ -73,9 +73,12 @@ class SimBackend final : public platform::Backend {
   const char* Name() const override { return "sim"; }
 
   int Open(const char* host_path, int flags, mode_t mode) override {
+    static constexpr std::string_view kNicNodes = platform::kNicNodeDir;
+    static constexpr std::string_view kStorageNodes = platform::kStorageNodeDir;
+    const std::string_view path = host_path;
     std::string_view name;
-    if (NodeName(host_path, platform::kNicNodeDir, &name)) return OpenNicNode(name);
-    if (NodeName(host_path, platform::kStorageNodeDir, &name)) return OpenStorageNode(name, host_path, flags, mode);
+    if (NodeName(path, kNicNodes, &name)) return OpenNicNode(name);
+    if (NodeName(path, kStorageNodes, &name)) return OpenStorageNode(name, host_path, flags, mode);
     return HostBackend().Open(host_path, flags, mode);
   }
 

@@ -100,7 +100,7 @@ void ObjectReader::Fail(std::string_view key, const std::string& what) const { t
 const nlohmann::json* ObjectReader::Use(std::string_view key) {
   auto it = value_.find(key);
   if (it == value_.end()) return nullptr;
-  used_.push_back(it.key());
+  used_.push_back(&it.key());
   return &*it;
 }
 
@@ -110,6 +110,8 @@ std::uint64_t ObjectReader::Unsigned(std::string_view key, std::uint64_t max, st
     if (!fallback) Fail(key, "is required");
     return *fallback;
   }
+  // A plain number in range needs no path; texts and faults take the full reading.
+  if (v->is_number_unsigned() && v->get<std::uint64_t>() <= max) return v->get<std::uint64_t>();
   return ReadUnsigned(*v, PathOf(key), max);
 }
 
@@ -185,7 +187,7 @@ const nlohmann::json* ObjectReader::Value(std::string_view key) { return Use(key
 
 void ObjectReader::Finish() const {
   for (auto it = value_.begin(); it != value_.end(); ++it) {
-    if (std::find(used_.begin(), used_.end(), it.key()) == used_.end()) {
+    if (std::find(used_.begin(), used_.end(), &it.key()) == used_.end()) {
       throw DescriptionError(PathOf(it.key()), "unknown key");
     }
   }

@@ -62,7 +62,8 @@ class ObjectReader {
 
   const nlohmann::json& value_;
   std::string path_;
-  std::vector<std::string_view> used_;
+  // The keys read, as the object holds them (the same key object every time it is found).
+  std::vector<const std::string*> used_;
 };
 
 // An unsigned number read from a JSON value (number or text); throws with `path`.
