@@ -10,14 +10,23 @@ bool g_sticky = false;
 
 }  // namespace
 
-void* storage_alloc(std::size_t size) {
+namespace {
+
+// Counts the allocation against a failure asked for by a test; false when this one fails.
+bool AllocationAllowed() {
   if (g_successes_left == 0) {
     if (!g_sticky) g_successes_left = -1;
-    return nullptr;
+    return false;
   }
   if (g_successes_left > 0) --g_successes_left;
-  return std::calloc(1, size);
+  return true;
 }
+
+}  // namespace
+
+void* storage_alloc(std::size_t size) { return AllocationAllowed() ? std::calloc(1, size) : nullptr; }
+
+void* storage_alloc_unset(std::size_t size) { return AllocationAllowed() ? std::malloc(size == 0 ? 1 : size) : nullptr; }
 
 void storage_free(void* p) { std::free(p); }
 

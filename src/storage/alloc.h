@@ -8,6 +8,8 @@ namespace skelder::storage {
 
 // calloc(1, size) and free(3).
 void* storage_alloc(std::size_t size);
+// The same, counted alike, for a buffer its caller writes whole: its bytes are not zeroed.
+void* storage_alloc_unset(std::size_t size);
 void storage_free(void* p);
 
 // Tests: the allocation after `successes` more successful ones fails, and every one after it

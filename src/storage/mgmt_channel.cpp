@@ -113,13 +113,16 @@ int mgmt_attach(MgmtChannel& ch) {
 
 u32 mgmt_record_request(MgmtChannel& ch, MgmtRequest request, u32 host_no, void* record, u32 size, u32* stat) {
   const RequestText& text = TextOf(request);
-  auto* block = static_cast<u8*>(storage_alloc(kBlockHeader + size));
+  // The header and the record fill the block whole (a SCSI command's is a quarter megabyte).
+  auto* block = static_cast<u8*>(storage_alloc_unset(kBlockHeader + size));
   if (block == nullptr) {
     *stat = kAllocationStatus;
     LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.block).text(" alloc failed.");
     return kFailed;
   }
+  const u32 no_status = 0;
   std::memcpy(block, &host_no, sizeof host_no);
+  std::memcpy(block + sizeof host_no, &no_status, sizeof no_status);
   std::memcpy(block + kBlockHeader, record, size);
   int rc = vmk_MgmtUserCallbackInvokeInt(ch.handle, 0, CallbackOf(ch, request), 1, block);
   u32 status = 0;

@@ -10,6 +10,7 @@
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -71,6 +72,8 @@ std::uint32_t AdapterCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::v
   std::vector<kit::FieldList> rows;
   kit::WalkStep step;
   std::uint32_t listedAdapter = ~0u;
+  // Every port's information reads the host's address and lease files: the walk reads each once.
+  VykmapiHostScan scan;
   kit::WalkPorts(*host, kListWalk, step, [&](kit::WalkStep& at) {
     if (at.adapterIndex == listedAdapter) return kit::WalkNext::kNext;
     listedAdapter = at.adapterIndex;
