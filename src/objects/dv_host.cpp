@@ -1,6 +1,7 @@
 #include "objects/dv_host.h"
 
 #include "objects/dv_host_imp.h"
+#include "runtime/helpers.h"
 #include "runtime/plor_timer.h"
 #include "runtime/sync.h"
 #include "vykmapi/vykmapi.h"
@@ -139,6 +140,7 @@ DvObjPtr GetDvHost() {
   if (gHost == nullptr) {
     // The library's start and the first refresh read the host once between them.
     VykmapiHostScan scan;
+    DebugRecordBatch records;
     gHost = new DvHost();
     gHost->refresh(kDvRefreshAll);
   }
@@ -151,7 +153,11 @@ DvObjPtr GetDvHost() {
 void DestroyDvHost() {
   MethodTrace trace("DestroyDvHost()");
   HostLock().Lock(INFINITE);
-  delete gHost;
+  {
+    // Every object taken down writes a record.
+    DebugRecordBatch records;
+    delete gHost;
+  }
   gHost = nullptr;
   HostLock().Unlock();
 }

@@ -14,6 +14,7 @@
 #include "objects/dv_host_imp.h"
 #include "objects/dv_physical_adapter.h"
 #include "objects/host_entries.h"
+#include "runtime/helpers.h"
 #include "runtime/plor_timer.h"
 #include "runtime/trace.h"
 #include "vykmapi/vykmapi.h"
@@ -122,6 +123,7 @@ DvResult DvHostImp::refresh(std::uint32_t flags) {
   // One refresh reads each host folder and file once: the library's rescan and every query of
   // the adapters, ports and functions below answer from what the pass read.
   VykmapiHostScan scan;
+  DebugRecordBatch records;
   Host().RefreshData();
   {
     MethodTrace targets("DvHostImp::refresh() EnumISCSITargets");

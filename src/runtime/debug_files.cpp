@@ -5,8 +5,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
 
 #include "runtime/helpers.h"
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "runtime/host_file.h"
 
 namespace {
@@ -18,30 +23,82 @@ constexpr size_t kDebugPrintPartBytes = 512;
 constexpr size_t kDebugPrintLineBytes = 2048;
 constexpr size_t kWorkingDirBytes = 1025;
 
+// While a batch is open, the descriptors of the debug files opened for a record are kept for the
+// records after it (by host path); the batch's end closes them. A file that could not be opened
+// is tried again for every record, as without a batch.
+struct Batch {
+  std::mutex mutex;
+  int depth = 0;
+  std::map<std::string, int> open;
+};
+
+Batch& TheBatch() {
+  static Batch batch;
+  return batch;
+}
+
+void SayCannotOpen(const char* fileName, const char* caller, int error) {
+  fprintf(stderr, "Cannot open %s from %s errno:  0x%x, %d, %s\n", fileName, caller,
+          static_cast<unsigned>(error), error, strerror(error));
+  char workingDir[kWorkingDirBytes];
+  if (getcwd(workingDir, sizeof workingDir) != nullptr) {
+    fprintf(stderr, "Current working dir: %s\n", workingDir);
+  } else {
+    perror("getcwd() error");
+  }
+}
+
 // Appends the record to the debug file; when the file cannot be opened, says why on standard
 // error (standard output carries the command's answer).
 int AppendDebugRecord(const char* hostPath, const char* fileName, const char* caller,
                       const char* text) {
-  const int fd = skelder::runtime::OpenHostFileForAppend(hostPath);
-  if (fd < 0) {
-    const int error = errno;
-    fprintf(stderr, "Cannot open %s from %s errno:  0x%x, %d, %s\n", fileName, caller,
-            static_cast<unsigned>(error), error, strerror(error));
-    char workingDir[kWorkingDirBytes];
-    if (getcwd(workingDir, sizeof workingDir) != nullptr) {
-      fprintf(stderr, "Current working dir: %s\n", workingDir);
-    } else {
-      perror("getcwd() error");
-    }
-    return 0;
-  }
   std::string record = "Debug:\"";
   record.append(text != nullptr ? text : "").append("\" \n");
-  skelder::runtime::WriteAndClose(fd, record);
+  Batch& batch = TheBatch();
+  std::unique_lock<std::mutex> lock(batch.mutex);
+  if (batch.depth == 0) {
+    lock.unlock();
+    const int fd = skelder::runtime::OpenHostFileForAppend(hostPath);
+    if (fd < 0) {
+      SayCannotOpen(fileName, caller, errno);
+      return 0;
+    }
+    skelder::runtime::WriteAndClose(fd, record);
+    return 0;
+  }
+  const std::string path = skelder::platform::HostPath(hostPath);
+  auto it = batch.open.find(path);
+  if (it == batch.open.end()) {
+    const int fd = skelder::runtime::OpenHostFileForAppend(hostPath);
+    if (fd < 0) {
+      SayCannotOpen(fileName, caller, errno);
+      return 0;
+    }
+    it = batch.open.emplace(path, fd).first;
+  }
+  if (!skelder::platform::WriteAll(it->second, record)) {
+    // A file that takes no more records is let go; the next record opens it again.
+    close(it->second);
+    batch.open.erase(it);
+  }
   return 0;
 }
 
 }  // namespace
+
+DebugRecordBatch::DebugRecordBatch() {
+  Batch& batch = TheBatch();
+  std::lock_guard<std::mutex> lock(batch.mutex);
+  ++batch.depth;
+}
+
+DebugRecordBatch::~DebugRecordBatch() {
+  Batch& batch = TheBatch();
+  std::lock_guard<std::mutex> lock(batch.mutex);
+  if (--batch.depth != 0) return;
+  for (const auto& [path, fd] : batch.open) close(fd);
+  batch.open.clear();
+}
 
 int APILog(const char* text) {
   return AppendDebugRecord("/tmp/APILog.txt", "APILog.txt", "APILog", text);

@@ -20,6 +20,16 @@ uint32_t Crc32Bitwise(const uint8_t* buffer, uint32_t length, uint32_t crcRegist
 // cannot be opened the reason goes to standard error. Always 0.
 int APILog(const char* text);
 int HashLog(const char* text);
+// While one is alive (batches nest), a debug file opened for a record stays open for the records
+// that follow, instead of being opened, checked and closed for each (the device tree's build and
+// teardown write thousands). The records, their order and the messages are the same.
+class DebugRecordBatch {
+ public:
+  DebugRecordBatch();
+  ~DebugRecordBatch();
+  DebugRecordBatch(const DebugRecordBatch&) = delete;
+  DebugRecordBatch& operator=(const DebugRecordBatch&) = delete;
+};
 
 // "<level name>: <message>\r\n" on standard output unless the console is quiet (it is, from
 // the start). Always 0.
