@@ -1,5 +1,7 @@
 #include "sim/host.h"
 
+#include <atomic>
+
 namespace skelder::sim {
 
 const char* FamilyName(Family family) {
@@ -31,9 +33,11 @@ Adapter* Host::FindAdapter(const std::string& name) const {
 }
 
 void Host::Index() {
+  static std::atomic<std::uint64_t> next_serial{1};
   functions.clear();
   by_interface.clear();
   for (auto& a : adapters) {
+    a->serial = next_serial.fetch_add(1, std::memory_order_relaxed);
     for (Port& p : a->ports) {
       p.adapter = a.get();
       for (Function& f : p.functions) {

@@ -179,6 +179,9 @@ struct PciIds {
 
 struct Adapter {
   std::string name;  // names the adapter's state folder and fault targets
+  // No other adapter of the process has it (given by Host::Index): what a model keeps about an
+  // adapter is found by it without comparing names.
+  std::uint64_t serial = 0;
   // A build carries the adapter's state folder over from the old layout instead of starting
   // it afresh.
   bool keep_state = false;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -137,24 +138,54 @@ ChipMemory LayOut(SimContext& ctx, const Adapter& a, nlohmann::json boot) {
 }
 
 // By host folder, then adapter name; found without building either key, and the one found
-// last (reads come in runs on one adapter) without a search. Entries stay where they are.
+// last (reads come in runs on one adapter) without a search. A laid-out memory is never changed
+// (a new boot replaces it), so a reader may hold it without the lock.
+using ChipSlot = std::shared_ptr<ChipMemory>;
 struct LastChip {
   std::string root;
   std::string name;
-  ChipMemory* memory = nullptr;
+  ChipSlot* slot = nullptr;
 };
 std::mutex g_mutex;
-std::map<std::string, std::map<std::string, ChipMemory, std::less<>>, std::less<>> g_chips;
+std::map<std::string, std::map<std::string, ChipSlot, std::less<>>, std::less<>> g_chips;
 LastChip g_last;
 
-ChipMemory* FindChip(const std::string& root, const std::string& name) {
-  if (g_last.memory != nullptr && g_last.name == name && g_last.root == root) return g_last.memory;
+ChipSlot* FindChip(const std::string& root, const std::string& name) {
+  if (g_last.slot != nullptr && g_last.name == name && g_last.root == root) return g_last.slot;
   auto host = g_chips.find(root);
   if (host == g_chips.end()) return nullptr;
   auto it = host->second.find(name);
   if (it == host->second.end()) return nullptr;
   g_last = {root, name, &it->second};
   return &it->second;
+}
+
+// The memory this thread read last, with the store, stamp and adapter it was checked for: while
+// all three stay, no boot count changed and the memory is still the adapter's.
+struct RecentChip {
+  const StateStore* store = nullptr;
+  StateStore::Stamp stamp;
+  std::uint64_t adapter = 0;
+  std::shared_ptr<const ChipMemory> memory;
+};
+
+// The adapter's memory as of `now`, laid out anew when its boot count changed.
+std::shared_ptr<const ChipMemory> CheckedChip(SimContext& ctx, const Adapter& a, const StateStore::Stamp& now) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  ChipSlot* slot = FindChip(ctx.host.root, a.name);
+  ChipMemory* found = slot != nullptr ? slot->get() : nullptr;
+  if (found == nullptr || found->checked_in != &ctx.state || found->checked_at != now) {
+    nlohmann::json boot = ctx.state.Get(a.name, kBootKey);
+    if (found == nullptr || found->boot != boot) {
+      auto laid_out = std::make_shared<ChipMemory>(LayOut(ctx, a, boot));
+      if (slot == nullptr) slot = &g_chips[ctx.host.root][a.name];
+      *slot = std::move(laid_out);
+      found = slot->get();
+    }
+    found->checked_in = &ctx.state;
+    found->checked_at = now;
+  }
+  return *slot;
 }
 
 // The global word 10 after an external-PHY upload: 1 while reads remain, then the result.
@@ -214,22 +245,13 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
     return true;
   }
   const StateStore::Stamp now = ctx.state.CurrentStamp();
-  std::lock_guard<std::mutex> lock(g_mutex);
-  ChipMemory* found = FindChip(ctx.host.root, a.name);
-  if (found == nullptr || found->checked_in != &ctx.state || found->checked_at != now) {
-    nlohmann::json boot = ctx.state.Get(a.name, kBootKey);
-    if (found == nullptr || found->boot != boot) {
-      ChipMemory laid_out = LayOut(ctx, a, boot);
-      if (found != nullptr) {
-        *found = std::move(laid_out);
-      } else {
-        found = &g_chips[ctx.host.root].insert_or_assign(a.name, std::move(laid_out)).first->second;
-      }
-    }
-    found->checked_in = &ctx.state;
-    found->checked_at = now;
+  thread_local RecentChip recent;
+  // An adapter of a host never indexed has no serial of its own and is checked every time.
+  if (a.serial == 0 || recent.memory == nullptr || recent.store != &ctx.state || recent.stamp != now ||
+      recent.adapter != a.serial) {
+    recent = {&ctx.state, now, a.serial, CheckedChip(ctx, a, now)};
   }
-  const ChipMemory& m = *found;
+  const ChipMemory& m = *recent.memory;
   if (address == 0xE0642C) {
     *value = m.flash_size_code;
     return true;
