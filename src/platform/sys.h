@@ -3,9 +3,10 @@
 // library. Each takes host paths as the callers name them ("/vmfs/devices/char/vmkdriver/vmnic0")
 // and maps them below the host root (host_path.h). Results and errno follow the system calls they stand for.
 //
-// Driver nodes and interface requests: Open, Ioctl and Close work on real descriptors. With the
-// simulated host, a driver node or a datagram socket is a real descriptor too (a duplicate of
-// /dev/null), and its requests are answered by the simulated driver.
+// Driver nodes and interface requests: Open, Ioctl and Close work on descriptors of the backend.
+// On a real host they are the kernel's; with the simulated host a driver node or a datagram socket
+// is a number of the simulator's own table (the kernel refuses it), and its requests are answered
+// by the simulated driver. Every call that may get such a descriptor goes through this layer.
 
 #include <sys/stat.h>
 #include <sys/types.h>
