@@ -1,5 +1,5 @@
 // Code tables looked up by exact byte value: identifier, extended identifier, connector,
-// encoding, SFF-8472 compliance and the extended specification compliance codes of SFF-8024.
+// encoding, SFF-8472 compliance and the SFF-8024 extended compliance codes.
 #include "cli/modes/dmi/sfp_tables.h"
 
 namespace skelder::cli::sfp {
@@ -104,7 +104,7 @@ const SFP_DATA_CODE Sff8472ComplianceTable[] = {
     {kSfpCodeEnd, "Not Defined"},
 };
 
-// The extended specification compliance code as a speed ("Gbit/Sec" here, "Gbits/Sec" in the
+// The SFF-8024 extended compliance code as a speed ("Gbit/Sec" here, "Gbits/Sec" in the
 // speed bit tables).
 const SFP_DATA_CODE ExtSpeedTable[] = {
     {0x00, "Unspecified"},
