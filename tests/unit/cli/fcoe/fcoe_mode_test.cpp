@@ -12,6 +12,7 @@
 #include "cli/modes/fcoe/fcoe_walk.h"
 #include "cli/modes/fcoe_cmds_processor.h"
 #include "console_capture.h"
+#include "mode_help.h"
 #include "text_fields.h"
 #include "fcoe_host.h"
 
@@ -23,6 +24,8 @@ using storage::ListQuery;
 using testing::Bytes;
 using testing::ConsoleCapture;
 using testing::FieldValues;
+using testing::HelpOf;
+using testing::ModeHelp;
 using testing::FakeTarget;
 using testing::FakeVNPort;
 
@@ -392,21 +395,12 @@ TEST_F(FcoeModeTest, HelpListsEachMode) {
       {{"lun", nullptr}, "FCoE Lun", "list help listcli info"},
   };
   for (const Case& c : cases) {
-    kit::CommandMode* mode = mode_.get();
-    for (const char* step : c.path) {
-      if (step != nullptr) mode = static_cast<kit::CommandMode*>(mode->SubModeNamed(step));
-    }
-    ASSERT_NE(mode, nullptr);
-    ConsoleCapture console;
-    std::vector<std::string> none;
-    EXPECT_EQ(mode->PrintHelp(none), kCmdSuccess);
-    const std::string text = console.Take();
-    EXPECT_NE(text.find(std::string("commands in the ") + c.title + " command mode."), std::string::npos) << text;
-    std::string names;
-    for (std::size_t at = text.find("\r\n\r\n") + 4; at < text.size(); at = text.find('\n', at) + 1) {
-      names += (names.empty() ? "" : " ") + text.substr(at, text.find(' ', at) - at);
-    }
-    EXPECT_EQ(names, c.names);
+    const ModeHelp help = HelpOf(*mode_, c.path);
+    ASSERT_NE(help.mode, nullptr);
+    EXPECT_EQ(help.status, kCmdSuccess);
+    EXPECT_NE(help.text.find(std::string("commands in the ") + c.title + " command mode."), std::string::npos)
+        << help.text;
+    EXPECT_EQ(help.names, c.names);
   }
 }
 
