@@ -280,6 +280,11 @@ inline constexpr BoardIds kWkbIwarpSkuBoards[] = {
     {kMakerVendorId, kWkb25gDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[1]},
     {kMakerVendorId, kWkb25gMfDeviceId, kMakerVendorId, kWkbIwarpSubsystemIds[1]},
 };
+// The one current-family board that runs no multi-function mode: the maker's vendor and
+// subsystem vendor id, one device id and two consecutive subsystem ids (rows of the main table).
+inline constexpr std::uint32_t kNoMultiFunctionDeviceId = kLka10gDeviceId;
+inline constexpr std::uint32_t kNoMultiFunctionSubsystemIds[] = {0x11CA, 0x11CB};
+static_assert(kNoMultiFunctionSubsystemIds[1] == kNoMultiFunctionSubsystemIds[0] + 1);
 // The boards that may run the Tkmo partition mode are the adapter-model data set's Tkmo boards
 // (TkmoBoardTable, adapter_models.h).
 

@@ -127,4 +127,11 @@ bool IsTovoPlover(const DvPhyAdapterInfo& a) {
          std::find(std::begin(kPloverDeviceIds), std::end(kPloverDeviceIds), a.device_id) != std::end(kPloverDeviceIds);
 }
 
+bool IsNoMultiFunctionBoard(const DvPhyAdapterInfo& a) {
+  return a.vendor_id == kMakerVendorId && a.subsystem_vendor_id == kMakerVendorId &&
+         a.device_id == kNoMultiFunctionDeviceId &&
+         std::find(std::begin(kNoMultiFunctionSubsystemIds), std::end(kNoMultiFunctionSubsystemIds), a.subsystem_id) !=
+             std::end(kNoMultiFunctionSubsystemIds);
+}
+
 }  // namespace skelder::cli

@@ -92,4 +92,7 @@ std::string GetPortConfigName(const objects::DvPhyAdapterInfo& adapter);
 // The Tovar Plover board in any of its four device ids.
 bool IsTovoPlover(const objects::DvPhyAdapterInfo& adapter);
 
+// The current-family board that runs no multi-function mode (either of its subsystem ids).
+bool IsNoMultiFunctionBoard(const objects::DvPhyAdapterInfo& adapter);
+
 }  // namespace skelder::cli

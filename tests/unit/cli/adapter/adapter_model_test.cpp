@@ -209,6 +209,28 @@ TEST(AdapterModelTest, PloverBoardAndItsLookAlikes) {
   EXPECT_EQ(rows, 4);
 }
 
+TEST(AdapterModelTest, TheBoardWithoutMultiFunctionModeIsTwoMainTableRows) {
+  using namespace product;
+  int rows = 0;
+  for (const AdapterModelEntry& row : Rows(AdapterModelTable)) {
+    if (IsNoMultiFunctionBoard(Ids(row))) {
+      ++rows;
+      EXPECT_EQ(row.flags, kFamilyLka | kClassOther);
+    }
+  }
+  EXPECT_EQ(rows, 2);
+  for (std::uint32_t ss : kNoMultiFunctionSubsystemIds) {
+    EXPECT_TRUE(IsNoMultiFunctionBoard(Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, ss)));
+    EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(kPelorinVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, ss)));
+    EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kTovoSubsystemVendorId, ss)));
+    EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(kMakerVendorId, kLka10gMfDeviceId, kMakerVendorId, ss)));
+  }
+  EXPECT_FALSE(IsNoMultiFunctionBoard(
+      Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, kNoMultiFunctionSubsystemIds[1] + 1)));
+  EXPECT_FALSE(IsNoMultiFunctionBoard(
+      Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, kNoMultiFunctionSubsystemIds[0] - 1)));
+}
+
 TEST(AdapterModelTest, TovoBoardTableByDeviceAndSecondDeviceId) {
   int rows = 0;
   for (const product::TovoBoardEntry& row : product::TovoBoardTable) {
