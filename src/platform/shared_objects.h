@@ -47,15 +47,34 @@ int OpenOrCreateTrustedFile(const std::string& path, int access, bool* created =
 bool AppendToTrustedFile(const std::string& path, std::string_view text);
 // Reads at most `limit` bytes of an existing file into *out.
 bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* out);
-// Rewrites the whole file: a temporary file made with mkstemp in the same folder (mode 0600)
+// Rewrites the whole file: a new temporary file beside it (O_EXCL, mode 0600, a random name)
 // is written, flushed to disk and renamed over the old one; the old file stays as it was when
 // any step fails.
 bool ReplaceTrustedFile(const std::string& path, std::string_view content);
 
-// The rename ReplaceTrustedFile puts its new file in place with (a test makes it fail; null
-// restores rename(2)). Answers the previous one.
-using RenameFunction = int (*)(const char* from, const char* to);
+// The same for a file `name` in a folder opened by OpenOrCreateTrustedFolder: opened, created
+// and replaced relative to the folder's descriptor, so a folder moved or swapped for a link
+// after its check is never followed.
+int OpenTrustedFileAt(int folder, const std::string& name, int access);
+int CreateTrustedFileAt(int folder, const std::string& name, int access);
+bool ReadTrustedFileAt(int folder, const std::string& name, std::size_t limit, std::string* out);
+bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view content);
+
+// The rename ReplaceTrustedFile puts its new file in place with (a test makes it fail or acts
+// in between; null restores renameat(2)). Answers the previous one.
+using RenameFunction = int (*)(int from_folder, const char* from, int to_folder, const char* to);
 RenameFunction SetRenameForTesting(RenameFunction rename);
+
+// ---- Folders the system keeps in a shared place ------------------------------------------------
+// The folder `name` in the folder `parent` (a descriptor, or AT_FDCWD for a path): opened with
+// O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, made with mode 0700 when missing (*created tells), then
+// accepted only as a directory owned by the effective user that group and others cannot write,
+// unless it is sticky (others may then add names but not take or replace this user's). Results:
+// a descriptor, or -1 with errno (ELOOP for a symbolic link, ENOTDIR, EPERM for a failed check).
+
+inline constexpr mode_t kTrustedFolderMode = 0700;
+
+int OpenOrCreateTrustedFolder(int parent, const std::string& name, bool* created = nullptr);
 
 // Writes all of `text` at the descriptor's position; false with errno on a failed write.
 bool WriteAll(int fd, std::string_view text);

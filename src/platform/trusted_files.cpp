@@ -1,6 +1,7 @@
 // Files in shared folders and paths the user types (shared_objects.h).
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr int kAccessBits = O_ACCMODE | O_APPEND;
 constexpr int kSafeFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
 
-std::atomic<RenameFunction> gRename{&std::rename};
+std::atomic<RenameFunction> gRename{&::renameat};
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -71,14 +72,14 @@ int OpenFailed(const std::string& path, const char* routine) {
   return -1;
 }
 
-int OpenExisting(const std::string& path, int access, const char* routine) {
-  const int fd = ::open(path.c_str(), (access & kAccessBits) | kSafeFlags);
+int OpenExisting(int folder, const std::string& path, int access, const char* routine) {
+  const int fd = ::openat(folder, path.c_str(), (access & kAccessBits) | kSafeFlags);
   if (fd < 0) return OpenFailed(path, routine);
   return AcceptTrusted(fd, path, access, routine);
 }
 
-int CreateNew(const std::string& path, int access, const char* routine) {
-  const int fd = ::open(path.c_str(), (access & kAccessBits) | O_CREAT | O_EXCL | kSafeFlags, kTrustedFileMode);
+int CreateNew(int folder, const std::string& path, int access, const char* routine) {
+  const int fd = ::openat(folder, path.c_str(), (access & kAccessBits) | O_CREAT | O_EXCL | kSafeFlags, kTrustedFileMode);
   if (fd < 0) {
     const int error = errno;
     if (error != EEXIST && error != ENOENT) ReportRefusal(routine, path, "cannot be created (" + ErrnoText(error) + ")");
@@ -87,19 +88,97 @@ int CreateNew(const std::string& path, int access, const char* routine) {
   return fd;
 }
 
+// Why the open folder cannot be trusted; empty when it can. Others may add names to a sticky
+// folder but not take or replace this user's own.
+std::string FolderProblem(const struct stat& st) {
+  if (!S_ISDIR(st.st_mode)) return "not a directory";
+  static const uid_t kEffectiveUser = ::geteuid();
+  if (st.st_uid != kEffectiveUser) return "owned by uid " + std::to_string(st.st_uid);
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0) return "writable by group or others";
+  return {};
+}
+
+// A name for a temporary file beside `path`: its name, "." and six random letters or digits.
+std::string TemporaryName(const std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char random[6] = {};
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof random)) {
+    static std::atomic<unsigned> counter{0};
+    const unsigned mix = static_cast<unsigned>(::getpid()) * 2654435761u + counter.fetch_add(1) * 40503u;
+    for (std::size_t i = 0; i < sizeof random; ++i) random[i] = static_cast<unsigned char>(mix >> (4 * i));
+  }
+  std::string name = path + ".";
+  for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+  return name;
+}
+
+// A new temporary file beside `path` in `folder`, mode 0600; its name in *temp.
+int CreateTemporary(int folder, const std::string& path, std::string* temp) {
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    *temp = TemporaryName(path);
+    const int fd = ::openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | kSafeFlags, kTrustedFileMode);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
 }  // namespace
 
-int OpenTrustedFile(const std::string& path, int access) { return OpenExisting(path, access, "OpenTrustedFile"); }
+int OpenTrustedFile(const std::string& path, int access) { return OpenTrustedFileAt(AT_FDCWD, path, access); }
 
-int CreateTrustedFile(const std::string& path, int access) { return CreateNew(path, access, "CreateTrustedFile"); }
+int CreateTrustedFile(const std::string& path, int access) { return CreateTrustedFileAt(AT_FDCWD, path, access); }
+
+int OpenTrustedFileAt(int folder, const std::string& name, int access) {
+  return OpenExisting(folder, name, access, "OpenTrustedFile");
+}
+
+int CreateTrustedFileAt(int folder, const std::string& name, int access) {
+  return CreateNew(folder, name, access, "CreateTrustedFile");
+}
+
+int OpenOrCreateTrustedFolder(int parent, const std::string& name, bool* created) {
+  if (created != nullptr) *created = false;
+  constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(parent, name.c_str(), kFolderFlags);
+  if (fd < 0 && errno == ENOENT) {
+    if (::mkdirat(parent, name.c_str(), kTrustedFolderMode) == 0) {
+      if (created != nullptr) *created = true;
+    } else if (errno != EEXIST) {
+      const int error = errno;
+      ReportRefusal("OpenOrCreateTrustedFolder", name, "cannot be created (" + ErrnoText(error) + ")");
+      errno = error;
+      return -1;
+    }
+    fd = ::openat(parent, name.c_str(), kFolderFlags);
+  }
+  if (fd < 0) {
+    const int error = errno;
+    if (error == ELOOP || error == ENOTDIR) {
+      ReportRefusal("OpenOrCreateTrustedFolder", name, error == ELOOP ? "a symbolic link" : "not a directory");
+    } else if (error != ENOENT) {
+      ReportRefusal("OpenOrCreateTrustedFolder", name, "cannot be opened (" + ErrnoText(error) + ")");
+    }
+    errno = error;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, errno);
+  const std::string problem = FolderProblem(st);
+  if (!problem.empty()) {
+    ReportRefusal("OpenOrCreateTrustedFolder", name, problem);
+    return CloseKeepingErrno(fd, EPERM);
+  }
+  return fd;
+}
 
 int OpenOrCreateTrustedFile(const std::string& path, int access, bool* created) {
   if (created != nullptr) *created = false;
   // A file made or removed by another process between the two opens is tried again, a few times.
   for (int attempt = 0; attempt < 8; ++attempt) {
-    int fd = OpenExisting(path, access, "OpenOrCreateTrustedFile");
+    int fd = OpenExisting(AT_FDCWD, path, access, "OpenOrCreateTrustedFile");
     if (fd >= 0 || errno != ENOENT) return fd;
-    fd = CreateNew(path, access & ~O_TRUNC, "OpenOrCreateTrustedFile");
+    fd = CreateNew(AT_FDCWD, path, access & ~O_TRUNC, "OpenOrCreateTrustedFile");
     if (fd >= 0) {
       if (created != nullptr) *created = true;
       return fd;
@@ -162,38 +241,46 @@ bool AppendToTrustedFile(const std::string& path, std::string_view text) {
 }
 
 bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* out) {
+  return ReadTrustedFileAt(AT_FDCWD, path, limit, out);
+}
+
+bool ReadTrustedFileAt(int folder, const std::string& name, std::size_t limit, std::string* out) {
   out->clear();
-  return ReadAndClose(OpenExisting(path, O_RDONLY, "ReadTrustedFile"), limit, out);
+  return ReadAndClose(OpenExisting(folder, name, O_RDONLY, "ReadTrustedFile"), limit, out);
 }
 
 bool ReplaceTrustedFile(const std::string& path, std::string_view content) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  return ReplaceTrustedFileAt(AT_FDCWD, path, content);
+}
+
+bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view content) {
+  std::string temp;
+  const int fd = CreateTemporary(folder, name, &temp);
   if (fd < 0) {
     const int error = errno;
-    ReportRefusal("ReplaceTrustedFile", path, "no temporary file beside it (" + ErrnoText(error) + ")");
+    ReportRefusal("ReplaceTrustedFile", name, "no temporary file beside it (" + ErrnoText(error) + ")");
     errno = error;
     return false;
   }
-  bool ok = ::fchmod(fd, kTrustedFileMode) == 0 && WriteAll(fd, content) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
   int error = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
-  if (ok && gRename.load()(temp.c_str(), path.c_str()) != 0) {
+  if (ok && gRename.load()(folder, temp.c_str(), folder, name.c_str()) != 0) {
     ok = false;
     error = errno;
   }
   if (!ok) {
-    ::unlink(temp.c_str());
+    ::unlinkat(folder, temp.c_str(), 0);
     errno = error;
   }
   return ok;
 }
 
 RenameFunction SetRenameForTesting(RenameFunction rename) {
-  return gRename.exchange(rename != nullptr ? rename : &std::rename);
+  return gRename.exchange(rename != nullptr ? rename : &::renameat);
 }
 
 int OpenUserFile(const std::string& path, int flags, mode_t mode) {

@@ -42,39 +42,88 @@ bool Compose(char* out, const char* folder, const char* name) {
   return n > 0 && static_cast<std::size_t>(n) < kPersistPathSize;
 }
 
-// Creates the folder when it is missing; then it must be a directory of the effective user.
-bool EnsureFolder(const char* path) {
-  const std::string host = Host(path);
-  struct stat st {};
-  if (::lstat(host.c_str(), &st) != 0) {
-    if (errno != ENOENT) {
-      MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
-      return false;
-    }
-    MapiDebugPrint(kLogInfo, "need to mkdir %s\n", path);
-    if (::mkdir(host.c_str(), 0700) != 0 && errno != EEXIST) {
-      MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
-      return false;
-    }
-    if (::lstat(host.c_str(), &st) != 0) {
-      MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
-      return false;
-    }
+// The shared folder the maker folder lies in; the system's own, so it is taken as it is.
+constexpr const char* kSharedFolder = "/var/tmp";
+
+// The folder `name` (its host path `path`, for the log) in the open folder `parent`: made 0700
+// when missing, then used only when it is a directory of the effective user that nobody else can
+// write into (or a sticky one), never through a link. Its descriptor, or -1 (logged).
+int EnterFolder(int parent, const char* name, const char* path) {
+  bool created = false;
+  const int fd = skelder::platform::OpenOrCreateTrustedFolder(parent, name, &created);
+  if (created) MapiDebugPrint(kLogInfo, "need to mkdir %s\n", path);
+  if (fd >= 0) return fd;
+  if (errno == EPERM || errno == ELOOP || errno == ENOTDIR) {
+    MapiDebugPrint(kLogError, "%s is not a directory of this user that only it may write; not used\n", path);
+  } else {
+    MapiDebugPrint(kLogError, "Failed to create directory %s\n", path);
   }
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-    MapiDebugPrint(kLogError, "%s is not a directory of this user; not used\n", path);
-    return false;
-  }
-  return true;
+  return -1;
 }
+
+// The adapter folder below the maker and library folders, each made when missing and checked,
+// every step taken from the descriptor of the folder checked before it; its descriptor, or -1.
+// `adapter_folder` receives its path (kPersistPathSize bytes).
+int OpenAdapterFolder(const AdapterRecord* rec, char* adapter_folder) {
+  const char* mac = nullptr;
+  if (!MacFolderName(rec, &mac)) {
+    MapiDebugPrint(kLogError, "PrepareFileToOpen: %s has no MAC address text\n", rec->service_name);
+    return -1;
+  }
+  if (!Compose(adapter_folder, kLibraryFolder, mac)) return -1;
+  int fd = ::open(Host(kSharedFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    MapiDebugPrint(kLogError, "Failed to create directory %s\n", kMakerFolder);
+    return -1;
+  }
+  const struct {
+    const char* name;
+    const char* path;
+  } steps[] = {{kMakerFolder + std::strlen(kSharedFolder) + 1, kMakerFolder},
+               {kLibraryFolder + std::strlen(kMakerFolder) + 1, kLibraryFolder},
+               {mac, adapter_folder}};
+  for (const auto& step : steps) {
+    const int next = EnterFolder(fd, step.name, step.path);
+    ::close(fd);
+    if (next < 0) return -1;
+    fd = next;
+  }
+  return fd;
+}
+
+// The open adapter folder of one change, and the path of its file for the log.
+class ParamFolder {
+ public:
+  ParamFolder(const AdapterRecord* rec, const char* file_name) {
+    char adapter_folder[kPersistPathSize];
+    fd_ = OpenAdapterFolder(rec, adapter_folder);
+    if (fd_ >= 0 && !Compose(path_, adapter_folder, file_name)) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~ParamFolder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  ParamFolder(const ParamFolder&) = delete;
+  ParamFolder& operator=(const ParamFolder&) = delete;
+
+  bool ok() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const char* path() const { return path_; }
+
+ private:
+  int fd_ = -1;
+  char path_[kPersistPathSize] = {};
+};
 
 // What reading a parameter file gave.
 enum class Read { kText, kNone, kRefused, kFailed };
 
 // Reads a parameter file whole: only a file of this user that only it may write, never through
 // a link (kRefused otherwise), at most the size of any file the library writes.
-Read ReadParamFile(const char* path, std::string* text) {
-  if (skelder::platform::ReadTrustedFile(Host(path), kMaxFileSize + 1, text)) {
+Read ReadParamFile(const ParamFolder& folder, const char* name, std::string* text) {
+  if (skelder::platform::ReadTrustedFileAt(folder.fd(), name, kMaxFileSize + 1, text)) {
     if (text->size() <= kMaxFileSize) return Read::kText;
     std::fputs("Reading error\n", stderr);
     return Read::kFailed;
@@ -82,7 +131,7 @@ Read ReadParamFile(const char* path, std::string* text) {
   const int error = errno;
   if (error == ENOENT) return Read::kNone;
   if (error == ELOOP || error == EPERM || error == EACCES || error == EISDIR) {
-    MapiDebugPrint(kLogError, "%s is not a file of this user; not used\n", path);
+    MapiDebugPrint(kLogError, "%s is not a file of this user; not used\n", folder.path());
     errno = error;
     return Read::kRefused;
   }
@@ -92,22 +141,21 @@ Read ReadParamFile(const char* path, std::string* text) {
 }
 
 // Creates the file, which must not exist yet, with `text`; 0600.
-bool CreateWith(const char* path, std::string_view text) {
-  const std::string host = Host(path);
-  const int fd = skelder::platform::CreateTrustedFile(host, O_WRONLY);
+bool CreateWith(const ParamFolder& folder, const char* name, std::string_view text) {
+  const int fd = skelder::platform::CreateTrustedFileAt(folder.fd(), name, O_WRONLY);
   if (fd < 0) return false;
   const bool written = skelder::platform::WriteAll(fd, text);
   if (!written) std::fputs("Writing error\n", stderr);
   const bool flushed = written && ::fsync(fd) == 0;
   if (written && !flushed) std::fputs("Flushing error\n", stderr);
   ::close(fd);
-  if (!flushed) ::unlink(host.c_str());
+  if (!flushed) ::unlinkat(folder.fd(), name, 0);
   return flushed;
 }
 
 // Replaces the file's whole text; a failed write leaves the old text as it was.
-bool Rewrite(const char* path, std::string_view text) {
-  if (skelder::platform::ReplaceTrustedFile(Host(path), text)) return true;
+bool Rewrite(const ParamFolder& folder, const char* name, std::string_view text) {
+  if (skelder::platform::ReplaceTrustedFileAt(folder.fd(), name, text)) return true;
   std::fputs("Writing error\n", stderr);
   return false;
 }
@@ -162,17 +210,10 @@ int FindDir(const char* path) {
 }
 
 int PrepareFileToOpen(const AdapterRecord* rec, const char* file_name, char* path) {
-  const char* mac = nullptr;
-  if (!MacFolderName(rec, &mac)) {
-    MapiDebugPrint(kLogError, "PrepareFileToOpen: %s has no MAC address text\n", rec->service_name);
-    return -1;
-  }
-  char adapter_folder[kPersistPathSize];
-  if (!Compose(adapter_folder, kLibraryFolder, mac)) return -1;
-  for (const char* folder : {kMakerFolder, kLibraryFolder, static_cast<const char*>(adapter_folder)}) {
-    if (!EnsureFolder(folder)) return -1;
-  }
-  return Compose(path, adapter_folder, file_name) ? 0 : -1;
+  ParamFolder folder(rec, file_name);
+  if (!folder.ok()) return -1;
+  std::snprintf(path, kPersistPathSize, "%s", folder.path());
+  return 0;
 }
 
 int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const char* value) {
@@ -181,8 +222,8 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
     MapiDebugPrint(kLogError, "SetAdvKeyInPersistentFile: a key or value that cannot be stored\n");
     return -1;
   }
-  char path[kPersistPathSize];
-  if (PrepareFileToOpen(rec, kAdvParamFile, path) != 0) {
+  const ParamFolder folder(rec, kAdvParamFile);
+  if (!folder.ok()) {
     MapiDebugPrint(kLogError, "Failed to create the path\n");
     return -1;
   }
@@ -192,14 +233,14 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
     return -1;
   }
   std::string text;
-  const Read read = ReadParamFile(path, &text);
+  const Read read = ReadParamFile(folder, kAdvParamFile, &text);
   if (read == Read::kRefused || read == Read::kFailed) {
-    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", path, errno);
+    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", folder.path(), errno);
     return -1;
   }
   if (read == Read::kNone) {
-    if (!CreateWith(path, line)) {
-      MapiDebugPrint(kLogError, "Failed to create %s, errno = %d\n", path, errno);
+    if (!CreateWith(folder, kAdvParamFile, line)) {
+      MapiDebugPrint(kLogError, "Failed to create %s, errno = %d\n", folder.path(), errno);
       return -1;
     }
     return 0;
@@ -212,8 +253,8 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
     if (!text.empty() && text.back() != '\n') text += '\n';
     text += line;
   }
-  if (!Rewrite(path, text)) {
-    MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", path, errno);
+  if (!Rewrite(folder, kAdvParamFile, text)) {
+    MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", folder.path(), errno);
     return -1;
   }
   return 0;
@@ -221,13 +262,13 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
 
 int ReadAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, char* value, std::size_t size) {
   if (key == nullptr || value == nullptr || size == 0) return -1;
-  char path[kPersistPathSize];
-  if (PrepareFileToOpen(rec, kAdvParamFile, path) != 0) return 1;
+  const ParamFolder folder(rec, kAdvParamFile);
+  if (!folder.ok()) return 1;
   std::string text;
-  const Read read = ReadParamFile(path, &text);
+  const Read read = ReadParamFile(folder, kAdvParamFile, &text);
   if (read == Read::kFailed) return -1;
   if (read != Read::kText) {
-    MapiDebugPrint(kLogInfo, "Failed to open %s, errno = %d\n", path, errno);
+    MapiDebugPrint(kLogInfo, "Failed to open %s, errno = %d\n", folder.path(), errno);
     return 1;
   }
   std::size_t begin = 0, end = 0;
@@ -242,8 +283,8 @@ int LookupAdvKeyInPersistentFile(const AdapterRecord*, const char*, char*) { ret
 
 int SetDcbxCfgInfoToPersistentFile(const AdapterRecord* rec, const DCBX_CFG_PARAMS* cfg) {
   if (cfg == nullptr) return -1;
-  char path[kPersistPathSize];
-  if (PrepareFileToOpen(rec, kDcbxParamFile, path) != 0) {
+  const ParamFolder folder(rec, kDcbxParamFile);
+  if (!folder.ok()) {
     MapiDebugPrint(kLogError, "Failed to create the path\n");
     return -1;
   }
@@ -255,8 +296,9 @@ int SetDcbxCfgInfoToPersistentFile(const AdapterRecord* rec, const DCBX_CFG_PARA
     text += std::to_string(FieldOf(cfg, row.offset));
     text += '\n';
   }
-  if (!Rewrite(path, text)) {
-    MapiDebugPrint(kLogError, "Failed to open/create %s, errno = %d, error = %s\n", path, errno, std::strerror(errno));
+  if (!Rewrite(folder, kDcbxParamFile, text)) {
+    MapiDebugPrint(kLogError, "Failed to open/create %s, errno = %d, error = %s\n", folder.path(), errno,
+                   std::strerror(errno));
     return -1;
   }
   return 0;
@@ -264,11 +306,12 @@ int SetDcbxCfgInfoToPersistentFile(const AdapterRecord* rec, const DCBX_CFG_PARA
 
 int GetDcbxCfgInfoFromPersistentFile(const AdapterRecord* rec, DCBX_CFG_PARAMS* cfg) {
   if (cfg == nullptr) return -1;
-  char path[kPersistPathSize];
-  if (PrepareFileToOpen(rec, kDcbxParamFile, path) != 0) return -1;
+  const ParamFolder folder(rec, kDcbxParamFile);
+  if (!folder.ok()) return -1;
   std::string text;
-  if (ReadParamFile(path, &text) != Read::kText) {
-    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d, error = %s\n", path, errno, std::strerror(errno));
+  if (ReadParamFile(folder, kDcbxParamFile, &text) != Read::kText) {
+    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d, error = %s\n", folder.path(), errno,
+                   std::strerror(errno));
     return -1;
   }
   if (text.empty()) {

@@ -5,7 +5,10 @@
 // (65 "key=value" lines in the order of the DCBX key table).
 //
 // The three folders are made 0700 and used only when each is a directory owned by the effective
-// user; the files are never opened through a link and are made 0600.
+// user that group and others cannot write (unless it is sticky); each is entered from the
+// descriptor of the one checked before it, and the files are opened relative to the adapter
+// folder's descriptor, so a folder swapped after its check is not followed. The files are never
+// opened through a link and are made 0600.
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +42,7 @@ inline constexpr std::size_t kDcbxKeyCount = 65;
 int FindDir(const char* path);
 
 // Makes sure the maker, library and adapter folders exist (created 0700; each refused unless a
-// directory of the effective user) and composes the path of `file_name` in the adapter folder
+// directory of the effective user that nobody else may write) and composes the path of `file_name` in the adapter folder
 // into `path` (kPersistPathSize bytes). 0, or -1.
 int PrepareFileToOpen(const AdapterRecord* rec, const char* file_name, char* path);
 

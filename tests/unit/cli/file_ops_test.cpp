@@ -168,7 +168,7 @@ TEST_F(FileOpsTest, AFileLongerThanTheReaderTakesIsNotRewritten) {
 
 TEST_F(FileOpsTest, FailedRenameLeavesTheOldFileWhole) {
   Write("/tmp/NParCfg_x", "A=1\nB=2\n");
-  platform::SetRenameForTesting([](const char*, const char*) {
+  platform::SetRenameForTesting([](int, const char*, int, const char*) {
     errno = EIO;
     return -1;
   });

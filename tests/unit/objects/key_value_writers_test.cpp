@@ -121,7 +121,7 @@ TEST_F(KeyValueWritersTest, FileErrorsLeaveTheOldFile) {
 
   Write("iSNS\n\nk = old\n");
   const platform::RenameFunction previous =
-      platform::SetRenameForTesting([](const char*, const char*) { return errno = EIO, -1; });
+      platform::SetRenameForTesting([](int, const char*, int, const char*) { return errno = EIO, -1; });
   EXPECT_EQ(write_key_value(kPath, {"k", "new"}, '=', true, false), 1);
   EXPECT_EQ(insert_key_value(kPath, "iSNS", {"j", "v"}), 1);
   platform::SetRenameForTesting(previous);

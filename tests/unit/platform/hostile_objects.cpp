@@ -105,6 +105,50 @@ void ForEachPlantedAt(const std::string& root, const std::string& path, const st
   EachPlanted(root, path, false, secret, check);
 }
 
+const std::vector<PlantedFolderCase>& AllPlantedFolders() {
+  static const std::vector<PlantedFolderCase> cases = {
+      {PlantedFolder::kWritableByOthers, "a folder writable by others"},
+      {PlantedFolder::kWritableByGroup, "a folder writable by its group"},
+      {PlantedFolder::kOtherUsersFolder, "another user's folder"},
+      {PlantedFolder::kOtherUsersSticky, "another user's sticky folder"},
+      {PlantedFolder::kSymbolicLink, "a symbolic link to a folder"},
+      {PlantedFolder::kFile, "a file where the folder goes"},
+  };
+  return cases;
+}
+
+bool NeedsRoot(PlantedFolder kind) {
+  return kind == PlantedFolder::kOtherUsersFolder || kind == PlantedFolder::kOtherUsersSticky;
+}
+
+void PlantFolder(PlantedFolder kind, const std::string& path, const std::string& target) {
+  // The mode is set after mkdir, which the umask would cut.
+  auto folder = [](const std::string& at, mode_t mode) {
+    Check(::mkdir(at.c_str(), 0700), "mkdir " + at);
+    Check(::chmod(at.c_str(), mode), "chmod " + at);
+  };
+  switch (kind) {
+    case PlantedFolder::kWritableByOthers:
+      folder(path, 0777);
+      return;
+    case PlantedFolder::kWritableByGroup:
+      folder(path, 0770);
+      return;
+    case PlantedFolder::kOtherUsersFolder:
+    case PlantedFolder::kOtherUsersSticky:
+      folder(path, kind == PlantedFolder::kOtherUsersSticky ? 01777 : 0700);
+      Check(::chown(path.c_str(), kOtherUid, kOtherUid), "chown " + path);
+      return;
+    case PlantedFolder::kSymbolicLink:
+      folder(target, 0700);
+      Check(::symlink(target.c_str(), path.c_str()), "symlink " + path);
+      return;
+    case PlantedFolder::kFile:
+      Write(path, "");
+      return;
+  }
+}
+
 const std::vector<PlantedSetCase>& AllPlantedSets() {
   static const std::vector<PlantedSetCase> cases = {
       {PlantedSet::kOtherUsersSet, "another user's set", "owned by uid"},

@@ -61,6 +61,27 @@ void ExpectUntouched(const PlantedAt& at, const std::string& secret);
 // True for the two kinds whose planted bytes lie behind the path, in `target`.
 bool IsLink(Planted kind);
 
+// Folders another user could leave (or make writable) where the system keeps a folder of its own.
+enum class PlantedFolder {
+  kWritableByOthers,   // this user's, mode 0777
+  kWritableByGroup,    // this user's, mode 0770
+  kOtherUsersFolder,   // another user's, mode 0700
+  kOtherUsersSticky,   // another user's, mode 1777 (sticky, but not this user's)
+  kSymbolicLink,       // a symbolic link to a folder of this user elsewhere
+  kFile,               // a regular file of this user where the folder goes
+};
+
+struct PlantedFolderCase {
+  PlantedFolder kind;
+  const char* name;
+};
+
+const std::vector<PlantedFolderCase>& AllPlantedFolders();
+bool NeedsRoot(PlantedFolder kind);
+
+// Plants `kind` at `path`; a link points to `target`, a folder of this user made empty.
+void PlantFolder(PlantedFolder kind, const std::string& path, const std::string& target);
+
 // System V sets another user could leave at a key.
 enum class PlantedSet {
   kOtherUsersSet,       // made and owned by another user (mode 0666)

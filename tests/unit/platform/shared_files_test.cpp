@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -173,6 +174,64 @@ TEST_F(SharedFilesTest, ReplacingPutsANewFileOfItsOwnInPlace) {
   for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
     EXPECT_EQ(entry.path().filename().string().find('.'), std::string::npos) << entry.path();
   }
+}
+
+// A folder of the system's own in a shared place is used only when it is a real folder of this
+// user that nobody else may write into (a sticky one of this user is fine); files are then
+// opened, created and replaced relative to its descriptor, so a folder moved away and replaced by
+// a link after its check is not followed.
+TEST_F(SharedFilesTest, PlantedFoldersAreRefusedAndCheckedFoldersAreNotWalkedAgain) {
+  int n = 0;
+  for (const auto& planted : testing::AllPlantedFolders()) {
+    if (testing::NeedsRoot(planted.kind) && !RunningAsRoot()) continue;
+    SCOPED_TRACE(planted.name);
+    const std::string name = "folder" + std::to_string(n);
+    const std::string target = Path("away" + std::to_string(n++));
+    testing::PlantFolder(planted.kind, Path(name), target);
+    gLines.clear();
+    EXPECT_LT(OpenOrCreateTrustedFolder(AT_FDCWD, Path(name)), 0);
+    EXPECT_TRUE(Reported(Path(name))) << (gLines.empty() ? "no line" : gLines.front());
+    const int parent = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_LT(OpenOrCreateTrustedFolder(parent, name), 0);
+    ::close(parent);
+    if (planted.kind == testing::PlantedFolder::kSymbolicLink) {
+      EXPECT_TRUE(std::filesystem::is_empty(target));
+    }
+  }
+
+  bool created = false;
+  const int fd = OpenOrCreateTrustedFolder(AT_FDCWD, Path("own"), &created);
+  ASSERT_GE(fd, 0);
+  EXPECT_TRUE(created);
+  struct stat st {};
+  ASSERT_EQ(::stat(Path("own").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(::mkdir(Path("sticky").c_str(), 0700), 0);
+  ASSERT_EQ(::chmod(Path("sticky").c_str(), 01777), 0);
+  const int sticky = OpenOrCreateTrustedFolder(AT_FDCWD, Path("sticky"), &created);
+  EXPECT_GE(sticky, 0) << "a sticky folder of this user";
+  EXPECT_FALSE(created);
+  if (sticky >= 0) ::close(sticky);
+
+  ASSERT_TRUE(ReplaceTrustedFileAt(fd, "param", "one\n"));
+  ASSERT_EQ(::rename(Path("own").c_str(), Path("moved").c_str()), 0);
+  ASSERT_EQ(::mkdir(Path("elsewhere").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink(Path("elsewhere").c_str(), Path("own").c_str()), 0);
+  std::string out;
+  ASSERT_TRUE(ReadTrustedFileAt(fd, "param", 100, &out));
+  EXPECT_EQ(out, "one\n");
+  ASSERT_TRUE(ReplaceTrustedFileAt(fd, "param", "two\n"));
+  const int created_fd = CreateTrustedFileAt(fd, "fresh", O_WRONLY);
+  ASSERT_GE(created_fd, 0);
+  ::close(created_fd);
+  ::close(fd);
+  EXPECT_EQ(Slurp(Path("moved/param")), "two\n");
+  EXPECT_TRUE(std::filesystem::exists(Path("moved/fresh")));
+  EXPECT_TRUE(std::filesystem::is_empty(Path("elsewhere")));
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("moved"))) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"fresh", "param"})) << "no temporary file left";
 }
 
 // A typed path follows links like a shell redirection, but never opens a folder, FIFO or device.

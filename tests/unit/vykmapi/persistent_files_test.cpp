@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "hostile_objects.h"
 #include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "scratch.h"
 #include "vykmapi/persistent_files.h"
 
@@ -182,6 +184,68 @@ TEST_F(PersistentFilesTest, PlantedFoldersAndFilesAreNotUsed) {
     EXPECT_EQ(SetDcbxCfgInfoToPersistentFile(&rec_, &cfg), -1);
   }
   EXPECT_TRUE(std::filesystem::is_empty(target));
+}
+
+// Every level of the path (maker, library and adapter folder) is refused when another user could
+// add, swap or remove names in it: nothing is read from or written into the planted folder.
+TEST_F(PersistentFilesTest, FoldersOthersMayWriteAreNotUsedAtAnyLevel) {
+  const char* const levels[] = {kMakerFolder, kLibraryFolder, "/var/tmp/Kolvan_Corporation/vykmapiesx/000E1EA00004"};
+  for (const auto& planted : platform::testing::AllPlantedFolders()) {
+    if (platform::testing::NeedsRoot(planted.kind) && !platform::testing::RunningAsRoot()) continue;
+    for (const char* level : levels) {
+      SCOPED_TRACE(std::string(planted.name) + " at " + level);
+      UseRoot();
+      for (const char* above : levels) {
+        if (above == level) break;
+        ASSERT_EQ(::mkdir((root_ + above).c_str(), 0700), 0);
+      }
+      const std::string away = root_ + "/away";
+      platform::testing::PlantFolder(planted.kind, root_ + level, away);
+      EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), -1);
+      EXPECT_EQ(Read("FlowControl"), "<1>");
+      DCBX_CFG_PARAMS cfg{};
+      EXPECT_EQ(SetDcbxCfgInfoToPersistentFile(&rec_, &cfg), -1);
+      EXPECT_EQ(GetDcbxCfgInfoFromPersistentFile(&rec_, &cfg), -1);
+      char path[kPersistPathSize];
+      EXPECT_EQ(PrepareFileToOpen(&rec_, kAdvParamFile, path), -1);
+      const std::string inside = planted.kind == platform::testing::PlantedFolder::kSymbolicLink ? away : root_ + level;
+      if (planted.kind != platform::testing::PlantedFolder::kFile) {
+        EXPECT_TRUE(std::filesystem::is_empty(inside)) << inside;
+      }
+    }
+  }
+  // A sticky folder of this user is its own: others may add names but not take its files.
+  UseRoot();
+  ASSERT_EQ(::mkdir((root_ + kMakerFolder).c_str(), 0700), 0);
+  ASSERT_EQ(::chmod((root_ + kMakerFolder).c_str(), 01777), 0);
+  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), 0);
+  EXPECT_EQ(Read("FlowControl"), "0");
+}
+
+// The folders are checked once and the files reached from the checked folder's descriptor: a
+// folder moved away and replaced by a link while a change is made does not lead the change
+// through the link.
+TEST_F(PersistentFilesTest, AFolderSwappedAfterItsCheckIsNotFollowed) {
+  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), 0);
+  static std::string folder, moved, away;
+  folder = Folder();
+  moved = root_ + "/moved";
+  away = root_ + "/away";
+  ASSERT_EQ(::mkdir(away.c_str(), 0700), 0);
+  const platform::RenameFunction previous = platform::SetRenameForTesting(
+      [](int from_folder, const char* from, int to_folder, const char* to) {
+        // Between the check and the rename another process swaps the adapter folder for a link.
+        if (::rename(folder.c_str(), moved.c_str()) != 0 || ::symlink(away.c_str(), folder.c_str()) != 0) return -1;
+        return ::renameat(from_folder, from, to_folder, to);
+      });
+  const int rc = SetAdvKeyInPersistentFile(&rec_, "FlowControl", "7");
+  platform::SetRenameForTesting(previous);
+  EXPECT_EQ(rc, 0);
+  EXPECT_EQ(ReadFile(moved + "/advParam"), "FlowControl=7\n");
+  EXPECT_TRUE(std::filesystem::is_empty(away));
+  // The next change checks the path again and refuses the link.
+  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "8"), -1);
+  EXPECT_TRUE(std::filesystem::is_empty(away));
 }
 
 TEST_F(PersistentFilesTest, APlantedFileOrLinkIsNeitherReadNorWritten) {
