@@ -144,8 +144,8 @@ int FileAccess(std::uint32_t offset, std::uint32_t count, std::uint8_t* read_int
   struct stat st{};
   int result = 1;
   if (::fstat(fd, &st) == 0 && std::uint64_t{offset} + count <= static_cast<std::uint64_t>(st.st_size)) {
-    const ssize_t done = read_into != nullptr ? ::pread(fd, read_into, count, offset)
-                                              : ::pwrite(fd, write_from, count, offset);
+    const ssize_t done = write_from != nullptr ? ::pwrite(fd, write_from, count, offset)
+                                               : ::pread(fd, read_into, count, offset);
     if (done == static_cast<ssize_t>(count)) result = 0;
   }
   ::close(fd);

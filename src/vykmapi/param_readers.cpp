@@ -77,7 +77,7 @@ bool ReadSpeedDuplex(AdapterRecord* rec, std::string* text) {
   static constexpr Row kCodes[] = {{10, 1, 1},    {100, 1, 3}, {1000, 1, 5}, {10000, 1, 12},
                                    {10, 0, 0},    {100, 0, 2}, {1000, 0, 4}};
   if (settings.duplex > 1) {
-    *text = "6";
+    *text = Decimal(6);
     return true;
   }
   for (const Row& r : kCodes) {
@@ -97,7 +97,7 @@ bool ReadWol(AdapterRecord* rec, std::string* text) {
   const int rc = EthtoolGetWolInfo(rec, &wol);
   std::memset(wol.sopass, 0, sizeof wol.sopass);  // the SecureOn password goes nowhere
   if (rc < 0) return false;
-  *text = (wol.wolopts & kWakeMagic) != 0 ? "1" : "0";
+  *text = Decimal((wol.wolopts & kWakeMagic) != 0 ? 1 : 0);
   return true;
 }
 
@@ -115,7 +115,7 @@ bool ReadIntModeration(AdapterRecord* rec, std::string* text) {
                    c.rx_max_coalesced_frames_irq == 1 && c.tx_max_coalesced_frames_irq == 1 &&
                    c.rx_coalesce_usecs == 0 && c.tx_coalesce_usecs == 0 && c.rx_coalesce_usecs_irq == 0 &&
                    c.tx_coalesce_usecs_irq == 0;
-  *text = off ? "0" : "1";
+  *text = Decimal(off ? 0 : 1);
   return true;
 }
 
@@ -129,7 +129,7 @@ bool ReadChecksumOffload(AdapterRecord* rec, std::string* text) {
 bool ReadTso(AdapterRecord* rec, std::string* text) {
   std::uint32_t tso = 0;
   if (EthtoolGetTcpSegOffloadInfo(rec, &tso) < 0) return false;
-  *text = tso != 0 ? "1" : "0";
+  *text = Decimal(tso != 0 ? 1 : 0);
   return true;
 }
 
@@ -138,7 +138,7 @@ bool ReadNvmDcbx(AdapterRecord* rec, std::string* text) {
   switch (rec->info.nic_type) {
     case kNicTenGig:
       if (GetDcbNvramCfg(rec, &cfg) != VYKMAPI_OK) return false;
-      *text = cfg.mode != 0 ? "1" : "0";
+      *text = Decimal(cfg.mode != 0 ? 1 : 0);
       return true;
     case kNicCurrent:
       if (GetNUXXDDcbNvramCfg(rec, &cfg) != VYKMAPI_OK) return false;

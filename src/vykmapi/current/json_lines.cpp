@@ -70,7 +70,7 @@ std::string JsonEscaped(std::string_view text, std::size_t limit) {
 
 std::string JsonLines::Head(unsigned indent, const char* key) const {
   std::string head(indent, ' ');
-  head += "\"" + JsonEscaped(key, 58) + "\": ";
+  head.append("\"").append(JsonEscaped(key, 58)).append("\": ");
   return head;
 }
 
@@ -82,7 +82,7 @@ void JsonLines::Line(std::string_view text) {
 void JsonLines::String(unsigned indent, const char* key, std::string_view value, bool comma) {
   std::string line = Head(indent, key);
   const std::size_t fixed = line.size() + 2 + (comma ? 1 : 0);
-  line += "\"" + JsonEscaped(value, fixed < kJsonLineLimit ? kJsonLineLimit - fixed : 0) + "\"";
+  line.append("\"").append(JsonEscaped(value, fixed < kJsonLineLimit ? kJsonLineLimit - fixed : 0)).append("\"");
   if (comma) line += ",";
   Line(line);
 }

@@ -170,7 +170,10 @@ std::vector<kit::FieldList> NdisAdvParamsItems(const objects::PlorNicParamList& 
       }
       case objects::kPlorNicParamEnum:
         type = "String-Enum";
-        for (std::size_t k = 0; k < p.EnumNames.size(); ++k) supported += (k == 0 ? "" : ",") + Blankless(p.EnumNames[k]);
+        for (std::size_t k = 0; k < p.EnumNames.size(); ++k) {
+          if (k != 0) supported += ',';
+          supported += Blankless(p.EnumNames[k]);
+        }
         byDefault = EnumName(p, p.EnumDefaultValue);
         current = EnumPosition(p, p.EnumCurrentValue) < 0 ? byDefault : EnumName(p, p.EnumCurrentValue);
         break;
