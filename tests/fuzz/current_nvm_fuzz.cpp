@@ -25,9 +25,9 @@ constexpr const char* kName = "vmnic0";
 
 class CurrentChipReplies : public skelder::fuzz::HostReplies {
  public:
-  CurrentChipReplies(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {
-    if (bytes_.empty()) bytes_.push_back(0);
-  }
+  // An empty input reads as one zero byte.
+  CurrentChipReplies(const std::uint8_t* data, std::size_t size)
+      : bytes_(size == 0 ? std::vector<std::uint8_t>(1, 0) : std::vector<std::uint8_t>(data, data + size)) {}
   const char* Name() const override { return "fuzz current chip"; }
   int MgmtInit(const vmk_MgmtApiSignature* signature, std::uint64_t, vmk_MgmtUserHandle* handle) override {
     if (std::strncmp(signature->name.string, "reviduv", sizeof signature->name.string) != 0) return VMK_NOT_FOUND;

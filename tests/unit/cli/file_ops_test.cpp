@@ -43,7 +43,7 @@ class FileOpsTest : public runtime::testing::HostRootTest {
   std::string Read(const std::string& key) {
     char value[2048];
     const int found = objects::read_key_value("/tmp/NParCfg_x", key.c_str(), value, sizeof value, '=');
-    return found == 1 ? value : "<" + std::to_string(found) + ">";
+    return found == 1 ? std::string(value) : std::string("<").append(std::to_string(found)).append(">");
   }
 };
 

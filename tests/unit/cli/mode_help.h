@@ -34,7 +34,8 @@ ModeHelp HelpOf(kit::CommandMode& root, const char* const (&path)[N]) {
   help.status = help.mode->PrintHelp(none);
   help.text = console.Take();
   for (std::size_t at = help.text.find("\r\n\r\n") + 4; at < help.text.size(); at = help.text.find('\n', at) + 1) {
-    help.names += (help.names.empty() ? "" : " ") + help.text.substr(at, help.text.find(' ', at) - at);
+    if (!help.names.empty()) help.names += ' ';
+    help.names.append(help.text, at, help.text.find(' ', at) - at);
   }
   return help;
 }

@@ -226,8 +226,9 @@ TEST_F(ToolTest, DriversTheToolWorksThrough) {
   };
   for (const Case& c : cases) {
     VYK_ADAPTER_INFO info{};
-    std::strncpy(info.driver_name, c.driver, sizeof info.driver_name);
-    std::strncpy(reinterpret_cast<char*>(info.block.driver_version), c.version, sizeof info.block.driver_version);
+    // The record is zeroed, so copying one byte short of each field keeps it terminated.
+    std::strncpy(info.driver_name, c.driver, sizeof info.driver_name - 1);
+    std::strncpy(reinterpret_cast<char*>(info.block.driver_version), c.version, sizeof info.block.driver_version - 1);
     EXPECT_EQ(_CanUpgradeFW(&info), c.can) << c.driver << " " << c.version;
   }
   EXPECT_FALSE(_CanUpgradeFW(nullptr));

@@ -86,8 +86,11 @@ Bytes Resource(std::uint8_t tag, const std::vector<Field>& fields) {
     body.push_back(static_cast<std::uint8_t>(f.data.size()));
     body.insert(body.end(), f.data.begin(), f.data.end());
   }
-  Bytes r = {tag, static_cast<std::uint8_t>(body.size()), static_cast<std::uint8_t>(body.size() >> 8)};
-  r.insert(r.end(), body.begin(), body.end());
+  Bytes r(3 + body.size());
+  r[0] = tag;
+  r[1] = static_cast<std::uint8_t>(body.size());
+  r[2] = static_cast<std::uint8_t>(body.size() >> 8);
+  std::copy(body.begin(), body.end(), r.begin() + 3);
   return r;
 }
 Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
@@ -187,7 +190,7 @@ class AdapterFirmwareTest : public AdapterPortTest {
     DvFwVersionMap versions;
     const DvResult r = a.GetFwVersion(versions);
     std::string out = std::to_string(r) + ":";
-    for (const auto& [k, v] : versions) out += " " + std::to_string(k) + "=" + v;
+    for (const auto& [k, v] : versions) out.append(" ").append(std::to_string(k)).append("=").append(v);
     return out;
   }
   static std::string VpdList(AdapterProbe& a) {

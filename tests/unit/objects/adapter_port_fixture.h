@@ -74,7 +74,8 @@ inline std::string FunctionsOf(DvPhysicalPort& port) {
   for (std::uint16_t f = 0; f < port.GetFunctionCount(); ++f) {
     DvObjPtr function;
     if (port.GetFunction(f, function) != kDvOk) return out + " (GetFunction failed)";
-    out += (f == 0 ? "" : " ") + std::string(function->GetId());
+    if (f != 0) out += ' ';
+    out += function->GetId();
   }
   return out;
 }

@@ -64,7 +64,10 @@ std::string Lists(DvFCoEDevice& d) {
       luns[0].ScsiLunNum = 999;  // shows whether the list was replaced
       d.GetVNPortTargetLuns(i, t.ScsiTgtNum, luns);
       out += " t" + std::to_string(t.ScsiTgtNum) + "/" + std::to_string(t.LunCount) + "[";
-      for (const TAMSIN_LUN_INFO& l : luns) out += (&l != &luns[0] ? " " : "") + std::to_string(l.ScsiLunNum);
+      for (const TAMSIN_LUN_INFO& l : luns) {
+      if (&l != &luns[0]) out += ' ';
+      out += std::to_string(l.ScsiLunNum);
+    }
       out += "]";
     }
     if (targets.empty()) {

@@ -32,6 +32,7 @@ std::vector<std::uint8_t> Structure(std::uint8_t type, std::uint8_t length, cons
 
 std::vector<std::uint8_t> SystemInfo(std::uint8_t length, const std::vector<std::uint8_t>& uuid) {
   std::vector<std::uint8_t> body(4, 1);  // manufacturer, product, version, serial strings
+  body.reserve(body.size() + uuid.size());
   body.insert(body.end(), uuid.begin(), uuid.end());
   return Structure(1, length, body, std::string("Maker\0\0", 7));
 }

@@ -34,14 +34,15 @@ std::string Lists(DvISCSIDevice& d) {
   for (std::uint32_t i = 0; i < portals; ++i) {
     ORLAN_ISCSI_PORTAL p{};
     d.GetiSCSIPortal(i, p);
-    out += " " + std::to_string(p.IPv4Addr[0]) + "." + std::to_string(p.IPv4Addr[3]) + ":" + std::to_string(p.IPv4PortNum);
+    out.append(" ").append(std::to_string(p.IPv4Addr[0])).append(".").append(std::to_string(p.IPv4Addr[3]));
+    out.append(":").append(std::to_string(p.IPv4PortNum));
   }
   out += "\nsessions";
   const std::uint32_t sessions = d.GetiSCSISessionCount();
   for (std::uint32_t i = 0; i < sessions; ++i) {
     ORLAN_SESS_INFO s{};
     d.GetiSCSISessionInfo(i, s);
-    out += " " + std::to_string(s.SessionNum);
+    out.append(" ").append(std::to_string(s.SessionNum));
   }
   out += "\ntargets";
   OrlanTargetList targets;
@@ -51,7 +52,10 @@ std::string Lists(DvISCSIDevice& d) {
     luns[0].ScsiLunNum = 999;  // shows whether the list was replaced
     d.GetiSCSITargetLuns(t.ScsiTgtNum, luns);
     out += " t" + std::to_string(t.ScsiTgtNum) + "/" + std::to_string(t.LunCount) + "[";
-    for (const ORLAN_LUN_INFO& l : luns) out += (&l != &luns[0] ? " " : "") + std::to_string(l.ScsiLunNum);
+    for (const ORLAN_LUN_INFO& l : luns) {
+      if (&l != &luns[0]) out += ' ';
+      out += std::to_string(l.ScsiLunNum);
+    }
     out += "]";
   }
   ORLAN_ISCSI_PORTAL p{};

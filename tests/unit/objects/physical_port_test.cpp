@@ -270,8 +270,9 @@ TEST_F(AdapterPortTest, AnIscsiOnlyPortOfTheTenGigFamily) {
 std::string Listed(const DvPhysicalPortImp::ValueList& list) {
   std::string out;
   for (std::size_t i = 0; i < list.names.size(); ++i) {
-    out += (i == 0 ? "" : " ") + (i < list.values.size() ? std::to_string(static_cast<int>(list.values[i])) + "=" : "") +
-           list.names[i];
+    if (i != 0) out += ' ';
+    if (i < list.values.size()) out.append(std::to_string(static_cast<int>(list.values[i]))).append("=");
+    out += list.names[i];
   }
   return out;
 }

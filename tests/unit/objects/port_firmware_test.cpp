@@ -392,8 +392,9 @@ TEST_F(PortFirmwareTest, RequestsWithoutImplementation) {
 Bytes Area(std::uint32_t type, std::size_t length, std::uint8_t subtype, const Bytes& id) {
   Bytes tlv = {static_cast<std::uint8_t>(type << 1 | (length >> 8 & 1)), static_cast<std::uint8_t>(length & 0xFF),
                subtype};
+  tlv.reserve(260);
   tlv.insert(tlv.end(), id.begin(), id.end());
-  tlv.resize(260, 0);
+  tlv.resize(260);
   for (std::size_t i = 0; i < tlv.size(); i += 4) std::reverse(tlv.begin() + i, tlv.begin() + i + 4);
   return tlv;
 }

@@ -83,8 +83,9 @@ std::uint32_t StoreWrite(std::uint32_t, std::uint32_t count, NvmCfgOption* list)
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint64_t v = 0;
     for (std::uint32_t b = list[i].size; b > 0; --b) v = (v << 8) | list[i].data[b - 1];
-    call += (i == 0 ? "" : " ") + std::to_string(list[i].option_id) + "=" + std::to_string(v);
-    if (list[i].entity != kPort) call += "@" + std::to_string(list[i].entity);
+    if (i != 0) call += ' ';
+    call.append(std::to_string(list[i].option_id)).append("=").append(std::to_string(v));
+    if (list[i].entity != kPort) call.append("@").append(std::to_string(list[i].entity));
     if (gStore->writeStatus == VYKMAPI_OK) gStore->values[{list[i].option_id, list[i].entity}] = v;
   }
   gStore->writes.push_back(call);
@@ -104,7 +105,8 @@ std::string Shown(const PlorNicParamList& params) {
 std::string Values(const VykEnumParam& e) {
   std::string out;
   for (std::size_t i = 0; i < e.values.size(); ++i) {
-    out += (i == 0 ? "" : " ") + std::to_string(static_cast<std::int32_t>(e.values[i])) + "=" + e.valueNames[i];
+    if (i != 0) out += ' ';
+    out.append(std::to_string(static_cast<std::int32_t>(e.values[i]))).append("=").append(e.valueNames[i]);
   }
   return out;
 }

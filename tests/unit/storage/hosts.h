@@ -44,7 +44,9 @@ inline std::string StorageAdapter(int index, const char* family, const char* dev
 }
 
 inline std::string HostOf(const std::vector<std::string>& adapters, const std::string& extra = "") {
-  std::string out = R"({)" + (extra.empty() ? std::string() : extra + ",") + R"("adapters": [)";
+  std::string out = "{";
+  if (!extra.empty()) out.append(extra).append(",");
+  out += R"("adapters": [)";
   for (std::size_t i = 0; i < adapters.size(); ++i) out += (i != 0 ? "," : "") + adapters[i];
   return out + "]}";
 }

@@ -34,7 +34,8 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n, const char* between) {
   char b[4];
   for (std::size_t i = 0; i < n; ++i) {
     std::snprintf(b, sizeof b, "%02x", bytes[i]);
-    out += (i != 0 ? between : "") + std::string(b);
+    if (i != 0) out += between;
+    out += b;
   }
   return out;
 }

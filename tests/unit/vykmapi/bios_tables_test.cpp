@@ -31,7 +31,7 @@ std::string AlertRecord(unsigned announced, unsigned present, unsigned element =
   std::snprintf(head, sizeof head, "00 00 %02x %02x", announced, element);
   std::string data = head;
   for (unsigned i = 0; i < present; ++i) {
-    data += " " + Alert(i);
+    data.append(" ").append(Alert(i));
     for (unsigned pad = 12; pad < element; ++pad) data += " ff";
   }
   return R"({"type": 1, "data": ")" + data + R"("})";
@@ -116,7 +116,7 @@ int MemMappings(const std::string& root) {
 TEST_F(BiosTablesTest, BytesAcrossAPageBoundaryComeInOrderAndNoMappingStays) {
   Bios b;
   std::string bytes;
-  for (int i = 0; i < 32; ++i) bytes += (i ? " " : "") + std::to_string(10 + i);
+  for (int i = 0; i < 32; ++i) bytes.append(i != 0 ? " " : "").append(std::to_string(10 + i));
   b.patches = R"({"offset": "0x5FF0", "bytes": ")" + bytes + R"("})";
   UseBios(b.Json(), false);
   std::uint8_t out[32] = {};

@@ -24,7 +24,7 @@ std::string Nodes(std::initializer_list<const char*> names, const std::string& n
   for (const char* n : names) functions.emplace_back(n, "pwf2x");
   std::string adapters = NodeAdapter("hoxx", "10g", "0x168a", 0x3c, functions);
   if (!native.empty()) {
-    adapters += "," + NodeAdapter("lka", "current", "0x8070", 0x5e, {{native, "reviduv"}}, "", "0x1c5b");
+    adapters.append(",").append(NodeAdapter("lka", "current", "0x8070", 0x5e, {{native, "reviduv"}}, "", "0x1c5b"));
   }
   return adapters;
 }

@@ -46,7 +46,7 @@ class PersistentFilesTest : public ::testing::Test {
   std::string Read(const char* key) {
     char value[kAdvValueSize] = "untouched";
     int rc = ReadAdvKeyInPersistentFile(&rec_, key, value);
-    return rc == 0 ? std::string(value) : "<" + std::to_string(rc) + ">";
+    return rc == 0 ? std::string(value) : std::string("<").append(std::to_string(rc)).append(">");
   }
   static unsigned Mode(const std::string& path) {
     struct stat st {};

@@ -79,7 +79,7 @@ TEST_F(NicWalkTest, ListShowsTheManagedKindsInPortAndFunctionOrder) {
   EXPECT_EQ(status, kCmdSuccess);
   std::string names;
   for (std::size_t at = text.find("Name: "); at != std::string::npos; at = text.find("Name: ", at + 1)) {
-    names += "[" + text.substr(at + 6, text.find('\n', at) - at - 6) + "]";
+    names.append("[").append(text, at + 6, text.find('\n', at) - at - 6).append("]");
   }
   EXPECT_EQ(names, "[vmnic0][][vmnic5]");
   EXPECT_NE(text.find("PCI Device: 0000:04:00.1\n"), std::string::npos);

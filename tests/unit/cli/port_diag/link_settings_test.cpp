@@ -164,8 +164,9 @@ std::string Entries(const PlorNicParamList& params, std::uint8_t vantixCapabilit
   std::string out;
   for (std::size_t at = text.find("Name: "); at != std::string::npos; at = text.find("Name: ", at + 1)) {
     const std::size_t value = text.find("Current Value: ", at);
-    out += (out.empty() ? "" : " ") + text.substr(at + 6, text.find('\n', at) - at - 6) + "=" +
-           text.substr(value + 15, text.find('\n', value) - value - 15);
+    if (!out.empty()) out += ' ';
+    out.append(text, at + 6, text.find('\n', at) - at - 6).append("=");
+    out.append(text, value + 15, text.find('\n', value) - value - 15);
   }
   return out;
 }

@@ -33,6 +33,7 @@ Bytes FromBits(const std::string& bits, std::uint32_t original) {
   const auto size = static_cast<std::uint32_t>(stream.size());
   std::memcpy(out.data(), &size, 4);
   std::memcpy(out.data() + 4, &original, 4);
+  out.reserve(out.size() + stream.size());
   out.insert(out.end(), stream.begin(), stream.end());
   return out;
 }

@@ -145,6 +145,7 @@ TEST_F(VpdBlockTest, ParseReadsWhatBuildWrote) {
 std::vector<std::uint8_t> Block(const std::string& id, const std::vector<std::pair<std::string, std::string>>& records,
                                 std::size_t readOnlyLength = 0) {
   std::vector<std::uint8_t> b = {0x82, static_cast<std::uint8_t>(id.size()), 0};
+  b.reserve(128);
   b.insert(b.end(), id.begin(), id.end());
   const std::size_t start = b.size();
   b.insert(b.end(), {0x90, 0, 0});
@@ -156,7 +157,7 @@ std::vector<std::uint8_t> Block(const std::string& id, const std::vector<std::pa
   const std::size_t length = readOnlyLength != 0 ? readOnlyLength : b.size() - start - 3;
   b[start + 1] = static_cast<std::uint8_t>(length);
   b[start + 2] = static_cast<std::uint8_t>(length >> 8);
-  if (b.size() < 128) b.resize(128, 0);
+  if (b.size() < 128) b.resize(128);
   return b;
 }
 

@@ -17,7 +17,8 @@
 namespace {
 
 std::string Text(const uint8_t* field, size_t size) {
-  return "\"" + std::string(reinterpret_cast<const char*>(field), strnlen(reinterpret_cast<const char*>(field), size)) + "\"";
+  const char* text = reinterpret_cast<const char*>(field);
+  return std::string("\"").append(text, strnlen(text, size)).append("\"");
 }
 template <size_t N>
 std::string Text(const uint8_t (&field)[N]) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -28,7 +29,7 @@ constexpr std::uint32_t kExtPhy2Config = 0x19C;  // and of its second word
 // A PHY firmware file: the header's words little-endian, then the data.
 std::vector<std::uint8_t> PhyImage(const char* type, const std::vector<std::uint8_t>& data, std::uint32_t version = 2,
                                    std::uint32_t magic = 0x669955AA) {
-  std::vector<std::uint8_t> image(20);
+  std::vector<std::uint8_t> image(20 + data.size());
   auto put = [&](std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) image[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
@@ -37,7 +38,7 @@ std::vector<std::uint8_t> PhyImage(const char* type, const std::vector<std::uint
   std::memcpy(image.data() + 8, type, 4);
   put(12, 0x1234);
   put(16, static_cast<std::uint32_t>(data.size()));
-  image.insert(image.end(), data.begin(), data.end());
+  std::copy(data.begin(), data.end(), image.begin() + 20);
   return image;
 }
 

@@ -100,7 +100,7 @@ class TenGigChipTest : public EntriesTest {
   void StartTenGig(const std::vector<TenGigDescription>& adapters, const std::string& faults = "") {
     Restart();
     std::string list;
-    for (const TenGigDescription& s : adapters) list += (list.empty() ? "" : ",") + TenGigAdapterJson(s);
+    for (const TenGigDescription& s : adapters) list.append(list.empty() ? "" : ",").append(TenGigAdapterJson(s));
     Start(list, faults);
     sim::Journal().Enable(true);
     sim::Journal().Clear();

@@ -48,7 +48,7 @@ std::vector<std::uint8_t> Words(std::initializer_list<std::uint32_t> words, std:
 // The VPD byte stream of the fixed block: the identifier-string tag first.
 std::vector<std::uint8_t> VpdStream() {
   std::vector<std::uint8_t> v = {0x82, 0x05, 0x00, 'B', 'W', '5', '7', 'x', 0x78};
-  v.resize(256, 0);
+  v.resize(256);
   return v;
 }
 
