@@ -83,34 +83,87 @@ std::uint32_t ReplaceFile(const std::string& path, const std::string& content, c
   return kCmdFileError;
 }
 
+// The line of a change; false when the reader would not give the key and value back whole.
+bool ChangeLine(const std::string& key, const std::string& value, std::string& line) {
+  if (!ReadsBack(key, value) || key.size() + 1 + value.size() > kMaxLineLength) return false;
+  line = key + "=" + value + "\n";
+  return true;
+}
+
+// The content with every change made; false (traced under the routine's name) when a change is
+// refused or the content would grow longer than the reader takes.
+bool WithChanges(std::string& content, const KeyValues& changes, const char* routine) {
+  for (const auto& [key, value] : changes) {
+    std::string line;
+    if (!ChangeLine(key, value, line)) {
+      TraceLevel(kTraceDebug, "FileOps::%s: key or value refused (key=%s)", routine, key.c_str());
+      return false;
+    }
+    content = WithKeyLine(content, key, line);
+  }
+  if (content.size() > objects::kMaxKeyValueFileBytes) {
+    TraceLevel(kTraceDebug, "FileOps::%s: file longer than its reader takes", routine);
+    return false;
+  }
+  return true;
+}
+
+// The changes made over the staged file (a missing or planted one gives an empty start), put in
+// place in one replacement.
+std::uint32_t UpdateFile(const std::string& file, const KeyValues& changes, std::string* written,
+                         const char* routine) {
+  const std::string path = platform::HostPath(file);
+  std::string content;
+  const int readError = ReadStagedFile(path, content);
+  if (readError != 0 && readError != ENOENT) {
+    TraceLevel(kTraceDebug, "FileOps::%s: File open failed in read mode", routine);
+    return kCmdFileError;
+  }
+  if (!WithChanges(content, changes, routine)) return kCmdFileError;
+  std::string failure = std::string("FileOps::") + routine + ": temp file open failed";
+  if (readError == ENOENT) {
+    TraceLevel(kTraceDebug, "FileOps::%s: File open failed in read mode, creating it", routine);
+    failure = std::string("FileOps::") + routine + ": File open failed in write mode";
+  }
+  const std::uint32_t status = ReplaceFile(path, content, failure.c_str());
+  if (status == kCmdSuccess && written != nullptr) *written = content;
+  return status;
+}
+
 }  // namespace
 
 std::uint32_t FileOps::UpdateKeyValueInFile(const std::string& file, const std::string& key,
                                             const std::string& value) {
   TraceLevel(kTraceInformation, "FileOps::UpdateKeyValueInFile: Entered");
-  // Values are not traced: some staged values are secrets.
   TraceLevel(kTraceInformation, "FileOps::UpdateKeyValueInFile: sKey=%s", key.c_str());
-  if (!ReadsBack(key, value) || key.size() + 1 + value.size() > kMaxLineLength) {
-    TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: key or value refused");
-    return kCmdFileError;
-  }
-  const std::string newLine = key + "=" + value + "\n";
-  const std::string path = platform::HostPath(file);
-
-  std::string old;
-  const int readError = ReadStagedFile(path, old);
-  std::uint32_t status;
-  if (readError == ENOENT) {
-    TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: File open failed in read mode, creating it");
-    status = ReplaceFile(path, newLine, "FileOps::UpdateKeyValueInFile: File open failed in write mode");
-  } else if (readError != 0) {
-    TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: File open failed in read mode");
-    return kCmdFileError;
-  } else {
-    status = ReplaceFile(path, WithKeyLine(old, key, newLine),
-                         "FileOps::UpdateKeyValueInFile: temp file open failed");
-  }
+  const std::uint32_t status = UpdateFile(file, {{key, value}}, nullptr, "UpdateKeyValueInFile");
   if (status == kCmdSuccess) TraceLevel(kTraceInformation, "FileOps::UpdateKeyValueInFile: Exiting");
+  return status;
+}
+
+std::uint32_t FileOps::UpdateKeyValuesInFile(const std::string& file, const KeyValues& changes,
+                                             std::string* written) {
+  TraceLevel(kTraceInformation, "FileOps::UpdateKeyValuesInFile: Entered, %zu keys", changes.size());
+  if (changes.empty()) return kCmdSuccess;
+  return UpdateFile(file, changes, written, "UpdateKeyValuesInFile");
+}
+
+std::uint32_t FileOps::WriteKeyValueFile(const std::string& file, const KeyValues& entries,
+                                         const KeyValues& changes, std::string* written) {
+  TraceLevel(kTraceInformation, "FileOps::WriteKeyValueFile: Entered, %zu keys", entries.size());
+  std::string content;
+  for (const auto& [key, value] : entries) {
+    std::string line;
+    if (!ChangeLine(key, value, line)) {
+      TraceLevel(kTraceDebug, "FileOps::WriteKeyValueFile: key or value refused (key=%s)", key.c_str());
+      return kCmdFileError;
+    }
+    content += line;
+  }
+  if (!WithChanges(content, changes, "WriteKeyValueFile")) return kCmdFileError;
+  const std::uint32_t status =
+      ReplaceFile(platform::HostPath(file), content, "FileOps::WriteKeyValueFile: File open failed in write mode");
+  if (status == kCmdSuccess && written != nullptr) *written = content;
   return status;
 }
 

@@ -5,13 +5,19 @@
 //
 // Staged files follow the shared-folder rule (platform/shared_objects.h): only a regular file of
 // this user with one link that nobody else can write is read; anything else at the path was
-// planted and counts as no file. Every update writes a new file (mode 0600) next to the old one
-// and renames it over it, so a failure at any step leaves the old file whole.
+// planted and counts as no file. Every write puts a whole new file (mode 0600) next to the old
+// one and renames it over it, so a failure at any step, or a process killed at any moment,
+// leaves the old file whole or the new one. Values are never traced (some are secrets).
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace skelder::cli {
+
+// Keys and their values, in the byte order of the keys: the lines of a new file, or the changes
+// of one command.
+using KeyValues = std::map<std::string, std::string>;
 
 class FileOps {
  public:
@@ -25,6 +31,17 @@ class FileOps {
   // than the reader takes whole, or a file longer than it reads, is refused. 0 or 19.
   static std::uint32_t UpdateKeyValueInFile(const std::string& file, const std::string& key,
                                             const std::string& value);
+  // Every change as UpdateKeyValueInFile makes it, in the map's order, in one replacement of the
+  // file: one refused key or value, or any failure, leaves the file as it was. No changes write
+  // nothing. `written` (when given) receives the new content. 0 or 19.
+  static std::uint32_t UpdateKeyValuesInFile(const std::string& file, const KeyValues& changes,
+                                             std::string* written = nullptr);
+  // A new file of one "key=value" line per entry, in the map's order, with the changes then made
+  // as UpdateKeyValueInFile makes them, put in one replacement in place of whatever stands at the
+  // path (a planted object counts as no file and keeps its bytes). A refused key or value, or any
+  // failure, writes nothing: the old file stays, or there is none. 0 or 19.
+  static std::uint32_t WriteKeyValueFile(const std::string& file, const KeyValues& entries,
+                                         const KeyValues& changes = {}, std::string* written = nullptr);
   // 1 when a staged file that the rule accepts is at the path, else 0 (a planted one is traced).
   static int IsFilePresent(const std::string& path);
   // 0, or 19 when the file cannot be removed.

@@ -36,11 +36,24 @@ bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& 
 
 int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator) {
   if (path == nullptr || key == nullptr || value == nullptr || valueSize == 0) return -1;
-  std::FILE* file = platform::OpenTrustedFileStream(platform::HostPath(path), kMaxKeyValueFileBytes);
-  if (file == nullptr) return -2;
-  int result = 0;
-  char line[kLineBuffer];
-  while (std::fgets(line, sizeof line, file) != nullptr) {
+  std::string content;
+  if (!platform::ReadTrustedFile(platform::HostPath(path), kMaxKeyValueFileBytes, &content)) return -2;
+  return find_key_value(content, key, value, valueSize, separator);
+}
+
+int find_key_value(std::string_view content, const char* key, char* value, std::size_t valueSize, char separator) {
+  if (key == nullptr || value == nullptr || valueSize == 0) return -1;
+  if (content.size() > kMaxKeyValueFileBytes) content = content.substr(0, kMaxKeyValueFileBytes);
+  std::size_t start = 0;
+  while (start < content.size()) {
+    // A line as a 1,023-byte fgets buffer takes it: up to its line end, at most 1,022 characters
+    // (the rest of a longer line comes as the next one), read as a C string.
+    std::size_t end = content.find('\n', start);
+    end = end == std::string_view::npos ? content.size() : end + 1;
+    if (end - start > kLineBuffer - 1) end = start + kLineBuffer - 1;
+    std::string_view line = content.substr(start, end - start);
+    start = end;
+    line = line.substr(0, line.find('\0'));
     std::string_view lineKey;
     std::string_view lineValue;
     if (!ParseKeyValueLine(line, separator, lineKey, lineValue)) continue;
@@ -48,11 +61,9 @@ int read_key_value(const char* path, const char* key, char* value, std::size_t v
     const std::size_t n = lineValue.size() < valueSize - 1 ? lineValue.size() : valueSize - 1;
     if (n > 0) std::memcpy(value, lineValue.data(), n);
     std::memset(value + n, 0, valueSize - n);  // the rest of the buffer, as strncpy pads it
-    result = 1;
-    break;
+    return 1;
   }
-  std::fclose(file);
-  return result;
+  return 0;
 }
 
 }  // namespace skelder::objects

@@ -24,4 +24,9 @@ bool ParseKeyValueLine(std::string_view line, char separator, std::string_view& 
 // At most kMaxKeyValueFileBytes of the file are read.
 int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator);
 
+// The same lookup over a file's content already read (at most kMaxKeyValueFileBytes of it), line
+// for line as read_key_value takes it from the file: 1 with the value, 0 for no match, -1 for a
+// null argument or a zero valueSize.
+int find_key_value(std::string_view content, const char* key, char* value, std::size_t valueSize, char separator);
+
 }  // namespace skelder::objects

@@ -40,6 +40,10 @@ struct AdapterPort {
   std::uint8_t portCount = 0;  // the low 8 bits of the adapter's port count
 };
 
+// The staged file "/tmp/<prefix>_Adapter_%u_%u_%u" of the adapter the resolver found, named
+// from the matched port (so "adapter_1_2_0" and "Adapter_1_2_0x" name one file): 0, or 6.
+std::uint32_t AdapterStagedFilePath(const std::string& prefix, const AdapterPort& found, std::string& path);
+
 class AdapterCmdsProcessor : public kit::CommandMode {
  public:
   AdapterCmdsProcessor(void* context, const std::string& name, const std::string& option,

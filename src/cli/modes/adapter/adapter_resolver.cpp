@@ -2,6 +2,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
+#include "cli/file_ops.h"
 #include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/kit/identifiers.h"
 #include "runtime/trace.h"
@@ -45,6 +46,10 @@ std::string AdapterIdentifier(const objects::DvPhyPortInfo& port) {
   char text[48];
   std::snprintf(text, sizeof text, "Adapter_%u_%u_%u", port.domain_number, port.bus_number, port.device_number);
   return text;
+}
+
+std::uint32_t AdapterStagedFilePath(const std::string& prefix, const AdapterPort& found, std::string& path) {
+  return MakeStagedFilePath(prefix, AdapterIdentifier(found.step.portInfo), path);
 }
 
 std::uint32_t AdapterCmdsProcessor::GetPhyPortFromAdapterString(const std::vector<std::string>& args,

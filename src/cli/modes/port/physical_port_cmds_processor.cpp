@@ -6,6 +6,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
+#include "cli/file_ops.h"
 #include "cli/modes/dmi/physical_port_dmi_cmds_processor.h"
 #include "cli/modes/fcoe_boot/physical_port_fcoe_boot_cfg_cmds_processor.h"
 #include "cli/modes/fcoe_boot/physical_port_fcoe_boot_cfg_nuxx_cmds_processor.h"
@@ -180,6 +181,13 @@ PortIdentifier ParsePortIdentifier(const std::string& word) {
     number = value;
   }
   return id;
+}
+
+std::uint32_t PortStagedFilePath(const std::string& prefix, const std::string& identifier, std::string& path) {
+  const PortIdentifier id = ParsePortIdentifier(identifier);
+  char text[64];
+  std::snprintf(text, sizeof text, "Port_%u_%u_%u_%u", id.numbers[0], id.numbers[1], id.numbers[2], id.numbers[3]);
+  return MakeStagedFilePath(prefix, text, path);
 }
 
 std::string PortIdentifierText(const objects::DvPhyPortInfo& port, std::uint32_t maxPhyPorts,

@@ -54,6 +54,10 @@ struct PortIdentifier {
 };
 PortIdentifier ParsePortIdentifier(const std::string& word);
 
+// The staged file "/tmp/<prefix>_Port_%u_%u_%u_%u" of the numbers read from the identifier the
+// resolver matched (so "port_0_5_0_1" and "Port_0_5_0_1x" name one file): 0, or 6.
+std::uint32_t PortStagedFilePath(const std::string& prefix, const std::string& identifier, std::string& path);
+
 // The identifier `list` prints for a port whose first NIC function has `firstFunction`: that
 // number modulo the adapter's port count when a NIC function of the port carries the remainder
 // (so the identifier resolves back to the port), else the number itself (also without a port

@@ -1,0 +1,69 @@
+#pragma once
+// The staged file of one configuration command, as the staging and apply commands of every
+// configuration mode use it (nparCfg, defCfg, sriov, qinq, the FCoE and iSCSI boot modes):
+//
+//   staging:  StagedFile file(path);              read once, lookups answer from it
+//             EnsureCreated(file, keys, live);    none there: its creation from the live record
+//                                                 waits to be written with the changes
+//             ... check every option, collect the ChangeSet; a refusal: return file.Refuse(s)
+//             file.Commit(changes);                one replacement: the new file, or the old one
+//             Overlay(file, keys, live);           read back over the live record and show it
+//   apply:    ApplyStagedFile(file, keys, live, {validate, write, show})
+//
+// A command writes the file at most once (FileOps::WriteKeyValueFile or UpdateKeyValuesInFile,
+// a temporary beside it renamed over it), so a process killed at any moment leaves the old or the
+// new file. The path comes from the identifier the resolver matched (AdapterStagedFilePath,
+// PortStagedFilePath), so two spellings of one identifier name one file.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cli/file_ops.h"
+
+namespace skelder::cli::kit {
+
+// Keys and their texts in byte order: the lines of a new file, or the changes of a command.
+using ChangeSet = KeyValues;
+
+// The most of a staged value that is read: the readers take values into 512-byte buffers.
+inline constexpr std::size_t kStagedValueLimit = 511;
+
+class StagedFile {
+ public:
+  // `path` is a staged host path (MakeStagedFilePath); the file is read once, here. A planted
+  // object at the path (a link, a folder, a file of another user) counts as no file.
+  explicit StagedFile(std::string path);
+
+  const std::string& Path() const { return mPath; }
+  // A file stands at the path (or its creation is pending).
+  bool Present() const { return mPresent || mCreating; }
+  bool Creating() const { return mCreating; }
+
+  // The file is to be created holding these lines; until Commit, lookups answer from them.
+  void Create(ChangeSet entries);
+
+  // The key's value by the reader's rule (read_key_value: the first line whose key matches,
+  // ignoring case; the value up to white space or "#", at most 511 characters): present only
+  // when a line holds the key.
+  std::optional<std::string> Value(const std::string& key) const;
+
+  // Writes the pending creation with the changes, or the changes over the file, in one
+  // replacement; nothing to write writes nothing. 0, or 19 with the file as it was (a failed
+  // creation leaves no file).
+  std::uint32_t Commit(const ChangeSet& changes = {});
+  // A refused command: its pending creation is written alone (the file is created before any
+  // option is checked), then `status` is answered, or 19 when that write failed.
+  std::uint32_t Refuse(std::uint32_t status);
+  // Removes the file: 0, or 19.
+  std::uint32_t Remove();
+
+ private:
+  std::string mPath;
+  std::string mContent;  // the file's lines as read, or as they will be written
+  ChangeSet mCreated;
+  bool mPresent = false;
+  bool mCreating = false;
+};
+
+}  // namespace skelder::cli::kit

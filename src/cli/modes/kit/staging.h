@@ -1,0 +1,137 @@
+#pragma once
+// Key tables: what a configuration mode keeps in its staged file, as data. A table is the list of
+// a record's keys in the order the file is read back (which is not the file's order: new files
+// hold their lines in the byte order of the keys). Each row names its key, the converter of its
+// text and the bytes of its field in the record; a mode builds its table for the adapter at hand
+// (its port and function counts decide which keys exist, its capabilities which converter a key
+// gets).
+//
+//   KeyTable<NIC_PART_CFG> keys;
+//   keys.push_back(KeyRow<NIC_PART_CFG>{"Part_Func_0_Cfg_Min_BW", &kBandwidth,
+//       [](NIC_PART_CFG& r) { return FieldBytes(r.func_cfg[0].min_bw); }});
+//
+// The staging road (created whole, checked, written once, read back) is in staged_file.h; the
+// apply road (ApplyStagedFile) is below.
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "cli/cmd_status.h"
+#include "cli/modes/kit/staged_file.h"
+#include "cli/modes/kit/value_converters.h"
+#include "runtime/trace.h"
+
+namespace skelder::cli::kit {
+
+template <class Record>
+struct KeyRow {
+  std::string key;
+  const ValueConverter* converter;
+  std::function<std::span<std::uint8_t>(Record&)> field;
+  bool readBack = true;  // false: written into a new file, never read back
+};
+
+// Rows in read order.
+template <class Record>
+using KeyTable = std::vector<KeyRow<Record>>;
+
+// The row of a key (exact spelling); null when the table has none.
+template <class Record>
+const KeyRow<Record>* FindKey(const KeyTable<Record>& table, const std::string& key) {
+  for (const KeyRow<Record>& row : table) {
+    if (row.key == key) return &row;
+  }
+  return nullptr;
+}
+
+// Every key of the table with the text of its field in the record: the lines of a new file.
+template <class Record>
+ChangeSet CreatedEntries(const KeyTable<Record>& table, const Record& live) {
+  Record copy = live;
+  ChangeSet entries;
+  for (const KeyRow<Record>& row : table) entries[row.key] = row.converter->Text(row.field(copy));
+  return entries;
+}
+
+// When no file stands at the path, its creation from the live record becomes pending (written
+// with the command's changes, or alone by Refuse). True when it did.
+template <class Record>
+bool EnsureCreated(StagedFile& file, const KeyTable<Record>& table, const Record& live) {
+  if (file.Present()) return false;
+  file.Create(CreatedEntries(table, live));
+  return true;
+}
+
+// Lays the staged file over the record, row by row in read order: a key the file lacks, and a
+// text its converter does not accept, leave the field as it is. Never fails.
+template <class Record>
+void Overlay(const StagedFile& file, const KeyTable<Record>& table, Record& record) {
+  for (const KeyRow<Record>& row : table) {
+    if (!row.readBack) continue;
+    const std::optional<std::string> text = file.Value(row.key);
+    if (!text) continue;
+    row.converter->Read(*text, row.field(record));
+  }
+}
+
+// The text a typed word stages for the key's field in the record (nothing: refused); a key the
+// table lacks refuses every word.
+template <class Record>
+std::optional<std::string> TypedTextFor(const KeyTable<Record>& table, const std::string& key, Record record,
+                                        std::string_view word, EmptyWord empty = EmptyWord::kRefused) {
+  const KeyRow<Record>* row = FindKey(table, key);
+  if (row == nullptr) return std::nullopt;
+  return TypedText(*row->converter, word, row->field(record), empty);
+}
+
+// What `set` does with the record once the staged file lies over it.
+template <class Record>
+struct ApplyHooks {
+  // The whole record checked before anything is written: 0, or the refusal. Null: no check.
+  std::function<std::uint32_t(Record&)> validate;
+  // Writes the record to the adapter: 0 with `reboot` telling whether the change waits for a
+  // reboot, or the failure (20).
+  std::function<std::uint32_t(Record&, bool& reboot)> write;
+  // Shows the record as written, with "Reboot Required".
+  std::function<void(const Record&, bool reboot)> show;
+};
+
+// The apply road: the staged file must stand at the path (else 19); it is laid over the live
+// record, the record checked and written, the result shown, and then the file removed (a failed
+// removal is only traced). Any failure answers its status with the file kept; the caller writes
+// the failure answer.
+template <class Record>
+std::uint32_t ApplyStagedFile(StagedFile& file, const KeyTable<Record>& table, Record& record,
+                              const ApplyHooks<Record>& hooks) {
+  if (!file.Present()) {
+    TraceLevel(4, "%s file not present", file.Path().c_str());
+    return kCmdFileError;
+  }
+  Overlay(file, table, record);
+  if (hooks.validate) {
+    if (const std::uint32_t status = hooks.validate(record); status != kCmdSuccess) return status;
+  }
+  bool reboot = false;
+  if (const std::uint32_t status = hooks.write(record, reboot); status != kCmdSuccess) return status;
+  hooks.show(record, reboot);
+  if (file.Remove() != kCmdSuccess) TraceLevel(4, "%s not removed", file.Path().c_str());
+  return kCmdSuccess;
+}
+
+// A write answered by one of `accepted` succeeded; `rebootCode` among them means "after a
+// reboot" (the library's 201). Any other answer is `failure`.
+inline std::uint32_t WriteOutcome(std::uint32_t answer, std::initializer_list<std::uint32_t> accepted,
+                                  std::uint32_t rebootCode, std::uint32_t failure, bool& reboot) {
+  for (std::uint32_t code : accepted) {
+    if (answer == code) {
+      reboot = answer == rebootCode;
+      return kCmdSuccess;
+    }
+  }
+  return failure;
+}
+
+}  // namespace skelder::cli::kit
