@@ -58,8 +58,24 @@ bool RegionSealed(std::span<const std::uint8_t> image, std::size_t first, std::s
 }
 
 std::string ImageJson(std::span<const std::uint8_t> bytes) {
-  return R"({"size": )" + std::to_string(bytes.size()) + R"(, "fill": 0, "patches": [{"offset": 0, "bytes": ")" +
-         HexText(bytes) + R"("}]})";
+  // One patch per run of bytes that are not zero; a run ends at eight zero bytes in a row.
+  constexpr std::size_t kGap = 8;
+  std::string out = R"({"size": )" + std::to_string(bytes.size()) + R"(, "fill": 0, "patches": [)";
+  const char* comma = "";
+  for (std::size_t at = 0; at < bytes.size();) {
+    if (bytes[at] == 0) {
+      ++at;
+      continue;
+    }
+    std::size_t end = at;
+    for (std::size_t zeros = 0; end < bytes.size() && zeros < kGap; ++end) zeros = bytes[end] == 0 ? zeros + 1 : 0;
+    while (bytes[end - 1] == 0) --end;
+    out += comma + std::string(R"({"offset": )") + std::to_string(at) + R"(, "bytes": ")" +
+           HexText(bytes.subspan(at, end - at)) + R"("})";
+    comma = ", ";
+    at = end;
+  }
+  return out + "]}";
 }
 
 namespace kwad {
@@ -263,6 +279,21 @@ Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size) {
   Bytes image(std::max(size, 4 * words.size()), 0);
   for (std::size_t i = 0; i < words.size(); ++i) PutBe32(image, 4 * i, words[i]);
   return image;
+}
+
+Bytes EthernetPartitions() {
+  constexpr std::size_t kFirstFunction = 52;
+  constexpr std::size_t kFunctionSize = 48;
+  Bytes block(512, 0);
+  PutBe32(block, 0, 0x101);
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const std::size_t f = kFirstFunction + kFunctionSize * i;
+    PutBe32(block, f, i < 2 ? 0x00640003 : 0x00000003);
+    PutBe32(block, f + 4, 0x0200);
+    PutBe32(block, f + 8, i + 1);
+    PutBe32(block, f + 44, 16);
+  }
+  return block;
 }
 
 Bytes RomChain(std::span<const RomImage> roms, std::optional<std::uint16_t> rom_id) {

@@ -150,6 +150,11 @@ Bytes TextImage(const std::string& text, std::size_t size = 32);
 // An image whose first words are `words` (big-endian), of at least `size` bytes.
 Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size = 0);
 
+// The NIC partition block (image type kNicPartitionType, 512 bytes): eight functions enabled for
+// Ethernet, four per port, the first of each port with the whole bandwidth.
+inline constexpr std::uint32_t kNicPartitionType = 0x50000001;
+Bytes EthernetPartitions();
+
 // The boot agent image: the chain (option_rom.h) with every 32-bit word byte-reversed, as the
 // 10G NVRAM holds it. `rom_id`, when set, is placed for the image header's pointer at word 8 of
 // the first ROM (for the chain's ROM id).

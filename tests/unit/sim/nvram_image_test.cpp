@@ -57,10 +57,21 @@ TEST(NvramImageTest, TheSecondGigabitLayout) {
   EXPECT_THROW(kwad::Builder().PortWord(0, 29, 0), std::out_of_range);
 }
 
-class NvramImageHostTest : public SimHostTest {};
+class NvramImageHostTest : public SimHostTest {
+ protected:
+  // The image laid out from its description object comes back byte for byte.
+  void ExpectLaidOut(const images::Bytes& image);
+};
 
 TEST_F(NvramImageHostTest, AnImageInADescription) {
-  const images::Bytes image = kwad::Builder(0x800).BootCode(7).Build();
+  images::Bytes last_byte_set(0x800, 0);
+  last_byte_set.back() = 0x5A;
+  for (const images::Bytes& image : {kwad::Builder(0x800).BootCode(7).Build(), images::Bytes(0x800, 0), last_byte_set}) {
+    ExpectLaidOut(image);
+  }
+}
+
+void NvramImageHostTest::ExpectLaidOut(const images::Bytes& image) {
   UseHost(R"({"adapters": [{"name": "kwad", "family": "gigabit",
     "pci": {"vendor": "0x1d7a", "device": "0x1639", "subsystem_vendor": "0x1d7a", "subsystem": "0x0301"},
     "location": {"bus": 4}, "gigabit": {"nvram": )" +

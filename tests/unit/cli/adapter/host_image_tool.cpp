@@ -4,7 +4,14 @@
 //   ten-gig      boot code "bc 7.13.4", both VPD images (likewise, an empty "YB")
 //   ten-gig-ext  an extended VPD image in the extended directory, the VPD block as ten-gig
 //   ten-gig-none a VPD block whose images do not begin with the identifier tag
+//   gigabit-full one VPD image of a product and its serial number, boot code, a second boot
+//                code, the boot agent and the iSCSI boot image, the MACs of both ports
+//   ten-gig-full the same for the 10G family (boot agent chain of PXE and UEFI images, L2
+//                firmware) with the MACs of both paths and a partition block of four Ethernet
+//                functions per port
 //   bundle       a bundle of a boot agent and an L2T image for the 10G boards 0x168a/0x0201
+//   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -62,10 +69,71 @@ Bytes WordsReversed(Bytes bytes) {
   return bytes;
 }
 
+// An image whose version text (twelve bytes at 16) is `text`, as the gigabit family's images
+// carry it.
 Bytes Versioned(const std::string& text) {
-  Bytes out(16, 0);
-  for (std::size_t i = 0; i < text.size() && i + 4 < out.size(); ++i) out[4 + i] = static_cast<std::uint8_t>(text[i]);
+  Bytes out(32, 0);
+  for (std::size_t i = 0; i < text.size() && i < 12; ++i) out[16 + i] = static_cast<std::uint8_t>(text[i]);
   return out;
+}
+
+// One product's VPD image: its name, part number, engineering change and serial number.
+Bytes ProductVpd(const std::string& name, const std::string& part, const std::string& serial) {
+  return VpdImage(name, {{"PN", Text(part)}, {"EC", Text("A2")}, {"SN", Text(serial)}}, 128);
+}
+
+constexpr std::uint16_t Revision(int major, int minor, int build) {
+  return static_cast<std::uint16_t>(major << 12 | minor << 8 | build);
+}
+
+// The 10G family's iSCSI boot image: a text its second word points at, stored word-reversed.
+Bytes PointedText(const std::string& text) {
+  constexpr std::uint32_t kPointer = 0x40;
+  Bytes image(128, 0);
+  skelder::sim::images::PutBe32(image, 4, kPointer);
+  Bytes t(52, 0);
+  std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 51)), t.begin());
+  std::copy(t.begin(), t.end(), image.begin() + kPointer);
+  return WordsReversed(image);
+}
+
+Bytes GigabitFull(const std::string& name, const std::string& part, const std::string& serial) {
+  namespace kwad = skelder::sim::images::kwad;
+  kwad::Builder b(0x2000);
+  b.BootCode(8, 0x1000).Put(0x1000, Versioned("bc 5.2.3"));
+  b.Image(kwad::kBc2, 0x1100, Versioned("bc2 5.2.3"));
+  b.Image(kwad::kZot, 0x1200, Versioned("ZOT 2.1.4"));
+  b.Image(kwad::kIscsiB, 0x1300, Versioned("iSCSI 9.2.1"));
+  for (int port = 0; port < 2; ++port) {
+    b.PortMac(port, {0x00, 0x0e, 0x1e, 0x01, 0x20, static_cast<std::uint8_t>(port)});
+  }
+  return b.Vpd(WordsReversed(ProductVpd(name, part, serial))).Build();
+}
+
+Bytes TenGigFull(const std::string& name, const std::string& part, const std::string& serial) {
+  namespace images = skelder::sim::images;
+  namespace tzra = images::tzra;
+  constexpr std::uint32_t kL2t = 0x70000000;
+  constexpr std::uint32_t kZot = 0x10000000;
+  constexpr std::uint32_t kIscsiBoot = 0xD0000000;
+  tzra::Builder b(0x20000);
+  b.Vpd(ProductVpd(name, part, serial));
+  b.BootCode(0x2000, tzra::TextImage("bc 7.13.4"));
+  const images::RomImage roms[] = {
+      {.code_type = 0, .revision = Revision(7, 13, 4), .structure_revision = 3},
+      {.code_type = 3, .revision = Revision(3, 1, 2), .machine = 0x8664, .last = true},
+  };
+  b.Image(kZot, 0x2100, tzra::RomChain(roms));
+  b.Image(kIscsiBoot, 0x2600, PointedText("iSCSI boot 7.13.4"));
+  const std::uint32_t l2t[] = {0x00040d07, 1};
+  b.Image(kL2t, 0x2700, tzra::WordImage(l2t));
+  b.Image(tzra::kNicPartitionType, 0x2800, tzra::EthernetPartitions());
+  for (int path = 0; path < 2; ++path) {
+    for (int port = 0; port < 2; ++port) {
+      b.PortMac(path, port, {0x00, 0x0e, 0x1e, 0x01, 0x10, static_cast<std::uint8_t>(port)});
+    }
+  }
+  return b.Build();
 }
 
 }  // namespace
@@ -91,6 +159,8 @@ int main(int argc, char** argv) {
       b.ExtendedDirectory(0x8000).ExtendedImage(0xA0000001, 0x9000, ext);
     }
     image = b.Build();
+  } else if ((kind == "gigabit-full" || kind == "ten-gig-full") && argc == 5) {
+    image = kind == "gigabit-full" ? GigabitFull(argv[2], argv[3], argv[4]) : TenGigFull(argv[2], argv[3], argv[4]);
   } else if (kind == "bundle") {
     namespace yzb = images::yzb;
     Bytes zot(512);
@@ -102,7 +172,8 @@ int main(int argc, char** argv) {
                              .Build();
     return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
   } else {
-    std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle\n");
+    std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle\n"
+                 "       adapter-host-image gigabit-full|ten-gig-full NAME PN SN\n");
     return 2;
   }
   std::printf("%s\n", images::ImageJson(image).c_str());
