@@ -93,8 +93,9 @@ Bytes PointedText(const std::string& text) {
   skelder::sim::images::PutBe32(image, 4, kPointer);
   Bytes t(52, 0);
   std::copy(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(text.size(), 51)), t.begin());
+  t = WordsReversed(t);
   std::copy(t.begin(), t.end(), image.begin() + kPointer);
-  return WordsReversed(image);
+  return image;
 }
 
 Bytes GigabitFull(const std::string& name, const std::string& part, const std::string& serial) {
@@ -124,7 +125,7 @@ Bytes TenGigFull(const std::string& name, const std::string& part, const std::st
       {.code_type = 3, .revision = Revision(3, 1, 2), .machine = 0x8664, .last = true},
   };
   b.Image(kZot, 0x2100, tzra::RomChain(roms));
-  b.Image(kIscsiBoot, 0x2600, PointedText("iSCSI boot 7.13.4"));
+  b.Image(kIscsiBoot, 0x2600, PointedText("iSCSI 7.13.4"));
   const std::uint32_t l2t[] = {0x00040d07, 1};
   b.Image(kL2t, 0x2700, tzra::WordImage(l2t));
   b.Image(tzra::kNicPartitionType, 0x2800, tzra::EthernetPartitions());
