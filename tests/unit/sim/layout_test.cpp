@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ std::string BuildDemoHost() {
   int status = std::system(cmd.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
   return dir;
+}
+
+nlohmann::json DemoDescription() {
+  return nlohmann::json::parse(ReadFile(std::string(SKELDER_SOURCE_DIR) + "/examples/demo-host/sim/host.json"));
 }
 
 bool Exists(const std::string& path) {
@@ -112,8 +117,28 @@ TEST(LayoutTest, OlderHostVersionsListDevicesWithoutDomain) {
   EXPECT_TRUE(Exists(dir + "/sys/bus/pci/devices/0002:04:03.1/config"));
 }
 
+// The function of a description with this interface.
+nlohmann::json& FunctionOf(nlohmann::json& description, const std::string& interface) {
+  for (nlohmann::json& a : description["adapters"]) {
+    for (nlohmann::json& p : a["ports"]) {
+      for (nlohmann::json& f : p["functions"]) {
+        if (f.value("interface", "") == interface) return f;
+      }
+    }
+  }
+  throw std::out_of_range("no function " + interface);
+}
+
 TEST(LayoutTest, NodeFolderAndStorageClasses) {
-  std::string dir = BuildDemoHost();
+  // The demo host with iSCSI on a gigabit function, and the 10G adapter's second port with its
+  // iSCSI unbound and its FCoE offline.
+  nlohmann::json d = DemoDescription();
+  FunctionOf(d, "vmnic8")["iscsi"] = nlohmann::json::object();
+  FunctionOf(d, "vmnic7")["iscsi"]["bound"] = false;
+  FunctionOf(d, "vmnic7")["fcoe"]["online"] = false;
+  std::string dir = MakeScratchDir();
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(std::system((std::string(SKELDER_SIMHOST) + " build " + dir).c_str()), 0);
   platform::SetHostRoot(dir);
   std::vector<std::string> names;
   ASSERT_TRUE(platform::ScanDir("/vmfs/devices/char/vmkdriver", &names));
@@ -168,10 +193,6 @@ std::vector<std::string> Entries(const std::string& dir) {
   platform::ScanDir(dir.c_str(), &names);
   std::erase_if(names, [](const std::string& n) { return n == "." || n == ".."; });
   return names;
-}
-
-nlohmann::json DemoDescription() {
-  return nlohmann::json::parse(ReadFile(std::string(SKELDER_SOURCE_DIR) + "/examples/demo-host/sim/host.json"));
 }
 
 TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
