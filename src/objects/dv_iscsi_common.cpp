@@ -70,8 +70,14 @@ void DvParentHandledImp::SetParent(DvPlorObj* parent) {
     TraceLevel(kTraceInformation, "%s:SetId: associateHandle Succeeded! msId: %s \n", mClassName, mId.c_str());
   } else {
     TraceLevel(kTraceInformation, "%s:SetId: Handle Associated Successfully - Hash: %u\n", mClassName, hash);
-    TraceLevel(kTraceInformation, "%s:SetId: Handle Associated Successfully - ObjectPath = %s\n", mClassName,
-               path.c_str());
+    if (mObjectType == kDvISCSIConnectionObject) {
+      // The connection's line keeps its own wording.
+      TraceLevel(kTraceInformation, "%s:SetId: Handle Associated S Successfully - ObjectPath = %s\n", mClassName,
+                 path.c_str());
+    } else {
+      TraceLevel(kTraceInformation, "%s:SetId: Handle Associated Successfully - ObjectPath = %s\n", mClassName,
+                 path.c_str());
+    }
   }
   SetObjHandle(hash);
 }

@@ -225,6 +225,24 @@ TEST_F(IscsiTargetTest, SessionWithoutConnectionAndItsStatistics) {
   DestroyDvHost();
 }
 
+TEST_F(IscsiTargetTest, ParentedSessionAndConnectionTraceTheirHandles) {
+  SetDebugLevel("1");
+  DvISCSISessionArgs args;
+  args.hasConnection = 1;
+  args.targetName = "iqn.t";
+  args.sessionNumber = 4;
+  args.connectionId = 40;
+  DvISCSISession session(args);
+  DvISCSIDevice device;
+  session.SetParent(&device);
+  const std::string trace = ReadFile(TraceLogFile());
+  EXPECT_NE(trace.find("DvISCSISessionImp:SetId: Handle Associated Successfully - ObjectPath = "), std::string::npos);
+  EXPECT_NE(trace.find("DvISCSIConnectionImp:SetId: Handle Associated S Successfully - ObjectPath = "),
+            std::string::npos);
+  EXPECT_EQ(trace.find("DvISCSIConnectionImp:SetId: Handle Associated Successfully - ObjectPath"), std::string::npos);
+  session.SetParent(nullptr);
+}
+
 TEST_F(IscsiTargetTest, ALunWithoutDevice) {
   DvISCSILun lun("iqn.t", {{3, 0}}, DvHctl{5, 0, 1, 7});
   EXPECT_STREQ(lun.GetId(), "iqn.t_7");
