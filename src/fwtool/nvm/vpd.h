@@ -112,5 +112,7 @@ std::uint32_t vpd_calc_size(const vpd_image_info* info);
 // failure. The two differ only in what they report.
 std::vector<std::uint8_t> vpd_build_table(const vpd_image_info* info, std::uint32_t size, std::uint32_t revision);
 std::vector<std::uint8_t> vpd_create_image(const vpd_image_info* info, std::uint32_t size, std::uint32_t revision);
+// Tests: the image builders' allocation fails from now on (true) or works again (false).
+void FailVpdImageAllocationForTesting(bool fail);
 
 }  // namespace skelder::fwtool::nvm

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/upg_printf.h"
@@ -14,6 +15,8 @@ constexpr std::size_t kRevisionWordSize = 4;
 constexpr std::uint32_t kMaxRvLength = 255;
 
 enum class Reports { kTable, kCreate };
+
+bool gAllocationFails = false;
 
 // Whether the record keeps within its own fields.
 bool IsWellFormed(const vpd_image_info& info) {
@@ -55,7 +58,14 @@ std::vector<std::uint8_t> BuildImage(const vpd_image_info* info, std::uint32_t s
     return {};
   }
 
-  std::vector<std::uint8_t> image(static_cast<std::size_t>(size) + kRevisionWordSize, 0);
+  std::vector<std::uint8_t> image;
+  try {
+    if (gAllocationFails) throw std::bad_alloc();
+    image.assign(static_cast<std::size_t>(size) + kRevisionWordSize, 0);
+  } catch (const std::bad_alloc&) {
+    if (reports == Reports::kTable) UpgPrintf("ERROR: Failed to allocate memory for the VPD image!\n");
+    return {};
+  }
   std::memcpy(image.data(), &revision, kRevisionWordSize);
   std::size_t pos = kRevisionWordSize;
   image[pos++] = kVpdIdTag;
@@ -88,6 +98,8 @@ std::vector<std::uint8_t> BuildImage(const vpd_image_info* info, std::uint32_t s
 }
 
 }  // namespace
+
+void FailVpdImageAllocationForTesting(bool fail) { gAllocationFails = fail; }
 
 std::uint32_t vpd_calc_size(const vpd_image_info* info) {
   return static_cast<std::uint32_t>(info->product_name_length) + 6 + EntryBytes(*info) + 6;

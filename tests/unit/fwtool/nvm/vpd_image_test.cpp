@@ -80,6 +80,18 @@ TEST_F(VpdImageTest, RvOfMoreThan255IsRefused) {
   EXPECT_THAT(Messages(), HasSubstr("\nVPD file parsing error: remaining length at RV TAG exceeds 255\n"));
 }
 
+TEST_F(VpdImageTest, AFailedAllocationGivesNoImage) {
+  const vpd_image_info info = Info("N", {{"PN", "P"}});
+  FailVpdImageAllocationForTesting(true);
+  EXPECT_TRUE(vpd_create_image(&info, 40, 1).empty());
+  EXPECT_EQ(Traced(), "") << "the image builder reports nothing";
+  EXPECT_TRUE(vpd_build_table(&info, 40, 1).empty());
+  EXPECT_THAT(Traced(), HasSubstr("ERROR: Failed to allocate memory for the VPD image!\n"));
+  EXPECT_EQ(Messages(), "");
+  FailVpdImageAllocationForTesting(false);
+  EXPECT_EQ(vpd_build_table(&info, 40, 1).size(), 44u);
+}
+
 TEST_F(VpdImageTest, RecordOutsideItsBoundsIsRefused) {
   vpd_image_info info = Info("N", {{"PN", "P"}});
   info.entry_count = 21;
