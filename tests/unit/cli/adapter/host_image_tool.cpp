@@ -1,14 +1,16 @@
 // adapter-host-image KIND: an NVRAM image of the earlier families as the description's image
-// object, or a firmware bundle's bytes (tests/hosts/adapters/make-host). Kinds:
+// object, or a firmware bundle's bytes (tests/hosts/adapters/make-host, examples/demo-host/make-host).
+// Kinds:
 //   gigabit      boot code "bc 7.2.1", both VPD images (a keyword in both, "YB" of three bytes)
-//   ten-gig      boot code "bc 7.13.4", both VPD images (likewise, an empty "YB")
+//   ten-gig      both VPD images (likewise, an empty "YB"), no boot code
 //   ten-gig-ext  an extended VPD image in the extended directory, the VPD block as ten-gig
 //   ten-gig-none a VPD block whose images do not begin with the identifier tag
 //   gigabit-full one VPD image of a product and its serial number, boot code, a second boot
-//                code, the boot agent and the iSCSI boot image, the MACs of both ports
+//                code, the boot agent and the iSCSI boot image, the MACs 00:0e:1e:01:20:0P of
+//                both ports
 //   ten-gig-full the same for the 10G family (boot agent chain of PXE and UEFI images, L2
-//                firmware) with the MACs of both paths and a partition block of four Ethernet
-//                functions per port
+//                firmware) with the MACs 00:0e:1e:01:10:0P of both paths and a partition block
+//                of four Ethernet functions per port
 //   bundle       a bundle of a boot agent and an L2T image for the 10G boards 0x168a/0x0201
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
 #include <algorithm>
