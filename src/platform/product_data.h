@@ -149,6 +149,11 @@ inline constexpr std::uint32_t kHoxxAllTenGigDeviceId = kHoxxDeviceIds[0];
 inline constexpr std::uint32_t kHoxxGigabitPortsDeviceId = kHoxxDeviceIds[4];
 inline constexpr std::uint32_t kHoxxFourPortDeviceIds[] = {kHoxxDeviceIds[1], kHoxxDeviceIds[3], kHoxxDeviceIds[6]};
 
+// The Tovar 10G boards under the maker's vendor id whose partitioning needs a minimum
+// management firmware: two device ids (single- and multi-function) on two boards.
+inline constexpr std::uint32_t kTovarTenGigDeviceIds[] = {kHoxxDeviceIds[6], kHoxxDeviceIds[8]};
+inline constexpr std::uint32_t kTovarTenGigSubsystemIds[] = {0x0561, 0x0562};
+
 // 10G boards sold under OEM subsystem ids that offer NIC partitioning 1.5 only; a row matches
 // by vendor, subsystem vendor and subsystem id (the device ids are not compared). Flags bit 0:
 // the board keeps the multi-function mode code 0 when set to single function.
@@ -186,8 +191,11 @@ inline constexpr Npar15Board kNpar15Boards[] = {
     Npar15(kPelorinVendorId, kHoxxDeviceIds[4], kTovarSubsystemVendorId, 0x2605, 0, kHoxxDeviceIds[5]),
     Npar15(kPelorinVendorId, kHoxxDeviceIds[6], kTovarSubsystemVendorId, 0x2606, 0, kHoxxDeviceIds[8]),
     Npar15(kPelorinVendorId, kHoxxDeviceIds[7], kTovarSubsystemVendorId, 0x2607, 0, kHoxxDeviceIds[8]),
-    Npar15(kMakerVendorId, kHoxxDeviceIds[6], kTovoSubsystemVendorId, 0x1520, 0, kHoxxDeviceIds[8]),
-    Npar15(kMakerVendorId, kHoxxDeviceIds[6], kTovarSubsystemVendorId, 0x2620, 0, kHoxxDeviceIds[8]),
+    // The maker's Tovar boards whose partitioning needs a minimum management firmware.
+    Npar15(kMakerVendorId, kTovarTenGigDeviceIds[0], kTovarSubsystemVendorId, kTovarTenGigSubsystemIds[0], 0,
+           kTovarTenGigDeviceIds[1]),
+    Npar15(kMakerVendorId, kTovarTenGigDeviceIds[0], kTovarSubsystemVendorId, kTovarTenGigSubsystemIds[1], 0,
+           kTovarTenGigDeviceIds[1]),
 };
 // 10G boards that may run the Tkmo partition mode: the earlier maker's vendor id with one OEM's
 // subsystem vendor id and one of these subsystem ids.
@@ -350,11 +358,6 @@ inline constexpr DeviceSubsystem kMarselTansyWkbBoards[] = {
     {kWkb25gDeviceId, kMarselTansySubsystemIds[2]}, {kWkb50gDeviceId, kMarselTansySubsystemIds[3]},
     {kWkb50gMfDeviceId, kMarselTansySubsystemIds[3]},
 };
-
-// The Tovar 10G boards under the maker's vendor id whose partitioning needs a minimum
-// management firmware: two device ids (single- and multi-function) on two boards.
-inline constexpr std::uint32_t kTovarTenGigDeviceIds[] = {kHoxxDeviceIds[6], kHoxxDeviceIds[8]};
-inline constexpr std::uint32_t kTovarTenGigSubsystemIds[] = {0x0561, 0x0562};
 
 // Device names of the line's chips for the PCI name database.
 struct DeviceName {

@@ -55,18 +55,32 @@ stdin=/dev/null
 [ "$input" = - ] || stdin=$here/input/$input
 
 # Only the test runner sets SKELDER_PROMPT_WAIT_MS: it shortens the waits at the end of input.
-(cd "$root" && exec env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 \
-  "$skelder" "${argv[@]}" <"$stdin" >"$work/stdout" 2>"$work/stderr")
-rc=$?
-
+run_skelder() {
+  (cd "$root" && exec env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 \
+    "$skelder" "$@" <"$stdin" >>"$work/stdout" 2>>"$work/stderr")
+}
+# The runs of the row, separated by the word ";;"; each must end with the row's status.
+: >"$work/stdout"
+: >"$work/stderr"
 ok=1
+run=()
+for word in "${argv[@]}" ";;"; do
+  if [ "$word" != ";;" ]; then
+    run+=("$word")
+    continue
+  fi
+  run_skelder "${run[@]}"
+  rc=$?
+  if [ "$rc" != "$status" ]; then
+    echo "exit status $rc, expected $status (run: ${run[*]})" >&2
+    ok=0
+  fi
+  run=()
+done
+
 if ! cmp -s "$here/expected/$stdout" "$work/stdout"; then
   echo "standard output differs from expected/$stdout (- expected, + actual; \$ ends a line, ^M is CR):" >&2
   diff <(cat -A "$here/expected/$stdout") <(cat -A "$work/stdout") >&2
-  ok=0
-fi
-if [ "$rc" != "$status" ]; then
-  echo "exit status $rc, expected $status" >&2
   ok=0
 fi
 # Every XML answer, also those between the prompts of an interactive session, from its "<?xml"

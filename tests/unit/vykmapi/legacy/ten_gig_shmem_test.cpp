@@ -134,7 +134,8 @@ TEST_F(TenGigShmemTest, BoardPredicates) {
       {product::kPelorinVendorId, product::kTovoSubsystemVendorId, 0x1505, 1, 0, 1},
       {product::kPelorinVendorId, product::kTovoSubsystemVendorId, 0x1506, 1, 0, 0},
       {product::kPelorinVendorId, product::kTovoSubsystemVendorId, 0x1511, 0, 0, 1},
-      {product::kMakerVendorId, product::kTovarSubsystemVendorId, 0x2620, 1, 0, 0},
+      {product::kMakerVendorId, product::kTovarSubsystemVendorId, product::kTovarTenGigSubsystemIds[1], 1, 0, 0},
+      {product::kMakerVendorId, product::kTovarSubsystemVendorId, 0x2620, 0, 0, 0},
       {product::kMakerVendorId, product::kTovoSubsystemVendorId, 0x1501, 0, 0, 0},     // another vendor
       {product::kPelorinVendorId, product::kTovarSubsystemVendorId, 0x1501, 0, 0, 0},  // another OEM
   };
