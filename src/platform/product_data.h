@@ -198,9 +198,10 @@ inline constexpr Npar15Board kNpar15Boards[] = {
            kTovarTenGigDeviceIds[1]),
 };
 // 10G boards that may run the Tkmo partition mode: the earlier maker's vendor id with one OEM's
-// subsystem vendor id and one of these subsystem ids.
+// subsystem vendor id and one of these subsystem ids (the first four of Ulm's 10G boards of the
+// adapter-model data set).
 inline constexpr std::uint32_t kTzraTkmoSubsystemVendorId = kUlmSubsystemVendorId;
-inline constexpr std::uint32_t kTzraTkmoSubsystemIds[] = {0x1601, 0x1602, 0x1603, 0x1604};
+inline constexpr std::uint32_t kTzraTkmoSubsystemIds[] = {0x5100, 0x5101, 0x5102, 0x5103};
 // The Jvc chip whose default partitions reserve virtual functions for functions 0, 1, 4 and 5
 // only.
 inline constexpr std::uint32_t kHoxaChipNumber = kHoxxDeviceIds[0];

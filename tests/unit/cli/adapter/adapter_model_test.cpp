@@ -231,6 +231,31 @@ TEST(AdapterModelTest, TheBoardWithoutMultiFunctionModeIsTwoMainTableRows) {
       Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, kNoMultiFunctionSubsystemIds[0] - 1)));
 }
 
+// The boards the 10G library lets run Tkmo mode and NPAR 1.5 are boards the commands let ask for
+// it: Ulm's 10G boards, and the maker's Tovar boards with their firmware gate.
+TEST(AdapterModelTest, TheLibrarysPartitionBoardsAreTheCommandsBoards) {
+  using namespace product;
+  for (std::uint32_t ss : kTzraTkmoSubsystemIds) {
+    bool listed = false;
+    for (const AdapterModelEntry& row : Rows(UlmHoxxBoardTable)) {
+      listed = listed || (row.vendor_id == kPelorinVendorId && row.subsystem_vendor_id == kTzraTkmoSubsystemVendorId &&
+                          row.subsystem_id == ss && IsUlmHoxxBoard(Ids(row)));
+    }
+    EXPECT_TRUE(listed) << std::hex << ss;
+  }
+  for (std::uint32_t ss : kTovarTenGigSubsystemIds) {
+    bool npar15 = false;
+    for (const Npar15Board& row : kNpar15Boards) {
+      npar15 = npar15 || (row.vendor_id == kMakerVendorId && row.subsystem_vendor_id == kTovarSubsystemVendorId &&
+                          row.subsystem_id == ss);
+    }
+    EXPECT_TRUE(npar15) << std::hex << ss;
+    for (std::uint32_t device : kTovarTenGigDeviceIds) {
+      EXPECT_TRUE(IsTovoHoxxAdapter(Ids(kMakerVendorId, device, kTovarSubsystemVendorId, ss)));
+    }
+  }
+}
+
 TEST(AdapterModelTest, TovoBoardTableByDeviceAndSecondDeviceId) {
   int rows = 0;
   for (const product::TovoBoardEntry& row : product::TovoBoardTable) {
