@@ -1,9 +1,15 @@
-// Writes the description object of a 10G NVRAM image for test hosts: ten-gig-image
-// single|partitioned. Both carry the port addresses of both paths and a partition block of four
-// Ethernet functions per port; "partitioned" sets the NPAR 1.0 mode of both paths.
+// Writes the description object of a 10G NVRAM image for test hosts:
+//   ten-gig-image single|partitioned|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
+// Every image carries the port addresses of both paths and a partition block of four Ethernet
+// functions per port; "partitioned" sets the NPAR 1.0 mode of both paths, "tkmo" their Tkmo mode.
+// --function sets function I's flags (bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE), relative and
+// maximum bandwidth; --port the flow-control word of a path's port (1 Tx, 2 Rx, 3 both, 4 none,
+// any other automatic).
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "sim/images/nvram_image.h"
@@ -16,14 +22,52 @@ constexpr std::size_t kSize = 0x10000;
 constexpr std::uint32_t kBlockAt = 0x1000;
 constexpr std::uint32_t kModeMask = 0x700;
 constexpr std::uint32_t kModeNpar10 = 0x300;
+constexpr std::uint32_t kModeTkmo = 0x600;
+
+// Offsets in the partition block: function i's configuration word, a path's port word.
+std::size_t FunctionWord(unsigned long i) { return 52 + 48 * i; }
+std::size_t PortWord(unsigned long path, unsigned long port) { return 4 + 24 * path + 12 * port; }
+
+bool Numbers(const char* text, std::vector<unsigned long>& out) {
+  std::string copy(text);
+  for (char* piece = std::strtok(copy.data(), "=,"); piece != nullptr; piece = std::strtok(nullptr, "=,")) {
+    char* end = nullptr;
+    out.push_back(std::strtoul(piece, &end, 0));
+    if (end == piece || *end != '\0') return false;
+  }
+  return true;
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: ten-gig-image single|partitioned|tkmo [--function I=FLAGS,MIN,MAX]... "
+               "[--port PATH,PORT=WORD]...\n");
+  return 2;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool partitioned = argc == 2 && std::strcmp(argv[1], "partitioned") == 0;
-  if (argc != 2 || (!partitioned && std::strcmp(argv[1], "single") != 0)) {
-    std::fprintf(stderr, "usage: ten-gig-image single|partitioned\n");
-    return 2;
+  if (argc < 2) return Usage();
+  std::uint32_t mode = 0;
+  if (std::strcmp(argv[1], "partitioned") == 0) {
+    mode = kModeNpar10;
+  } else if (std::strcmp(argv[1], "tkmo") == 0) {
+    mode = kModeTkmo;
+  } else if (std::strcmp(argv[1], "single") != 0) {
+    return Usage();
+  }
+  Bytes block = tzra::EthernetPartitions();
+  for (int i = 2; i < argc; i += 2) {
+    std::vector<unsigned long> n;
+    if (i + 1 >= argc || !Numbers(argv[i + 1], n)) return Usage();
+    if (std::strcmp(argv[i], "--function") == 0 && n.size() == 4 && n[0] < 8) {
+      PutBe32(block, FunctionWord(n[0]), static_cast<std::uint32_t>((n[3] & 0xFFFF) << 16 | (n[2] & 0xFF) << 8 | (n[1] & 0xFF)));
+    } else if (std::strcmp(argv[i], "--port") == 0 && n.size() == 3 && n[0] < 2 && n[1] < 2) {
+      PutBe32(block, PortWord(n[0], n[1]), static_cast<std::uint32_t>(n[2]));
+    } else {
+      return Usage();
+    }
   }
   tzra::Builder b(kSize, true);
   for (int path = 0; path < 2; ++path) {
@@ -31,11 +75,11 @@ int main(int argc, char** argv) {
       b.PortMac(path, port, {0x00, 0x0e, 0x1e, 0x44, static_cast<std::uint8_t>(path), static_cast<std::uint8_t>(port)});
     }
   }
-  b.Image(tzra::kNicPartitionType, kBlockAt, tzra::EthernetPartitions());
+  b.Image(tzra::kNicPartitionType, kBlockAt, block);
   std::vector<std::uint8_t> image = b.Build();
-  if (partitioned) {
+  if (mode != 0) {
     for (std::size_t feature : tzra::kFeature) {
-      PutBe32(image, feature, (GetBe32(image, feature) & ~kModeMask) | kModeNpar10);
+      PutBe32(image, feature, (GetBe32(image, feature) & ~kModeMask) | mode);
     }
     tzra::Seal(image, true);
   }
