@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "objects/plor_nic_param.h"
-#include "objects/str_append.h"
+#include "runtime/str_append.h"
 
 namespace skelder::objects {
 
@@ -28,8 +28,8 @@ using VykEnumParamList = std::vector<VykEnumParam>;
 // The enumeration record of an enumeration descriptor (names cut to their fields).
 inline VykEnumParam EnumParamOf(const PlorNicParam& p) {
   VykEnumParam e;
-  StrAppend(e.name, sizeof e.name, p.ParamName.c_str());
-  StrAppend(e.description, sizeof e.description, p.ParamDesc.c_str());
+  runtime::StrAppend(e.name, sizeof e.name, p.ParamName.c_str());
+  runtime::StrAppend(e.description, sizeof e.description, p.ParamDesc.c_str());
   e.values = p.EnumValues;
   e.valueNames = p.EnumNames;
   e.current = p.EnumCurrentValue;

@@ -1,8 +1,8 @@
-#include "objects/str_append.h"
+#include "runtime/str_append.h"
 
 #include <cstring>
 
-namespace skelder::objects {
+namespace skelder::runtime {
 
 bool StrAppend(char* dst, std::size_t dstSize, const char* src) {
   if (dst == nullptr || src == nullptr || dstSize == 0) return false;
@@ -19,4 +19,4 @@ bool StrAppend(char* dst, std::size_t dstSize, const char* src) {
   return copied == length;
 }
 
-}  // namespace skelder::objects
+}  // namespace skelder::runtime

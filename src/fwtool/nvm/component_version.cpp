@@ -6,14 +6,14 @@
 
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/yzb_format.h"
-#include "objects/str_append.h"
 #include "runtime/byte_order.h"
+#include "runtime/str_append.h"
 
 namespace skelder::fwtool::nvm {
 
 namespace {
 
-using objects::StrAppend;
+using runtime::StrAppend;
 
 std::uint32_t Be32(std::span<const std::uint8_t> data, std::size_t offset) { return runtime::Be32(data.data() + offset); }
 std::uint32_t Le32(std::span<const std::uint8_t> data, std::size_t offset) { return runtime::Le32(data.data() + offset); }

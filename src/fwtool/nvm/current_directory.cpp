@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "fwtool/nvm/nvm_access.h"
-#include "fwtool/nvm/nvm_data_crc.h"
 #include "fwtool/tool_status.h"
 #include "runtime/byte_order.h"
+#include "runtime/formats/nvm_data_crc.h"
 
 namespace skelder::fwtool::nvm {
 namespace {

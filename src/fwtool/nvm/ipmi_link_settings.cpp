@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fwtool/nvm/nvm_data_crc.h"
+#include "runtime/formats/nvm_data_crc.h"
 
 namespace skelder::fwtool::nvm {
 

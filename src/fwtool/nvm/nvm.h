@@ -4,8 +4,8 @@
 
 #include "fwtool/nvm/hw_set.h"
 #include "fwtool/nvm/module_list.h"
-#include "fwtool/nvm/nvm_data_crc.h"
 #include "fwtool/nvm/tool_text.h"
 #include "fwtool/nvm/upg_printf.h"
 #include "fwtool/nvm/vpd.h"
 #include "fwtool/nvm/vpd_text_file.h"
+#include "runtime/formats/nvm_data_crc.h"

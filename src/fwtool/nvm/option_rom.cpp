@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fwtool/nvm/component_version.h"
-#include "fwtool/nvm/efi_decompress.h"
 #include "fwtool/nvm/upg_printf.h"
+#include "runtime/formats/efi_decompress.h"
 
 namespace skelder::fwtool::nvm {
 

@@ -1,4 +1,4 @@
-#include "fwtool/nvm/efi_decompress.h"
+#include "runtime/formats/efi_decompress.h"
 
 #include <cstring>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "fwtool/nvm/nvm_data_crc.h"
+#include "runtime/formats/nvm_data_crc.h"
 
 #include "runtime/crc32_table.h"
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
-#include "fwtool/nvm/efi_decompress.h"
 #include "runtime/byte_order.h"
+#include "runtime/formats/efi_decompress.h"
 #include "vykmapi/byte_view.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "fwtool/nvm/nvm_data_crc.h"
+#include "runtime/formats/nvm_data_crc.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/vykmapi.h"

@@ -2,7 +2,7 @@
 // encoder (literals and copies, many blocks, long codes), the header and buffer checks, and
 // damaged streams, which fail without touching memory outside the buffers.
 
-#include "fwtool/nvm/efi_decompress.h"
+#include "runtime/formats/efi_decompress.h"
 
 #include <gtest/gtest.h>
 

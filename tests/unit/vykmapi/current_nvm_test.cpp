@@ -5,8 +5,8 @@
 #include <random>
 
 #include "current_fixture.h"
-#include "fwtool/nvm/nvm_data_crc.h"
 #include "platform/clock.h"
+#include "runtime/formats/nvm_data_crc.h"
 #include "runtime/helpers.h"
 #include "vykmapi/current/ext_phy_status.h"
 #include "vykmapi/current/nvm_directory.h"

@@ -5,7 +5,7 @@
 #include <new>
 
 #include "cli/modes/dmi/sfp_decoder.h"
-#include "objects/str_append.h"
+#include "runtime/str_append.h"
 
 namespace skelder::cli::sfp {
 
@@ -16,7 +16,7 @@ bool gAllocationFails = false;
 }  // namespace
 
 void AppendDisplayText(const char* text) {
-  objects::StrAppend(g_sfp_display_text, kSfpDisplayTextSize, text);
+  runtime::StrAppend(g_sfp_display_text, kSfpDisplayTextSize, text);
 }
 
 void AppendDisplayTextF(const char* format, ...) {

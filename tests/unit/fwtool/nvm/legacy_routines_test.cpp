@@ -12,7 +12,7 @@
 #include "sim/images/nvram_image.h"
 #include "fwtool/nvm/legacy_dump.h"
 #include "fwtool/nvm/legacy_vpd.h"
-#include "fwtool/nvm/nvm_data_crc.h"
+#include "runtime/formats/nvm_data_crc.h"
 #include "nvm_fixture.h"
 #include "platform/product_data.h"
 
