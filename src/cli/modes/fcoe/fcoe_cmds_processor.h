@@ -1,7 +1,7 @@
 #pragma once
 // The `fcoe` command mode and the modes below it, each made of its table: the FCoE list; info
 // (one FCoE function); vnport with its info and stats modes; target with its info mode; lun
-// with its info mode. The walk and the finders are in fcoe/, the bodies in storage/.
+// with its info mode. The walk and the finders are beside it, the bodies in storage/.
 
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/storage/storage_commands.h"

@@ -1,9 +1,10 @@
 // The FCoE mode tables: rows, help titles, usage lines and sub-modes, and what each list and get
 // shows.
+#include "cli/modes/fcoe/fcoe_cmds_processor.h"
+
 #include "cli/cmd_status.h"
 #include "cli/modes/fcoe/fcoe_commands.h"
 #include "cli/modes/fcoe/fcoe_fields.h"
-#include "cli/modes/fcoe_cmds_processor.h"
 
 namespace skelder::cli::fcoe {
 namespace {

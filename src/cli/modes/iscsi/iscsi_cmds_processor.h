@@ -1,7 +1,7 @@
 #pragma once
 // The `iscsi` command mode and the modes below it, each made of its table: the iSCSI list; info
 // (one iSCSI function); portal with its info mode; target with its info mode; lun with its info
-// mode. The walk and the finders are in iscsi/, the bodies in storage/.
+// mode. The walk and the finders are beside it, the bodies in storage/.
 
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/storage/storage_commands.h"

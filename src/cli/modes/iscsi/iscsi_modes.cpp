@@ -1,8 +1,9 @@
 // The iSCSI mode tables: rows, help titles, usage lines and sub-modes, and what each list and
 // get shows.
+#include "cli/modes/iscsi/iscsi_cmds_processor.h"
+
 #include "cli/cmd_status.h"
 #include "cli/modes/iscsi/iscsi_commands.h"
-#include "cli/modes/iscsi_cmds_processor.h"
 
 namespace skelder::cli::iscsi {
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
+#include "cli/modes/fcoe/fcoe_cmds_processor.h"
 #include "cli/modes/fcoe/fcoe_fields.h"
 #include "cli/modes/fcoe/fcoe_walk.h"
-#include "cli/modes/fcoe_cmds_processor.h"
 #include "console_capture.h"
 #include "mode_help.h"
 #include "text_fields.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
+#include "cli/modes/iscsi/iscsi_cmds_processor.h"
 #include "cli/modes/iscsi/iscsi_commands.h"
 #include "cli/modes/iscsi/iscsi_walk.h"
-#include "cli/modes/iscsi_cmds_processor.h"
 #include "console_capture.h"
 #include "mode_help.h"
 #include "text_fields.h"
