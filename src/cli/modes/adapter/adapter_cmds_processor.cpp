@@ -1,7 +1,5 @@
 #include "cli/modes/adapter/adapter_cmds_processor.h"
 
-#include "cli/cmd_status.h"
-#include "cli/console.h"
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
 #include "cli/modes/adapter/adapter_info_cmds_processor.h"
 #include "cli/modes/adapter/adapter_mode_cmds_processor.h"
@@ -10,6 +8,7 @@
 #include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
 #include "cli/modes/kit/answer_writer.h"
+#include "cli/modes/kit/list_body.h"
 #include "runtime/trace.h"
 #include "vykmapi/vykmapi.h"
 
@@ -60,32 +59,21 @@ AdapterCmdsProcessor::AdapterCmdsProcessor(void* context, const std::string& nam
 
 std::uint32_t AdapterCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                                   std::uint32_t outputMode) {
-  TraceLevel(1, "AdapterCmdsProcessor::CmdListCommon: Entered");
-  if (!args.empty() && IsHelpWord(args[0]) != 0) {
-    TraceLevel(1, "AdapterCmdsProcessor::CmdListCommon: Invoking Help");
-    return kCmdHelpRequested;
-  }
-  const auto host = kit::OpenHost();
-  if (host == nullptr) {
-    TraceLevel(4, "AdapterCmdsProcessor::CmdListCommon: Host is NULL");
-    return kCmdHostNotFound;
-  }
-  std::vector<kit::FieldList> rows;
-  kit::WalkStep step;
-  std::uint32_t listedAdapter = ~0u;
-  // Every port's information reads the host's address and lease files: the walk reads each once.
-  VykmapiHostScan scan;
-  kit::WalkPorts(*host, kListWalk, step, [&](kit::WalkStep& at) {
-    if (at.adapterIndex == listedAdapter) return kit::WalkNext::kNext;
-    listedAdapter = at.adapterIndex;
-    const std::string id = AdapterIdentifier(at.portInfo);
-    TraceLevel(1, "AdapterCmdsProcessor::CmdListCommon: Got Adapter=%s", id.c_str());
-    rows.push_back({kit::StringField("Adapters", id)});
-    return kit::WalkNext::kNext;
+  constexpr kit::ListAnswer kList = {"AdapterCmdsProcessor", "AdapterList", "AdapterCmdsProcessor::CmdListCommon"};
+  return kit::RunList(mode, args, outputMode, kList, [](kit::HostView& host, std::vector<kit::FieldList>& rows) {
+    kit::WalkStep step;
+    std::uint32_t listedAdapter = ~0u;
+    // Every port's information reads the host's address and lease files: the walk reads each once.
+    VykmapiHostScan scan;
+    kit::WalkPorts(host, kListWalk, step, [&](kit::WalkStep& at) {
+      if (at.adapterIndex == listedAdapter) return kit::WalkNext::kNext;
+      listedAdapter = at.adapterIndex;
+      const std::string id = AdapterIdentifier(at.portInfo);
+      TraceLevel(1, "AdapterCmdsProcessor::CmdListCommon: Got Adapter=%s", id.c_str());
+      rows.push_back({kit::StringField("Adapters", id)});
+      return kit::WalkNext::kNext;
+    });
   });
-  kit::WriteListAnswer(mode, outputMode, "AdapterList", rows, "AdapterCmdsProcessor::CmdListCommon");
-  TraceLevel(1, "AdapterCmdsProcessor::CmdListCommon: Exiting");
-  return kCmdSuccess;
 }
 
 }  // namespace skelder::cli

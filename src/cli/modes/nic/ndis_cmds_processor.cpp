@@ -3,6 +3,7 @@
 #include "cli/cmd_status.h"
 #include "cli/console.h"
 #include "cli/modes/kit/identifiers.h"
+#include "cli/modes/kit/list_body.h"
 #include "cli/modes/nic/ndis_adv_params_cmds_processor.h"
 #include "cli/modes/nic/ndis_info_cmds_processor.h"
 #include "cli/modes/nic/ndis_stats_cmds_processor.h"
@@ -59,32 +60,21 @@ kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects:
 
 std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                                std::uint32_t outputMode) {
-  TraceLevel(1, "NdisCmdsProcessor::CmdListCommon: Entered");
-  if (!args.empty() && IsHelpWord(args[0]) != 0) {
-    TraceLevel(1, "NdisCmdsProcessor::CmdListCommon: Invoking Help");
-    return kCmdHelpRequested;
-  }
-  const auto host = kit::OpenHost();
-  if (host == nullptr) {
-    TraceLevel(4, "NdisCmdsProcessor::CmdListCommon: Host is NULL");
-    return kCmdHostNotFound;
-  }
-  std::vector<kit::FieldList> rows;
-  kit::WalkStep step;
-  kit::WalkFunctions(*host, kListWalk, step, [&](kit::WalkStep& at) {
-    objects::DvObjPtr holder;
-    auto* nic = kit::FunctionDevice<objects::DvNdisDevice>(*at.function, &objects::DvFunction::GetNdisDevice, holder);
-    if (nic == nullptr) return kit::WalkNext::kNext;
-    objects::DvFunctionInfo functionInfo;
-    objects::DvNdisInfo nicInfo;
-    if (at.function->GetFunctionInfo(functionInfo) != objects::kDvOk) return kit::WalkNext::kNext;
-    if (nic->GetNdisInfo(nicInfo) != objects::kDvOk) return kit::WalkNext::kNext;
-    rows.push_back(NdisNicListRow(at.portInfo, functionInfo, nicInfo));
-    return kit::WalkNext::kNext;
+  constexpr kit::ListAnswer kList = {"NdisCmdsProcessor", "NicList", "NdisCmdsProcessor::SetNdisNicListStruct"};
+  return kit::RunList(mode, args, outputMode, kList, [](kit::HostView& host, std::vector<kit::FieldList>& rows) {
+    kit::WalkStep step;
+    kit::WalkFunctions(host, kListWalk, step, [&](kit::WalkStep& at) {
+      objects::DvObjPtr holder;
+      auto* nic = kit::FunctionDevice<objects::DvNdisDevice>(*at.function, &objects::DvFunction::GetNdisDevice, holder);
+      if (nic == nullptr) return kit::WalkNext::kNext;
+      objects::DvFunctionInfo functionInfo;
+      objects::DvNdisInfo nicInfo;
+      if (at.function->GetFunctionInfo(functionInfo) != objects::kDvOk) return kit::WalkNext::kNext;
+      if (nic->GetNdisInfo(nicInfo) != objects::kDvOk) return kit::WalkNext::kNext;
+      rows.push_back(NdisNicListRow(at.portInfo, functionInfo, nicInfo));
+      return kit::WalkNext::kNext;
+    });
   });
-  kit::WriteListAnswer(mode, outputMode, "NicList", rows, "NdisCmdsProcessor::SetNdisNicListStruct");
-  TraceLevel(1, "NdisCmdsProcessor::CmdListCommon: Exiting");
-  return kCmdSuccess;
 }
 
 std::uint32_t GetNdisDeviceFromVmnicName(const std::vector<std::string>& args, NicFunction& found) {

@@ -15,6 +15,7 @@
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
+#include "cli/modes/kit/list_body.h"
 #include "cli/modes/port/physical_port_info_cmds_processor.h"
 #include "cli/modes/port/physical_port_zot_boot_cfg_cmds_processor.h"
 #include "cli/modes/port/port_record_fields.h"
@@ -205,36 +206,26 @@ std::string PortIdentifierText(const objects::DvPhyPortInfo& port, std::uint32_t
 
 std::uint32_t PhysicalPortCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                                        std::uint32_t outputMode) {
-  TraceLevel(1, "PhysicalPortCmdsProcessor::CmdListCommon: Entered");
-  if (!args.empty() && IsHelpWord(args[0]) != 0) {
-    TraceLevel(1, "PhysicalPortCmdsProcessor::CmdListCommon: Invoking Help");
-    return kCmdHelpRequested;
-  }
-  const auto host = kit::OpenHost();
-  if (host == nullptr) {
-    TraceLevel(4, "PhysicalPortCmdsProcessor::CmdListCommon: Host is NULL");
-    return kCmdHostNotFound;
-  }
-  std::vector<ListedPort> ports;
-  kit::WalkStep step;
-  kit::WalkFunctions(*host, kListWalk, step, [&](kit::WalkStep& at) {
-    std::uint32_t number = kNoNumber;
-    if (!NicFunctionNumber(at, kListWalk.owner, number)) return kit::WalkNext::kNext;
-    if (ports.empty() || ports.back().adapterIndex != at.adapterIndex || ports.back().portIndex != at.portIndex) {
-      ports.push_back({at.adapterIndex, at.portIndex, at.portInfo, at.adapterInfo.max_phy_ports, {}});
+  constexpr kit::ListAnswer kList = {"PhysicalPortCmdsProcessor", "PortList",
+                                      "PhysicalPortCmdsProcessor::CmdListCommon"};
+  return kit::RunList(mode, args, outputMode, kList, [](kit::HostView& host, std::vector<kit::FieldList>& rows) {
+    std::vector<ListedPort> ports;
+    kit::WalkStep step;
+    kit::WalkFunctions(host, kListWalk, step, [&](kit::WalkStep& at) {
+      std::uint32_t number = kNoNumber;
+      if (!NicFunctionNumber(at, kListWalk.owner, number)) return kit::WalkNext::kNext;
+      if (ports.empty() || ports.back().adapterIndex != at.adapterIndex || ports.back().portIndex != at.portIndex) {
+        ports.push_back({at.adapterIndex, at.portIndex, at.portInfo, at.adapterInfo.max_phy_ports, {}});
+      }
+      ports.back().nicFunctions.push_back(number);
+      return kit::WalkNext::kNext;
+    });
+    for (const ListedPort& p : ports) {
+      const std::string id = PortIdentifierText(p.info, p.maxPhyPorts, p.nicFunctions);
+      TraceLevel(1, "PhysicalPortCmdsProcessor::CmdListCommon: Got Port=%s", id.c_str());
+      rows.push_back({kit::StringField("Ports", id)});
     }
-    ports.back().nicFunctions.push_back(number);
-    return kit::WalkNext::kNext;
   });
-  std::vector<kit::FieldList> rows;
-  for (const ListedPort& p : ports) {
-    const std::string id = PortIdentifierText(p.info, p.maxPhyPorts, p.nicFunctions);
-    TraceLevel(1, "PhysicalPortCmdsProcessor::CmdListCommon: Got Port=%s", id.c_str());
-    rows.push_back({kit::StringField("Ports", id)});
-  }
-  kit::WriteListAnswer(mode, outputMode, "PortList", rows, "PhysicalPortCmdsProcessor::CmdListCommon");
-  TraceLevel(1, "PhysicalPortCmdsProcessor::CmdListCommon: Exiting");
-  return kCmdSuccess;
 }
 
 std::uint32_t PhysicalPortCmdsProcessor::GetPhyPortFromPortString(

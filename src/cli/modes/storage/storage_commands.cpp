@@ -5,6 +5,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
+#include "cli/modes/kit/list_body.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::storage {
@@ -30,23 +31,12 @@ const StatusTextTable& StatusTexts() {
 
 std::uint32_t RunList(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
                       const ListQuery& query) {
-  TraceLevel(1, "%s::CmdListCommon: Entered", query.owner);
-  if (!args.empty() && IsHelpWord(args[0]) != 0) {
-    TraceLevel(1, "%s::CmdListCommon: Invoking Help", query.owner);
-    return kCmdHelpRequested;
-  }
-  const auto host = kit::OpenHost();
-  if (host == nullptr) {
-    TraceLevel(4, "%s::CmdListCommon: Host is NULL", query.owner);
-    return kCmdHostNotFound;
-  }
-  std::vector<std::string> ids;
-  query.collect(*host, ids);
-  std::vector<kit::FieldList> rows;
-  for (std::string& id : ids) rows.push_back({kit::StringField(query.fieldName, std::move(id))});
-  kit::WriteListAnswer(mode, outputMode, query.typeName, rows, query.owner);
-  TraceLevel(1, "%s::CmdListCommon: Exiting", query.owner);
-  return kCmdSuccess;
+  return kit::RunList(mode, args, outputMode, {query.owner, query.typeName, query.owner},
+                      [&](kit::HostView& host, std::vector<kit::FieldList>& rows) {
+                        std::vector<std::string> ids;
+                        query.collect(host, ids);
+                        for (std::string& id : ids) rows.push_back({kit::StringField(query.fieldName, std::move(id))});
+                      });
 }
 
 std::uint32_t RunGet(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
