@@ -52,15 +52,17 @@ void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
     switch (f.kind) {
       case FieldValue::Kind::kString:
         out.WriteStringField(f.name, f.text);
-        TraceLevel(1, "%s: %s=%s", owner, f.name.c_str(), f.text.c_str());
+        if (owner != nullptr) TraceLevel(1, "%s: %s=%s", owner, f.name.c_str(), f.text.c_str());
         break;
       case FieldValue::Kind::kInt:
         out.WriteIntField(f.name, f.number, f.intKind);
-        TraceLevel(1, "%s: %s=%llu", owner, f.name.c_str(), static_cast<unsigned long long>(f.number));
+        if (owner != nullptr) {
+          TraceLevel(1, "%s: %s=%llu", owner, f.name.c_str(), static_cast<unsigned long long>(f.number));
+        }
         break;
       case FieldValue::Kind::kBool:
         out.WriteBoolField(f.name, f.flag);
-        TraceLevel(1, "%s: %s=%s", owner, f.name.c_str(), f.flag ? "true" : "false");
+        if (owner != nullptr) TraceLevel(1, "%s: %s=%s", owner, f.name.c_str(), f.flag ? "true" : "false");
         break;
       case FieldValue::Kind::kStringList:
         out.BeginField(f.name);
@@ -68,7 +70,7 @@ void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
         out.WriteStringList(f.items);
         out.EndList();
         out.EndField();
-        for (std::size_t i = 0; i < f.items.size(); ++i) {
+        for (std::size_t i = 0; owner != nullptr && i < f.items.size(); ++i) {
           TraceLevel(1, "%s: %s[%zu]=%s", owner, f.name.c_str(), i, f.items[i].c_str());
         }
         break;
@@ -122,11 +124,12 @@ void WriteGetFailure(Serializer& out, std::uint32_t mode, const GetAnswer& answe
 }
 
 void WriteGetFailureLeading(Serializer& out, std::uint32_t mode, const GetAnswer& answer, std::uint32_t status,
-                            const FieldList& leading) {
+                            const FieldList& leading, bool traceLeading) {
   const char* message = answer.texts.Text(status);
   TraceLevel(1, "%s::DisplayError: Message=%s", answer.owner, message);
-  WriteFailureAnswer(out, mode, answer.typeName, message, answer.listField, {},
-                     [&](Serializer& s) { WriteFields(s, leading, answer.owner); });
+  WriteFailureAnswer(out, mode, answer.typeName, message, answer.listField, {}, [&](Serializer& s) {
+    WriteFields(s, leading, traceLeading ? answer.owner : nullptr);
+  });
 }
 
 }  // namespace skelder::cli::kit

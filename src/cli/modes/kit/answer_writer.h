@@ -38,7 +38,8 @@ FieldValue StringListField(std::string name, std::vector<std::string> items);
 // A field holding a list of structures of `itemType` (the portals or sessions of an object).
 FieldValue StructureListField(std::string name, std::string itemType, std::vector<FieldList> structures);
 
-// The fields in order, each traced with `owner` ("NdisInfoCmdsProcessor::DisplayNdisInfo").
+// The fields in order, each traced with `owner` ("NdisInfoCmdsProcessor::DisplayNdisInfo"; null:
+// not traced).
 void WriteFields(Serializer& out, const FieldList& fields, const char* owner);
 
 // One structure of `typeName` holding the fields.
@@ -63,8 +64,9 @@ void WriteGetSuccess(Serializer& out, std::uint32_t mode, const GetAnswer& answe
 // The failure answer: the status's text, the extra fields and an empty list.
 void WriteGetFailure(Serializer& out, std::uint32_t mode, const GetAnswer& answer, std::uint32_t status,
                      const FieldList& extra = {});
-// The same with the fields before the message.
+// The same with the fields before the message, traced like the others unless `traceLeading` is
+// false.
 void WriteGetFailureLeading(Serializer& out, std::uint32_t mode, const GetAnswer& answer, std::uint32_t status,
-                            const FieldList& leading);
+                            const FieldList& leading, bool traceLeading = true);
 
 }  // namespace skelder::cli::kit

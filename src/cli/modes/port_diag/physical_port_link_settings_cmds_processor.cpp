@@ -36,6 +36,8 @@ const StatusTextTable kTexts = {
     {kCmdFsgtManaged, "Failed, Feature not supported when adapter in Fsgt mode"},
     {kCmdReadOnly, "Failed, Read-only parameter for this adapter"},
 };
+// The failure answer: "LinkSettings" with the message and an empty "LinkSettingsInfo" list.
+const kit::GetAnswer kFailure = {"LinkSettings", "LinkSettingsInfo", "LinkSettingsList", kTexts, kOwner};
 
 constexpr std::uint32_t kCurrentFamily = 6;
 
@@ -90,18 +92,10 @@ PhysicalPortLinkSettingsCmdsProcessor::PhysicalPortLinkSettingsCmdsProcessor(voi
 void PhysicalPortLinkSettingsCmdsProcessor::DisplayError(Serializer& out, std::uint32_t code, std::uint32_t outputMode,
                                                          bool withRebootField, bool rebootRequired) {
   TraceLevel(1, "%s::%s: Entered", kOwner, "DisplayError");
-  const char* message = kTexts.Text(code);
-  out.BeginOutput(outputMode);
-  out.BeginStructure("LinkSettings");
-  if (withRebootField) out.WriteBoolField("Reboot Required", rebootRequired);
-  out.WriteStringField("Message", message);
-  TraceLevel(1, "%s::%s: %s=%s", kOwner, "DisplayError", "Message", message);
-  out.BeginField("LinkSettingsInfo");
-  out.BeginList(kListStructure);
-  out.EndList();
-  out.EndField();
-  out.EndStructure();
-  out.EndOutput();
+  // The reboot field stands before the message and is not traced.
+  kit::FieldList leading;
+  if (withRebootField) leading.push_back(kit::BoolField("Reboot Required", rebootRequired));
+  kit::WriteGetFailureLeading(out, outputMode, kFailure, code, leading, false);
   TraceLevel(1, "%s::%s: Exiting", kOwner, "DisplayError");
 }
 
