@@ -62,10 +62,10 @@ std::string DecimalConverter::Text(std::span<const std::uint8_t> field) const {
   const Place place = PlaceOf(mRules, field.size());
   const std::uint64_t value = place.Get(field);
   if (mRules.signedText && place.width > 0 && place.width < 64 && (value >> (place.width - 1)) != 0) {
-    return "-" + std::to_string(Ones(place.width) - value + 1);
+    return std::string("-").append(std::to_string(Ones(place.width) - value + 1));
   }
   if (mRules.signedText && place.width == 64 && (value >> 63) != 0) {
-    return "-" + std::to_string(~value + 1);
+    return std::string("-").append(std::to_string(~value + 1));
   }
   return std::to_string(value);
 }
