@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 #include "cli/cmd_status.h"
 #include "objects/compare_no_case.h"
@@ -165,6 +166,13 @@ std::uint32_t FileOps::WriteKeyValueFile(const std::string& file, const KeyValue
       ReplaceFile(platform::HostPath(file), content, "FileOps::WriteKeyValueFile: File open failed in write mode");
   if (status == kCmdSuccess && written != nullptr) *written = content;
   return status;
+}
+
+bool FileOps::ContentWithChanges(std::string& content, const KeyValues& changes) {
+  std::string changed = content;
+  if (!WithChanges(changed, changes, "ContentWithChanges")) return false;
+  content = std::move(changed);
+  return true;
 }
 
 int FileOps::IsFilePresent(const std::string& path) {

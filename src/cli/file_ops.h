@@ -42,6 +42,9 @@ class FileOps {
   // failure, writes nothing: the old file stays, or there is none. 0 or 19.
   static std::uint32_t WriteKeyValueFile(const std::string& file, const KeyValues& entries,
                                          const KeyValues& changes = {}, std::string* written = nullptr);
+  // The lines of a staged file with every change made as UpdateKeyValuesInFile makes them, in
+  // memory: false (the content as it was) when the writer would refuse a change or the result.
+  static bool ContentWithChanges(std::string& content, const KeyValues& changes);
   // 1 when a staged file that the rule accepts is at the path, else 0 (a planted one is traced).
   static int IsFilePresent(const std::string& path);
   // 0, or 19 when the file cannot be removed.

@@ -331,6 +331,41 @@ TEST_F(StagingKitTest, ARefusedOptionWritesNothing) {
   EXPECT_EQ(Content(), kDefaultFile);
 }
 
+TEST_F(StagingKitTest, APreviewShowsTheCommandsResultBeforeAnythingIsWritten) {
+  Write("Port_0_Flow=1\nfunc_1_min_bw=20\n");
+  const std::string before = Content();
+  StagedFile file(kPath);
+  const auto preview = file.Preview({{"Func_1_Min_BW", "80"}, {"Zz_New", "1"}});
+  ASSERT_TRUE(preview);
+  EXPECT_EQ(preview->Content(), "Port_0_Flow=1\nFunc_1_Min_BW=80\nZz_New=1\n");
+  EXPECT_EQ(preview->Value("zz_new"), "1");
+  EXPECT_EQ(file.Value("Func_1_Min_BW"), "20");  // the file itself is as read
+  EXPECT_EQ(Content(), before);
+  // What the writer would refuse has no preview.
+  EXPECT_FALSE(file.Preview({{"Func_1_Min_BW", "8 0"}}));
+  EXPECT_FALSE(file.Preview({{"Func_1_Min_BW", std::string(1100, '1')}}));
+  // A pending creation previews its own lines with the changes.
+  std::filesystem::remove(Host(kPath));
+  StagedFile fresh(kPath);
+  EnsureCreated(fresh, keys_, Sample{});
+  const auto created = fresh.Preview({{"Port_0_Flow", "2"}});
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Value("Port_0_Flow"), "2");
+  EXPECT_EQ(fresh.Commit({{"Port_0_Flow", "2"}}), kCmdSuccess);
+  EXPECT_EQ(Content(), created->Content());
+}
+
+TEST_F(StagingKitTest, LongValuesAreReadToTheirLinesEnd) {
+  const std::string pool(1000, '7');
+  Write("Func_1_Pool=" + pool + "\nFunc_2_Pool=" + std::string(1011, '8') + "\n");
+  const StagedFile file(kPath);
+  EXPECT_EQ(file.Value("Func_1_Pool"), pool.substr(0, kStagedValueLimit));
+  EXPECT_EQ(file.Value("Func_1_Pool", kStagedLineValueLimit), pool);
+  EXPECT_EQ(file.Value("Func_1_Pool", 5), "77777");
+  // A line longer than the reader takes is read as two: the value ends at 1,022 characters.
+  EXPECT_EQ(file.Value("Func_2_Pool", kStagedLineValueLimit), std::string(1022 - 12, '8'));
+}
+
 TEST_F(StagingKitTest, AFailedWriteLeavesTheOldFileOrNone) {
   const Sample live;
   platform::SetRenameForTesting([](int, const char*, int, const char*) {

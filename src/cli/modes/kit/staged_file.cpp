@@ -10,23 +10,38 @@
 
 namespace skelder::cli::kit {
 
+std::optional<std::string> StagedLines::Value(const std::string& key, std::size_t limit) const {
+  if (limit > kStagedLineValueLimit) limit = kStagedLineValueLimit;
+  char value[kStagedLineValueLimit + 1];
+  if (objects::find_key_value(mContent, key.c_str(), value, limit + 1, '=') != 1) return std::nullopt;
+  return std::string(value);
+}
+
 StagedFile::StagedFile(std::string path) : mPath(std::move(path)) {
-  mPresent = platform::ReadTrustedFile(platform::HostPath(mPath), objects::kMaxKeyValueFileBytes, &mContent);
-  if (!mPresent) mContent.clear();
+  std::string content;
+  mPresent = platform::ReadTrustedFile(platform::HostPath(mPath), objects::kMaxKeyValueFileBytes, &content);
+  if (mPresent) mLines = StagedLines(std::move(content));
   TraceLevel(4, "StagedFile: %s %s", mPath.c_str(), mPresent ? "file present" : "file not present");
 }
 
 void StagedFile::Create(ChangeSet entries) {
   mCreated = std::move(entries);
   mCreating = true;
-  mContent.clear();
-  for (const auto& [key, value] : mCreated) mContent += key + "=" + value + "\n";
+  std::string content;
+  for (const auto& [key, value] : mCreated) content += key + "=" + value + "\n";
+  mLines = StagedLines(std::move(content));
 }
 
-std::optional<std::string> StagedFile::Value(const std::string& key) const {
-  char value[kStagedValueLimit + 1];
-  if (objects::find_key_value(mContent, key.c_str(), value, sizeof value, '=') != 1) return std::nullopt;
-  return std::string(value);
+std::optional<std::string> StagedFile::Value(const std::string& key) const { return mLines.Value(key); }
+
+std::optional<std::string> StagedFile::Value(const std::string& key, std::size_t limit) const {
+  return mLines.Value(key, limit);
+}
+
+std::optional<StagedLines> StagedFile::Preview(const ChangeSet& changes) const {
+  std::string content = mLines.Content();
+  if (!FileOps::ContentWithChanges(content, changes)) return std::nullopt;
+  return StagedLines(std::move(content));
 }
 
 std::uint32_t StagedFile::Commit(const ChangeSet& changes) {
@@ -45,11 +60,11 @@ std::uint32_t StagedFile::Commit(const ChangeSet& changes) {
       // Nothing was created: the command goes on as without a file.
       mCreating = false;
       mCreated.clear();
-      mContent.clear();
+      mLines = StagedLines();
     }
     return status;
   }
-  mContent = std::move(written);
+  mLines = StagedLines(std::move(written));
   mPresent = true;
   mCreating = false;
   mCreated.clear();
@@ -65,7 +80,7 @@ std::uint32_t StagedFile::Remove() {
   const std::uint32_t status = FileOps::RemoveFile(mPath);
   if (status == kCmdSuccess) {
     mPresent = false;
-    mContent.clear();
+    mLines = StagedLines();
   }
   return status;
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/file_ops.h"
 
@@ -28,6 +29,26 @@ using ChangeSet = KeyValues;
 
 // The most of a staged value that is read: the readers take values into 512-byte buffers.
 inline constexpr std::size_t kStagedValueLimit = 511;
+
+// The most of a value a staged line can hold: a line is read 1,022 characters at a time, so a
+// value is never longer than that (a VLAN pool text of a whole line).
+inline constexpr std::size_t kStagedLineValueLimit = 1022;
+
+// Lines of a staged file, as they stand or as a command would leave them, looked up by the
+// reader's rule (read_key_value).
+class StagedLines {
+ public:
+  StagedLines() = default;
+  explicit StagedLines(std::string content) : mContent(std::move(content)) {}
+
+  const std::string& Content() const { return mContent; }
+  // The key's value (the first line whose key matches, ignoring case; the value up to white
+  // space or "#"), cut to `limit` characters: present only when a line holds the key.
+  std::optional<std::string> Value(const std::string& key, std::size_t limit = kStagedValueLimit) const;
+
+ private:
+  std::string mContent;
+};
 
 class StagedFile {
  public:
@@ -47,6 +68,13 @@ class StagedFile {
   // ignoring case; the value up to white space or "#", at most 511 characters): present only
   // when a line holds the key.
   std::optional<std::string> Value(const std::string& key) const;
+  // The same, cut to `limit` characters (at most a line's kStagedLineValueLimit).
+  std::optional<std::string> Value(const std::string& key, std::size_t limit) const;
+  // The lines as read, or as they will be written (a pending creation).
+  const StagedLines& Lines() const { return mLines; }
+  // The lines as Commit(changes) would leave them, to check a command's result whole before
+  // anything is written; nothing when the writer would refuse a change (Commit answers 19).
+  std::optional<StagedLines> Preview(const ChangeSet& changes) const;
 
   // Writes the pending creation with the changes, or the changes over the file, in one
   // replacement; nothing to write writes nothing. 0, or 19 with the file as it was (a failed
@@ -60,7 +88,7 @@ class StagedFile {
 
  private:
   std::string mPath;
-  std::string mContent;  // the file's lines as read, or as they will be written
+  StagedLines mLines;  // the file's lines as read, or as they will be written
   ChangeSet mCreated;
   bool mPresent = false;
   bool mCreating = false;
