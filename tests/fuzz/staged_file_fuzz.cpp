@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cli/modes/kit/hex_groups_converter.h"
 #include "cli/modes/kit/staging.h"
 #include "fuzz_input.h"
 #include "objects/key_value_file.h"
@@ -24,6 +25,7 @@ struct Record {
   std::uint8_t flow = 0;
   std::uint16_t maxBw = 100;
   std::uint32_t word = 0;
+  std::uint8_t wwn[8] = {};
 };
 
 const kit::DecimalConverter kNumber({.readBits = 8, .limit = 100});
@@ -38,6 +40,7 @@ kit::KeyTable<Record> Keys() {
       {"Flow", &kWord, [](Record& r) { return kit::FieldBytes(r.flow); }},
       {"Max_BW", &kNumber, [](Record& r) { return kit::FieldBytes(r.maxBw); }},
       {"Word", &kSigned, [](Record& r) { return kit::FieldBytes(r.word); }},
+      {"Wwn", &kit::kWwnText, [](Record& r) { return std::span<std::uint8_t>(r.wwn); }},
   };
 }
 
