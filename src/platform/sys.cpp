@@ -2,6 +2,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/ethtool.h>
+#include <linux/sockios.h>
+#include <net/if.h>
 #include <sys/mman.h>
 
 #include <cerrno>
@@ -10,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/host_path.h"
+#include "platform/request_count.h"
 #include "platform/shared_objects.h"
 
 namespace skelder::platform {
@@ -24,7 +28,16 @@ int Open(const char* host_path, int flags, mode_t mode) {
 
 int Close(int fd) { return CurrentBackend().Close(fd); }
 
-int Ioctl(int fd, unsigned long request, void* arg) { return CurrentBackend().Ioctl(fd, request, arg); }
+int Ioctl(int fd, unsigned long request, void* arg) {
+  CountDriverRequest();
+  if (request == SIOCETHTOOL && arg != nullptr) {
+    // An EEPROM read names its length in the ethtool record the request points at.
+    const auto* ifr = static_cast<const struct ifreq*>(arg);
+    const auto* eeprom = reinterpret_cast<const struct ethtool_eeprom*>(ifr->ifr_data);
+    if (eeprom != nullptr && eeprom->cmd == ETHTOOL_GEEPROM) CountMemoryRead(eeprom->len);
+  }
+  return CurrentBackend().Ioctl(fd, request, arg);
+}
 
 int Fstat(int fd, struct stat* st) { return CurrentBackend().Fstat(fd, st); }
 

@@ -6,8 +6,14 @@
 #include <cstring>
 
 #include "platform/backend.h"
+#include "platform/request_count.h"
 
 using skelder::platform::CurrentBackend;
+
+namespace {
+constexpr uint64_t kNativeNvmCallback = 23;
+constexpr uint32_t kNativeNvmRead = 0x50000;
+}  // namespace
 
 extern "C" {
 
@@ -29,6 +35,14 @@ int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instanceId
   va_start(args, numParams);
   for (uint32_t i = 0; i < numParams; ++i) params[i] = va_arg(args, void*);
   va_end(args);
+  skelder::platform::CountDriverRequest();
+  // A native driver's NVM read: callback 23 with a block that starts with the read command and
+  // names offset and length (the storage drivers' callback 23 block starts with a host number).
+  if (callbackId == kNativeNvmCallback && numParams == 1 && params[0] != nullptr) {
+    uint32_t words[3];
+    std::memcpy(words, params[0], sizeof words);
+    if (words[0] == kNativeNvmRead) skelder::platform::CountMemoryRead(words[2]);
+  }
   return CurrentBackend().MgmtInvoke(handle, instanceId, callbackId, numParams, params);
 }
 
