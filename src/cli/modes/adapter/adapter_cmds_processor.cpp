@@ -62,16 +62,14 @@ std::uint32_t AdapterCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::v
   constexpr kit::ListAnswer kList = {"AdapterCmdsProcessor", "AdapterList", "AdapterCmdsProcessor::CmdListCommon"};
   return kit::RunList(mode, args, outputMode, kList, [](kit::HostView& host, std::vector<kit::FieldList>& rows) {
     kit::WalkStep step;
-    std::uint32_t listedAdapter = ~0u;
     // Every port's information reads the host's address and lease files: the walk reads each once.
     VykmapiHostScan scan;
+    // The first port whose information is read names the adapter; its other ports are not read.
     kit::WalkPorts(host, kListWalk, step, [&](kit::WalkStep& at) {
-      if (at.adapterIndex == listedAdapter) return kit::WalkNext::kNext;
-      listedAdapter = at.adapterIndex;
       const std::string id = AdapterIdentifier(at.portInfo);
       TraceLevel(1, "AdapterCmdsProcessor::CmdListCommon: Got Adapter=%s", id.c_str());
       rows.push_back({kit::StringField("Adapters", id)});
-      return kit::WalkNext::kNext;
+      return kit::WalkNext::kNextAdapter;
     });
   });
 }

@@ -100,7 +100,9 @@ bool WalkPorts(HostView& host, const WalkQuery& query, WalkStep& step, const Por
           continue;
         }
       }
-      if (visit(step) == WalkNext::kStop) return true;
+      const WalkNext next = visit(step);
+      if (next == WalkNext::kStop) return true;
+      if (next == WalkNext::kNextAdapter) break;
     }
   }
   step = WalkStep{};
@@ -120,7 +122,8 @@ bool WalkFunctions(HostView& host, const WalkQuery& query, WalkStep& step, const
         Note(query, "Get function", f, r);
         continue;
       }
-      if (visit(at) == WalkNext::kStop) return WalkNext::kStop;
+      const WalkNext next = visit(at);
+      if (next != WalkNext::kNext) return next;
     }
     return WalkNext::kNext;
   });

@@ -58,16 +58,20 @@ struct WalkStep {
   objects::DvFunction* function = nullptr;
 };
 
-enum class WalkNext : std::uint8_t { kNext, kStop };
+// What the walk does after a visit: the next object, the next adapter (the adapter's other ports
+// are not visited, nor read), or stop.
+enum class WalkNext : std::uint8_t { kNext, kNextAdapter, kStop };
 using FunctionVisitor = std::function<WalkNext(WalkStep&)>;
 using PortVisitor = std::function<WalkNext(WalkStep&)>;
 
 // Visits every port of the accepted adapters (only those whose information was read, when the
-// query asks for it); true when the visitor stopped the walk.
+// query asks for it) until the visitor moves on to the next adapter; true when the visitor
+// stopped the walk.
 bool WalkPorts(HostView& host, const WalkQuery& query, WalkStep& step, const PortVisitor& visit);
 
-// Visits every function of the accepted adapters; true when the visitor stopped the walk (the
-// step then still holds the objects it stopped at).
+// Visits every function of the accepted adapters (a visitor's "next adapter" passes over the
+// adapter's other functions and ports); true when the visitor stopped the walk (the step then
+// still holds the objects it stopped at).
 bool WalkFunctions(HostView& host, const WalkQuery& query, WalkStep& step, const FunctionVisitor& visit);
 
 // The device a function hands out through `get` (GetNdisDevice, GetFCoEDevice, GetISCSIDevice),

@@ -206,8 +206,11 @@ TEST_F(AdapterModeTest, ListAndResolverAgreeAndAnUnreadablePortIsPassedOver) {
       {objects::testing::Function(::kNicTenGig, 7, 0, 0), objects::testing::Function(::kNicTenGig, 7, 0, 1)}, "U", 2)
       .first = StandInAdapter::FirstPort::kUnreadable;
   std::uint32_t status = 99;
+  nic_.asked.clear();
   const std::string text = Run(adapterMode_, &AdapterCmdsProcessor::CmdListCommon, {"x"}, kOutputText, &status);
   EXPECT_EQ(status, kCmdSuccess);
+  // Only the port that names an adapter is read: port 1 of "T" is not, port 1 of "U" is.
+  EXPECT_EQ(nic_.asked, "link 20 v4 link 30 v4 link 41 v4 ");
   EXPECT_EQ(text, std::string(kStars) +
                       "AdapterList:\nAdapters: Adapter_0_59_0\nAdapterList:\nAdapters: Adapter_0_94_0\n"
                       "AdapterList:\nAdapters: Adapter_0_7_0\n" +
