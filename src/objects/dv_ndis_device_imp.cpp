@@ -147,21 +147,28 @@ DvResult DvNdisDeviceImp::SetIdAndHandle(const std::string& id, std::uint32_t ha
   return refresh(kDvRefreshAll);
 }
 
-// The details are made for the managed chip families, the only ones the library describes.
+// The adapter-details copy is made on first use (GetNdisInfo, SetPlorNicParams); a refresh
+// drops the one made before.
 DvResult DvNdisDeviceImp::refresh(std::uint32_t /*flags*/) {
   MethodTrace trace("DvNdisDeviceImp::refresh()");
-  if (!IsPelorin()) return kDvOk;
+  mpPlorAdapt.reset();
+  return kDvOk;
+}
+
+// The details are made for the managed chip families, the only ones the library describes; null
+// for the others and when the details cannot be read (then asked again on the next use).
+const VYK_PLOR_ADAPTER_INFO_EX* DvNdisDeviceImp::Details() {
+  if (mpPlorAdapt || !IsPelorin()) return mpPlorAdapt.get();
   VYK_PLOR_ADAPTER_INFO_EX details{};
   details.version = kPlorInfoVersion;
   const std::uint32_t status = Nic().GetPLORNicInfoEx(m_uHdl, &details);
   if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug,
-               "VykmapiGetPLORNicInfoEx() call in DvNdisDeviceImp::refresh()failed return code = %lu\r\n",
+    TraceLevel(kTraceDebug, "VykmapiGetPLORNicInfoEx() call in DvNdisDeviceImp::refresh()failed return code = %lu\r\n",
                static_cast<unsigned long>(status));
-    return kDvFailed;
+    return nullptr;
   }
   mpPlorAdapt = std::make_unique<VYK_PLOR_ADAPTER_INFO_EX>(details);
-  return kDvOk;
+  return mpPlorAdapt.get();
 }
 
 void DvNdisDeviceImp::Dump(const char* prefix) const {
@@ -199,7 +206,7 @@ DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
   info.sMac = FieldText(m_AdaptEx.block.current_mac_addr).substr(0, 12);
   info.uMtu = m_AdaptEx.mtu;
-  if (mpPlorAdapt) info.ullDetailsWord = mpPlorAdapt->max_speed_code;
+  if (const VYK_PLOR_ADAPTER_INFO_EX* details = Details()) info.ullDetailsWord = details->max_speed_code;
   info.bValid = 1;
   return kDvOk;
 }
@@ -289,6 +296,8 @@ DvResult DvNdisDeviceImp::SetPlorNicParams(PlorNicParamList& requests, bool noRe
     TraceLevel(kTraceDebug, "DvNdisDeviceImp::SetPlorNicParams()failed because m_AdaptEx is not Pelorin\r\n");
     return kDvFailed;
   }
+  // The restart guard below is the device's as it was before the changes.
+  const VYK_PLOR_ADAPTER_INFO_EX* details = Details();
   PlorNicParamList current;
   if (const DvResult built = VykmapiGetPlorNicParamList(m_uHdl, current); built != kDvOk) {
     TraceLevel(kTraceDebug, "DvNdisDeviceImp::SetPlorNicParams()GetAdvancedParams failed\r\n");
@@ -319,7 +328,7 @@ DvResult DvNdisDeviceImp::SetPlorNicParams(PlorNicParamList& requests, bool noRe
     }
   }
   if (noRestart) return rebootNeeded ? kDvRebootNeeded : kDvOk;
-  if (mpPlorAdapt && (mpPlorAdapt->supported_flag & kIscsiBootDevice) != 0) return kDvRebootNeeded;
+  if (details != nullptr && (details->supported_flag & kIscsiBootDevice) != 0) return kDvRebootNeeded;
   const std::uint32_t restarted = Nic().EnableDevice(m_uHdl, 2);
   if (restarted == VYKMAPI_OK) return kDvOk;
   return restarted == VYKMAPI_REBOOT_REQUIRED ? kDvRebootNeeded : kDvRestartDriverFailed;

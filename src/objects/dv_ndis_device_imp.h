@@ -1,8 +1,8 @@
 #pragma once
 // The NIC device of a PCI function: the network side behind one vmnic interface. It keeps the
 // function's adapter record and, for the managed chip families (nic types 4 to 6), a copy of
-// the adapter details; it answers the NIC information, the two statistics queries and the
-// advanced parameters.
+// the adapter details, made when the NIC information or a parameter change first needs it; it
+// answers the NIC information, the two statistics queries and the advanced parameters.
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +27,7 @@ class DvNdisDeviceImp : public DvPlorObjImp {
   // Sets the id and the handle and takes the record (read from the library by the handle when
   // null: 1 when that fails), then refreshes.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info);
-  // Makes the adapter-details copy for nic types 4 to 6; 1 when the details cannot be read.
+  // Drops the adapter-details copy (made again on its next use); 0.
   DvResult refresh(std::uint32_t flags) override;
   void Dump(const char* prefix) const override;
 
@@ -44,6 +44,8 @@ class DvNdisDeviceImp : public DvPlorObjImp {
 
  private:
   bool IsPelorin() const;
+  // The adapter-details copy for nic types 4 to 6, made when first asked for; null without one.
+  const VYK_PLOR_ADAPTER_INFO_EX* Details();
 
   std::uint32_t m_uHdl = 0;
   VYK_ADAPTER_INFO m_AdaptEx{};

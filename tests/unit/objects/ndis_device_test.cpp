@@ -226,19 +226,48 @@ TEST_F(NdisDeviceTest, StatisticsOverTheSimulatedDrivers) {
   EXPECT_EQ(p.bValid, 1u);
 }
 
-TEST_F(NdisStandInTest, TheDetailsCopyAndItsFailure) {
+TEST_F(NdisStandInTest, TheDetailsCopyIsMadeOnFirstUseAndNotKeptAfterAFailure) {
   Start();
   fake_.details = VYKMAPI_DRIVER_COMMUNICATE_ERROR;
   StandIn<NicEntries> standIn(With([](NicEntries& e) { e.GetPLORNicInfoEx = FakeDetails; }));
-  DvResult made = 0;
-  Device("vmnic0", &made);
-  EXPECT_EQ(made, 1u) << "the details query failed";
-  Device("vmnic3", &made);
-  EXPECT_EQ(made, 0u) << "no details asked";
+  DvResult made = 9;
+  DvNdisDevice& d = Device("vmnic0", &made);
+  EXPECT_EQ(made, 0u);
+  EXPECT_EQ(fake_.detailsCalls, 0u) << "the device is made without its details";
+
+  // Each use asks again while the details cannot be read; the word stays as the caller had it.
+  for (std::size_t use = 1; use <= 2; ++use) {
+    DvNdisInfo info;
+    info.ullDetailsWord = 77;
+    EXPECT_EQ(d.GetNdisInfo(info), 0u);
+    EXPECT_EQ(info.ullDetailsWord, 77u);
+    EXPECT_EQ(info.bValid, 1u);
+    EXPECT_EQ(fake_.detailsCalls, use);
+  }
+  // Read once, then kept; a refresh drops the copy.
+  fake_.details = VYKMAPI_OK;
+  VYK_PLOR_ADAPTER_INFO_EX expected{};
+  expected.version = kPlorInfoVersion;
+  ASSERT_EQ(VykmapiGetPLORNicInfoEx(Handle("vmnic0"), &expected), VYKMAPI_OK);
+  for (std::size_t use = 1; use <= 2; ++use) {
+    DvNdisInfo info;
+    EXPECT_EQ(d.GetNdisInfo(info), 0u);
+    EXPECT_EQ(info.ullDetailsWord, expected.max_speed_code);
+    EXPECT_EQ(fake_.detailsCalls, 3u);
+  }
+  EXPECT_EQ(d.refresh(kDvRefreshAll), 0u);
+  DvNdisInfo again;
+  EXPECT_EQ(d.GetNdisInfo(again), 0u);
+  EXPECT_EQ(fake_.detailsCalls, 4u);
+
+  // A family the library does not describe in detail is never asked.
+  DvNdisInfo other;
+  EXPECT_EQ(Device("vmnic3", &made).GetNdisInfo(other), 0u);
+  EXPECT_EQ(made, 0u);
+  EXPECT_EQ(fake_.detailsCalls, 4u);
 
   // Without a record the device reads it by the handle.
   DvNdisDevice byHandle;
-  fake_.details = VYKMAPI_OK;
   EXPECT_EQ(byHandle.SetIdAndHandle("x", Handle("vmnic9"), nullptr), 0u);
   DvNdisInfo info;
   byHandle.GetNdisInfo(info);

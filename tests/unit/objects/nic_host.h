@@ -108,6 +108,7 @@ struct Fake {
   std::string ipTexts;
   std::size_t ipCalls = 0;
   // Asked.
+  std::size_t detailsCalls = 0;
   std::vector<std::string> writes;
   std::vector<std::string> calls;
 };
@@ -132,6 +133,7 @@ inline std::uint32_t FakePlorStatistics(std::uint32_t, VYK_PLOR_STATISTICS_EX* s
   return gFake->statistics;
 }
 inline std::uint32_t FakeDetails(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* d) {
+  ++gFake->detailsCalls;
   const std::uint32_t status = VykmapiGetPLORNicInfoEx(handle, d);
   d->supported_flag |= gFake->supportedFlag;
   return gFake->details != VYKMAPI_OK ? gFake->details : status;
