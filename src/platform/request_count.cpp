@@ -14,6 +14,7 @@ namespace {
 constinit std::atomic<std::uint64_t> g_requests{0};
 constinit std::atomic<std::uint64_t> g_memory_reads{0};
 constinit std::atomic<std::uint64_t> g_memory_bytes{0};
+constinit std::atomic<NodeRequestObserver> g_observer{nullptr};
 
 // The module's file name ("skelder", "liborlan.so").
 const char* ModuleName() {
@@ -44,6 +45,12 @@ DriverRequestCounts DriverRequests() {
 }
 
 void CountDriverRequest() { g_requests.fetch_add(1, std::memory_order_relaxed); }
+
+void ObserveNodeRequests(NodeRequestObserver observer) { g_observer.store(observer, std::memory_order_release); }
+
+void SeeNodeRequest(unsigned long request, const void* arg) {
+  if (NodeRequestObserver observer = g_observer.load(std::memory_order_acquire)) observer(request, arg);
+}
 
 void CountMemoryRead(std::uint64_t bytes) {
   g_memory_reads.fetch_add(1, std::memory_order_relaxed);

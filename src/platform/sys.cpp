@@ -30,13 +30,15 @@ int Close(int fd) { return CurrentBackend().Close(fd); }
 
 int Ioctl(int fd, unsigned long request, void* arg) {
   CountDriverRequest();
+  SeeNodeRequest(request, arg);
+  const int rc = CurrentBackend().Ioctl(fd, request, arg);
   if (request == SIOCETHTOOL && arg != nullptr) {
-    // An EEPROM read names its length in the ethtool record the request points at.
+    // An EEPROM read: the length the driver answered in the ethtool record the request points at.
     const auto* ifr = static_cast<const struct ifreq*>(arg);
     const auto* eeprom = reinterpret_cast<const struct ethtool_eeprom*>(ifr->ifr_data);
-    if (eeprom != nullptr && eeprom->cmd == ETHTOOL_GEEPROM) CountMemoryRead(eeprom->len);
+    if (eeprom != nullptr && eeprom->cmd == ETHTOOL_GEEPROM) CountMemoryRead(rc == 0 ? eeprom->len : 0);
   }
-  return CurrentBackend().Ioctl(fd, request, arg);
+  return rc;
 }
 
 int Fstat(int fd, struct stat* st) { return CurrentBackend().Fstat(fd, st); }

@@ -3,6 +3,7 @@
 #include "platform/vmkmgmt.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -13,6 +14,7 @@ using skelder::platform::CurrentBackend;
 namespace {
 constexpr uint64_t kNativeNvmCallback = 23;
 constexpr uint32_t kNativeNvmRead = 0x50000;
+constexpr std::size_t kNativeNvmStatusWord = 7;
 }  // namespace
 
 extern "C" {
@@ -36,14 +38,18 @@ int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instanceId
   for (uint32_t i = 0; i < numParams; ++i) params[i] = va_arg(args, void*);
   va_end(args);
   skelder::platform::CountDriverRequest();
+  const int rc = CurrentBackend().MgmtInvoke(handle, instanceId, callbackId, numParams, params);
   // A native driver's NVM read: callback 23 with a block that starts with the read command and
-  // names offset and length (the storage drivers' callback 23 block starts with a host number).
+  // names offset and length, and holds the driver's status after them (the storage drivers'
+  // callback 23 block starts with a host number).
   if (callbackId == kNativeNvmCallback && numParams == 1 && params[0] != nullptr) {
-    uint32_t words[3];
+    uint32_t words[kNativeNvmStatusWord + 1];
     std::memcpy(words, params[0], sizeof words);
-    if (words[0] == kNativeNvmRead) skelder::platform::CountMemoryRead(words[2]);
+    if (words[0] == kNativeNvmRead) {
+      skelder::platform::CountMemoryRead(rc == VMK_OK && words[kNativeNvmStatusWord] == 0 ? words[2] : 0);
+    }
   }
-  return CurrentBackend().MgmtInvoke(handle, instanceId, callbackId, numParams, params);
+  return rc;
 }
 
 int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle) { return CurrentBackend().MgmtDestroy(handle); }

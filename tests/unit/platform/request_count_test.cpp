@@ -1,5 +1,5 @@
-// The driver-request counts: every request counted once, the EEPROM and NVM reads with their
-// lengths, whatever the driver answered.
+// The driver-request counts: every request counted once whatever the driver answered, the EEPROM
+// and NVM reads with the bytes the driver read for them.
 
 #include <gtest/gtest.h>
 #include <linux/ethtool.h>
@@ -36,11 +36,12 @@ DriverRequestCounts Since(const DriverRequestCounts& before) {
           now.memory_bytes - before.memory_bytes};
 }
 
-TEST(DriverRequestCountTest, RequestsAreCountedWithTheBytesOfTheirMemoryReads) {
+TEST(DriverRequestCountTest, RequestsAreCountedWithTheBytesTheirMemoryReadsRead) {
   AnsweringBackend backend;
   ScopedBackend scope(backend);
   const DriverRequestCounts before = DriverRequests();
 
+  // An EEPROM read the driver refuses reads nothing; the next one reads its 512 bytes.
   alignas(ethtool_eeprom) std::uint8_t eeprom[sizeof(ethtool_eeprom) + 512] = {};
   ethtool_eeprom head{};
   head.cmd = ETHTOOL_GEEPROM;
@@ -49,23 +50,27 @@ TEST(DriverRequestCountTest, RequestsAreCountedWithTheBytesOfTheirMemoryReads) {
   ifreq ifr{};
   ifr.ifr_data = reinterpret_cast<char*>(eeprom);
   EXPECT_NE(Ioctl(7, SIOCETHTOOL, &ifr), 0);
+  EXPECT_EQ(Ioctl(7, SIOCETHTOOL, &ifr), 0);
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
   ifr.ifr_data = reinterpret_cast<char*>(&info);
   EXPECT_EQ(Ioctl(7, SIOCETHTOOL, &ifr), 0);
   EXPECT_EQ(Ioctl(7, SIOCGIFFLAGS, &ifr), 0);
 
-  // A native NVM read block (read command, offset, length) and another callback's block.
+  // Native NVM read blocks (read command, offset, length, ..., the driver's status in word 7),
+  // one the driver failed, and blocks of other commands and callbacks.
   std::uint32_t nvm[11] = {0x50000, 0x1000, 4096};
   EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(1, 1, 23, 1, nvm), VMK_OK);
+  std::uint32_t refused[11] = {0x50000, 0x1000, 4096, 0, 0, 0, 0, 5};
+  EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(1, 1, 23, 1, refused), VMK_OK);
   std::uint32_t command[24] = {0x50000, 0, 64};
   EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(1, 1, 16, 1, command), VMK_OK);
   std::uint32_t write[11] = {0x60000, 0, 4096};
   EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(1, 1, 23, 1, write), VMK_OK);
 
   const DriverRequestCounts got = Since(before);
-  EXPECT_EQ(got.requests, 6u);
-  EXPECT_EQ(got.memory_reads, 2u);
+  EXPECT_EQ(got.requests, 8u);
+  EXPECT_EQ(got.memory_reads, 4u);
   EXPECT_EQ(got.memory_bytes, 512u + 4096u);
 }
 
