@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sys.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/driver_request.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
@@ -66,7 +67,9 @@ int RegisterCommand(AdapterRecord* rec, std::uint32_t command, std::uint32_t sel
 
 }  // namespace
 
-int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
+namespace {
+
+int ReadDeviceRegister(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
   if (rec->native_kind == kNativeTenGig) {
     std::uint32_t rc = vyk_native_read_device_regs(rec->service_name, 0, offset, 4, value);
     if (rc == 0) return 1;
@@ -85,6 +88,15 @@ int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) 
   }
   *value = BlockWord(block, kPrivValue);
   return 1;
+}
+
+}  // namespace
+
+int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
+  if (ReplayRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, value)) return 1;
+  const int read = ReadDeviceRegister(rec, offset, value);
+  RecordRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, read != 0, read != 0 ? *value : 0);
+  return read;
 }
 
 int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value) {

@@ -18,6 +18,7 @@
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/adapter_list.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/legacy/chip_identity.h"
 #include "vykmapi/library_state.h"
 #include "vykmapi/mapi_log.h"
@@ -164,11 +165,13 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
 }
 
 VykmapiHostScan::VykmapiHostScan() {
+  OpenDeviceSnapshot();
   if (!g_passes_on || g_pass_depth++ != 0) return;
   g_pass = new PassCache;
 }
 
 VykmapiHostScan::~VykmapiHostScan() {
+  CloseDeviceSnapshot();
   if (!g_passes_on || --g_pass_depth != 0) return;
   g_last_reads = std::move(g_pass->reads);
   delete g_pass;

@@ -363,7 +363,9 @@ std::uint32_t VykmapiRefreshData();
 
 // While a caller holds one (a refresh and the queries that build on it), each host folder and
 // file the library reads is read once and answered from memory after, as the host was when the
-// scan began. Scans nest; the outermost one counts.
+// scan began; and the devices' unchanging blocks (configuration copies, the firmware's shared
+// tables, the NVRAM's head) are read once per chip until the library sends a request that may
+// change a device. Scans nest; the outermost one counts.
 class VykmapiHostScan {
  public:
   VykmapiHostScan();

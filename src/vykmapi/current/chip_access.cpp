@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vykmapi/current/nvm_cfg1.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
@@ -27,15 +28,31 @@ std::uint32_t ReadSection(AdapterRecord* rec, std::uint32_t base, std::uint32_t 
   return 0;
 }
 
+// The words of an element that change while the firmware runs (a temperature, a status, a link
+// state): read from the chip every time, never kept.
+struct LiveWords {
+  std::uint32_t first = ~0u, second = ~0u;  // byte offsets in the element
+  bool Holds(std::uint32_t k) const { return k == first || k == second; }
+};
+constexpr LiveWords kGlobalLive{5 * 4, 10 * 4};  // the temperature and the PHY upgrade status
+constexpr LiveWords kPortLive{1 * 4};            // the link status
+
 // Element `index` of a section into `block`: as much of it as the block holds (the rest stays
 // as it is); words beyond the block are not read, as they would be dropped.
 std::uint32_t ReadElement(AdapterRecord* rec, const Section& s, std::uint32_t index, std::uint8_t* block,
-                          std::uint32_t block_bytes) {
+                          std::uint32_t block_bytes, LiveWords live = {}) {
   const std::uint32_t bytes = std::min(s.element_bytes, block_bytes);
   const std::uint32_t start = s.address + index * s.element_bytes;
   for (std::uint32_t k = 0; k + 4 <= bytes; k += 4) {
     std::uint32_t word = 0;
-    if (std::uint32_t status = reg_read(rec, start + k, &word); status != 0) return status;
+    std::uint32_t status = 0;
+    if (live.Holds(k)) {
+      LiveDeviceReads device;
+      status = reg_read(rec, start + k, &word);
+    } else {
+      status = reg_read(rec, start + k, &word);
+    }
+    if (status != 0) return status;
     std::memcpy(block + k, &word, sizeof word);
   }
   return 0;
@@ -49,8 +66,10 @@ std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t*
 
 std::uint32_t reg_read_selector(AdapterRecord* rec, std::uint32_t selector, std::uint32_t address,
                                 std::uint32_t* value) {
+  if (ReplayRegister(rec->service_name, selector, address, value)) return 0;
   std::uint32_t rc = vyk_native_read_device_regs(rec->service_name, selector, address, 4, value);
   if (rc != 0) MapiDebugPrint(kLogError, "vyk_native_read_device_regs failed offset 0x%X ret %u\n", address, rc);
+  RecordRegister(rec->service_name, selector, address, rc == 0, rc == 0 ? *value : 0);
   return rc;
 }
 
@@ -99,6 +118,7 @@ std::uint32_t read_nvm_cfg1(AdapterRecord* rec, std::uint8_t* out) {
   if (out == nullptr) return VYKMAPI_MEMALLOC;
   std::uint32_t address = 0;
   if (std::uint32_t status = get_nvm_cfg1_addr(rec, &address); status != 0) return status;
+  KeptDeviceReads kept(rec, KeptBlock::kNvmCfg1, address);
   for (std::uint32_t k = 0; k < kNvmCfg1Words; ++k) {
     std::uint32_t word = 0;
     if (std::uint32_t status = reg_read(rec, address + 4 * k, &word); status != 0) return status;
@@ -111,12 +131,15 @@ std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out) {
   if (out == nullptr) return VYKMAPI_MEMALLOC;
   std::uint32_t base = 0;
   if (std::uint32_t status = get_mcp_public_addr(rec, &base); status != 0) return status;
+  KeptDeviceReads kept(rec, KeptBlock::kPublicArea, base);
   if (std::uint32_t status = reg_read(rec, base, &out->first_word); status != 0) return status;
 
   Section s{};
   if (std::uint32_t status = ReadSection(rec, base, 12, &s); status != 0) return status;
   auto* global = reinterpret_cast<std::uint8_t*>(out->global);
-  if (std::uint32_t status = ReadElement(rec, s, 0, global, sizeof out->global); status != 0) return status;
+  if (std::uint32_t status = ReadElement(rec, s, 0, global, sizeof out->global, kGlobalLive); status != 0) {
+    return status;
+  }
   MapiDebugPrint(kLogInfo, "read_mcp_public_data() max path [%u] max ports [%u]\r\n", out->global[0], out->global[1]);
   MapiDebugPrint(kLogInfo, "read_mcp_public_data() mfw version 0x%X bundle id 0x%X\r\n", out->global[6],
                  out->global[7]);
@@ -129,7 +152,9 @@ std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out) {
 
   if (std::uint32_t status = ReadSection(rec, base, 20, &s); status != 0) return status;
   for (std::uint32_t i = 0; i < 4; ++i) {
-    if (std::uint32_t status = ReadElement(rec, s, i, out->port[i], sizeof out->port[i]); status != 0) return status;
+    if (std::uint32_t status = ReadElement(rec, s, i, out->port[i], sizeof out->port[i], kPortLive); status != 0) {
+      return status;
+    }
   }
   if (std::uint32_t status = ReadSection(rec, base, 24, &s); status != 0) return status;
   for (std::uint32_t i = 0; i < 16; ++i) {

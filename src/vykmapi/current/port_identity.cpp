@@ -7,6 +7,7 @@
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
@@ -40,6 +41,7 @@ bool KnownSpeed(std::uint32_t code) { return code <= 7 && code != 3; }
 // The port shut-down flag from the NVM's NVM_CFG1 image: 0 without the image, unchanged when
 // it cannot be read.
 void ReadPortShutdown(AdapterRecord* rec, std::uint32_t port) {
+  KeptDeviceReads kept(rec, KeptBlock::kNvmImages, 0);
   std::uint32_t offset = 0, length = 0;
   if (nvm_find_image(rec->service_name, kNvmCfg1Type, &offset, &length) != 0) {
     rec->port_shutdown = 0;

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "platform/product_data.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/legacy/kwad.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/perm_mac.h"
@@ -99,7 +100,12 @@ std::uint32_t GetPwf2PermMacAddr(AdapterRecord* rec) {
   GetIfconfigInfo(rec->service_name, &rec->info.driver_loaded);
   if (rec->info.driver_loaded == 0) return VYKMAPI_OK;
   std::uint8_t nvram[kMacReadSize];
-  if (std::uint32_t s = BKwadReadEeprom(rec, 0, nvram, sizeof nvram)) {
+  std::uint32_t read = VYKMAPI_OK;
+  {
+    KeptDeviceReads kept(rec, KeptBlock::kNvramHead, 0);
+    read = BKwadReadEeprom(rec, 0, nvram, sizeof nvram);
+  }
+  if (std::uint32_t s = read) {
     MapiDebugPrint(kLogError, "GetPwf2PermMacAddr() EthtoolGetEeprom() return %u, offset %u\r\n", s, 0u);
     return s;
   }

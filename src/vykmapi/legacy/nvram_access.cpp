@@ -5,6 +5,7 @@
 
 #include "platform/clock.h"
 #include "platform/sys.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/driver_helpers.h"
 #include "vykmapi/driver_predicates.h"
 #include "vykmapi/driver_request.h"
@@ -135,7 +136,10 @@ std::uint32_t GetEepromMaxAccessSize(AdapterRecord* rec, std::uint32_t length) {
   return length <= kEepromSmallPiece ? kEepromSmallPiece : kEepromLargePiece;
 }
 
-std::uint32_t EthtoolGetEeprom(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t length) {
+namespace {
+
+// The EEPROM read in pieces of the access unit, 1 ms apart.
+std::uint32_t EthtoolReadPieces(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t length) {
   int fd = OpenDriverNode(rec->service_name);
   if (fd < 0) {
     MapiDebugPrint(kLogError, "EthtoolGetEeprom() socket() failed! %s", std::strerror(errno));
@@ -161,6 +165,15 @@ std::uint32_t EthtoolGetEeprom(AdapterRecord* rec, std::uint32_t offset, std::ui
   }
   skelder::platform::Close(fd);
   return VYKMAPI_OK;
+}
+
+}  // namespace
+
+std::uint32_t EthtoolGetEeprom(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t length) {
+  if (ReplayMemory(rec->service_name, offset, length, buffer)) return VYKMAPI_OK;
+  const std::uint32_t status = EthtoolReadPieces(rec, offset, buffer, length);
+  RecordMemory(rec->service_name, offset, length, status == VYKMAPI_OK, buffer);
+  return status;
 }
 
 std::uint32_t EthtoolSetEeprom(AdapterRecord* rec, std::uint32_t offset, const std::uint8_t* buffer,

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "platform/product_data.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/private_cmd.h"
 #include "vykmapi/vykmapi.h"
@@ -111,6 +112,7 @@ void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
     MapiDebugPrint(kLogInfo, "content of MISC_REG_GENERIC_CR_0 = 0x%x\n", address);
   }
   if (address == 0) return;
+  KeptDeviceReads kept(rec, KeptBlock::kRegion2, address);
   std::uint32_t size = 0;
   if (ReadPelrReg(rec, address, &size) == 0) {
     MapiDebugPrint(kLogInfo, "Failed to read Shmem_region2[0]\n");
@@ -284,7 +286,7 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf) {
   }
   const std::uint32_t base = mf->shmem_base;
   MapiDebugPrint(kLogInfo, "get_mf_mode: : device_id = 0x%x, uShmemBase = 0x%x\n", rec->device_id, base);
-  if (ReadPelrReg(rec, base + kSharedFeature, &mf->shared_feature) == 0) {
+  if (KeptDeviceReads kept(rec, KeptBlock::kSharedFeature, base); ReadPelrReg(rec, base + kSharedFeature, &mf->shared_feature) == 0) {
     MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", base + kSharedFeature);
     mf->shared_feature = 0;
   }
@@ -298,6 +300,7 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf) {
   const std::uint32_t entry = mf->table + kFunctionEntries + kFunctionEntryBytes * rec->function_no;
   MapiDebugPrint(kLogInfo, "get_mf_mode: uShmemBase = 0x%x at the beginning of func_mf_config[%d]\n", entry,
                  static_cast<int>(rec->function_no));
+  KeptDeviceReads kept(rec, KeptBlock::kFunctionEntry, entry);
   for (std::uint32_t i = 0; i < 6; ++i) {
     if (ReadPelrReg(rec, entry + 4 * i, &mf->entry[i]) == 0) {
       MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", entry + 4 * i);

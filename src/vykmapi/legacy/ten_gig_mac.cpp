@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/legacy/perm_mac_readers.h"
 #include "vykmapi/legacy/ten_gig_identity.h"
 #include "vykmapi/legacy/ten_gig_nvm.h"
@@ -127,6 +128,7 @@ void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
   MapiDebugPrint(kLogInfo, "get_vnics_per_port: uFuncMfConfigBaseInShmem = 0x%x at the beginning of func_mf_config[%d]\n",
                  start, static_cast<int>(rec->function_id));
   std::uint32_t highest = 0;
+  KeptDeviceReads kept(rec, KeptBlock::kVnicEntries, start);
   for (std::uint32_t k = 0; k < 4; ++k) {
     const std::uint32_t index = rec->function_id + 2 * k;
     const std::uint32_t at = start + 2 * kFunctionEntryBytes * k;
@@ -159,6 +161,7 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t func_entry[6], std::u
       const std::uint32_t at = mf.table + kExtEntries + kExtEntryBytes * rec->function_no;
       MapiDebugPrint(kLogInfo, "get_mf_mode: uShmemBase = 0x%x at the beginning of func_ext_config[%d]\n", at,
                      static_cast<int>(rec->function_no));
+      KeptDeviceReads kept(rec, KeptBlock::kExtendedEntry, at);
       for (std::uint32_t i = 0; i < 10; ++i) {
         if (ReadPelrReg(rec, at + 4 * i, &ext_entry[i]) == 0) {
           MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", at + 4 * i);
@@ -182,8 +185,11 @@ std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t p
   std::uint32_t base = 0;
   if (std::uint32_t s = ReadBase(rec, &base); s != VYKMAPI_OK) return s;
   std::uint32_t block[kDeviceInfoWords] = {};
-  for (std::uint32_t i = 0; i < kDeviceInfoWords; ++i) {
-    if (!ShmemWord(rec, base + kDeviceInfo + 4 * i, 4 * i, &block[i], ".....")) return SharedMemoryFailed();
+  {
+    KeptDeviceReads kept(rec, KeptBlock::kDeviceInfo, base);
+    for (std::uint32_t i = 0; i < kDeviceInfoWords; ++i) {
+      if (!ShmemWord(rec, base + kDeviceInfo + 4 * i, 4 * i, &block[i], ".....")) return SharedMemoryFailed();
+    }
   }
   if (port > 1) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, invalid portNum = %d\n", static_cast<int>(port));
@@ -216,7 +222,12 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
   const std::uint32_t size = kNvramMacRead[path & 1];
   MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: uStartAddr = 0x%x, size = 0x%x\n", 0u, size);
   std::vector<std::uint8_t> nvram(size);
-  if (std::uint32_t s = BTzraReadEeprom(rec, 0, nvram.data(), size); s != VYKMAPI_OK) {
+  std::uint32_t read = VYKMAPI_OK;
+  {
+    KeptDeviceReads kept(rec, KeptBlock::kNvramHead, 0);
+    read = BTzraReadEeprom(rec, 0, nvram.data(), size);
+  }
+  if (std::uint32_t s = read; s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: EthtoolGetEeprom() return %lu, offset %lu\r\n",
                    static_cast<unsigned long>(s), 0ul);
     return s;

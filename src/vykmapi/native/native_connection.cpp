@@ -7,6 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/native/native_log.h"
 #include "vykmapi/native/native_wire.h"
 
@@ -218,6 +219,7 @@ std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t ca
   std::uint64_t id = 0;
   if (std::uint32_t s = vyk_native_find_instance(kind, name, &id); s != kNativeOk) return s;
   const Connection* c = ConnectionOf(kind);
+  SeeNativeCall(kind, callback, p1);
   *call = p2 == nullptr ? vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 1, p1)
                         : vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 2, p1, p2);
   return kNativeOk;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 
@@ -159,8 +160,11 @@ std::uint32_t vyk_native_get_pcie_link_speed(const char* name, std::uint32_t* va
 }
 
 std::uint32_t vyk_native_nvm_read(const char* name, std::uint32_t offset, std::uint32_t length, std::uint8_t* buffer) {
-  return Forward(name, [&] { return dorv_nvm_read(name, offset, length, buffer); },
-                 [&] { return reviduv_nvm_read(name, offset, length, buffer); });
+  if (ReplayMemory(name, offset, length, buffer)) return kNativeOk;
+  const std::uint32_t s = Forward(name, [&] { return dorv_nvm_read(name, offset, length, buffer); },
+                                  [&] { return reviduv_nvm_read(name, offset, length, buffer); });
+  RecordMemory(name, offset, length, s == kNativeOk, buffer);
+  return s;
 }
 
 std::uint32_t vyk_native_nvm_write(const char* name, std::uint32_t offset, std::uint32_t length,

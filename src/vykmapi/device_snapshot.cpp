@@ -1,0 +1,152 @@
+#include "vykmapi/device_snapshot.h"
+
+#include <cstring>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kUnsetLocation = 0xFFFFFFFF;
+constexpr std::uint8_t kRegisterRead = 0;
+constexpr std::uint8_t kMemoryRead = 1;
+
+bool g_on = true;
+int g_depth = 0;
+std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>>* g_kept = nullptr;
+
+constinit thread_local KeptDeviceReads* t_scope = nullptr;
+constinit thread_local int t_live = 0;
+
+KeptDeviceReads* OpenScope() { return t_live == 0 ? t_scope : nullptr; }
+
+}  // namespace
+
+// One read of a run: a register word, or bytes of EEPROM or NVM kept in the run's byte store.
+struct KeptDeviceReads::Run {
+  struct Read {
+    std::uint32_t address;
+    std::uint32_t length;
+    std::uint32_t space;
+    std::uint32_t value;  // a register's value; the first byte's place in `bytes` for memory
+    std::uint8_t kind;
+  };
+  std::vector<Read> reads;
+  std::vector<std::uint8_t> bytes;
+};
+
+KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std::uint32_t base) : outer_(t_scope) {
+  t_scope = this;
+  if (!g_on || g_kept == nullptr || rec == nullptr || rec->pci_bus == kUnsetLocation ||
+      rec->pci_device == kUnsetLocation) {
+    return;
+  }
+  active_ = true;
+  service_ = rec->service_name;
+  key_ = {rec->pci_domain, rec->pci_bus, rec->pci_device, block, base};
+  if (auto it = g_kept->find(key_); it != g_kept->end()) {
+    replay_ = it->second;
+  } else {
+    recording_ = std::make_unique<Run>();
+  }
+}
+
+KeptDeviceReads::~KeptDeviceReads() {
+  t_scope = outer_;
+  if (active_ && recording_ && g_kept != nullptr && !recording_->reads.empty()) {
+    (*g_kept)[key_] = std::shared_ptr<const Run>(std::move(recording_));
+  }
+}
+
+bool KeptDeviceReads::Mine(const char* service) const {
+  // The transports pass the record's own name, so the text is compared only for a copy of it.
+  return active_ && service != nullptr && (service == service_ || std::strcmp(service, service_) == 0);
+}
+
+void KeptDeviceReads::Forget() { Abandon(false); }
+
+void KeptDeviceReads::Abandon(bool drop_kept) {
+  if (drop_kept && g_kept != nullptr) g_kept->erase(key_);
+  active_ = false;
+  replay_.reset();
+  recording_.reset();
+}
+
+bool KeptDeviceReads::Replay(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address,
+                             std::uint32_t length, std::uint32_t* value, std::uint8_t* bytes) {
+  if (!replay_ || !Mine(service)) return false;
+  const std::vector<Run::Read>& reads = replay_->reads;
+  if (next_ < reads.size()) {
+    const Run::Read& r = reads[next_];
+    if (r.address == address && r.length == length && r.space == space && r.kind == kind) {
+      ++next_;
+      if (kind == kRegisterRead) {
+        *value = r.value;
+      } else {
+        std::memcpy(bytes, replay_->bytes.data() + r.value, length);
+      }
+      return true;
+    }
+  }
+  // The reader asks for something the kept run does not hold: the device answers from here on.
+  Abandon(true);
+  return false;
+}
+
+void KeptDeviceReads::Record(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address,
+                             std::uint32_t length, bool read, std::uint32_t value, const std::uint8_t* bytes) {
+  if (!recording_ || !Mine(service)) return;
+  if (!read) {
+    Abandon(false);
+    return;
+  }
+  Run& run = *recording_;
+  if (kind == kMemoryRead) {
+    value = static_cast<std::uint32_t>(run.bytes.size());
+    run.bytes.insert(run.bytes.end(), bytes, bytes + length);
+  }
+  run.reads.push_back({address, length, space, value, kind});
+}
+
+LiveDeviceReads::LiveDeviceReads() { ++t_live; }
+LiveDeviceReads::~LiveDeviceReads() { --t_live; }
+
+bool ReplayRegister(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t* value) {
+  KeptDeviceReads* scope = OpenScope();
+  return scope != nullptr && scope->Replay(service, kRegisterRead, space, address, 4, value, nullptr);
+}
+
+void RecordRegister(const char* service, std::uint32_t space, std::uint32_t address, bool read, std::uint32_t value) {
+  if (KeptDeviceReads* scope = OpenScope()) scope->Record(service, kRegisterRead, space, address, 4, read, value, nullptr);
+}
+
+bool ReplayMemory(const char* service, std::uint32_t offset, std::uint32_t length, std::uint8_t* out) {
+  KeptDeviceReads* scope = OpenScope();
+  return scope != nullptr && out != nullptr && scope->Replay(service, kMemoryRead, 0, offset, length, nullptr, out);
+}
+
+void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t length, bool read, const std::uint8_t* data) {
+  if (KeptDeviceReads* scope = OpenScope()) {
+    scope->Record(service, kMemoryRead, 0, offset, length, read && data != nullptr, 0, data);
+  }
+}
+
+void ForgetDeviceSnapshot() {
+  if (g_kept != nullptr) g_kept->clear();
+  // Runs being answered stop; a run being read from the device is no longer what the device holds.
+  for (KeptDeviceReads* scope = t_scope; scope != nullptr; scope = scope->Outer()) scope->Forget();
+}
+
+void OpenDeviceSnapshot() {
+  if (g_depth++ == 0) g_kept = new std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>>;
+}
+
+void CloseDeviceSnapshot() {
+  if (g_depth == 0 || --g_depth != 0) return;
+  delete g_kept;
+  g_kept = nullptr;
+}
+
+void SetDeviceSnapshotForTesting(bool on) { g_on = on; }
+
+std::size_t KeptRunsForTesting() { return g_kept != nullptr ? g_kept->size() : 0; }

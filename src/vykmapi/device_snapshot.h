@@ -1,0 +1,112 @@
+#pragma once
+// The device snapshot. While a host scan is open (VykmapiHostScan: the library's start and
+// refresh, and a command that holds one), the blocks of a device that stay as they are while the
+// library writes nothing are read from the device once per chip (PCI domain, bus and device)
+// and answered from memory after: the current family's live NVM_CFG1 copy, the management
+// firmware's public area and the NVM images read when a port is identified; the 10G family's
+// shared feature word, second shared-memory region, multi-function entries and device
+// information block; the NVRAM's first bytes (magic and MAC pairs) of the node families.
+//
+// A block is the run of reads that its reader makes from a base address, which the reader reads
+// from the device each time. The run is kept when every read of it succeeded; the next run of
+// the same block and base is answered read by read from the kept one, and a read that differs
+// from the kept one (another address or length) goes to the device and drops the kept run. A
+// run with a failed read keeps nothing, so a failing device fails every call as before. Link
+// mailboxes, temperatures, counters and status words are read in a LiveDeviceReads scope and
+// never kept. A driver request that is not a read (a register, EEPROM or NVM write, an NVM
+// option, an upgrade, a reboot, a diagnostic test, any other command) forgets everything kept.
+//
+// The reads themselves (the register, EEPROM and NVM transports) ask Replay... first and tell
+// Record... what the device answered. Single-threaded use; the scopes are per thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "vykmapi/adapter_record.h"
+
+enum class KeptBlock : std::uint8_t {
+  kNvmCfg1,         // current family: the live NVM_CFG1 copy in chip memory
+  kPublicArea,      // current family: the management firmware's public area
+  kNvmImages,       // current family: the NVM directory and the NVM_CFG1 image
+  kSharedFeature,   // 10G: the shared feature word
+  kRegion2,         // 10G: the second shared-memory region
+  kFunctionEntry,   // 10G: one function's multi-function entry
+  kExtendedEntry,   // 10G: one function's extended entry
+  kVnicEntries,     // 10G: the four entries of a port's virtual-NIC scan
+  kDeviceInfo,      // 10G: the device information block
+  kNvramHead,       // node families and the native 10G driver: the NVRAM's first bytes
+};
+
+// The reads of `rec`'s device while the scope lives are the run of `block` at `base`. Without an
+// open host scan, or for a record without a PCI location, the scope changes nothing.
+class KeptDeviceReads {
+ public:
+  KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std::uint32_t base);
+  ~KeptDeviceReads();
+  KeptDeviceReads(const KeptDeviceReads&) = delete;
+  KeptDeviceReads& operator=(const KeptDeviceReads&) = delete;
+
+  // Where a run is kept: the chip, the block and its base.
+  struct Key {
+    std::uint32_t domain, bus, device;
+    KeptBlock block;
+    std::uint32_t base;
+    auto operator<=>(const Key&) const = default;
+  };
+  struct Run;
+
+  // The transports' side (below) works on the innermost scope of the thread.
+  bool Replay(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address, std::uint32_t length,
+              std::uint32_t* value, std::uint8_t* bytes);
+  void Record(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address, std::uint32_t length,
+              bool read, std::uint32_t value, const std::uint8_t* bytes);
+  // A write was sent: the rest of the scope goes to the device and keeps nothing.
+  void Forget();
+  KeptDeviceReads* Outer() const { return outer_; }
+
+ private:
+  bool Mine(const char* service) const;
+  // The rest of the scope goes to the device and keeps nothing; a kept run that differed is dropped.
+  void Abandon(bool drop_kept);
+
+  KeptDeviceReads* outer_;
+  bool active_ = false;
+  const char* service_ = nullptr;  // the record's name; the record outlives the scope
+  Key key_{};
+  std::shared_ptr<const Run> replay_;  // the kept run answering this one
+  std::size_t next_ = 0;
+  std::unique_ptr<Run> recording_;     // the run read from the device, while no read failed
+};
+
+// Within a KeptDeviceReads scope: reads that always reach the device and are not kept.
+class LiveDeviceReads {
+ public:
+  LiveDeviceReads();
+  ~LiveDeviceReads();
+  LiveDeviceReads(const LiveDeviceReads&) = delete;
+  LiveDeviceReads& operator=(const LiveDeviceReads&) = delete;
+};
+
+// The transports' side. A register read of `service`'s register space `space` (a selector):
+// true when the open run answered it (*value set; nothing is sent).
+bool ReplayRegister(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t* value);
+// What the device answered to a register read that went to it (read: it succeeded).
+void RecordRegister(const char* service, std::uint32_t space, std::uint32_t address, bool read, std::uint32_t value);
+// The same for `length` bytes of EEPROM or NVM from `offset`.
+bool ReplayMemory(const char* service, std::uint32_t offset, std::uint32_t length, std::uint8_t* out);
+void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t length, bool read, const std::uint8_t* data);
+
+// A driver request that may change a device: everything kept is forgotten.
+void ForgetDeviceSnapshot();
+// A native driver call about to be made (request_kinds.cpp): forgets unless it only reads. The
+// requests on driver nodes and sockets are seen through the platform layer.
+void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1);
+
+// The snapshot's life, with the outermost host scan.
+void OpenDeviceSnapshot();
+void CloseDeviceSnapshot();
+
+// Tests: off, every read goes to the device (on by default); and the runs kept now.
+void SetDeviceSnapshotForTesting(bool on);
+std::size_t KeptRunsForTesting();

@@ -1,0 +1,205 @@
+// The device snapshot over simulated current-family adapters: while a host scan is open each kept
+// block is read from the chip once and answered after, the live words (the temperature, the base
+// pointers) are read every time, a failing read keeps nothing so every call answers the same
+// status, and a driver request that may change the device forgets what was kept. The node
+// families' blocks: legacy/device_snapshot_test.cpp.
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "current_fixture.h"
+#include "vykmapi/current/chip_access.h"
+#include "vykmapi/current/port_identity.h"
+#include "vykmapi/device_snapshot.h"
+#include "vykmapi/native/native_family.h"
+#include "vykmapi/native/native_wire.h"
+#include "vykmapi/native/vyk_native.h"
+
+namespace skelder::testing {
+namespace {
+
+// Register reads of an address since the journal was cleared: the native command 3 and the
+// private command 3 on the driver nodes.
+std::size_t ReadsOf(std::uint32_t address) {
+  std::size_t n = 0;
+  for (const sim::JournalEntry& e : sim::Journal().Entries()) {
+    if (e.callback != kNativeCallbackCommand || e.params.empty() || e.params[0].size() < sizeof(NativeCommandBlock)) {
+      continue;
+    }
+    NativeCommandBlock b;
+    std::memcpy(&b, e.params[0].data(), sizeof b);
+    if (b.command == kCmdRegisterRead && b.offset == address) ++n;
+  }
+  for (const sim::NodeEntry& e : sim::Journal().NodeEntries("private.3")) {
+    if (e.offset == address) ++n;
+  }
+  return n;
+}
+
+std::size_t NvmReads() {
+  std::size_t n = 0;
+  for (const sim::JournalEntry& e : sim::Journal().Entries()) {
+    if (e.callback != kNativeCallbackNvm || e.params.empty() || e.params[0].size() < 12) continue;
+    std::uint32_t words[3] = {};
+    std::memcpy(words, e.params[0].data(), sizeof words);
+    if (words[0] == kNvmRead) ++n;
+  }
+  return n;
+}
+
+// Where the current family's blocks lie: the live NVM_CFG1 copy, the public area and its global
+// section's temperature word, read from the chip outside any scan.
+struct CurrentPlaces {
+  std::uint32_t cfg1 = 0, public_base = 0, temperature = 0;
+};
+CurrentPlaces PlacesOf(AdapterRecord* rec) {
+  CurrentPlaces p;
+  EXPECT_EQ(get_nvm_cfg1_addr(rec, &p.cfg1), 0u);
+  EXPECT_EQ(get_mcp_public_addr(rec, &p.public_base), 0u);
+  std::uint32_t global = 0;
+  EXPECT_EQ(reg_read(rec, p.public_base + 12, &global), 0u);
+  p.temperature = 0xE20000 + ((global * 4) & 0x3FFFC) + 5 * 4;
+  return p;
+}
+
+std::uint32_t Identify(AdapterRecord* rec) {
+  auto cfg = std::make_unique<std::uint8_t[]>(4240);
+  auto pub = std::make_unique<McpPublicData>();
+  return IdentifyForWrite(rec, "test", cfg.get(), pub.get(), false);
+}
+
+class DeviceSnapshotTest : public CurrentTest {
+ protected:
+  void TearDown() override {
+    SetDeviceSnapshotForTesting(true);
+    CurrentTest::TearDown();
+  }
+};
+
+TEST_F(DeviceSnapshotTest, CurrentFamilyBlocksAreReadOncePerChipAndTheLiveWordsEveryTime) {
+  CurrentDescription described;
+  described.functions_per_port = 2;
+  Start(described);
+  AdapterRecord* first = Rec("vmnic10");
+  AdapterRecord* other = Rec("vmnic13");  // another function of the same chip
+  const CurrentPlaces at = PlacesOf(first);
+  sim::Journal().Clear();
+  {
+    VykmapiHostScan scan;
+    EXPECT_EQ(Identify(first), 0u);
+    const std::size_t nvm = NvmReads();
+    EXPECT_GT(nvm, 0u);
+    for (AdapterRecord* rec : {other, first}) EXPECT_EQ(Identify(rec), 0u) << rec->service_name;
+    EXPECT_EQ(ReadsOf(at.cfg1), 1u) << "the NVM_CFG1 copy";
+    EXPECT_EQ(ReadsOf(at.cfg1 + 4 * 1059), 1u);
+    EXPECT_EQ(ReadsOf(at.public_base), 1u) << "the public area";
+    EXPECT_EQ(ReadsOf(at.temperature), 3u) << "the temperature is read every time";
+    EXPECT_EQ(ReadsOf(kMcpPublicRegister), 3u) << "the public base is read every time";
+    EXPECT_EQ(ReadsOf(kNvmCfgRegister), 3u) << "so is the NVM_CFG1 pointer";
+    EXPECT_EQ(NvmReads(), nvm) << "the NVM directory and its NVM_CFG1 image, once";
+  }
+  // Without a scan, and with a new one, the chip is read again.
+  sim::Journal().Clear();
+  EXPECT_EQ(Identify(first), 0u);
+  EXPECT_EQ(Identify(first), 0u);
+  EXPECT_EQ(ReadsOf(at.cfg1), 2u);
+  sim::Journal().Clear();
+  {
+    VykmapiHostScan scan;
+    EXPECT_EQ(Identify(first), 0u);
+  }
+  {
+    VykmapiHostScan scan;
+    EXPECT_EQ(Identify(first), 0u);
+  }
+  EXPECT_EQ(ReadsOf(at.cfg1), 2u);
+  EXPECT_EQ(KeptRunsForTesting(), 0u) << "nothing is kept once the scan ends";
+}
+
+TEST_F(DeviceSnapshotTest, TheAnswersAreTheSameAsWithoutTheSnapshot) {
+  CurrentDescription described;
+  described.functions_per_port = 2;
+  described.cfg = R"({"ports": [{"port": 1, "shutdown": true}]})";
+  described.current_extra = R"(, "chip": {"live_cfg1": {"ports": [{"port": 1, "speed_cap": "0x4c", "driver_speed": 5}]},
+     "public": {"ports": [{"port": 1, "link_status": "0x07", "words": {"0x214": "0x0207"}}]}})";
+  Start(described);
+  struct Seen {
+    std::uint32_t status, ports, speed_caps, driver_speed, shutdown, media, link_speed;
+    bool operator==(const Seen&) const = default;
+  };
+  auto See = [&](const char* name) {
+    AdapterRecord* rec = Rec(name);
+    const std::uint32_t status = UpdateNuxxAdapterInfo(rec);
+    return Seen{status, rec->uMaxPhyPorts, rec->speed_cap_mask, rec->driver_speed, rec->port_shutdown,
+                rec->additional_media_info, rec->phy_link_speed_mbps};
+  };
+  SetDeviceSnapshotForTesting(false);
+  const Seen plain[2] = {See("vmnic11"), See("vmnic13")};
+  SetDeviceSnapshotForTesting(true);
+  VykmapiHostScan scan;
+  const Seen kept[2] = {See("vmnic11"), See("vmnic13")};
+  const Seen again = See("vmnic11");
+  EXPECT_EQ(plain[0], kept[0]);
+  EXPECT_EQ(plain[1], kept[1]);
+  EXPECT_EQ(plain[0], again);
+  EXPECT_EQ(kept[0].speed_caps, 0x4Cu);
+  EXPECT_EQ(kept[0].shutdown, 1u);
+  EXPECT_EQ(kept[0].media, 0x0207u);
+}
+
+TEST_F(DeviceSnapshotTest, AFailingReadOfAKeptBlockFailsEveryCall) {
+  CurrentDescription described;
+  Start(described);
+  AdapterRecord* rec = Rec("vmnic10");
+  const CurrentPlaces at = PlacesOf(rec);
+  VykmapiUninitialize();
+  struct Case {
+    const char* what;
+    std::uint32_t address;
+  } cases[] = {{"a word of the NVM_CFG1 copy", at.cfg1 + 4 * 100}, {"the public area's first word", at.public_base}};
+  for (const Case& c : cases) {
+    char fault[160];
+    std::snprintf(fault, sizeof fault, R"({"on": "lka", "request": "command.3", "address": "0x%x", "driver_status": 1})",
+                  c.address);
+    Start(described, fault);
+    rec = Rec("vmnic10");
+    VykmapiHostScan scan;
+    for (int call = 1; call <= 3; ++call) {
+      EXPECT_EQ(Identify(rec), VYKMAPI_READ_REGISTER_FAILED) << c.what << ", call " << call;
+      EXPECT_EQ(ReadsOf(c.address), static_cast<std::size_t>(call)) << c.what << ": asked again each call";
+    }
+    EXPECT_EQ(KeptRunsForTesting(), 2u) << c.what << ": only the two blocks read whole are kept";
+    VykmapiUninitialize();
+  }
+}
+
+TEST_F(DeviceSnapshotTest, ARequestThatMayChangeTheDeviceForgetsWhatWasKept) {
+  CurrentDescription described;
+  Start(described);
+  AdapterRecord* rec = Rec("vmnic10");
+  const CurrentPlaces at = PlacesOf(rec);
+  struct Case {
+    const char* what;
+    std::uint32_t (*request)(AdapterRecord*);
+    bool forgets;
+  } cases[] = {
+      {"a register read", [](AdapterRecord* r) { std::uint32_t v = 0; return reg_read(r, 0x9778, &v); }, false},
+      {"an NVM read", [](AdapterRecord* r) { std::uint8_t b[16]; return vyk_native_nvm_read(r->service_name, 0, 16, b); },
+       false},
+      {"a self test", [](AdapterRecord* r) { return reviduv_self_test(r->service_name, 1); }, true},
+      {"an option write", [](AdapterRecord* r) { return vyk_lkp_native_set_nvm_cfg_default(r->service_name); }, true},
+  };
+  for (const Case& c : cases) {
+    VykmapiHostScan scan;
+    EXPECT_EQ(Identify(rec), 0u);
+    sim::Journal().Clear();
+    c.request(rec);
+    EXPECT_EQ(Identify(rec), 0u);
+    EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 1u : 0u) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace skelder::testing

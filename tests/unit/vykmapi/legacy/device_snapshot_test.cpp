@@ -1,0 +1,133 @@
+// The device snapshot over the node families' simulated adapters: while a host scan is open the
+// 10G family's shared-memory blocks and the NVRAM's head are read once and answered after, the
+// port mailbox every time; a failing read keeps nothing, so every call answers the same status;
+// a request that may change the device (a register or EEPROM write) forgets what was kept.
+
+#include <cstdio>
+#include <cstring>
+
+#include "legacy_fixture.h"
+#include "vykmapi/device_snapshot.h"
+#include "vykmapi/legacy/kwad.h"
+#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/private_cmd.h"
+
+namespace skelder::testing {
+namespace {
+
+constexpr std::uint32_t kShmemBaseRegister = 0xA2B4;
+constexpr std::uint32_t kMailbox = 0x664;
+constexpr std::uint32_t kDeviceInfo = 8;
+constexpr std::uint32_t kSharedFeature = 0x354;
+
+std::size_t ReadsOf(std::uint32_t address) {
+  std::size_t n = 0;
+  for (const sim::NodeEntry& e : sim::Journal().NodeEntries("private.3")) {
+    if (e.offset == address) ++n;
+  }
+  return n;
+}
+
+std::size_t EepromReads() { return sim::Journal().NodeEntries("ethtool.GEEPROM").size(); }
+
+class NodeSnapshotTest : public LegacyTest {
+ protected:
+  void TearDown() override {
+    SetDeviceSnapshotForTesting(true);
+    LegacyTest::TearDown();
+  }
+  std::uint32_t Base(const char* name) {
+    std::uint32_t base = 0;
+    EXPECT_EQ(ReadPelrReg(Find(name), kShmemBaseRegister, &base), 1);
+    sim::Journal().Clear();
+    return base;
+  }
+};
+
+TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) {
+  StartLegacy();
+  AdapterRecord* rec = Find("vmnic0");
+  const std::uint32_t base = Base("vmnic0");
+  SetDeviceSnapshotForTesting(false);
+  ASSERT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_OK);
+  const AdapterRecord plain = *rec;
+  SetDeviceSnapshotForTesting(true);
+  sim::Journal().Clear();
+  {
+    VykmapiHostScan scan;
+    for (int call = 0; call < 3; ++call) {
+      ASSERT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_OK);
+      EXPECT_EQ(std::memcmp(rec->iscsi_mac_addr, plain.iscsi_mac_addr, sizeof plain.iscsi_mac_addr), 0);
+      EXPECT_EQ(std::memcmp(rec->fcoe_wwn_port_name, plain.fcoe_wwn_port_name, sizeof plain.fcoe_wwn_port_name), 0);
+      EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
+    }
+  }
+  EXPECT_GE(ReadsOf(kShmemBaseRegister), 3u) << "the base is read every time";
+  EXPECT_EQ(ReadsOf(base + kMailbox), 3u) << "the port mailbox is read every time";
+  EXPECT_EQ(ReadsOf(base + kDeviceInfo), 1u) << "the device information block once";
+  EXPECT_EQ(ReadsOf(base + kDeviceInfo + 4 * 269), 1u);
+  EXPECT_EQ(ReadsOf(base + kSharedFeature), 2u) << "once as the shared feature word, once in the information block";
+}
+
+TEST_F(NodeSnapshotTest, AFailingSharedMemoryWordAnswers98EveryCall) {
+  StartLegacy();
+  const std::uint32_t failing = Base("vmnic0") + kDeviceInfo + 4 * 100;
+  VykmapiUninitialize();
+  char fault[160];
+  std::snprintf(fault, sizeof fault, R"({"on": "vmnic0", "request": "private.3", "address": "0x%x", "errno": "EIO"})",
+                failing);
+  StartLegacy(KwadImage().Build(), fault);
+  AdapterRecord* rec = Find("vmnic0");
+  VykmapiHostScan scan;
+  for (std::size_t call = 1; call <= 3; ++call) {
+    EXPECT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_READ_REGISTER_FAILED) << "call " << call;
+    EXPECT_EQ(ReadsOf(failing), call) << "asked again on every call";
+  }
+}
+
+TEST_F(NodeSnapshotTest, TheNvramHeadIsReadOnceUntilAWriteGoesToTheDevice) {
+  StartLegacy();
+  AdapterRecord* rec = Find("vmnic1");
+  VykmapiHostScan scan;
+  EXPECT_EQ(GetPwf2PermMacAddr(rec), VYKMAPI_OK);
+  EXPECT_EQ(GetPwf2PermMacAddr(rec), VYKMAPI_OK);
+  EXPECT_EQ(EepromReads(), 1u) << "the NVRAM's first 512 bytes, once";
+  std::uint32_t value = 0;
+  ASSERT_EQ(ReadPelrReg(rec, 0x808, &value), 1);
+  EXPECT_EQ(GetPwf2PermMacAddr(rec), VYKMAPI_OK);
+  EXPECT_EQ(EepromReads(), 1u) << "a register read changes nothing";
+  ASSERT_EQ(WritePelrReg(rec, 0x808, value), 1);
+  EXPECT_EQ(GetPwf2PermMacAddr(rec), VYKMAPI_OK);
+  EXPECT_EQ(EepromReads(), 2u) << "a register write forgets the head";
+  const std::uint8_t mac[2] = {kNvramMac0[0], kNvramMac0[1]};
+  ASSERT_EQ(BKwadWriteEeprom(rec, 0x200, mac, sizeof mac), VYKMAPI_OK);
+  EXPECT_EQ(GetPwf2PermMacAddr(rec), VYKMAPI_OK);
+  EXPECT_EQ(EepromReads(), 3u) << "so does an EEPROM write";
+}
+
+TEST_F(NodeSnapshotTest, AnNvramHeadThatCannotBeReadOrIsDamagedAnswersTheSameEveryCall) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> image;
+    const char* fault;
+    std::uint32_t status;
+    std::size_t reads;  // of three calls
+  } cases[] = {
+      {"a refused read", KwadImage().Build(), R"({"on": "vmnic1", "request": "ethtool.GEEPROM", "errno": "EIO"})",
+       VYKMAPI_DRIVER_COMMUNICATE_ERROR, 3},
+      {"a damaged magic", std::vector<std::uint8_t>(0x2000, 0), "", VYKMAPI_EEPROM_CORRUPTED, 1},
+  };
+  for (const Case& c : cases) {
+    StartLegacy(c.image, c.fault);
+    AdapterRecord* rec = Find("vmnic1");
+    {
+      VykmapiHostScan scan;
+      for (int call = 0; call < 3; ++call) EXPECT_EQ(GetPwf2PermMacAddr(rec), c.status) << c.what;
+    }
+    EXPECT_EQ(EepromReads(), c.reads) << c.what;
+    VykmapiUninitialize();
+  }
+}
+
+}  // namespace
+}  // namespace skelder::testing
