@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "platform/host_path.h"
@@ -13,8 +14,20 @@
 
 namespace {
 
-// Database texts of the active scope, by host path; a file that cannot be read maps to nullopt.
-std::map<std::string, std::optional<std::string>>* g_scope = nullptr;
+// A database as read (none when the file cannot be read) and, once a lookup asked for it, its
+// index.
+struct Database {
+  std::optional<std::string> text;
+  std::unique_ptr<PciIdsIndex> index;
+
+  const PciIdsIndex& Index() {
+    if (!index) index = std::make_unique<PciIdsIndex>(*text);
+    return *index;
+  }
+};
+
+// The databases of the active scope, by host path.
+std::map<std::string, Database>* g_scope = nullptr;
 
 std::optional<std::string> ReadDatabase(const char* path) {
   std::string text;
@@ -22,13 +35,14 @@ std::optional<std::string> ReadDatabase(const char* path) {
   return text;
 }
 
-const std::optional<std::string>& Database(const char* path, std::optional<std::string>* local) {
+// The database of `path`: the scope's, or `local` read now without a scope.
+Database& DatabaseAt(const char* path, Database* local) {
   if (g_scope == nullptr) {
-    *local = ReadDatabase(path);
+    local->text = ReadDatabase(path);
     return *local;
   }
   auto it = g_scope->find(path);
-  if (it == g_scope->end()) it = g_scope->emplace(path, ReadDatabase(path)).first;
+  if (it == g_scope->end()) it = g_scope->emplace(path, Database{ReadDatabase(path), nullptr}).first;
   return it->second;
 }
 
@@ -63,7 +77,7 @@ void Copy(char* out, std::size_t size, std::string_view text) {
 }  // namespace
 
 PciIdsScope::PciIdsScope() {
-  if (g_scope == nullptr) g_scope = new std::map<std::string, std::optional<std::string>>();
+  if (g_scope == nullptr) g_scope = new std::map<std::string, Database>();
 }
 
 PciIdsScope::~PciIdsScope() {
@@ -71,16 +85,28 @@ PciIdsScope::~PciIdsScope() {
   g_scope = nullptr;
 }
 
-PciIdsMatch LookupPciIds(std::string_view database, std::uint16_t vendor, std::uint16_t device,
-                         std::uint16_t subsystem_vendor, std::uint16_t subsystem) {
+namespace {
+
+// The next line of `text` (without its end) and the rest after it; the last line keeps all its
+// characters, also without a line end.
+std::string_view NextLine(std::string_view* text) {
+  const std::size_t end = text->find('\n');
+  const std::string_view line = text->substr(0, end);
+  text->remove_prefix(end == std::string_view::npos ? text->size() : end + 1);
+  return line;
+}
+
+bool Skipped(std::string_view line) { return line.empty() || line.front() == '#'; }
+
+// The lookup from `database` on: the first vendor line with the vendor's id, its device and the
+// device's subsystem line.
+PciIdsMatch LookupFrom(std::string_view database, std::uint16_t vendor, std::uint16_t device,
+                       std::uint16_t subsystem_vendor, std::uint16_t subsystem) {
   PciIdsMatch m;
   enum { kSeekVendor, kInVendor, kInDevice } where = kSeekVendor;
   while (!database.empty()) {
-    std::size_t end = database.find('\n');
-    // The last line keeps all its characters, also without a line end.
-    std::string_view line = database.substr(0, end);
-    database.remove_prefix(end == std::string_view::npos ? database.size() : end + 1);
-    if (line.empty() || line.front() == '#') continue;
+    const std::string_view line = NextLine(&database);
+    if (Skipped(line)) continue;
     std::uint32_t id = 0;
     if (line.front() != '\t') {
       if (where != kSeekVendor) break;  // the next vendor (or class) ends the vendor's block
@@ -119,6 +145,35 @@ PciIdsMatch LookupPciIds(std::string_view database, std::uint16_t vendor, std::u
   return m;
 }
 
+}  // namespace
+
+PciIdsMatch LookupPciIds(std::string_view database, std::uint16_t vendor, std::uint16_t device,
+                         std::uint16_t subsystem_vendor, std::uint16_t subsystem) {
+  return LookupFrom(database, vendor, device, subsystem_vendor, subsystem);
+}
+
+PciIdsIndex::PciIdsIndex(std::string_view database) : database_(database), vendor_line_(0x10000, 0) {
+  // Offsets are kept in 32 bits: a database is read up to kMaxPciIdsBytes.
+  std::string_view rest = database;
+  while (!rest.empty()) {
+    const std::size_t at = database.size() - rest.size();
+    const std::string_view line = NextLine(&rest);
+    if (Skipped(line) || line.front() == '\t') continue;
+    std::string_view text = line;
+    std::uint32_t id = 0;
+    if (ParseId(&text, &id) && id <= 0xFFFF && vendor_line_[id] == 0) {
+      vendor_line_[id] = static_cast<std::uint32_t>(at) + 1;
+    }
+  }
+}
+
+PciIdsMatch PciIdsIndex::Lookup(std::uint16_t vendor, std::uint16_t device, std::uint16_t subsystem_vendor,
+                                std::uint16_t subsystem) const {
+  const std::uint32_t line = vendor_line_[vendor];
+  if (line == 0) return {};
+  return LookupFrom(database_.substr(line - 1), vendor, device, subsystem_vendor, subsystem);
+}
+
 int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
                 char* product_out, std::uint32_t try_driver_file) {
   MapiDebugPrint(kLogInfo, "GetProdInfo: enter, pSysPciIdsFile = %s, pPelrPciFile = %s\n", sys_ids ? sys_ids : "",
@@ -132,13 +187,17 @@ int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_
     return -1;
   }
   MapiDebugPrint(kLogInfo, "GetProdInfo: Access pci.ids at %s \n", path);
-  std::optional<std::string> local;
-  const std::optional<std::string>& db = Database(path, &local);
-  if (!db) {
+  Database local;
+  Database& db = DatabaseAt(path, &local);
+  if (!db.text) {
     MapiDebugPrint(kLogInfo, "GetProdInfo: fopen() pipe_fp1 failed.\n");
     return 0;
   }
-  const PciIdsMatch m = LookupPciIds(*db, dev->vendor_id, dev->device_id, ConfigU16(*dev, 44), ConfigU16(*dev, 46));
+  // Within a scope the database is looked up through its index; a single lookup reads it through.
+  const PciIdsMatch m =
+      g_scope != nullptr ? db.Index().Lookup(dev->vendor_id, dev->device_id, ConfigU16(*dev, 44), ConfigU16(*dev, 46))
+                         : LookupPciIds(*db.text, dev->vendor_id, dev->device_id, ConfigU16(*dev, 44),
+                                        ConfigU16(*dev, 46));
   MapiDebugPrint(kLogInfo, "GetProdInfo: vendor %x %s.\n", dev->vendor_id, m.vendor_found ? "found" : "not found");
   if (m.vendor_found) Copy(vendor_out, kPciVendorTextSize, m.vendor);
   MapiDebugPrint(kLogInfo, "GetProdInfo: device %x %s.\n", dev->device_id, m.device_found ? "found" : "not found");
@@ -149,8 +208,8 @@ int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_
     }
     vendor_out[0] = '\0';
     product_out[0] = '\0';
-    std::optional<std::string> driver_file;
-    if (Database(kDriverIdsFile, &driver_file)) {
+    Database driver_file;
+    if (DatabaseAt(kDriverIdsFile, &driver_file).text) {
       MapiDebugPrint(kLogInfo, "PCI_IDS_FILE(%d) found at %s\n", 0, kDriverIdsFile);
       return GetProdInfo(dev, kDriverIdsFile, "", vendor_out, product_out, 0);
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vykmapi/pci_dev_record.h"
 
@@ -29,6 +30,20 @@ struct PciIdsMatch {
 // Looks the ids up in the text of a database.
 PciIdsMatch LookupPciIds(std::string_view database, std::uint16_t vendor, std::uint16_t device,
                          std::uint16_t subsystem_vendor, std::uint16_t subsystem);
+
+// Where each vendor's block begins in a database text (the first vendor line of that id), found
+// in one pass over its lines; a lookup then reads that vendor's block only. The text outlives it.
+class PciIdsIndex {
+ public:
+  explicit PciIdsIndex(std::string_view database);
+  // The same answer as LookupPciIds over the whole text.
+  PciIdsMatch Lookup(std::uint16_t vendor, std::uint16_t device, std::uint16_t subsystem_vendor,
+                     std::uint16_t subsystem) const;
+
+ private:
+  std::string_view database_;
+  std::vector<std::uint32_t> vendor_line_;  // by vendor id: the line's offset + 1; 0 without one
+};
 
 // Names `dev` from the maker's database (for the line's vendors, when `maker_ids` is not empty)
 // or the system database. -1 when no path is usable (the texts then say "Unknown vendor" and

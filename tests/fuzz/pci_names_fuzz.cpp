@@ -1,5 +1,6 @@
-// The PCI name database in pci.ids form: any database text, looked up for any ids, directly and
-// through the naming of a device record, whose texts must end inside their buffers.
+// The PCI name database in pci.ids form: any database text, looked up for any ids, directly,
+// through its index (the same answer) and through the naming of a device record, whose texts
+// must end inside their buffers.
 //
 // Input: vendor, device, subsystem vendor, subsystem (four 16-bit words, little-endian), then
 // the database text.
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::string* text : {&m.vendor, &m.device, &m.subsystem}) {
     Check(text->find('\n') == std::string::npos, "a name holds no line end");
   }
+  const PciIdsMatch indexed = PciIdsIndex(database).Lookup(dev.vendor_id, dev.device_id, Word(data + 4), Word(data + 6));
+  Check(indexed.vendor_found == m.vendor_found && indexed.device_found == m.device_found &&
+            indexed.subsystem_found == m.subsystem_found && indexed.vendor == m.vendor && indexed.device == m.device &&
+            indexed.subsystem == m.subsystem,
+        "the index finds what a look through the whole text finds");
 
   skelder::fuzz::WriteHostFile(kDatabase, database);
   char vendor[kPciVendorTextSize + 1];

@@ -64,15 +64,19 @@ TEST(PciNamesTest, TheDatabaseIsReadByItsStructure) {
       // The last line keeps its last character.
       {0x5555, 0x0009, 0, 0, true, true, false, "Last Vendor", "Last", ""},
   };
+  // Through the whole text and through its index alike.
+  const PciIdsIndex index(db);
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.vendor << ":" << c.device);
-    PciIdsMatch m = LookupPciIds(db, c.vendor, c.device, c.sub_vendor, c.sub);
-    EXPECT_EQ(m.vendor_found, c.vendor_found);
-    EXPECT_EQ(m.device_found, c.device_found);
-    EXPECT_EQ(m.subsystem_found, c.sub_found);
-    EXPECT_EQ(m.vendor, c.vendor_name);
-    EXPECT_EQ(m.device, c.device_name);
-    EXPECT_EQ(m.subsystem, c.sub_name);
+    for (const PciIdsMatch& m : {LookupPciIds(db, c.vendor, c.device, c.sub_vendor, c.sub),
+                                 index.Lookup(c.vendor, c.device, c.sub_vendor, c.sub)}) {
+      EXPECT_EQ(m.vendor_found, c.vendor_found);
+      EXPECT_EQ(m.device_found, c.device_found);
+      EXPECT_EQ(m.subsystem_found, c.sub_found);
+      EXPECT_EQ(m.vendor, c.vendor_name);
+      EXPECT_EQ(m.device, c.device_name);
+      EXPECT_EQ(m.subsystem, c.sub_name);
+    }
   }
 }
 
