@@ -10,6 +10,11 @@ namespace skelder::storage {
 void* storage_alloc(std::size_t size);
 // The same, counted alike, for a buffer its caller writes whole: its bytes are not zeroed.
 void* storage_alloc_unset(std::size_t size);
+// A zeroed block of fresh pages (a SCSI command's quarter megabyte): the system hands them out
+// zeroed, so only the pages a request touches cost anything. Null when it cannot be had; freed
+// with storage_free_pages and its size.
+void* storage_alloc_pages(std::size_t size);
+void storage_free_pages(void* p, std::size_t size);
 void storage_free(void* p);
 
 // Tests: the allocation after `successes` more successful ones fails, and every one after it

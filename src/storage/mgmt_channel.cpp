@@ -1,5 +1,6 @@
 #include "storage/mgmt_channel.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -111,36 +112,50 @@ int mgmt_attach(MgmtChannel& ch) {
   return rc;
 }
 
-u32 mgmt_record_request(MgmtChannel& ch, MgmtRequest request, u32 host_no, void* record, u32 size, u32* stat) {
+namespace {
+
+// Invokes the request's callback on a block whose header and record are in place, and logs the
+// outcome; *answered tells whether the block holds the driver's record.
+u32 InvokeBlock(MgmtChannel& ch, MgmtRequest request, u32 host_no, u8* block, u32* stat, bool* answered) {
   const RequestText& text = TextOf(request);
-  // The header and the record fill the block whole (a SCSI command's is a quarter megabyte).
-  auto* block = static_cast<u8*>(storage_alloc_unset(kBlockHeader + size));
-  if (block == nullptr) {
-    *stat = kAllocationStatus;
-    LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.block).text(" alloc failed.");
-    return kFailed;
-  }
   const u32 no_status = 0;
   std::memcpy(block, &host_no, sizeof host_no);
   std::memcpy(block + sizeof host_no, &no_status, sizeof no_status);
-  std::memcpy(block + kBlockHeader, record, size);
   int rc = vmk_MgmtUserCallbackInvokeInt(ch.handle, 0, CallbackOf(ch, request), 1, block);
   u32 status = 0;
   std::memcpy(&status, block + 4, sizeof status);
   *stat = status;
-  u32 result = kOk;
+  *answered = false;
   if (status != 0) {
     LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.what).text(" failed, status=").dec(status);
     // A failed SCSI command still brings its sense back.
-    if (request == MgmtRequest::kScsiCmd && rc == 0) std::memcpy(record, block + kBlockHeader, size);
-    result = kFailed;
-  } else if (rc != 0) {
+    *answered = request == MgmtRequest::kScsiCmd && rc == 0;
+    return kFailed;
+  }
+  if (rc != 0) {
     // Also for the target and SCSI-command requests: their record was not filled.
     LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.what).text(" function failed, errno=").dec(static_cast<u64>(static_cast<u32>(rc)));
-    result = kFailed;
-  } else {
-    std::memcpy(record, block + kBlockHeader, size);
+    return kFailed;
   }
+  *answered = true;
+  return kOk;
+}
+
+}  // namespace
+
+u32 mgmt_record_request(MgmtChannel& ch, MgmtRequest request, u32 host_no, void* record, u32 size, u32* stat) {
+  // The header and the record fill the block whole.
+  auto* block = static_cast<u8*>(storage_alloc_unset(kBlockHeader + size));
+  if (block == nullptr) {
+    *stat = kAllocationStatus;
+    const RequestText& text = TextOf(request);
+    LogLine(kDbgError, ch.family.prefix, text.function).text(": ").text(text.block).text(" alloc failed.");
+    return kFailed;
+  }
+  std::memcpy(block + kBlockHeader, record, size);
+  bool answered = false;
+  const u32 result = InvokeBlock(ch, request, host_no, block, stat, &answered);
+  if (answered) std::memcpy(record, block + kBlockHeader, size);
   storage_free(block);
   return result;
 }
@@ -171,8 +186,10 @@ u32 mgmt_get_fcf_info(MgmtChannel& ch, u32 host_no, fcoe_fcf_info* pfcf, u32* st
   return mgmt_record_request(ch, MgmtRequest::kFcfInfo, host_no, pfcf, sizeof *pfcf, stat);
 }
 
-u32 mgmt_send_scsi_cmd(MgmtChannel& ch, u32 host_no, channel_scsi_cmd* pcmd, u32* stat) {
-  return mgmt_record_request(ch, MgmtRequest::kScsiCmd, host_no, pcmd, sizeof *pcmd, stat);
+u32 mgmt_send_scsi_cmd(MgmtChannel& ch, u32 host_no, scsi_cmd_block* block, u32* stat) {
+  static_assert(offsetof(scsi_cmd_block, cmd) == kBlockHeader);
+  bool answered = false;
+  return InvokeBlock(ch, MgmtRequest::kScsiCmd, host_no, reinterpret_cast<u8*>(block), stat, &answered);
 }
 
 u32 mgmt_open_adapter(MgmtChannel& ch, priv_db* pdb, u32 instance, u32* handle) {

@@ -56,7 +56,18 @@ u32 mgmt_get_sess_info(MgmtChannel& channel, u32 host_no, iscsi_session_info* ps
 u32 mgmt_get_tgt_info(MgmtChannel& channel, u32 host_no, void* ptgt, u32* stat);
 u32 mgmt_get_port_stats(MgmtChannel& channel, u32 host_no, fcoe_port_stats* pstats, u32* stat);
 u32 mgmt_get_fcf_info(MgmtChannel& channel, u32 host_no, fcoe_fcf_info* pfcf, u32* stat);
-u32 mgmt_send_scsi_cmd(MgmtChannel& channel, u32 host_no, channel_scsi_cmd* pcmd, u32* stat);
+
+// A SCSI command's parameter block: the header and the command record (a quarter megabyte),
+// which the caller fills in place, so that the record is neither copied in nor out.
+struct __attribute__((packed)) scsi_cmd_block {
+  u32 host_no;
+  u32 status;
+  channel_scsi_cmd cmd;
+};
+static_assert(sizeof(scsi_cmd_block) == 262444);
+// Sends the command of `block` (allocated zeroed by the caller, the command record filled);
+// the driver's answer stays in the block. Results as mgmt_record_request.
+u32 mgmt_send_scsi_cmd(MgmtChannel& channel, u32 host_no, scsi_cmd_block* block, u32* stat);
 
 // Open and close of a management-channel adapter: no driver call, only the hardware record's
 // handle (instance + 1) and open count. 1 for a record without its hardware record.

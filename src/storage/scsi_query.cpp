@@ -88,19 +88,21 @@ u32 scsi_command(u32 handle, u32 npiv_index, scsi_cmnd* cmd, u32* data_len, u8* 
   if (b.on_channel()) {
     // The data travels inline in the command block: it must fit.
     if (moves_data && *data_len > kChannelDataSize) return api_fail(fn, handle, kStInvalidParameter, "invalid parameter.");
-    auto* rec = static_cast<channel_scsi_cmd*>(storage_alloc(sizeof(channel_scsi_cmd)));
-    if (rec == nullptr) return api_fail(fn, handle, kStNoMemory, texts.scsi_alloc);
+    // The record is filled in its parameter block, which the driver answers in place.
+    auto* block = static_cast<scsi_cmd_block*>(storage_alloc_pages(sizeof(scsi_cmd_block)));
+    if (block == nullptr) return api_fail(fn, handle, kStNoMemory, texts.scsi_alloc);
+    channel_scsi_cmd* rec = &block->cmd;
     FillCommon(*rec, *cmd);
     if (moves_data) rec->data_len = *data_len;
     if (cmd->Direction == 2) std::memcpy(rec->data_buffer, data, *data_len);
-    result = mgmt_send_scsi_cmd(*b.channel, pdb->host_no, rec, &stat);
+    result = mgmt_send_scsi_cmd(*b.channel, pdb->host_no, block, &stat);
     if (result == kOk && stat == 0 && cmd->Direction == 1) {
       u32 n = rec->data_len < *data_len ? rec->data_len : *data_len;
       if (n > kChannelDataSize) n = kChannelDataSize;
       std::memcpy(data, rec->data_buffer, n);
     }
     TakeSense(*cmd, rec->sense, rec->sense_len);
-    storage_free(rec);
+    storage_free_pages(block, sizeof *block);
   } else {
     auto* rec = static_cast<node_scsi_cmd*>(storage_alloc(sizeof(node_scsi_cmd)));
     if (rec == nullptr) return api_fail(fn, handle, kStNoMemory, texts.scsi_alloc);
