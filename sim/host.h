@@ -19,6 +19,7 @@
 #include "sim/description/family_ten_gig.h"
 #include "sim/description/storage_fcoe.h"
 #include "sim/description/storage_iscsi.h"
+#include "sim/cut_short.h"
 #include "sim/faults.h"
 
 namespace skelder::sim {
@@ -216,6 +217,7 @@ struct Host {
   BiosArea bios;  // "/dev/mem"
   std::vector<std::unique_ptr<Adapter>> adapters;
   std::vector<Fault> faults;
+  CutShortDescription cut_short;  // "cut_short"
   std::vector<HostFile> files;  // "host_files"
 
   // Every function, in description order.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/lasting_writes.h"
 #include "platform/shared_objects.h"
 
 namespace skelder::sim {
@@ -219,6 +220,8 @@ bool StateStore::Update(const std::string& adapter, const std::function<void(nlo
   nlohmann::json before = s;
   change(s);
   std::string folder = Folder(root_, adapter);
+  platform::NoteLastingWrite(platform::LastingWrite::kState, adapter);
+  platform::UnnotedWrites own_file;
   bool ok = MakeFolder(root_ + "/sim") && MakeFolder(root_ + "/sim/state") && MakeFolder(folder) &&
             platform::ReplaceTrustedFile(folder + "/settings.json", s.dump(2) + "\n");
   if (!ok) s = std::move(before);
@@ -256,8 +259,12 @@ bool StateStore::WriteImage(const std::string& adapter, const std::string& name,
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && offset <= static_cast<std::size_t>(st.st_size) &&
-            data.size() <= static_cast<std::size_t>(st.st_size) - offset &&
-            ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(data.size());
+            data.size() <= static_cast<std::size_t>(st.st_size) - offset;
+  if (ok) {
+    platform::NoteLastingWrite(platform::LastingWrite::kImage,
+                               adapter + "/" + name + " " + std::to_string(offset) + "+" + std::to_string(data.size()));
+  }
+  ok = ok && ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(data.size());
   ok = ::close(fd) == 0 && ok;
   local_changes_.store(NewStampNumber(), std::memory_order_release);
   return ok;

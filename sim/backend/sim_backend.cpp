@@ -66,11 +66,14 @@ class SimBackend final : public platform::Backend {
       : host_(std::move(host)),
         state_(root),
         faults_(host_->faults),
+        cut_short_(host_->cut_short, host_->root),
         ctx_{*host_, state_, faults_} {}
   SimBackend(const SimBackend&) = delete;
   SimBackend& operator=(const SimBackend&) = delete;
 
   const char* Name() const override { return "sim"; }
+
+  void WillWrite(platform::LastingWrite kind, std::string_view what) override { cut_short_.WillWrite(kind, what); }
 
   int Open(const char* host_path, int flags, mode_t mode) override {
     static constexpr std::string_view kNicNodes = platform::kNicNodeDir;
@@ -408,6 +411,7 @@ class SimBackend final : public platform::Backend {
   std::unique_ptr<Host> host_;
   StateStore state_;
   FaultSet faults_;
+  CutShort cut_short_;
   SimContext ctx_;
   std::mutex mutex_;
   std::once_flag null_stat_once_;

@@ -329,6 +329,23 @@ void ParseFaults(ObjectReader& root, Host& host) {
   host.faults = std::move(list);
 }
 
+void ParseCutShort(ObjectReader& root, Host& host) {
+  std::optional<ObjectReader> r = root.Object("cut_short");
+  if (!r) return;
+  CutShortDescription& c = host.cut_short;
+  if (r->Has("write")) {
+    const std::string name = r->String("write");
+    c.write = CutShort::KindNamed(name);
+    if (!c.write) r->Fail("write", "\"" + name + "\" is not \"replace\", \"image\" or \"state\"");
+    c.nth = r->U32("nth");
+    if (c.nth == 0) r->Fail("nth", "counts from 1");
+  } else if (r->Has("nth")) {
+    r->Fail("nth", "is given without \"write\"");
+  }
+  c.list = r->Bool("list", false);
+  r->Finish();
+}
+
 // An absolute host path without empty, "." or ".." parts, outside the simulator's own /sim.
 std::string ReadHostPath(ObjectReader& r) {
   std::string path = r.String("path");
@@ -492,6 +509,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     host->Index();
     CheckHost(*host);
     ParseFaults(r, *host);
+    ParseCutShort(r, *host);
     ParseHostFiles(r, *host);
     r.Finish();
   } catch (const DescriptionError& e) {

@@ -3,9 +3,9 @@
 // write data, write external PHY data) go into an upgrade session of the process. An image
 // upgrade (begin kind 2, then a 32-byte header {0x669955AA, 3, type, 0, 0, 0, length, 0} at
 // offset 0, then the data from offset 0) is applied as the management firmware does once the
-// data covers the header's length: the image of that type is replaced (in place when it fits,
-// else after the last image) and the directory copy not in use is rewritten with the entry, the
-// sequence + 1 and a fresh CRC, so it becomes the one in use; an iSCSI or FCoE boot block (types
+// data covers the header's length: the new image of that type goes to room no listed image
+// covers, then the directory copy not in use is rewritten with the entry, the sequence + 1 and a
+// fresh CRC, so it becomes the one in use (an upgrade cut short leaves the old image in use); an iSCSI or FCoE boot block (types
 // 29, 31), which the library sends without its last four bytes, is completed with the CRC-32 of
 // the block, little-endian. Data without such a header is
 // accepted and kept in the session only. An external-PHY upload starts the firmware's PHY
@@ -75,23 +75,21 @@ std::uint32_t Read(MgmtCall& call, std::uint8_t* block) {
   return 0;
 }
 
-// Where an image of `size` bytes goes: in place of the old image of its type when it fits
-// before the next image, else after the last image. False when the flash has no room.
-bool Place(const std::vector<flash::Entry>& entries, const flash::Entry* old, std::size_t size, std::size_t flash_size,
-           std::uint32_t* offset) {
-  std::size_t end = kFirstImageOffset;
-  for (const flash::Entry& e : entries) end = std::max<std::size_t>(end, std::size_t{e.offset} + e.length);
-  if (old != nullptr && old->offset >= kFirstImageOffset) {
-    std::size_t next = flash_size;
+// Where an image of `size` bytes goes: the first aligned room from the first image offset on
+// that no image of the directory in use covers, so that the image it replaces stays whole until
+// the new directory copy takes over. False when the flash has no such room.
+bool Place(const std::vector<flash::Entry>& entries, std::size_t size, std::size_t flash_size, std::uint32_t* offset) {
+  std::size_t at = kFirstImageOffset;
+  for (bool moved = true; moved;) {
+    moved = false;
     for (const flash::Entry& e : entries) {
-      if (e.offset > old->offset) next = std::min<std::size_t>(next, e.offset);
-    }
-    if (old->offset + size <= next) {
-      *offset = old->offset;
-      return true;
+      const std::size_t end = std::size_t{e.offset} + e.length;
+      if (e.length != 0 && e.offset < at + size && at < end) {
+        at = (end + kImageAlignment - 1) / kImageAlignment * kImageAlignment;
+        moved = true;
+      }
     }
   }
-  std::size_t at = (end + kImageAlignment - 1) / kImageAlignment * kImageAlignment;
   if (at + size > flash_size) return false;
   *offset = static_cast<std::uint32_t>(at);
   return true;
@@ -105,7 +103,7 @@ bool ApplyImage(MgmtCall& call, std::uint32_t type, const std::vector<std::uint8
   std::optional<flash::Directory> dir = flash::ActiveDirectory(nvm);
   std::vector<flash::Entry> entries = dir ? dir->entries : std::vector<flash::Entry>{};
   std::uint32_t offset = 0;
-  if (!Place(entries, dir ? dir->Find(type) : nullptr, image.size(), nvm.size(), &offset)) return false;
+  if (!Place(entries, image.size(), nvm.size(), &offset)) return false;
   flash::Entry* entry = nullptr;
   for (flash::Entry& e : entries) {
     if (e.type == type && entry == nullptr) entry = &e;

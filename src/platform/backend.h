@@ -13,7 +13,9 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/lasting_writes.h"
 #include "platform/vmkmgmt.h"
 
 namespace skelder::platform {
@@ -46,6 +48,9 @@ class Backend {
   virtual int MgmtInvoke(vmk_MgmtUserHandle handle, std::uint64_t instance_id, std::uint64_t callback_id,
                          std::uint32_t param_count, void* const* params) = 0;
   virtual int MgmtDestroy(vmk_MgmtUserHandle handle) = 0;
+
+  // A lasting write is about to take effect (lasting_writes.h); by default nothing watches.
+  virtual void WillWrite(LastingWrite /*kind*/, std::string_view /*what*/) {}
 };
 
 // The backend for the current host root.
@@ -79,6 +84,7 @@ class ForwardingBackend : public Backend {
     return next_.MgmtInvoke(handle, instance_id, callback_id, param_count, params);
   }
   int MgmtDestroy(vmk_MgmtUserHandle handle) override { return next_.MgmtDestroy(handle); }
+  void WillWrite(LastingWrite kind, std::string_view what) override { next_.WillWrite(kind, what); }
 
  protected:
   Backend& next_;

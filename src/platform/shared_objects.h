@@ -49,7 +49,7 @@ bool AppendToTrustedFile(const std::string& path, std::string_view text);
 bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* out);
 // Rewrites the whole file: a new temporary file beside it (O_EXCL, mode 0600, a random name)
 // is written, flushed to disk and renamed over the old one; the old file stays as it was when
-// any step fails.
+// any step fails. Temporaries of this file that a killed process left are removed first.
 bool ReplaceTrustedFile(const std::string& path, std::string_view content);
 
 // The same for a file `name` in a folder opened by OpenOrCreateTrustedFolder: opened, created
@@ -64,6 +64,15 @@ bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view 
 // in between; null restores renameat(2)). Answers the previous one.
 using RenameFunction = int (*)(int from_folder, const char* from, int to_folder, const char* to);
 RenameFunction SetRenameForTesting(RenameFunction rename);
+
+// Temporary files: a temporary is held (an exclusive flock on its descriptor) for as long as its
+// writer has it open, so that one nobody holds is known to be the leftover of a killed process.
+// CreateHeldTemporary makes the file of `pattern` (ending in "XXXXXX", which mkstemp replaces),
+// mode 0600, and leaves its name in *pattern: a descriptor, or -1 with errno.
+int CreateHeldTemporary(std::string* pattern);
+// Removes every file of `pattern`'s form (its folder, its text before "XXXXXX" and six letters or
+// digits) that is a regular file of the effective user with one link and that nobody holds.
+void RemoveAbandonedTemporaries(const std::string& pattern);
 
 // ---- Folders the system keeps in a shared place ------------------------------------------------
 // The folder `name` in the folder `parent` (a descriptor, or AT_FDCWD for a path): opened with

@@ -1,16 +1,20 @@
 // Files in shared folders and paths the user types (shared_objects.h).
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/lasting_writes.h"
 #include "platform/shared_objects_detail.h"
 #include "platform/shared_objects.h"
 
@@ -112,15 +116,67 @@ std::string TemporaryName(const std::string& path) {
   return name;
 }
 
-// A new temporary file beside `path` in `folder`, mode 0600; its name in *temp.
+// Holds a temporary just made (see CreateHeldTemporary); -1 with errno when it cannot be held.
+int Hold(int fd) {
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) return CloseKeepingErrno(fd, errno);
+  return fd;
+}
+
+// A new temporary file beside `path` in `folder`, mode 0600, held; its name in *temp.
 int CreateTemporary(int folder, const std::string& path, std::string* temp) {
   for (int attempt = 0; attempt < 64; ++attempt) {
     *temp = TemporaryName(path);
     const int fd = ::openat(folder, temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | kSafeFlags, kTrustedFileMode);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    if (fd >= 0) {
+      const int held = Hold(fd);
+      if (held < 0) ::unlinkat(folder, temp->c_str(), 0);
+      return held;
+    }
+    if (errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// Removes the leftovers among the names in the folder at `dir` (relative to `folder`) that are
+// `prefix` and six letters or digits.
+void RemoveAbandonedAt(int folder, const std::string& dir, std::string_view prefix) {
+  const int dir_fd = ::openat(folder, dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dir_fd < 0) return;
+  DIR* listing = ::fdopendir(dir_fd);
+  if (listing == nullptr) {
+    ::close(dir_fd);
+    return;
+  }
+  static const uid_t kEffectiveUser = ::geteuid();
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.substr(0, prefix.size()) != prefix) continue;
+    const std::string_view tail = name.substr(prefix.size());
+    if (!std::all_of(tail.begin(), tail.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; })) {
+      continue;
+    }
+    const int fd = ::openat(dir_fd, entry->d_name, O_RDONLY | kSafeFlags);
+    if (fd < 0) continue;
+    struct stat st {};
+    // A writer holds its temporary until it ends; a lock taken here shows that none writes it.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == kEffectiveUser &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(dir_fd, entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(listing);
+}
+
+// The temporaries of `name` in `folder` that killed writers left.
+void RemoveAbandonedBeside(int folder, const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) {
+    RemoveAbandonedAt(folder, ".", name + ".");
+  } else {
+    RemoveAbandonedAt(folder, slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1) + ".");
+  }
 }
 
 }  // namespace
@@ -253,7 +309,11 @@ bool ReplaceTrustedFile(const std::string& path, std::string_view content) {
   return ReplaceTrustedFileAt(AT_FDCWD, path, content);
 }
 
-bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view content) {
+namespace {
+
+// One attempt of ReplaceTrustedFileAt; *again when another process took the temporary away before
+// the rename (it found it before this one held it).
+bool ReplaceOnce(int folder, const std::string& name, std::string_view content, bool* again) {
   std::string temp;
   const int fd = CreateTemporary(folder, name, &temp);
   if (fd < 0) {
@@ -264,19 +324,51 @@ bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view 
   }
   bool ok = WriteAll(fd, content) && ::fsync(fd) == 0;
   int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
+  if (ok) NoteLastingWrite(LastingWrite::kFileReplace, name);
   if (ok && gRename.load()(folder, temp.c_str(), folder, name.c_str()) != 0) {
     ok = false;
     error = errno;
+    *again = error == ENOENT;
   }
+  // Closed after the rename: until then the temporary is held (its text is on disk already).
+  ::close(fd);
   if (!ok) {
     ::unlinkat(folder, temp.c_str(), 0);
     errno = error;
   }
   return ok;
+}
+
+}  // namespace
+
+bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view content) {
+  RemoveAbandonedBeside(folder, name);
+  bool again = false;
+  if (ReplaceOnce(folder, name, content, &again)) return true;
+  return again && ReplaceOnce(folder, name, content, &again);
+}
+
+int CreateHeldTemporary(std::string* pattern) {
+  const int fd = ::mkostemp(pattern->data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fchmod(fd, kTrustedFileMode) != 0) {
+    const int error = errno;
+    ::unlink(pattern->c_str());
+    return CloseKeepingErrno(fd, error);
+  }
+  return fd;
+}
+
+void RemoveAbandonedTemporaries(const std::string& pattern) {
+  constexpr std::string_view kMark = "XXXXXX";
+  if (pattern.size() < kMark.size() || pattern.compare(pattern.size() - kMark.size(), kMark.size(), kMark) != 0) return;
+  const std::string prefix_path = pattern.substr(0, pattern.size() - kMark.size());
+  const std::size_t slash = prefix_path.rfind('/');
+  if (slash == std::string::npos) {
+    RemoveAbandonedAt(AT_FDCWD, ".", prefix_path);
+  } else {
+    RemoveAbandonedAt(AT_FDCWD, slash == 0 ? "/" : prefix_path.substr(0, slash), prefix_path.substr(slash + 1));
+  }
 }
 
 RenameFunction SetRenameForTesting(RenameFunction rename) {

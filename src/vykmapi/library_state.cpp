@@ -11,6 +11,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/pci_scan.h"
+#include "vykmapi/persistent_files.h"
 #include "vykmapi/sem_lock.h"
 #include "vykmapi/storage_children.h"
 #include "vykmapi/vykmapi.h"
@@ -130,6 +131,8 @@ std::uint32_t VykmapiUninitialize() {
   }
   // The last user: the native connections close with everything else, and not before, so
   // that the remaining users of an initialisation counted twice keep them.
+  // The values read since the last change reach the advParam files once, now.
+  if (SaveAdvParamFiles() != 0) MapiDebugPrint(kLogError, "VykmapiUninitialize(): failed to save the persistent files");
   MapiDebugPrint(kLogInfo, "Un-Init Native Library()");
   vyk_native_uninit_handle();
   FreeInternalData();

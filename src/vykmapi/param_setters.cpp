@@ -38,8 +38,10 @@ bool InRange(const char* text, long low, long high, long* value) {
   return NumberOf(text, value) && *value >= low && *value <= high;
 }
 
+// Recorded with what the command read so far, in one replacement of the file, before the
+// device is changed.
 bool Record(AdapterRecord* rec, const char* key, const char* text) {
-  if (SetAdvKeyInPersistentFile(rec, key, text) != 0) {
+  if (SetAdvKeyInPersistentFile(rec, key, text) != 0 || SaveAdvParamFile(rec) != 0) {
     MapiDebugPrint(kLogError, "Failed to update %s to %s in persistent file\n", key, text);
     return false;
   }

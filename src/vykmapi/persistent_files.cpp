@@ -11,8 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -140,19 +144,6 @@ Read ReadParamFile(const ParamFolder& folder, const char* name, std::string* tex
   return Read::kFailed;
 }
 
-// Creates the file, which must not exist yet, with `text`; 0600.
-bool CreateWith(const ParamFolder& folder, const char* name, std::string_view text) {
-  const int fd = skelder::platform::CreateTrustedFileAt(folder.fd(), name, O_WRONLY);
-  if (fd < 0) return false;
-  const bool written = skelder::platform::WriteAll(fd, text);
-  if (!written) std::fputs("Writing error\n", stderr);
-  const bool flushed = written && ::fsync(fd) == 0;
-  if (written && !flushed) std::fputs("Flushing error\n", stderr);
-  ::close(fd);
-  if (!flushed) ::unlinkat(folder.fd(), name, 0);
-  return flushed;
-}
-
 // Replaces the file's whole text; a failed write leaves the old text as it was.
 bool Rewrite(const ParamFolder& folder, const char* name, std::string_view text) {
   if (skelder::platform::ReplaceTrustedFileAt(folder.fd(), name, text)) return true;
@@ -216,6 +207,75 @@ int PrepareFileToOpen(const AdapterRecord* rec, const char* file_name, char* pat
   return 0;
 }
 
+namespace {
+
+// The keys this process recorded in each advParam file since its last save, in order, by the
+// file's path. A save reads the file, puts them in and replaces the file once, so that a command
+// that records many keys leaves the old or the whole new text, and what another process wrote
+// meanwhile stays.
+struct RecordedKeys {
+  std::string mac;  // the adapter folder's name
+  std::vector<std::pair<std::string, std::string>> keys;
+};
+struct Recorded {
+  std::mutex mutex;
+  std::map<std::string, RecordedKeys> by_path;
+};
+
+Recorded& Pending() {
+  static Recorded recorded;
+  return recorded;
+}
+
+// The line of the key gets the value, or the key's line is appended.
+void PutKey(std::string& text, const std::string& key, const std::string& value) {
+  std::size_t begin = 0, end = 0;
+  if (FindKeyLine(text, key, &begin, &end)) {
+    text.replace(begin, end - begin, value);
+    return;
+  }
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text += key + "=" + value + "\n";
+}
+
+// The file's text with what is recorded for it (kText also when only records make it).
+Read TextWithRecorded(const ParamFolder& folder, std::string* text) {
+  Read read = ReadParamFile(folder, kAdvParamFile, text);
+  if (read == Read::kRefused || read == Read::kFailed) return read;
+  if (read == Read::kNone) text->clear();
+  auto it = Pending().by_path.find(folder.path());
+  if (it != Pending().by_path.end() && !it->second.keys.empty()) {
+    for (const auto& [key, value] : it->second.keys) PutKey(*text, key, value);
+    read = Read::kText;
+  }
+  return read;
+}
+
+// Writes what is recorded for the folder's advParam; the record is dropped either way.
+bool Save(const ParamFolder& folder) {
+  auto it = Pending().by_path.find(folder.path());
+  if (it == Pending().by_path.end()) return true;
+  const std::vector<std::pair<std::string, std::string>> keys = std::move(it->second.keys);
+  Pending().by_path.erase(it);
+  std::string text;
+  const Read read = ReadParamFile(folder, kAdvParamFile, &text);
+  if (read == Read::kRefused || read == Read::kFailed) {
+    MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", folder.path(), errno);
+    return false;
+  }
+  if (read == Read::kNone) text.clear();
+  const std::string before = text;
+  for (const auto& [key, value] : keys) PutKey(text, key, value);
+  if (read == Read::kText && text == before) return true;
+  if (!Rewrite(folder, kAdvParamFile, text)) {
+    MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", folder.path(), errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const char* value) {
   if (key == nullptr || value == nullptr || key[0] == '\0' || HoldsLineBreakOrEquals(key) ||
       HoldsLineBreakOrEquals(value)) {
@@ -238,26 +298,36 @@ int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const c
     MapiDebugPrint(kLogError, "Failed to open %s, errno = %d\n", folder.path(), errno);
     return -1;
   }
-  if (read == Read::kNone) {
-    if (!CreateWith(folder, kAdvParamFile, line)) {
-      MapiDebugPrint(kLogError, "Failed to create %s, errno = %d\n", folder.path(), errno);
-      return -1;
-    }
-    return 0;
-  }
-
-  std::size_t begin = 0, end = 0;
-  if (FindKeyLine(text, key, &begin, &end)) {
-    text.replace(begin, end - begin, value);
-  } else {
-    if (!text.empty() && text.back() != '\n') text += '\n';
-    text += line;
-  }
-  if (!Rewrite(folder, kAdvParamFile, text)) {
-    MapiDebugPrint(kLogError, "Failed to open %s with write, errno = %d\n", folder.path(), errno);
-    return -1;
-  }
+  std::lock_guard<std::mutex> guard(Pending().mutex);
+  RecordedKeys& recorded = Pending().by_path[folder.path()];
+  recorded.mac = rec->info.current_mac_addr;
+  recorded.keys.emplace_back(key, value);
   return 0;
+}
+
+int SaveAdvParamFile(const AdapterRecord* rec) {
+  const ParamFolder folder(rec, kAdvParamFile);
+  if (!folder.ok()) return -1;
+  std::lock_guard<std::mutex> guard(Pending().mutex);
+  return Save(folder) ? 0 : -1;
+}
+
+int SaveAdvParamFiles() {
+  std::lock_guard<std::mutex> guard(Pending().mutex);
+  int result = 0;
+  while (!Pending().by_path.empty()) {
+    AdapterRecord rec{};
+    std::snprintf(rec.info.current_mac_addr, sizeof rec.info.current_mac_addr, "%s",
+                  Pending().by_path.begin()->second.mac.c_str());
+    const ParamFolder folder(&rec, kAdvParamFile);
+    if (!folder.ok() || folder.path() != Pending().by_path.begin()->first) {
+      Pending().by_path.erase(Pending().by_path.begin());
+      result = -1;
+    } else if (!Save(folder)) {
+      result = -1;
+    }
+  }
+  return result;
 }
 
 int ReadAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, char* value, std::size_t size) {
@@ -265,7 +335,12 @@ int ReadAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, char* 
   const ParamFolder folder(rec, kAdvParamFile);
   if (!folder.ok()) return 1;
   std::string text;
-  const Read read = ReadParamFile(folder, kAdvParamFile, &text);
+  Read read;
+  {
+    // What this process recorded counts, also before it reaches the file.
+    std::lock_guard<std::mutex> guard(Pending().mutex);
+    read = TextWithRecorded(folder, &text);
+  }
   if (read == Read::kFailed) return -1;
   if (read != Read::kText) {
     MapiDebugPrint(kLogInfo, "Failed to open %s, errno = %d\n", folder.path(), errno);

@@ -48,7 +48,14 @@ int PrepareFileToOpen(const AdapterRecord* rec, const char* file_name, char* pat
 
 // Records `value` under `key` in `advParam`: the first line of the key gets the new value, else a
 // line is appended; every other byte stays. 0, or -1 (also for a value holding CR, LF or "=").
+// The file is rewritten by the next save (below), once for all the keys recorded until then.
 int SetAdvKeyInPersistentFile(const AdapterRecord* rec, const char* key, const char* value);
+// Writes what was recorded for the adapter's `advParam` since its last save, replacing the file
+// whole (nothing when its text is unchanged). 0, or -1 with the old file left as it was.
+int SaveAdvParamFile(const AdapterRecord* rec);
+// Saves every adapter's `advParam` (when the library ends) and forgets the texts. 0, or -1 when a
+// file could not be written.
+int SaveAdvParamFiles();
 
 // The stored value of `key`, copied and terminated within `size` bytes: 0 found, 1 absent (no
 // folder, no file, no such key or an empty value), -1 when the file cannot be read.

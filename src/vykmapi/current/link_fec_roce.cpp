@@ -118,7 +118,7 @@ int SetFECModeCurVal(AdapterRecord* rec, const char* new_value) {
   // The whole number must be one of the modes: a value whose low byte alone names one is refused.
   const unsigned long n = std::strtoul(new_value, nullptr, 10);
   if (n >= std::size(kFecModes)) return VYKMAPI_WRITE_CONFIG_FAILED;
-  if (SetAdvKeyInPersistentFile(rec, "FECMode", new_value) != 0) {
+  if (SetAdvKeyInPersistentFile(rec, "FECMode", new_value) != 0 || SaveAdvParamFile(rec) != 0) {
     MapiDebugPrint(kLogError, "Failed to update %s to %s in persistent file\n", "FECMode", new_value);
     return VYKMAPI_WRITE_CONFIG_FAILED;
   }

@@ -234,6 +234,43 @@ TEST_F(SharedFilesTest, PlantedFoldersAreRefusedAndCheckedFoldersAreNotWalkedAga
   EXPECT_EQ(left, (std::vector<std::string>{"fresh", "param"})) << "no temporary file left";
 }
 
+// A temporary that a killed writer left beside the file goes with the next rewrite; one that a
+// live writer holds, another user's, a link, a folder and names of another form stay.
+TEST_F(SharedFilesTest, ARewriteRemovesTheTemporariesKilledWritersLeft) {
+  WriteFile(Path("advParam"), "old\n");
+  WriteFile(Path("advParam.k1lled"), "half");
+  std::string held_name = Path("advParam.XXXXXX");
+  const int held = CreateHeldTemporary(&held_name);
+  ASSERT_GE(held, 0);
+  WriteFile(Path("advParam.short"), "kept");
+  WriteFile(Path("advParam.a-b_cd"), "kept");
+  WriteFile(Path("other.k1lled"), "kept");
+  ASSERT_EQ(::symlink(Path("other.k1lled").c_str(), Path("advParam.l1nked").c_str()), 0);
+  ASSERT_EQ(::mkdir(Path("advParam.f0lder").c_str(), 0700), 0);
+  if (RunningAsRoot()) {
+    WriteFile(Path("advParam.0thers"), "kept");
+    ASSERT_EQ(::chown(Path("advParam.0thers").c_str(), ::geteuid() + 4242, ::getegid()), 0);
+  }
+
+  ASSERT_TRUE(ReplaceTrustedFile(Path("advParam"), "new\n"));
+  EXPECT_EQ(Slurp(Path("advParam")), "new\n");
+  EXPECT_FALSE(std::filesystem::exists(Path("advParam.k1lled")));
+  for (const std::string& kept : {held_name, Path("advParam.short"), Path("advParam.a-b_cd"), Path("other.k1lled"),
+                                  Path("advParam.f0lder")}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(Path("advParam.l1nked")));
+  if (RunningAsRoot()) {
+    EXPECT_TRUE(std::filesystem::exists(Path("advParam.0thers")));
+  }
+
+  // Once its writer is gone, the held one is a leftover too.
+  ::close(held);
+  RemoveAbandonedTemporaries(Path("advParam.XXXXXX"));
+  EXPECT_FALSE(std::filesystem::exists(held_name));
+  EXPECT_TRUE(gLines.empty());
+}
+
 // A typed path follows links like a shell redirection, but never opens a folder, FIFO or device.
 TEST_F(SharedFilesTest, UserPathsFollowLinksButOpenOnlyRegularFiles) {
   WriteFile(Path("real"), "old");

@@ -181,27 +181,28 @@ TEST_F(CurrentChipTest, StoredImageReplacesItsTypeAndTheOtherCopyBecomesCurrent)
   EXPECT_EQ(dir->sequence, 2u);
   const flash::Entry* e = dir->Find(10);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->offset, 0x4000u) << "in place";
+  EXPECT_EQ(e->offset, 0x8000u) << "the first room no image of the copy in use covers";
   EXPECT_EQ(Flash(e->offset, 4)[0], 1 << 4);
+  EXPECT_EQ(Flash(0x4000, 4)[0], 3u << 4) << "the old image stays as it was";
   EXPECT_EQ(Live(0), 3u << 4) << "the chip keeps its configuration until a reboot";
 
-  // An image that no longer fits before the next one, and a new type, go after the last image;
-  // each store rewrites the copy not in use.
+  // Every new image goes to such room, also one that would fit in its old place, and a new type
+  // where it fits first; each store rewrites the copy not in use.
   StoreImage(10, std::vector<std::uint8_t>(9000, 0x10));
   dir = Directory();
   ASSERT_TRUE(dir);
   EXPECT_EQ(dir->copy, 0);
   EXPECT_EQ(dir->sequence, 3u);
-  EXPECT_EQ(dir->Find(10)->offset, 0x8000u);
+  EXPECT_EQ(dir->Find(10)->offset, 0xA000u);
   EXPECT_EQ(dir->Find(10)->length, 9000u);
   StoreImage(7, std::vector<std::uint8_t>(300, 0x07));
   dir = Directory();
   ASSERT_TRUE(dir);
   EXPECT_EQ(dir->sequence, 4u);
   ASSERT_EQ(dir->entries.size(), 3u);
-  EXPECT_EQ(dir->Find(7)->offset, 0xB000u);
+  EXPECT_EQ(dir->Find(7)->offset, 0x4000u);
   EXPECT_EQ(dir->Find(5)->offset, 0x6000u) << "untouched";
-  StoreImage(10, cfg);  // back in its old place
+  StoreImage(10, cfg);
   EXPECT_EQ(Directory()->Find(10)->offset, 0x8000u);
 
   // Data without a header is kept in the session only.

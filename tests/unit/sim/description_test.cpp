@@ -79,6 +79,12 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
        "adapters[0].current.transceivers[0].answers[2]"},
       {Faults(R"([{"on": "vmnic0", "errno": "EIO", "when": 1}])"), "faults[0].when: unknown key"},
       {Files(R"([{"path": "/proc/mounts", "text": "", "owner": 0}])"), "host_files[0].owner: unknown key"},
+      {Host(Adapter(), R"(, "cut_short": {"write": "image", "nth": 1, "at": 2})"), "cut_short.at: unknown key"},
+      {Host(Adapter(), R"(, "cut_short": {"write": "flash", "nth": 1})"),
+       "cut_short.write: \"flash\" is not \"replace\", \"image\" or \"state\""},
+      {Host(Adapter(), R"(, "cut_short": {"write": "state", "nth": 0})"), "cut_short.nth: counts from 1"},
+      {Host(Adapter(), R"(, "cut_short": {"write": "state"})"), "cut_short.nth"},
+      {Host(Adapter(), R"(, "cut_short": {"nth": 2})"), "cut_short.nth: is given without \"write\""},
       // Types and ranges.
       {Host(Adapter("", R"(, "mtu": "big")")),
        "host.json: adapters[0].ports[0].functions[0].mtu: expected a number, got the text \"big\""},

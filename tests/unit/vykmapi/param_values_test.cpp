@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "param_host.h"
@@ -13,6 +14,7 @@
 #include "vykmapi/ethtool_access.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/param_values.h"
+#include "vykmapi/persistent_files.h"
 
 namespace skelder::testing {
 namespace {
@@ -69,8 +71,11 @@ TEST_F(ParamValuesTest, ReadersGiveTheDevicesValuesAndRecordThem) {
     const bool read = r.value[0] != '<';
     EXPECT_EQ(Recorded(r.interface, r.key), read && r.value[0] != '\0' ? r.value : "<absent>");
   }
-  // Reading again leaves one line per key.
+  // Reading again leaves one line per key; the values read reach the file once, when the
+  // library ends.
   EXPECT_EQ(Current("vmnic0", "FlowControl"), "0");
+  EXPECT_FALSE(std::filesystem::exists(AdvFile("vmnic0")));
+  ASSERT_EQ(SaveAdvParamFiles(), 0);
   const std::string file = ReadFile(AdvFile("vmnic0"));
   EXPECT_EQ(file.find("FlowControl="), file.rfind("FlowControl="));
   EXPECT_EQ(file.substr(0, 29), "FlowControl=0\nSpeedDuplex=12\n");

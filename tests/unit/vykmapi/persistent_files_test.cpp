@@ -43,6 +43,11 @@ class PersistentFilesTest : public ::testing::Test {
   std::string Folder() const { return root_ + kLibraryFolder + "/000E1EA00004"; }
   std::string AdvFile() const { return Folder() + "/advParam"; }
   std::string DcbxFile() const { return Folder() + "/dcbxParam"; }
+  // Records a key and saves the file, as a setter does.
+  int Record(const char* key, const char* value) {
+    const int rc = SetAdvKeyInPersistentFile(&rec_, key, value);
+    return rc != 0 ? rc : SaveAdvParamFile(&rec_);
+  }
   std::string Read(const char* key) {
     char value[kAdvValueSize] = "untouched";
     int rc = ReadAdvKeyInPersistentFile(&rec_, key, value);
@@ -59,7 +64,7 @@ class PersistentFilesTest : public ::testing::Test {
 };
 
 TEST_F(PersistentFilesTest, TheFirstWriteMakesTheFoldersForTheOwnerAndOneLine) {
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "9000"), 0);
+  ASSERT_EQ(Record("JumboPacket", "9000"), 0);
   EXPECT_EQ(ReadFile(AdvFile()), "JumboPacket=9000\n");
   EXPECT_EQ(Mode(root_ + kMakerFolder), 0700u);
   EXPECT_EQ(Mode(root_ + kLibraryFolder), 0700u);
@@ -83,7 +88,7 @@ TEST_F(PersistentFilesTest, OnlyTheKeysLineChangesAndNewKeysAreAppended) {
       {"RoCECurrMTU", "", "FlowControl=7\nRoCECurrMTU=\nRoCE=0\nrocecurrmtu=5\n"},
   };
   for (const Step& s : steps) {
-    ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, s.key, s.value), 0) << s.key;
+    ASSERT_EQ(Record(s.key, s.value), 0) << s.key;
     EXPECT_EQ(ReadFile(AdvFile()), s.file) << s.key << "=" << s.value;
   }
   EXPECT_EQ(Read("RoCE"), "0");
@@ -92,18 +97,46 @@ TEST_F(PersistentFilesTest, OnlyTheKeysLineChangesAndNewKeysAreAppended) {
   EXPECT_EQ(Read("FlowControl"), "7");
 }
 
+// Keys recorded one by one reach the file together at the save, in one replacement, over what
+// the file holds by then; a save without a change writes nothing.
+TEST_F(PersistentFilesTest, RecordedKeysReachTheFileInOneReplacementAtTheSave) {
+  ASSERT_EQ(Record("FlowControl", "0"), 0);
+  static int renames = 0;
+  renames = 0;
+  platform::SetRenameForTesting([](int from_folder, const char* from, int to_folder, const char* to) {
+    ++renames;
+    return ::renameat(from_folder, from, to_folder, to);
+  });
+  for (const char* key : {"SpeedDuplex", "JumboPacket", "FlowControl"}) {
+    ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, key, "6"), 0) << key;
+  }
+  EXPECT_EQ(ReadFile(AdvFile()), "FlowControl=0\n");
+  EXPECT_EQ(Read("JumboPacket"), "6");
+  // Another process writes meanwhile.
+  WriteFile(AdvFile(), "FlowControl=0\nRoCE=1\n");
+  ::chmod(AdvFile().c_str(), 0600);
+  EXPECT_EQ(SaveAdvParamFile(&rec_), 0);
+  EXPECT_EQ(renames, 1);
+  EXPECT_EQ(ReadFile(AdvFile()), "FlowControl=6\nRoCE=1\nSpeedDuplex=6\nJumboPacket=6\n");
+  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "RoCE", "1"), 0);
+  EXPECT_EQ(SaveAdvParamFiles(), 0);
+  EXPECT_EQ(SaveAdvParamFile(&rec_), 0);
+  platform::SetRenameForTesting(nullptr);
+  EXPECT_EQ(renames, 1);
+}
+
 TEST_F(PersistentFilesTest, ForeignTextAroundTheLinesIsKept) {
   WriteFile(AdvFile(), "# hand edited\r\nSpeedDuplex=6\r\nnoequals\nTcpSegOffload=1");
   ::chmod(AdvFile().c_str(), 0600);
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "TcpSegOffload", "0"), 0);
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "ChecksumOffload", "3"), 0);
+  ASSERT_EQ(Record("TcpSegOffload", "0"), 0);
+  ASSERT_EQ(Record("ChecksumOffload", "3"), 0);
   EXPECT_EQ(ReadFile(AdvFile()), "# hand edited\r\nSpeedDuplex=6\r\nnoequals\nTcpSegOffload=0\nChecksumOffload=3\n");
   EXPECT_EQ(Read("noequals"), "<1>");
 }
 
 TEST_F(PersistentFilesTest, AValueLongerThanTheReadersBufferIsCut) {
   const std::string long_value(100, '7');
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "ReceiveBuffer", long_value.c_str()), 0);
+  ASSERT_EQ(Record("ReceiveBuffer", long_value.c_str()), 0);
   EXPECT_EQ(Read("ReceiveBuffer"), std::string(63, '7'));
   char small[4];
   ASSERT_EQ(ReadAdvKeyInPersistentFile(&rec_, "ReceiveBuffer", small, sizeof small), 0);
@@ -119,19 +152,19 @@ TEST_F(PersistentFilesTest, NothingStoredReadsAsAbsent) {
 }
 
 TEST_F(PersistentFilesTest, UnsafeValuesAndOverlongLinesAreRefusedWithTheFileUnchanged) {
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "JumboPacket", "1500"), 0);
+  ASSERT_EQ(Record("JumboPacket", "1500"), 0);
   const std::string overlong(300, '1');
   for (const char* value : {"1\nSpeedDuplex=12", "1\r", "a=b", overlong.c_str()}) {
-    EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "JumboPacket", value), -1) << value;
+    EXPECT_EQ(Record("JumboPacket", value), -1) << value;
   }
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "Jumbo=Packet", "1"), -1);
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "", "1"), -1);
+  EXPECT_EQ(Record("Jumbo=Packet", "1"), -1);
+  EXPECT_EQ(Record("", "1"), -1);
   EXPECT_EQ(ReadFile(AdvFile()), "JumboPacket=1500\n");
 }
 
 TEST_F(PersistentFilesTest, AFailedWriteLeavesTheOldFile) {
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), 0);
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "SpeedDuplex", "6"), 0);
+  ASSERT_EQ(Record("FlowControl", "0"), 0);
+  ASSERT_EQ(Record("SpeedDuplex", "6"), 0);
   // Files may grow to 8 bytes only: the new text cannot be written.
   struct sigaction ignore {}, old {};
   ignore.sa_handler = SIG_IGN;
@@ -141,7 +174,7 @@ TEST_F(PersistentFilesTest, AFailedWriteLeavesTheOldFile) {
   rlimit small = saved;
   small.rlim_cur = 8;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const int rc = SetAdvKeyInPersistentFile(&rec_, "FlowControl", "4");
+  const int rc = Record("FlowControl", "4");
   ::setrlimit(RLIMIT_FSIZE, &saved);
   ::sigaction(SIGXFSZ, &old, nullptr);
   EXPECT_EQ(rc, -1);
@@ -178,7 +211,7 @@ TEST_F(PersistentFilesTest, PlantedFoldersAndFilesAreNotUsed) {
     if (std::string(c.name) == "adapter folder of another user" && ::geteuid() != 0) continue;
     UseRoot();
     c.plant(root_, target);
-    EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), -1);
+    EXPECT_EQ(Record("FlowControl", "0"), -1);
     EXPECT_EQ(Read("FlowControl"), "<1>");
     DCBX_CFG_PARAMS cfg{};
     EXPECT_EQ(SetDcbxCfgInfoToPersistentFile(&rec_, &cfg), -1);
@@ -226,7 +259,7 @@ TEST_F(PersistentFilesTest, FoldersOthersMayWriteAreNotUsedAtAnyLevel) {
 // folder moved away and replaced by a link while a change is made does not lead the change
 // through the link.
 TEST_F(PersistentFilesTest, AFolderSwappedAfterItsCheckIsNotFollowed) {
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), 0);
+  ASSERT_EQ(Record("FlowControl", "0"), 0);
   static std::string folder, moved, away;
   folder = Folder();
   moved = root_ + "/moved";
@@ -238,23 +271,23 @@ TEST_F(PersistentFilesTest, AFolderSwappedAfterItsCheckIsNotFollowed) {
         if (::rename(folder.c_str(), moved.c_str()) != 0 || ::symlink(away.c_str(), folder.c_str()) != 0) return -1;
         return ::renameat(from_folder, from, to_folder, to);
       });
-  const int rc = SetAdvKeyInPersistentFile(&rec_, "FlowControl", "7");
+  const int rc = Record("FlowControl", "7");
   platform::SetRenameForTesting(previous);
   EXPECT_EQ(rc, 0);
   EXPECT_EQ(ReadFile(moved + "/advParam"), "FlowControl=7\n");
   EXPECT_TRUE(std::filesystem::is_empty(away));
   // The next change checks the path again and refuses the link.
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "8"), -1);
+  EXPECT_EQ(Record("FlowControl", "8"), -1);
   EXPECT_TRUE(std::filesystem::is_empty(away));
 }
 
 TEST_F(PersistentFilesTest, APlantedFileOrLinkIsNeitherReadNorWritten) {
-  ASSERT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), 0);
+  ASSERT_EQ(Record("FlowControl", "0"), 0);
   const std::string victim = root_ + "/victim";
   WriteFile(victim, "FlowControl=5\n");
   ::unlink(AdvFile().c_str());
   ASSERT_EQ(::symlink(victim.c_str(), AdvFile().c_str()), 0);
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "1"), -1);
+  EXPECT_EQ(Record("FlowControl", "1"), -1);
   EXPECT_EQ(Read("FlowControl"), "<1>");
   EXPECT_EQ(ReadFile(victim), "FlowControl=5\n");
 
@@ -262,14 +295,14 @@ TEST_F(PersistentFilesTest, APlantedFileOrLinkIsNeitherReadNorWritten) {
   WriteFile(AdvFile(), "FlowControl=5\n");
   ::chmod(AdvFile().c_str(), 0666);
   EXPECT_EQ(Read("FlowControl"), "<1>");
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "1"), -1);
+  EXPECT_EQ(Record("FlowControl", "1"), -1);
 }
 
 TEST_F(PersistentFilesTest, ARecordWithoutMacTextHasNoFolder) {
   rec_.info.current_mac_addr[0] = '\0';
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), -1);
+  EXPECT_EQ(Record("FlowControl", "0"), -1);
   std::snprintf(rec_.info.current_mac_addr, sizeof rec_.info.current_mac_addr, "..");
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), -1);
+  EXPECT_EQ(Record("FlowControl", "0"), -1);
   EXPECT_FALSE(std::filesystem::exists(root_ + kLibraryFolder));
 }
 
