@@ -30,7 +30,10 @@ class PersistentFilesTest : public ::testing::Test {
     std::snprintf(rec_.service_name, sizeof rec_.service_name, "vmnic3");
     std::snprintf(rec_.info.current_mac_addr, sizeof rec_.info.current_mac_addr, "000E1EA00004");
   }
-  void TearDown() override { platform::SetHostRoot(""); }
+  void TearDown() override {
+    SaveAdvParamFiles();
+    platform::SetHostRoot("");
+  }
 
   // A fresh host root with its /var/tmp.
   void UseRoot() {
@@ -251,7 +254,7 @@ TEST_F(PersistentFilesTest, FoldersOthersMayWriteAreNotUsedAtAnyLevel) {
   UseRoot();
   ASSERT_EQ(::mkdir((root_ + kMakerFolder).c_str(), 0700), 0);
   ASSERT_EQ(::chmod((root_ + kMakerFolder).c_str(), 01777), 0);
-  EXPECT_EQ(SetAdvKeyInPersistentFile(&rec_, "FlowControl", "0"), 0);
+  EXPECT_EQ(Record("FlowControl", "0"), 0);
   EXPECT_EQ(Read("FlowControl"), "0");
 }
 
