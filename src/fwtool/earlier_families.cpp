@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fwtool/fw_upg_wf2.h"
+#include "fwtool/nvm/image_manager.h"
 #include "fwtool/nvm/legacy_nvm.h"
 #include "fwtool/nvm/upg_printf.h"
 #include "fwtool/nvm/vpd_fields.h"
@@ -37,12 +38,16 @@ constexpr GigabitImage kGigabitImages[] = {
     {"-ipmi", kwad::kIpmiServ},  {"-l2t", kwad::kL2Rxp},
 };
 
-// A private file in the host's temporary folder, removed when this goes.
+// Where the components of a bundle are unpacked, one private file each.
+constexpr const char* kComponentFiles = "/tmp/skelder-yzb-XXXXXX";
+
+// A private file in the host's temporary folder, removed when this goes (and, should the
+// process be killed first, by the next bundle's run: the file is held while it is used).
 class PrivateFile {
  public:
   PrivateFile() {
-    std::string pattern = platform::HostPath("/tmp/skelder-yzb-XXXXXX");
-    fd_ = ::mkstemp(pattern.data());
+    std::string pattern = platform::HostPath(kComponentFiles);
+    fd_ = platform::CreateHeldTemporary(&pattern);
     if (fd_ >= 0) path_ = pattern;
   }
   ~PrivateFile() {
@@ -96,7 +101,10 @@ std::uint32_t UpgradeBundle(ToolCall& call, const std::string& path, bool no_res
     return status;
   }
   const bool reset_before = g_bResetRequested;
+  platform::RemoveAbandonedTemporaries(platform::HostPath(kComponentFiles));
   std::uint32_t result = kToolOk;
+  // The 10G images of the bundle change the NVRAM together.
+  nvm::ImageBatch images;
   for (const auto& [key, component] : package.MatchedComponents()) {
     const nvm::YzbComponentTagInfo tag = nvm::FindComponentTagInfo(component->GetTag());
     if (tag.command[0] == '\0') continue;
@@ -109,6 +117,9 @@ std::uint32_t UpgradeBundle(ToolCall& call, const std::string& path, bool no_res
     nvm::UpgPrintf("Programming the %s component of the bundle.\n", tag.image_name);
     result = RunComponentCommand(call, tag.command, file.path());
     if (!ToolSucceeded(result)) break;
+  }
+  if (ToolSucceeded(result)) {
+    if (const std::uint32_t s = images.Commit(); s != kToolOk) result = s;
   }
   g_bResetRequested = no_reset ? reset_before : true;
   return result;

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -83,15 +86,31 @@ std::uint32_t VykmapiGetOEMRequestedInfo(std::uint32_t handle, const char* path)
     }
   }
   MapiDebugPrint(kLogInfo, "Nuxx func  count %u %s\n", count, copy.service_name);
-  // Emptied in place, or made for this user alone; never opened through a link.
-  int fd = skelder::platform::OpenOrCreateTrustedFile(skelder::platform::HostPath(path), O_WRONLY | O_TRUNC);
-  std::FILE* file = fd >= 0 ? ::fdopen(fd, "w") : nullptr;
-  if (file == nullptr) {
-    if (fd >= 0) ::close(fd);
+  // The report is made in memory; it replaces the file (an earlier report of this user, or none;
+  // never anything reached through a link) only when it is complete.
+  const std::string file = skelder::platform::HostPath(path);
+  if (const int fd = skelder::platform::OpenTrustedFile(file, O_RDONLY); fd >= 0) {
+    ::close(fd);
+  } else if (errno != ENOENT) {
     MapiDebugPrint(kLogError, "VykmapiGetOEMRequestedInfo() cannot open the report file\r\n");
     return VYKMAPI_FILE_OPEN_FAILED;
   }
-  create_json_response(file, count, copy.service_name);
-  std::fclose(file);
+  char* text = nullptr;
+  std::size_t size = 0;
+  std::FILE* memory = ::open_memstream(&text, &size);
+  if (memory == nullptr) return VYKMAPI_MEMALLOC;
+  const std::uint32_t status = create_json_response(memory, count, copy.service_name);
+  const bool closed = std::fclose(memory) == 0;
+  const std::string report = text != nullptr ? std::string(text, size) : std::string();
+  std::free(text);
+  if (status != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "VykmapiGetOEMRequestedInfo() create_json_response() failed %u\r\n", status);
+    return status;
+  }
+  if (!closed) return VYKMAPI_MEMALLOC;
+  if (!skelder::platform::ReplaceTrustedFile(file, report)) {
+    MapiDebugPrint(kLogError, "VykmapiGetOEMRequestedInfo() cannot write the report file\r\n");
+    return VYKMAPI_FILE_OPEN_FAILED;
+  }
   return VYKMAPI_OK;
 }

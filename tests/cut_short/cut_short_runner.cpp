@@ -9,7 +9,7 @@
 //     the clean runs leave it, without any temporary.
 //
 //   cut_short_runner --table FILE --name NAME --skelder PROGRAM --simhost PROGRAM
-//                    --source DIR --scratch DIR
+//                    --probe PROGRAM --source DIR --scratch DIR
 //
 // The old and new contents come from clean runs on copies of the same prepared host: "old" is
 // the host before the command, "new" after it; for the repeat, the host after read-then-command
@@ -127,7 +127,6 @@ Row ReadRow(const std::string& table, const std::string& name) {
     if (command.size() != 1) throw std::runtime_error("row " + name + " needs one command");
     row.command = command[0];
     row.read = SplitCommands(cells[4]);
-    if (row.read.empty()) throw std::runtime_error("row " + name + " needs a read");
     if (cells[5] != "-") row.cuts = std::stoul(cells[5]);
     if (row.cuts == 0) throw std::runtime_error("row " + name + ": cuts counts from 1");
     found = std::move(row);
@@ -141,6 +140,7 @@ Row ReadRow(const std::string& table, const std::string& name) {
 struct Tools {
   std::string skelder;
   std::string simhost;
+  std::string probe;  // cut_short_probe: the library's changing entries no command calls
 };
 
 // What a run answered: its standard output and how it ended.
@@ -196,6 +196,12 @@ Answer Run(const std::string& program, const Words& words, const fs::path& root,
   a.end = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
                               : "exit " + std::to_string(WEXITSTATUS(status));
   return a;
+}
+
+// A command of the table: skelder's words, or "probe" and the probe's words.
+Answer RunCommand(const Tools& tools, const Words& words, const fs::path& root, const fs::path& scratch) {
+  if (!words.empty() && words[0] == "probe") return Run(tools.probe, Words(words.begin() + 1, words.end()), root, scratch);
+  return Run(tools.skelder, words, root, scratch);
 }
 
 std::string Joined(const Words& words) {
@@ -360,7 +366,7 @@ void CheckAnswer(Report& report, const std::string& where, const Answer& got, co
 std::vector<Answer> RunAll(const Tools& tools, const std::vector<Words>& commands, const fs::path& root,
                            const fs::path& scratch) {
   std::vector<Answer> answers;
-  for (const Words& w : commands) answers.push_back(Run(tools.skelder, w, root, scratch));
+  for (const Words& w : commands) answers.push_back(RunCommand(tools, w, root, scratch));
   return answers;
 }
 
@@ -389,7 +395,7 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   const Answer built = Run(tools.simhost, {"build", base.string()}, work, work);
   if (built.end != "exit 0") throw std::runtime_error("skelder-simhost build failed: " + built.out);
   for (const Words& w : row.setup) {
-    const Answer a = Run(tools.skelder, w, base, work);
+    const Answer a = RunCommand(tools, w, base, work);
     if (a.end.rfind("exit", 0) != 0) throw std::runtime_error("the setup " + Joined(w) + " ended by " + a.end);
   }
   const Host host(base);
@@ -399,7 +405,7 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   const fs::path clean = work / "clean";
   const nlohmann::json listing = {{"list", true}};
   host.CopyTo(clean, &listing);
-  const Answer first = Run(tools.skelder, row.command, clean, work);
+  const Answer first = RunCommand(tools, row.command, clean, work);
   host.RestoreDescription(clean);
   std::map<std::string, std::uint32_t> writes;
   {
@@ -408,14 +414,14 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   }
   const Snapshot new_files = host.Take(clean);
   const std::vector<Answer> read_new = RunAll(tools, row.read, clean, work);
-  const Answer again_on_new = Run(tools.skelder, row.command, clean, work);
+  const Answer again_on_new = RunCommand(tools, row.command, clean, work);
   const Snapshot twice_files = host.Take(clean);
 
   // The host after read-then-command.
   const fs::path late = work / "late";
   host.CopyTo(late);
   const std::vector<Answer> read_old = RunAll(tools, row.read, late, work);
-  const Answer again_on_old = Run(tools.skelder, row.command, late, work);
+  const Answer again_on_old = RunCommand(tools, row.command, late, work);
   const Snapshot late_files = host.Take(late);
   fs::remove_all(late);
 
@@ -425,7 +431,8 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
 
   Report report;
   if (first.end.rfind("exit", 0) != 0) report.Fail("the clean run", "ended by " + first.end);
-  if (writes.empty()) report.Fail("the clean run", "made no lasting write: nothing to cut");
+  // A command that makes no lasting write (a refusal) must leave every file as it was.
+  if (writes.empty()) CheckFiles(report, "the clean run, which made no lasting write", new_files, {&old_files}, false);
   for (const auto& [path, _] : new_files) {
     if (old_files.count(path) == 0 && LooksTemporary(path)) report.Fail("the clean run", "left the temporary " + path);
   }
@@ -435,7 +442,7 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
       const std::string where = kind + " write " + std::to_string(n) + " of " + std::to_string(count);
       const nlohmann::json fault = {{"write", kind}, {"nth", n}};
       host.CopyTo(cut, &fault);
-      const Answer a = Run(tools.skelder, row.command, cut, work);
+      const Answer a = RunCommand(tools, row.command, cut, work);
       host.RestoreDescription(cut);
       if (a.end != "signal " + std::to_string(SIGKILL)) {
         report.Fail(where, "the command was not cut short: it ended by " + a.end);
@@ -446,7 +453,7 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
       for (std::size_t i = 0; i < reads.size(); ++i) {
         CheckAnswer(report, where + ", the read " + Joined(row.read[i]), reads[i], {&read_old[i], &read_new[i]});
       }
-      const Answer repeat = Run(tools.skelder, row.command, cut, work);
+      const Answer repeat = RunCommand(tools, row.command, cut, work);
       CheckAnswer(report, where + ", the repeated command", repeat, {&again_on_old, &again_on_new});
       CheckFiles(report, where + ", after the repeat", host.Take(cut), {&late_files, &twice_files}, false);
       std::cout << "  cut at " << where << ": checked\n";
@@ -466,7 +473,7 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
 int main(int argc, char** argv) {
   std::map<std::string, std::string> args;
   for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
-  for (const char* need : {"--table", "--name", "--skelder", "--simhost", "--source", "--scratch"}) {
+  for (const char* need : {"--table", "--name", "--skelder", "--simhost", "--probe", "--source", "--scratch"}) {
     if (args.count(need) == 0) {
       std::cerr << "cut_short_runner: " << need << " is missing\n";
       return 2;
@@ -474,7 +481,7 @@ int main(int argc, char** argv) {
   }
   try {
     const Row row = ReadRow(args["--table"], args["--name"]);
-    return RunRow(row, {args["--skelder"], args["--simhost"]}, args["--source"], args["--scratch"]);
+    return RunRow(row, {args["--skelder"], args["--simhost"], args["--probe"]}, args["--source"], args["--scratch"]);
   } catch (const std::exception& e) {
     std::cerr << "FAIL " << args["--name"] << ": " << e.what() << "\n";
     return 1;

@@ -55,6 +55,31 @@ std::uint32_t Program(const std::vector<std::uint8_t>& stored, std::uint32_t off
   return kToolOk;
 }
 
+// The batch of a bundle: the directories as they will be written, those in use, and the regions
+// of the images programmed so far.
+struct Batch {
+  bool read = false;  // `staged` and `in_use` hold the directories
+  TenGigDirectories staged;
+  TenGigDirectories in_use;
+  bool extended_changed = false;
+  std::vector<NvramRegion> programmed;
+};
+Batch* g_batch = nullptr;
+
+// Every image and block the directories in use list, and what the batch programmed: room that a
+// batched image may not take.
+std::vector<NvramRegion> BatchRegions(const Batch& b) {
+  std::vector<NvramRegion> regions = b.programmed;
+  const TenGigDirectories& d = b.in_use;
+  for (const DirectoryEntry& e : d.primary) {
+    if (!e.empty()) regions.push_back({e.start, e.length()});
+  }
+  for (std::size_t i = 0; d.has_extended && i < d.extended_count; ++i) {
+    if (!d.extended[i].empty()) regions.push_back({d.extended[i].start, d.extended[i].length()});
+  }
+  return regions;
+}
+
 // A free primary slot (0 to 14; entry 15 is kept for the extended directory).
 bool FreePrimarySlot(const TenGigDirectories& d, std::size_t* slot) {
   for (std::size_t i = 0; i < tzra::kExtendedSlot; ++i) {
@@ -69,6 +94,7 @@ bool FreePrimarySlot(const TenGigDirectories& d, std::size_t* slot) {
 // Enters the programmed image into the directories: its slot in the primary directory, or the
 // extended directory (made when there is none: its block goes to free room first, then primary
 // entry 15 points at it).
+// In a batch the entry changes only in the staged directories.
 std::uint32_t SwitchEntry(TenGigDirectories& d, const EntryPlace* existing, const DirectoryEntry& entry,
                           bool extended) {
   if (!extended) {
@@ -79,6 +105,7 @@ std::uint32_t SwitchEntry(TenGigDirectories& d, const EntryPlace* existing, cons
       return kToolDirectoryFull;  // checked before anything was written
     }
     d.primary[slot] = entry;
+    if (g_batch != nullptr) return kToolOk;
     return WritePrimaryDirectory(d) == kToolOk ? kToolOk : kToolDirectoryUpdateError;
   }
   if (existing != nullptr) {
@@ -88,6 +115,10 @@ std::uint32_t SwitchEntry(TenGigDirectories& d, const EntryPlace* existing, cons
   } else {
     d.extended[d.extended_count++] = entry;
     d.extended_total += entry.length();
+  }
+  if (g_batch != nullptr) {
+    g_batch->extended_changed = true;
+    return kToolOk;
   }
   if (d.has_extended) {
     return WriteExtendedDirectory(d, d.primary[tzra::kExtendedSlot].start) == kToolOk ? kToolOk
@@ -118,8 +149,15 @@ std::uint32_t UpgradeImage(std::span<const std::uint8_t> image, int index, bool 
     UpgPrintf("The %s image of %zu bytes is too large.\n", row->name, image.size());
     return kToolFileTooBig;
   }
-  TenGigDirectories d;
-  if (std::uint32_t s = ReadTenGigDirectories(&d)) return s;
+  TenGigDirectories read;
+  if (g_batch == nullptr || !g_batch->read) {
+    if (std::uint32_t s = ReadTenGigDirectories(&read)) return s;
+    if (g_batch != nullptr) {
+      g_batch->staged = g_batch->in_use = read;
+      g_batch->read = true;
+    }
+  }
+  TenGigDirectories& d = g_batch != nullptr ? g_batch->staged : read;
   const bool extended = InExtendedDirectory(row->type);
   EntryPlace place;
   const bool exists = d.Find(row->type, &place) && place.extended == extended;
@@ -159,12 +197,39 @@ std::uint32_t UpgradeImage(std::span<const std::uint8_t> image, int index, bool 
   if (query_only) return kToolOk;
 
   std::uint32_t offset = 0;
-  if (std::uint32_t s = FindRoom(d, ChipId(), static_cast<std::uint32_t>(stored.size()), &offset)) return s;
+  const std::vector<NvramRegion> also_used = g_batch != nullptr ? BatchRegions(*g_batch) : std::vector<NvramRegion>{};
+  if (std::uint32_t s = FindRoom(d, ChipId(), static_cast<std::uint32_t>(stored.size()), &offset, also_used)) return s;
   if (std::uint32_t s = Program(stored, offset)) return s;
+  if (g_batch != nullptr) g_batch->programmed.push_back({offset, static_cast<std::uint32_t>(stored.size())});
   const std::uint32_t sram = exists ? d.At(place).sram : tzra::SramStart(row->processor);
   const DirectoryEntry entry{sram, tzra::Attribute(row->type, static_cast<std::uint32_t>(stored.size()), row->processor),
                              offset};
   return SwitchEntry(d, exists ? &place : nullptr, entry, extended);
+}
+
+ImageBatch::ImageBatch() { g_batch = new Batch; }
+
+ImageBatch::~ImageBatch() {
+  delete g_batch;
+  g_batch = nullptr;
+}
+
+std::uint32_t ImageBatch::Commit() {
+  Batch& b = *g_batch;
+  if (b.programmed.empty()) return kToolOk;
+  TenGigDirectories& d = b.staged;
+  if (b.extended_changed) {
+    // The changed extended directory goes to room of its own; primary entry 15 takes it with
+    // the other entries in the one write below.
+    std::uint32_t block = 0;
+    if (std::uint32_t s = FindRoom(d, ChipId(), kExtendedBlock, &block, BatchRegions(b))) return s;
+    if (WriteExtendedDirectory(d, block) != kToolOk) return kToolDirectoryUpdateError;
+    d.primary[tzra::kExtendedSlot] = {0, tzra::kExtendedAttribute, block};
+    d.has_extended = true;
+  }
+  if (WritePrimaryDirectory(d) != kToolOk) return kToolDirectoryUpdateError;
+  b = Batch{};
+  return kToolOk;
 }
 
 std::uint32_t ReadStoredImage(std::uint32_t type, std::vector<std::uint8_t>* stored) {

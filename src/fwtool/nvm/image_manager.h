@@ -24,6 +24,24 @@ namespace skelder::fwtool::nvm {
 std::uint32_t UpgradeImage(std::span<const std::uint8_t> image, int index, bool compare_versions, bool quiet,
                            bool query_only);
 
+// While alive, the images UpgradeImage programs form one change (a bundle's): each goes to room
+// that neither the images in use nor those programmed before it cover, and the directories take
+// them all in one write at Commit, so that a cut or a failure at any point leaves the NVRAM's
+// images all old or all new. Without Commit (a failed bundle) no directory changes. Batches do
+// not nest.
+class ImageBatch {
+ public:
+  ImageBatch();
+  ~ImageBatch();
+  ImageBatch(const ImageBatch&) = delete;
+  ImageBatch& operator=(const ImageBatch&) = delete;
+
+  // Writes the directories of every image programmed in the batch: an extended directory that
+  // changed to free room, then the primary directory in one write. A tool status: 0 (also when
+  // nothing was programmed); 27 no room for the extended directory; 31 a write failed.
+  std::uint32_t Commit();
+};
+
 // Reads the stored image of a type with its trailing CRC word, in NVRAM order. A tool status:
 // 0; 30 not in the NVRAM; 4 unreadable; or the status of reading the directories.
 std::uint32_t ReadStoredImage(std::uint32_t type, std::vector<std::uint8_t>* stored);

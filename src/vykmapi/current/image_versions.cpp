@@ -251,7 +251,9 @@ std::uint32_t UpdateEFIVersion(AdapterRecord* rec, std::uint32_t version) {
     std::uint32_t type;
     const char* option;
   };
-  constexpr Target kTargets[] = {{kNvmCfg1Type, "-cfg"}, {kDefaultCfgType, "-def_cfg"}};
+  // The default configuration first: the readers take the version from NVM_CFG1 alone, so a
+  // store cut short between the two leaves the version as it was to them.
+  constexpr Target kTargets[] = {{kDefaultCfgType, "-def_cfg"}, {kNvmCfg1Type, "-cfg"}};
   std::unique_ptr<std::uint8_t[]> cfg(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
   if (!cfg) return VYKMAPI_MEMALLOC;
   for (const Target& t : kTargets) {

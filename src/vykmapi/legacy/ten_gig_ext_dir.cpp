@@ -104,17 +104,6 @@ std::uint32_t WriteExtended(AdapterRecord* rec, std::uint32_t address, const std
   return BTzraWriteEeprom(rec, address, block, sizeof block);
 }
 
-std::uint32_t CreateExtended(AdapterRecord* rec, std::uint8_t* ext) {
-  std::uint32_t address = 0;
-  if (std::uint32_t s = common_nvm_find_room(rec, tzra::kExtendedType, tzra::kExtendedBytes, ext, &address);
-      s != VYKMAPI_OK) {
-    return Log("common_nvm_find_room() failed", s);
-  }
-  std::memset(ext, 0, tzra::kExtendedBytes);
-  if (std::uint32_t s = WriteExtended(rec, address, ext); s != VYKMAPI_OK) return s;
-  return WriteTzraExtendedEntry(rec, address);
-}
-
 }  // namespace
 
 void CopyImageRegion(const std::uint32_t desc[3], const std::uint8_t* src, std::uint8_t* dst, std::uint32_t base) {
@@ -140,8 +129,10 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
   std::uint8_t ext[tzra::kExtendedBytes] = {};
   std::uint32_t ext_address = 0, ext_length = 0;
   std::uint32_t s = GetTzraCfgOffsetLen(rec, tzra::kExtendedType, &ext_address, &ext_length);
-  if (s == VYKMAPI_NOT_FOUND) {
-    if ((s = CreateExtended(rec, ext)) != VYKMAPI_OK) return s;
+  // Without an extended directory a new one (with no images yet) is made with the image below.
+  const bool has_extended = s != VYKMAPI_NOT_FOUND;
+  if (!has_extended) {
+    s = VYKMAPI_OK;
   } else if (s != VYKMAPI_OK) {
     return Log("GetTzraCfgOffsetLen() failed", s);
   } else {
@@ -192,9 +183,22 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
                    row->name, text);
   }
 
-  std::uint32_t address = 0;
-  if ((s = common_nvm_find_room(rec, kVpdType, p.size, ext, &address)) != VYKMAPI_OK) {
-    return Log("common_nvm_find_room() failed", s);
+  // The new image goes to free room: the old one stays in use until the directory takes the new
+  // one in a single write (of the extended directory, or of primary entry 15 when the extended
+  // directory is new, its block then lying right before the image).
+  const std::uint32_t rounded = (p.size + 3) & ~3u;
+  std::uint32_t address = 0, block = 0;
+  if (has_extended) {
+    if ((s = common_nvm_find_room(rec, kVpdType, p.size, ext, &address)) != VYKMAPI_OK) {
+      return Log("common_nvm_find_room() failed", s);
+    }
+  } else {
+    std::uint8_t scratch[tzra::kExtendedBytes];
+    if ((s = common_nvm_find_room(rec, tzra::kExtendedType, tzra::kExtendedBytes + 4 + rounded, scratch, &block)) !=
+        VYKMAPI_OK) {
+      return Log("common_nvm_find_room() failed", s);
+    }
+    address = block + tzra::kExtendedBytes + 4;
   }
   if ((s = BTzraWriteEeprom(rec, address, p.bytes(), p.size)) != VYKMAPI_OK) return Log("BTzraWriteEeprom()", s);
 
@@ -206,7 +210,6 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
                    "common_nvm_nvm_update_extended_dir_image() Can't update extended dir. Number of images < 1\r\n");
     return Log("common_nvm_nvm_update_extended_dir_image()", VYKMAPI_INVALID_PARAMETER);
   }
-  const std::uint32_t rounded = (p.size + 3) & ~3u;
   tzra::PutBe32(ext, count);
   tzra::PutBe32(ext + 4, tzra::Be32(ext + 4) + rounded - old.Length());
   const std::uint32_t k = slot >= 0 ? static_cast<std::uint32_t>(slot) : count - 1;
@@ -214,20 +217,20 @@ std::uint32_t common_nvm_prog_image_in_extended_dir(AdapterRecord* rec, const st
                {p.sram, kVpdType | ((row->processor << 24) & tzra::kProcessorMask) | (rounded & tzra::kLengthMask),
                 (address + 3) & ~3u});
 
+  if (!has_extended) {
+    if ((s = WriteExtended(rec, block, ext)) != VYKMAPI_OK) return Log("common_nvm_nvm_update_extended_dir_image()", s);
+    if ((s = WriteTzraExtendedEntry(rec, block)) != VYKMAPI_OK) {
+      return Log("common_nvm_nvm_update_extended_dir_image()", s);
+    }
+    return VYKMAPI_OK;
+  }
+  // Where the extended directory lies now (the room search may have moved it).
   std::uint8_t entry15[12];
   const std::uint32_t at15 = tzra::kDirectory + 12 * tzra::kExtendedSlot;
   if ((s = BTzraReadEeprom(rec, at15, entry15, sizeof entry15)) != VYKMAPI_OK) {
     return Log("common_nvm_nvm_update_extended_dir_image()", s);
   }
-  TzraDirEntry e15 = TzraEntryAt(entry15);
-  if (!TzraHoldsExtended(e15)) {
-    std::uint8_t scratch[tzra::kExtendedBytes];
-    if ((s = common_nvm_find_room(rec, tzra::kExtendedType, tzra::kExtendedBytes, scratch, &e15.nvram)) != VYKMAPI_OK) {
-      return Log("common_nvm_nvm_update_extended_dir_image()", s);
-    }
-  }
-  if ((s = WriteExtended(rec, e15.nvram, ext)) != VYKMAPI_OK) return Log("common_nvm_nvm_update_extended_dir_image()", s);
-  if ((s = WriteTzraExtendedEntry(rec, e15.nvram)) != VYKMAPI_OK) {
+  if ((s = WriteExtended(rec, TzraEntryAt(entry15).nvram, ext)) != VYKMAPI_OK) {
     return Log("common_nvm_nvm_update_extended_dir_image()", s);
   }
   return VYKMAPI_OK;

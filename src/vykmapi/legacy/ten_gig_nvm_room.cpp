@@ -1,8 +1,15 @@
 // NVRAM room for a 10G image (common_nvm_find_room): whether it can fit at all, then a gap,
 // moving the nearest image down to the candidate address while the gaps are too small.
+//
+// Nothing in use is written over: an image of the type being placed stays in use (and keeps its
+// room) until its directory takes the new one, and an image that moves is copied whole before
+// its owner points at the copy, by way of free room elsewhere when its new place overlaps its
+// old one. A process cut short at any write leaves every image readable where its owner says.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "vykmapi/legacy/ten_gig_identity.h"
@@ -34,8 +41,7 @@ std::uint32_t WriteFailed(std::uint32_t status, std::uint32_t offset) {
   return status;
 }
 
-// Subtracts `length` from the requirement when it is smaller (space an image of the type
-// being placed gives back).
+// Subtracts `length` from the requirement when it is smaller (space an image gives back).
 void Reuse(std::uint32_t* required, std::uint32_t length) {
   if (length < *required) *required -= length;
 }
@@ -66,11 +72,8 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
     }
     const TzraDirEntry e{0, tzra::Be32(w), 0};
     if (i == tzra::kExtendedSlot) last = e;
-    if (e.Type() == type) {
-      Reuse(required, e.Length());
-    } else if (!(i == tzra::kExtendedSlot && TzraHoldsExtended(e))) {
-      *required += e.Length();
-    }
+    // The image being replaced holds its room until the new one is in use.
+    if (!(i == tzra::kExtendedSlot && TzraHoldsExtended(e))) *required += e.Length();
     if (e.Type() == 0 && e.Length() != 0) bc2 = e.Length();
     if (e.Type() == 0x20000000 || e.Type() == 0x60000000) ncsi += e.Length();
   }
@@ -88,7 +91,6 @@ std::uint32_t EnoughRoom(AdapterRecord* rec, std::uint32_t type, std::uint32_t l
     for (std::uint32_t k = 0; k < count; ++k) {
       const TzraDirEntry x = TzraExtendedEntry(ext, k);
       if (x.Type() == kMfw1Type) continue;
-      if (x.Type() == type) Reuse(required, x.Length());
       if (x.Type() == 0x30000003) mfw2 = x.Length();
       if (x.Type() == 0x10000003 || x.Type() == 0x40000003 || (x.attribute & 0xE0800003) == 0xE0000001) {
         management += x.Length();
@@ -136,7 +138,7 @@ std::uint32_t ScanRegions(AdapterRecord* rec, std::uint32_t type, std::uint8_t* 
   *scan = Scan{};
   scan->best.start = rec->nvram_size;
   const auto consider = [&](const Region& r) {
-    if (r.length == 0 || r.type == type) return false;
+    if (r.length == 0) return false;
     if (r.start == *candidate) {
       *candidate += r.length;
       *offset = *candidate;
@@ -184,20 +186,8 @@ std::uint32_t UpdateBootstrap(AdapterRecord* rec, std::uint32_t address) {
   return VYKMAPI_OK;
 }
 
-// Moves the region to `to` and points its owner there.
-std::uint32_t Move(AdapterRecord* rec, const Region& r, std::uint32_t to, std::uint8_t* ext, std::uint32_t ext_address) {
-  std::vector<std::uint8_t> bytes;
-  try {
-    bytes.resize(r.length);
-  } catch (const std::bad_alloc&) {
-    MapiDebugPrint(kLogError, "common_nvm_find_room() calloc() failed\r\n");
-    return VYKMAPI_MEMALLOC;
-  }
-  if (std::uint32_t s = BTzraReadEeprom(rec, r.start, bytes.data(), r.length); s != VYKMAPI_OK) {
-    return ReadFailed(s, r.start);
-  }
-  MapiDebugPrint(kLogError, "common_nvm_find_room() writing data to 0x%08lX...\r\n", static_cast<unsigned long>(to));
-  if (std::uint32_t s = BTzraWriteEeprom(rec, to, bytes.data(), r.length); s != VYKMAPI_OK) return WriteFailed(s, to);
+// Points the owner of the region at `to`, in one write.
+std::uint32_t PointOwner(AdapterRecord* rec, const Region& r, std::uint32_t to, std::uint8_t* ext, std::uint32_t ext_address) {
   MapiDebugPrint(kLogError, "common_nvm_find_room() updating directory...\r\n");
   switch (r.owner) {
     case Region::Owner::kBootCode: return UpdateBootstrap(rec, to);
@@ -231,6 +221,88 @@ std::uint32_t Move(AdapterRecord* rec, const Region& r, std::uint32_t to, std::u
   return VYKMAPI_OK;
 }
 
+// Copies the region's bytes to `to` and points its owner there.
+std::uint32_t CopyTo(AdapterRecord* rec, const Region& r, const std::vector<std::uint8_t>& bytes, std::uint32_t to,
+                     std::uint8_t* ext, std::uint32_t ext_address) {
+  MapiDebugPrint(kLogError, "common_nvm_find_room() writing data to 0x%08lX...\r\n", static_cast<unsigned long>(to));
+  std::vector<std::uint8_t> copy = bytes;  // the write reverses its buffer
+  if (std::uint32_t s = BTzraWriteEeprom(rec, to, copy.data(), r.length); s != VYKMAPI_OK) return WriteFailed(s, to);
+  return PointOwner(rec, r, to, ext, ext_address);
+}
+
+// Every region in use: the fixed area below the first candidate, the boot code, the primary
+// entries (the extended directory's block with them) and the extended entries.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> RegionsInUse(AdapterRecord* rec, const std::uint8_t* ext,
+                                                                  std::uint32_t first_candidate, bool* ok) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> used = {{0, first_candidate}};
+  std::uint8_t head[tzra::kHeadBytes];
+  *ok = BTzraReadEeprom(rec, 0, head, sizeof head) == VYKMAPI_OK;
+  if (!*ok) return used;
+  if (tzra::Be32(head + tzra::kBootCodeAddress) != 0xFFFFFFFF) {
+    used.emplace_back(tzra::Be32(head + tzra::kBootCodeAddress), tzra::Be32(head + tzra::kBootCodeLength) * 4);
+  }
+  for (std::uint32_t i = 0; i < tzra::kDirectoryEntries; ++i) {
+    const TzraDirEntry e = TzraPrimaryEntry(head, i);
+    if (e.Length() != 0) used.emplace_back(e.nvram, e.Length());
+    if (i != tzra::kExtendedSlot || !TzraHoldsExtended(e)) continue;
+    const std::uint32_t count = std::min(tzra::Be32(ext), tzra::kExtendedEntries);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const TzraDirEntry x = TzraExtendedEntry(ext, k);
+      if (x.Length() != 0) used.emplace_back(x.nvram, x.Length());
+    }
+  }
+  return used;
+}
+
+// The lowest room of `length` bytes (and the spare word) from the first candidate on that lies
+// clear of every region in `used`; false when there is none below `size`.
+bool ClearRoom(std::vector<std::pair<std::uint32_t, std::uint32_t>> used, std::uint32_t length, std::uint32_t size,
+               std::uint32_t* at) {
+  std::sort(used.begin(), used.end());
+  std::uint64_t candidate = 0;
+  for (const auto& [start, len] : used) {
+    if (start >= candidate + length + 4) break;
+    candidate = std::max<std::uint64_t>(candidate, (std::uint64_t{start} + len + 3) & ~std::uint64_t{3});
+  }
+  if (candidate + length + 4 > size) return false;
+  *at = static_cast<std::uint32_t>(candidate);
+  return true;
+}
+
+// Moves the region down to `to`. Where the new place overlaps the old one, the region first
+// goes whole to free room clear of both (its owner pointing there), so that no write lands on
+// bytes in use; *moved is false when there is no such room (the region then stays).
+std::uint32_t Move(AdapterRecord* rec, const Region& r, std::uint32_t to, std::uint8_t* ext, std::uint32_t ext_address,
+                   std::uint32_t first_candidate, bool* moved) {
+  *moved = false;
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes.resize(r.length);
+  } catch (const std::bad_alloc&) {
+    MapiDebugPrint(kLogError, "common_nvm_find_room() calloc() failed\r\n");
+    return VYKMAPI_MEMALLOC;
+  }
+  if (std::uint32_t s = BTzraReadEeprom(rec, r.start, bytes.data(), r.length); s != VYKMAPI_OK) {
+    return ReadFailed(s, r.start);
+  }
+  if (std::uint64_t{to} + r.length > r.start) {
+    bool ok = false;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> used = RegionsInUse(rec, ext, first_candidate, &ok);
+    if (!ok) return ReadFailed(VYKMAPI_EEPROM_CORRUPTED, 0);
+    used.emplace_back(to, r.start + r.length - to);
+    std::uint32_t aside = 0;
+    if (!ClearRoom(std::move(used), r.length, rec->nvram_size, &aside)) {
+      MapiDebugPrint(kLogError, "common_nvm_find_room() no room to move 0x%08lX bytes aside\r\n",
+                     static_cast<unsigned long>(r.length));
+      return VYKMAPI_OK;
+    }
+    if (std::uint32_t s = CopyTo(rec, r, bytes, aside, ext, ext_address); s != VYKMAPI_OK) return s;
+  }
+  if (std::uint32_t s = CopyTo(rec, r, bytes, to, ext, ext_address); s != VYKMAPI_OK) return s;
+  *moved = true;
+  return VYKMAPI_OK;
+}
+
 }  // namespace
 
 std::uint32_t common_nvm_find_room(AdapterRecord* rec, std::uint32_t type, std::uint32_t len, std::uint8_t* ext_scratch,
@@ -255,8 +327,11 @@ std::uint32_t common_nvm_find_room(AdapterRecord* rec, std::uint32_t type, std::
     }
     if (scan.best.start - candidate >= len + 4) return VYKMAPI_OK;
     if (scan.best.owner == Region::Owner::kNone) return Fail(VYKMAPI_NVRAM_FULL);
-    if ((s = Move(rec, scan.best, candidate, ext_scratch, scan.ext_address)) != VYKMAPI_OK) return s;
-    candidate += scan.best.length;
+    const std::uint32_t first = kFirstCandidate[IsJvax(rec) != 0 ? 1 : 0];
+    bool moved = false;
+    if ((s = Move(rec, scan.best, candidate, ext_scratch, scan.ext_address, first, &moved)) != VYKMAPI_OK) return s;
+    // A region that cannot move without a write over bytes in use is passed over.
+    candidate = moved ? candidate + scan.best.length : scan.best.start + scan.best.length;
     *offset = candidate;
     if (candidate >= rec->nvram_size) return Fail(VYKMAPI_NVRAM_FULL);
   }

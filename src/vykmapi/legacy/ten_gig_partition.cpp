@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "platform/product_data.h"
@@ -89,11 +90,51 @@ bool OnePathRefused(const AdapterRecord* rec, const char* routine) {
   return true;
 }
 
-// The block and its CRC written back: 0 or the write's status.
+// The block and its CRC written back in one write: 0 or the write's status.
 std::uint32_t WritePartBlock(AdapterRecord* rec, NicPartBlock* block, std::uint32_t offset, const char* routine) {
   tzra::SealCrc32(block->bytes, kNicPartBytes);
-  if (std::uint32_t s = WriteTzraBytes(rec, block->bytes, offset, kNicPartBytes, routine)) return s;
-  return WriteTzraBytes(rec, block->bytes + kNicPartBytes, offset + kNicPartBytes, 4, routine);
+  return WriteTzraBytes(rec, block->bytes, offset, kNicPartBytes + 4, routine);
+}
+
+// The partition block with its CRC and the feature and manufacturing blocks of both paths with
+// theirs, as the setter leaves them. They change in an order that lets a process cut short read
+// back as damaged blocks, never as a valid mix of old and new: first the CRC of path 0's feature
+// block is made wrong (every reader of the blocks checks it, 58), then the other blocks are
+// written whole, and path 0's feature block with its right CRC last. Nothing is written when no
+// byte changes. 0 or the first failed write's status.
+std::uint32_t WritePartition(AdapterRecord* rec, NicPartBlock* block, std::uint32_t offset, TzraBlocks& blocks,
+                             const char* routine) {
+  tzra::SealCrc32(block->bytes, kNicPartBytes);
+  TzraBlocks stored;
+  std::uint8_t stored_block[kNicPartBytes + 4];
+  if (std::uint32_t s = ReadTzraBlocks(rec, &stored)) return s;
+  if (std::uint32_t s = BTzraReadEeprom(rec, offset, stored_block, sizeof stored_block)) return s;
+  struct Piece {
+    std::uint32_t address;
+    std::uint32_t length;  // its CRC word included
+  };
+  const Piece feature0{TzraSharedFeatureWord(0), kTzraFeatureBytes + 4};
+  const Piece rest[] = {{TzraManufacturingWord(0, 0), kTzraManufacturingBytes + 4},
+                        {TzraSharedFeatureWord(1), kTzraFeatureBytes + 4},
+                        {TzraManufacturingWord(1, 0), kTzraManufacturingBytes + 4}};
+  const auto same = [&](const Piece& p) {
+    return std::equal(blocks.bytes + p.address, blocks.bytes + p.address + p.length, stored.bytes + p.address);
+  };
+  const bool block_same = std::equal(block->bytes, block->bytes + sizeof stored_block, stored_block);
+  if (block_same && same(feature0) && std::all_of(std::begin(rest), std::end(rest), same)) return VYKMAPI_OK;
+
+  std::uint8_t wrong[4];
+  std::memcpy(wrong, blocks.bytes + feature0.address + kTzraFeatureBytes, 4);
+  wrong[0] ^= 0xFF;
+  if (std::memcmp(wrong, stored.bytes + feature0.address + kTzraFeatureBytes, 4) == 0) wrong[1] ^= 0xFF;
+  if (std::uint32_t s = WriteTzraBytes(rec, wrong, feature0.address + kTzraFeatureBytes, 4, routine)) return s;
+  std::uint8_t copy[kNicPartBytes + 4];  // a write reverses its buffer
+  std::memcpy(copy, block->bytes, sizeof copy);
+  if (std::uint32_t s = WriteTzraBytes(rec, copy, offset, sizeof copy, routine)) return s;
+  for (const Piece& p : rest) {
+    if (std::uint32_t s = WriteTzraBytes(rec, blocks.bytes + p.address, p.address, p.length, routine)) return s;
+  }
+  return WriteTzraBytes(rec, blocks.bytes + feature0.address, feature0.address, feature0.length, routine);
 }
 
 std::uint8_t FlowFromBlock(AdapterRecord* rec, std::uint32_t word) {
@@ -386,7 +427,6 @@ std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
   MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: bEnable = 0x%x, mf_mode = 0x%x\n", mf_on ? 1u : 0u, rec->mf_mode);
   if (mf_on && Npar(rec->mf_mode)) ApplyBandwidth(rec, cfg, bw_changed);
 
-  if (std::uint32_t s = WritePartBlock(rec, &block, offset, kName)) return s;
   const std::uint32_t mode = (cfg->flags & kPartNpar10) != 0   ? kModeNpar10
                              : (cfg->flags & kPartNpar15) != 0 ? kModeNpar15
                              : (cfg->flags & kPartTkmo) != 0   ? kModeTkmo
@@ -397,7 +437,6 @@ std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
     const std::uint32_t feature = TzraSharedFeatureWord(path);
     blocks.SetBits(feature, kModeMask, mode);
     blocks.Seal(feature, kTzraFeatureBytes);
-    if (std::uint32_t s = WriteTzraBytes(rec, blocks.bytes + feature, feature, kTzraFeatureBytes + 4, kName)) return s;
     const std::uint32_t manufacturing = TzraManufacturingWord(path, 0);
     // A caller of a version without the field keeps the stored SR-IOV bit.
     if (v >= 4) {
@@ -405,11 +444,8 @@ std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
     }
     blocks.SetBits(TzraManufacturingWord(path, kSubModeWord), 0xF00, sub_mode);
     blocks.Seal(manufacturing, kTzraManufacturingBytes);
-    if (std::uint32_t s =
-            WriteTzraBytes(rec, blocks.bytes + manufacturing, manufacturing, kTzraManufacturingBytes + 4, kName)) {
-      return s;
-    }
   }
+  if (std::uint32_t s = WritePartition(rec, &block, offset, blocks, kName)) return s;
   const std::uint32_t status = change ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;
   MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() return %u\r\n", status);
   return status;

@@ -225,7 +225,7 @@ TEST_F(ConfigEntriesTest, TheMultiFunctionModeOfAFunctionOrChild) {
   EXPECT_EQ(mode, 7u) << "a child has no registers of its own: the word is left as it was";
 }
 
-TEST_F(ConfigEntriesTest, TheReportFileIsEmptiedAndNeverOpenedThroughALink) {
+TEST_F(ConfigEntriesTest, TheReportReplacesTheFileWholeAndNeverGoesThroughALink) {
   const std::string report = root_ + "/tmp/oem.json";
   ::mkdir((root_ + "/tmp").c_str(), 0755);
   EXPECT_EQ(VykmapiGetOEMRequestedInfo(H("vmnic3"), nullptr), VYKMAPI_INVALID_PARAMETER);
@@ -236,7 +236,7 @@ TEST_F(ConfigEntriesTest, TheReportFileIsEmptiedAndNeverOpenedThroughALink) {
   struct stat st {};
   ASSERT_EQ(::stat(report.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
-  // An existing one is emptied before the report is written.
+  // An existing one is replaced whole by the report.
   ::chmod(report.c_str(), 0600);
   WriteFile(report, "an older report, longer than the new one would be if it were only appended to " +
                         std::string(20000, '.'));
@@ -255,6 +255,22 @@ TEST_F(ConfigEntriesTest, TheReportFileIsEmptiedAndNeverOpenedThroughALink) {
   EXPECT_EQ(VykmapiGetOEMRequestedInfo(H("vmnic3"), "/tmp/oem.json"), VYKMAPI_FILE_OPEN_FAILED);
   EXPECT_EQ(ReadFile(target), "keep");
   EXPECT_TRUE(Logged("Nuxx func  count 1 vmnic3"));
+}
+
+// On a host without current-family adapters no report can be made: the call answers that, and
+// the earlier report stays as it was.
+TEST_F(ConfigEntriesTest, AReportThatCannotBeMadeLeavesTheEarlierOne) {
+  const std::string report = root_ + "/tmp/oem.json";
+  ::mkdir((root_ + "/tmp").c_str(), 0755);
+  WriteFile(report, "{\"an\": \"earlier report\"}\n");
+  ::chmod(report.c_str(), 0600);
+  VykmapiUninitialize();
+  Start(R"({"name": "tzra", "family": "10g",
+            "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+            "location": {"bus": 60}, "ports": [)" + FunctionJson(0, "vmnic0", "pwf2x", "7.13.1") + "]}");
+  EXPECT_EQ(VykmapiGetOEMRequestedInfo(H("vmnic0"), "/tmp/oem.json"), VYKMAPI_INVALID_PARAMETER);
+  EXPECT_EQ(ReadFile(report), "{\"an\": \"earlier report\"}\n");
+  EXPECT_TRUE(Logged("Nuxx func  count 0 vmnic0"));
 }
 
 }  // namespace

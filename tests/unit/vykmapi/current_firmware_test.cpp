@@ -257,6 +257,19 @@ TEST_F(FirmwareTest, ACompressedDriversVersionIsCachedOnce) {
   EXPECT_TRUE(NvmRequests().empty()) << "nor store anything";
 }
 
+// The version is stored in the default configuration first and in NVM_CFG1 (the one its readers
+// take) last: a store that stops between the two leaves nothing cached to them.
+TEST_F(FirmwareTest, AVersionStoreCutShortLeavesNothingCached) {
+  Start(Listed("{}", R"([{"code_type": 3, "machine": "0x8664", "pe_version": "0x50003", "compressed": true}])"),
+        R"({"on": "lka", "request": "nvm.begin", "driver_status": 1, "nth": 2})");
+  EXPECT_EQ(RomText(), "");
+  EXPECT_EQ(WordAt(FlashCfg("lka"), kCfgEfiVersion), 0u);
+  TearDown();
+  Start(Listed("{}", R"([{"code_type": 3, "machine": "0x8664", "pe_version": "0x50003", "compressed": true}])"));
+  EXPECT_EQ(RomText(), "EFI x64 5.0.0.3");
+  EXPECT_EQ(WordAt(FlashCfg("lka"), kCfgEfiVersion), 0x50003u);
+}
+
 TEST_F(FirmwareTest, DamagedOrUncacheableDriversGiveAnEmptyText) {
   // A boot agent of one block, then the UEFI driver: its ROM header at 0x10200, the driver (the
   // compressed image's header, then its stream) at 0x10240.

@@ -2,10 +2,12 @@
 // context.
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "memory_nvram.h"
 #include "nvm_fixture.h"
 #include "platform/product_data.h"
+#include "platform/shared_objects.h"
 #include "sim/images/yzb_writer.h"
 
 namespace skelder::fwtool::nvm::testing {
@@ -119,6 +122,54 @@ TEST_F(BundleUpgradeTest, ComponentsOfTheAdaptersRecordAreProgrammed) {
   EXPECT_TRUE(Stored(0x20000003).empty()) << "not in the adapter's mask";
   EXPECT_FALSE(g_bResetRequested) << "-noreset";
   EXPECT_EQ(LeftInTmp(), 0) << "the component files are removed";
+}
+
+// The images of a bundle reach the directory together: each is programmed into free room, then
+// one directory write takes them all; a write that fails at any point leaves every image old.
+TEST_F(BundleUpgradeTest, TheImagesOfABundleChangeTheDirectoryTogether) {
+  const Bytes zot = Data(600, 1);
+  const Bytes l2t = Data(128, 2);
+  const Bytes bundle =
+      writer::Writer().Component(writer::kZot, zot).Component(writer::kL2t, l2t).Device(kAdapter, 0x7).Build();
+  const std::string file = Bundle("pair.yzb", bundle);
+  const Bytes zot_stored = StoredByPlainUpgrade("-zot", 0x10000000, zot);
+  const Bytes l2t_stored = StoredByPlainUpgrade("-l2t", 0x70000000, l2t);
+  int writes = 0;
+  {
+    MemoryNvram m(TenGigNvram(), kNicTenGig, product::kTzrcDeviceId);
+    EXPECT_EQ(Run(m, "upgrade -noreset -F -yzb " + file), 0u);
+    writes = m.writes();
+    EXPECT_EQ(writes, 3) << "two images, then the directory once";
+    EXPECT_EQ(Stored(0x10000000), zot_stored);
+    EXPECT_EQ(Stored(0x70000000), l2t_stored);
+  }
+  for (int n = 0; n < writes; ++n) {
+    SCOPED_TRACE("the write " + std::to_string(n) + " fails");
+    MemoryNvram m(TenGigNvram(), kNicTenGig, product::kTzrcDeviceId);
+    m.FailWritesFrom(n);
+    EXPECT_NE(Run(m, "upgrade -noreset -F -yzb " + file), 0u);
+    EXPECT_TRUE(Stored(0x10000000).empty());
+    EXPECT_TRUE(Stored(0x70000000).empty());
+  }
+  EXPECT_EQ(LeftInTmp(), 0);
+}
+
+// A component file that a killed run left is removed by the next bundle; a held one (a run that
+// is still going) stays.
+TEST_F(BundleUpgradeTest, ComponentFilesOfAKilledRunGoWithTheNextBundle) {
+  const std::string left = Host("/tmp/skelder-yzb-k1lled");
+  std::FILE* f = std::fopen(left.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  std::string held = Host("/tmp/skelder-yzb-XXXXXX");
+  const int fd = platform::CreateHeldTemporary(&held);
+  ASSERT_GE(fd, 0);
+  MemoryNvram m(TenGigNvram(), kNicTenGig, product::kTzrcDeviceId);
+  const Bytes bundle = writer::Writer().Component(writer::kZot, Data(64, 1)).Device(kAdapter, 1).Build();
+  EXPECT_EQ(Run(m, "upgrade -noreset -F -yzb " + Bundle("one.yzb", bundle)), 0u);
+  EXPECT_EQ(LeftInTmp(), 1);
+  ::close(fd);
+  ::unlink(held.c_str());
 }
 
 TEST_F(BundleUpgradeTest, BundlesThatDoNotFitTheAdapterAreRefused) {

@@ -236,6 +236,72 @@ TEST_F(TenGigNvmTest, ImagesInTheWayMoveDownWithTheirEntries) {
   EXPECT_EQ(runtime::Be32(nvram.data() + kExtAt + 4), 0x80u + 64);
 }
 
+// A reprogramming that stops at any of its writes (here: the write fails) leaves the old VPD
+// image in use or the new one, and every other image whole where its owner points, those of the
+// extended directory and the boot code included, also while images in the way move.
+TEST_F(TenGigNvmTest, AWriteThatFailsAnywhereLeavesTheOldVpdOrTheNewAndEveryOtherImage) {
+  TenGigDescription two = TwoPort();
+  const std::vector<std::uint8_t> l2t = Counting(0x100, 0x11), feb = Counting(0x80, 0x22), bc1 = Counting(0x40, 0x33);
+  const std::vector<std::uint8_t> old_vpd = VpdImage(1, 0x40), new_vpd = VpdImage(2, 0x60);
+  tzra::Builder b = TenGigImage();
+  const std::uint32_t ext_end = kExtAt + 780;
+  b.ExtendedDirectory(kExtAt);
+  b.Image(kL2t, ext_end + 12, l2t);
+  b.ExtendedImage(kFebCfg, ext_end + 12 + 0x100 + 12, feb);
+  b.ExtendedImage(kVpd, ext_end + 12 + 0x100 + 12 + 0x80, old_vpd);
+  b.BootCode(ext_end + 12 + 0x100 + 12 + 0x80 + 0x40 + 12, bc1);
+  two.nvram = b.Build();
+  ASSERT_TRUE(tzra::BrokenCrcs(two.nvram).empty());
+  StartTenGig({two});
+  AdapterRecord rec = Copy("vmnic20");
+  ASSERT_EQ(common_nvm_prog_image_in_extended_dir(&rec, Words(new_vpd).data(), 0x60), VYKMAPI_OK);
+  const std::size_t writes = Requests("ethtool.SEEPROM").size();
+  ASSERT_GT(writes, 3u) << "images in the way moved";
+  for (std::size_t n = 0; n <= writes; ++n) {
+    SCOPED_TRACE(n == writes ? std::string("no write fails") : "write " + std::to_string(n + 1) + " fails");
+    StartTenGig({two}, n == writes ? "" : R"({"on": "vmnic20", "request": "ethtool.SEEPROM", "errno": "EIO", "nth": )" +
+                                              std::to_string(n + 1) + "}");
+    rec = Copy("vmnic20");
+    const std::uint32_t status = common_nvm_prog_image_in_extended_dir(&rec, Words(new_vpd).data(), 0x60);
+    EXPECT_EQ(status == VYKMAPI_OK, n == writes);
+    const std::vector<std::uint8_t> nvram = Nvram("tzb2");
+    EXPECT_EQ(tzra::BrokenCrcs(nvram), std::vector<std::string>{});
+    std::uint32_t offset = 0, length = 0;
+    ASSERT_EQ(GetTzraCfgOffsetLen(&rec, kVpd, &offset, &length), VYKMAPI_OK);
+    EXPECT_TRUE(length == 0x40 ? Holds(nvram, offset, old_vpd) : length == 0x60 && Holds(nvram, offset, new_vpd));
+    EXPECT_EQ(length == 0x60, n == writes) << "the directory takes the new image with its last write";
+    ASSERT_EQ(GetTzraCfgOffsetLen(&rec, kL2t, &offset, &length), VYKMAPI_OK);
+    EXPECT_TRUE(Holds(nvram, offset, l2t));
+    ASSERT_EQ(GetTzraCfgOffsetLen(&rec, kFebCfg, &offset, &length), VYKMAPI_OK);
+    EXPECT_TRUE(Holds(nvram, offset, feb));
+    EXPECT_TRUE(Holds(nvram, runtime::Be32(nvram.data() + 0x0C), bc1));
+  }
+}
+
+// A gap takes the image only with a spare word behind it: 0x40 bytes go into a gap of 0x44, but
+// not into one of 0x40 (the image after it moves down first).
+TEST_F(TenGigNvmTest, AGapTakesTheImageOnlyWithASpareWordBehindIt) {
+  const std::vector<std::uint8_t> l2t = Counting(0x100, 0x11), vpd = VpdImage(1, 0x40);
+  const std::uint32_t ext_end = kExtAt + 780;
+  for (std::uint32_t gap : {0x44u, 0x40u}) {
+    SCOPED_TRACE(gap);
+    TenGigDescription two = TwoPort();
+    tzra::Builder b = TenGigImage();
+    b.ExtendedDirectory(kExtAt);
+    b.Image(kL2t, ext_end + gap, l2t);
+    two.nvram = b.Build();
+    StartTenGig({two});
+    AdapterRecord rec = Copy("vmnic20");
+    ASSERT_EQ(common_nvm_prog_image_in_extended_dir(&rec, Words(vpd).data(), 0x40), VYKMAPI_OK);
+    const std::vector<std::uint8_t> nvram = Nvram("tzb2");
+    const std::uint32_t l2t_at = TzraPrimaryEntry(nvram.data(), 0).nvram;
+    EXPECT_EQ(ExtEntry(nvram, 0).nvram, gap == 0x44 ? ext_end : ext_end + 0x100);
+    EXPECT_EQ(l2t_at, gap == 0x44 ? ext_end + gap : ext_end);
+    EXPECT_TRUE(Holds(nvram, l2t_at, l2t));
+    EXPECT_TRUE(Holds(nvram, ExtEntry(nvram, 0).nvram, vpd));
+  }
+}
+
 TEST_F(TenGigNvmTest, AOnePathChipPlacesImagesFrom0x7E8) {
   TenGigDescription jva = TwoPort();
   jva.device = "0x164e";
@@ -290,11 +356,8 @@ TEST_F(TenGigNvmTest, RefusalsWriteNothing) {
     EXPECT_EQ(common_nvm_prog_image_in_extended_dir(&rec, Words(c.image).data(), static_cast<std::uint32_t>(c.image.size())),
               c.status)
         << c.what;
-    EXPECT_TRUE(Requests("ethtool.SEEPROM").empty() || c.ext_images < 0) << c.what;
-    if (c.ext_images < 0) {
-      // The directory is made first; the image then does not fit.
-      EXPECT_EQ(TzraPrimaryEntry(Nvram("tzb2").data(), 15).attribute, 0xE100030Cu) << c.what;
-    }
+    // Also no extended directory is made for an image that does not fit.
+    EXPECT_TRUE(Requests("ethtool.SEEPROM").empty()) << c.what;
   }
 }
 

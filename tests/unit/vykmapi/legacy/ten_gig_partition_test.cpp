@@ -175,6 +175,45 @@ TEST_F(TenGigPartitionTest, SetThenGet) {
   EXPECT_EQ(Read(&rec).func_cfg[0].flags & 0xF, 1) << "the first function of a port stays enabled";
 }
 
+// A set that stops at any of its writes (here: the write fails) reads back as it was, or as
+// damaged blocks (58), never as partitions of the new record with the old mode or the reverse.
+TEST_F(TenGigPartitionTest, ASetCutShortReadsAsOldOrDamagedNeverAsAMix) {
+  const TenGigDescription adapter = PartAdapter(ValidBlock());
+  StartTenGig({adapter});
+  AdapterRecord rec = Copy("vmnic20");
+  const NIC_PART_CFG before = Read(&rec);
+  NIC_PART_CFG change = before;
+  change.flags = 1;  // NPAR 1.0: the mode of both paths' feature blocks
+  change.func_cfg[2].flags = 4;
+  change.func_cfg[2].pf_allocation = 0;
+  ASSERT_EQ(SetTzraNicPartCfg(&rec, &change), VYKMAPI_REBOOT_REQUIRED);
+  EXPECT_EQ(Read(&rec).flags & 1, 1u);
+  const std::size_t writes = Requests("ethtool.SEEPROM").size();
+  ASSERT_EQ(writes, 6u) << "the check word, the partition block and the four blocks";
+  const std::vector<std::uint8_t> changed = Nvram("tzb2");
+  NIC_PART_CFG same = change;
+  SetTzraNicPartCfg(&rec, &same);
+  EXPECT_EQ(Requests("ethtool.SEEPROM").size(), writes) << "a set that changes no byte writes nothing";
+  EXPECT_EQ(Nvram("tzb2"), changed);
+  for (std::size_t n = 1; n <= writes; ++n) {
+    SCOPED_TRACE("write " + std::to_string(n) + " fails");
+    StartTenGig({adapter}, R"({"on": "vmnic20", "request": "ethtool.SEEPROM", "errno": "EIO", "nth": )" +
+                               std::to_string(n) + "}");
+    rec = Copy("vmnic20");
+    NIC_PART_CFG again = change;
+    EXPECT_NE(SetTzraNicPartCfg(&rec, &again), VYKMAPI_REBOOT_REQUIRED);
+    NIC_PART_CFG back{};
+    back.version = 5;
+    const std::uint32_t status = GetTzraNicPartCfg(&rec, &back);
+    if (n == 1) {
+      EXPECT_EQ(status, VYKMAPI_OK);
+      EXPECT_EQ(std::memcmp(&back, &before, sizeof back), 0) << "nothing was written";
+    } else {
+      EXPECT_EQ(status, VYKMAPI_EEPROM_CORRUPTED);
+    }
+  }
+}
+
 TEST_F(TenGigPartitionTest, RefusedSettingsWriteNothing) {
   struct Case {
     const char* what;
