@@ -45,6 +45,15 @@ int OpenOrCreateTrustedFile(const std::string& path, int access, bool* created =
 
 // Appends `text` in one write to the file (created when missing) and closes it.
 bool AppendToTrustedFile(const std::string& path, std::string_view text);
+
+// Logs the system appends to on every command (the library and trace logs, the debug records):
+// opened for appending as OpenOrCreateTrustedFile does, but a log grown past `bound` bytes is
+// first renamed to "<path>.1" (replacing the older one; a rename never follows a link) and a new
+// one begun, so that no log grows without end. A descriptor, or -1 with errno.
+inline constexpr std::size_t kLogFileBound = std::size_t{1} << 20;
+int OpenTrustedLog(const std::string& path, std::size_t bound = kLogFileBound);
+// OpenTrustedLog, one write of `text`, close.
+bool AppendToTrustedLog(const std::string& path, std::string_view text, std::size_t bound = kLogFileBound);
 // Reads at most `limit` bytes of an existing file into *out.
 bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* out);
 // Rewrites the whole file: a new temporary file beside it (O_EXCL, mode 0600, a random name)

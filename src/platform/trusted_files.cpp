@@ -296,6 +296,32 @@ bool AppendToTrustedFile(const std::string& path, std::string_view text) {
   return written;
 }
 
+int OpenTrustedLog(const std::string& path, std::size_t bound) {
+  const int fd = OpenOrCreateTrustedFile(path, O_WRONLY | O_APPEND);
+  if (fd < 0) return fd;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= bound) return fd;
+  // The log checked above is the one renamed, unless another process renamed it first (then
+  // the rename finds none, or the new log that process began, which is small).
+  ::close(fd);
+  const std::string older = path + ".1";
+  if (::rename(path.c_str(), older.c_str()) != 0 && errno != ENOENT) {
+    ReportRefusal("OpenTrustedLog", path, "cannot be renamed to " + older + " (" + ErrnoText(errno) + ")",
+                  "appended to");
+  }
+  return OpenOrCreateTrustedFile(path, O_WRONLY | O_APPEND);
+}
+
+bool AppendToTrustedLog(const std::string& path, std::string_view text, std::size_t bound) {
+  const int fd = OpenTrustedLog(path, bound);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, text);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return written;
+}
+
 bool ReadTrustedFile(const std::string& path, std::size_t limit, std::string* out) {
   return ReadTrustedFileAt(AT_FDCWD, path, limit, out);
 }

@@ -13,7 +13,7 @@ namespace skelder::runtime {
 int HostFileFlags() { return O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC; }
 
 int OpenHostFileForAppend(std::string_view hostPath) {
-  return platform::OpenOrCreateTrustedFile(platform::HostPath(hostPath), O_WRONLY | O_APPEND);
+  return platform::OpenTrustedLog(platform::HostPath(hostPath));
 }
 
 bool WriteAndClose(int fd, std::string_view text) {
@@ -25,7 +25,7 @@ bool WriteAndClose(int fd, std::string_view text) {
 }
 
 bool AppendToHostFile(std::string_view hostPath, std::string_view text) {
-  return platform::AppendToTrustedFile(platform::HostPath(hostPath), text);
+  return platform::AppendToTrustedLog(platform::HostPath(hostPath), text);
 }
 
 }  // namespace skelder::runtime

@@ -110,8 +110,9 @@ std::FILE* dbg_get_fptr() {
   if (s.log_path.empty() && s.level != 0) s.log_path.assign(library().log_file, strnlen(library().log_file, kPathSize - 1));
   if (s.log_path.empty()) return nullptr;
   // By the shared-folder rule: never through a link, only a regular file of this user with one
-  // link that nobody else can write; a new log is the owner's alone.
-  int fd = platform::OpenOrCreateTrustedFile(platform::HostPath(s.log_path), O_WRONLY | O_APPEND);
+  // link that nobody else can write; a new log is the owner's alone. Past its bound the log is
+  // renamed to "<name>.1" and a new one begun.
+  int fd = platform::OpenTrustedLog(platform::HostPath(s.log_path));
   if (fd < 0) return nullptr;
   s.fp = ::fdopen(fd, "a");
   if (s.fp == nullptr) ::close(fd);

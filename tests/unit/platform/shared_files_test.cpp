@@ -271,6 +271,33 @@ TEST_F(SharedFilesTest, ARewriteRemovesTheTemporariesKilledWritersLeft) {
   EXPECT_TRUE(gLines.empty());
 }
 
+// A log past its bound goes to "<name>.1" (replacing the older one, a link there included, whose
+// target stays) and a new log is begun; a planted log is refused as any trusted file is.
+TEST_F(SharedFilesTest, ALogPastItsBoundIsKeptAsTheOlderOneAndBegunAgain) {
+  const std::string log = Path("APILog.txt");
+  ASSERT_TRUE(AppendToTrustedLog(log, "12345678", 16));
+  ASSERT_TRUE(AppendToTrustedLog(log, "abcdefgh", 16));
+  EXPECT_EQ(Slurp(log), "12345678abcdefgh") << "up to the bound";
+  WriteFile(Path("target"), "keep");
+  ASSERT_EQ(::symlink(Path("target").c_str(), (log + ".1").c_str()), 0);
+  ASSERT_TRUE(AppendToTrustedLog(log, "!", 16));
+  EXPECT_EQ(Slurp(log), "12345678abcdefgh!") << "a log at its bound still takes one more";
+  ASSERT_TRUE(AppendToTrustedLog(log, "new", 16));
+  EXPECT_EQ(Slurp(log), "new");
+  EXPECT_FALSE(std::filesystem::is_symlink(log + ".1"));
+  EXPECT_EQ(Slurp(log + ".1"), "12345678abcdefgh!");
+  EXPECT_EQ(Slurp(Path("target")), "keep");
+  struct stat st {};
+  ASSERT_EQ(::stat(log.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  WriteFile(log, std::string(64, 'x'), 0666);
+  gLines.clear();
+  EXPECT_LT(OpenTrustedLog(log, 16), 0);
+  EXPECT_FALSE(gLines.empty());
+  EXPECT_EQ(Slurp(log + ".1"), "12345678abcdefgh!") << "a planted log is not moved";
+}
+
 // A typed path follows links like a shell redirection, but never opens a folder, FIFO or device.
 TEST_F(SharedFilesTest, UserPathsFollowLinksButOpenOnlyRegularFiles) {
   WriteFile(Path("real"), "old");

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/shared_objects.h"
 #include "test_host.h"
 
 namespace skelder::runtime::testing {
@@ -74,6 +75,23 @@ TEST_F(HelpersTest, DebugFilesAppendRecordsCreatedForTheOwnerOnly) {
     ASSERT_EQ(stat(Host(l.file).c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
   }
+}
+
+// Each command appends to the debug files; one grown past 1 MiB is kept as "<name>.1" (the one
+// before it goes) and begun again.
+TEST_F(HelpersTest, DebugFilesPastTheirBoundAreBegunAgain) {
+  const std::string log = Host("/tmp/APILog.txt");
+  const std::string full(platform::kLogFileBound, 'a');
+  {
+    std::ofstream(log) << full;
+    std::ofstream(log + ".1") << "the oldest records";
+  }
+  ::chmod(log.c_str(), 0600);
+  APILog("still room");
+  EXPECT_EQ(ReadFile(log), full + "Debug:\"still room\" \n") << "a log at its bound takes the record";
+  APILog("past it");
+  EXPECT_EQ(ReadFile(log), "Debug:\"past it\" \n");
+  EXPECT_EQ(ReadFile(log + ".1"), full + "Debug:\"still room\" \n");
 }
 
 TEST_F(HelpersTest, DebugFileThatCannotBeOpenedIsReportedOnStandardError) {
