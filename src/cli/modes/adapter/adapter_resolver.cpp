@@ -4,6 +4,7 @@
 #include "cli/console.h"
 #include "cli/file_ops.h"
 #include "cli/modes/adapter/adapter_cmds_processor.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/identifiers.h"
 #include "runtime/trace.h"
 
@@ -16,13 +17,7 @@ constexpr kit::WalkQuery kResolverWalk = {kit::kNicWalkKinds, true, kOwner};
 // Decimal digits from `at` within 32 bits; false (nothing stored) for none or a larger number.
 bool ReadNumber(const std::string& text, std::size_t& at, std::uint32_t& value) {
   std::uint64_t number = 0;
-  const std::size_t first = at;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    number = number * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    if (number > 0xFFFFFFFFu) return false;
-    ++at;
-  }
-  if (at == first) return false;
+  if (!kit::ReadDecimalDigits(text, at, 0xFFFFFFFFu, number)) return false;
   value = static_cast<std::uint32_t>(number);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/modes/adapter/adapter_cmds_processor.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "platform/adapter_models.h"
 #include "platform/product_data.h"
 #include "runtime/trace.h"
@@ -65,15 +66,8 @@ std::size_t ReadVersionNumbers(const std::string& text, std::size_t at, std::spa
       ++at;
     }
     while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])) != 0) ++at;
-    const std::size_t first = at;
     std::uint64_t value = 0;
-    bool wide = false;
-    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-      value = value * 10 + static_cast<std::uint64_t>(text[at] - '0');
-      wide = wide || value > 0xFFFFFFFFu;
-      ++at;
-    }
-    if (at == first || wide) break;
+    if (!kit::ReadDecimalDigits(text, at, 0xFFFFFFFFu, value)) break;
     n = static_cast<std::uint32_t>(value);
     ++read;
   }

@@ -1,9 +1,9 @@
 #include "cli/modes/fcoe/fcoe_walk.h"
 
-#include <cstdio>
 #include <span>
 
 #include "cli/modes/kit/identifiers.h"
+#include "cli/modes/kit/word_scan.h"
 #include "cli/modes/storage/lun_fields.h"
 #include "cli/modes/storage/storage_commands.h"
 #include "objects/compare_no_case.h"
@@ -122,19 +122,27 @@ std::string FcoeIdOf(FcoeLevel level, const FcoePlace& place) {
   return "";
 }
 
+// A keyword ends before an underscore (or an apostrophe, as the identifiers have always been read).
+constexpr std::string_view kKeywordStops = "'_";
+
 bool HasFcoeKeywords(FcoeLevel level, const std::string& word) {
   // The typed form: keyword, "_", eight bytes joined by "-", "_", keyword, ... (the LUN's form
   // holds the others' as its beginning, so one scan reads the keywords of every level).
-  char first[16] = {};
-  char second[16] = {};
-  char third[16] = {};
-  unsigned char b[16];
-  std::sscanf(word.c_str(),
-              "%15[^'_']_%02hhX-%02hhX-%02hhX-%02hhX-%02hhX-%02hhX-%02hhX-%02hhX"
-              "_%15[^'_']_%02hhX-%02hhX-%02hhX-%02hhX-%02hhX-%02hhX-%02hhX-%02hhX_%15[^'_']",
-              first, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], second, &b[8], &b[9], &b[10], &b[11],
-              &b[12], &b[13], &b[14], &b[15], third);
-  const auto is = [](const char* typed, const char* keyword) { return objects::CompareNoCase(typed, keyword) == 0; };
+  std::string first, second, third;
+  std::uint8_t b[16];
+  kit::WordScan(word)
+      .Text(first, 15, kKeywordStops)
+      .Char('_')
+      .HexBytes(b, 8, '-')
+      .Char('_')
+      .Text(second, 15, kKeywordStops)
+      .Char('_')
+      .HexBytes(b + 8, 8, '-')
+      .Char('_')
+      .Text(third, 15, kKeywordStops);
+  const auto is = [](const std::string& typed, const char* keyword) {
+    return objects::CompareNoCase(typed.c_str(), keyword) == 0;
+  };
   switch (level) {
     case FcoeLevel::kFunction: return is(first, "FCoE");
     case FcoeLevel::kVNPort: return is(first, "VNPort");

@@ -1,9 +1,9 @@
 #include "cli/modes/iscsi/iscsi_walk.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "cli/modes/kit/identifiers.h"
+#include "cli/modes/kit/word_scan.h"
 #include "cli/modes/storage/lun_fields.h"
 #include "cli/modes/storage/storage_commands.h"
 #include "objects/adapter_fields.h"
@@ -17,52 +17,39 @@ using kit::WalkNext;
 
 bool Is(const char* typed, const char* keyword) { return objects::CompareNoCase(typed, keyword) == 0; }
 
-// An unsigned decimal of at most 64 bits at `at`: digits only; `at` moves past them.
-std::optional<std::uint64_t> ReadNumber(const std::string& text, std::size_t& at) {
-  const std::size_t first = at;
-  std::uint64_t value = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    const std::uint64_t digit = static_cast<std::uint64_t>(text[at] - '0');
-    if (value > (~std::uint64_t{0} - digit) / 10) return std::nullopt;
-    value = value * 10 + digit;
-    ++at;
-  }
-  if (at == first) return std::nullopt;
-  return value;
-}
+// A keyword ends before an underscore (or an apostrophe, as the identifiers have always been read).
+constexpr std::string_view kKeywordStops = "'_";
 
 // The words read as the identifier's form reads them, the numbers with their range checked.
 std::optional<IscsiReference> ReadReference(const std::string& word, bool withLun) {
-  char portal[16] = {};
-  char target[16] = {};
-  char sid[16] = {};
-  unsigned char b[16];
-  int numberAt = -1;
+  std::string portal, target, sid;
+  std::uint8_t b[16];
+  std::uint64_t octet = 0;
+  kit::WordScan scan(word);
+  scan.Text(portal, 15, kKeywordStops).Char('_');
   if (word.find(':') != std::string::npos) {
-    std::sscanf(word.c_str(),
-                "%15[^'_']_%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:%02hhX:"
-                "%02hhX:%02hhX:%02hhX:%02hhX_%15[^'_']_%15[^'_']_%n",
-                portal, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6], &b[7], &b[8], &b[9], &b[10], &b[11], &b[12],
-                &b[13], &b[14], &b[15], target, sid, &numberAt);
+    scan.HexBytes(b, 16, ':');
   } else {
-    std::sscanf(word.c_str(), "%15[^'_']_%hhu.%hhu.%hhu.%hhu_%15[^'_']_%15[^'_']_%n", portal, &b[0], &b[1], &b[2],
-                &b[3], target, sid, &numberAt);
+    for (int i = 0; i < 4; ++i) {
+      if (i > 0) scan.Char('.');
+      scan.Decimal(255, octet);
+    }
   }
-  if (!Is(portal, "Portal") || !Is(target, "Target") || !Is(sid, "SID") || numberAt < 0) return std::nullopt;
-  std::size_t at = static_cast<std::size_t>(numberAt);
+  scan.Char('_').Text(target, 15, kKeywordStops).Char('_').Text(sid, 15, kKeywordStops).Char('_');
+  if (!scan.ok() || !Is(portal.c_str(), "Portal") || !Is(target.c_str(), "Target") || !Is(sid.c_str(), "SID")) {
+    return std::nullopt;
+  }
   IscsiReference ref;
-  const std::optional<std::uint64_t> session = ReadNumber(word, at);
-  if (!session) return std::nullopt;
-  ref.sid = *session;
+  std::uint64_t session = 0;
+  if (!scan.Decimal(~std::uint64_t{0}, session).ok()) return std::nullopt;
+  ref.sid = session;
   if (!withLun) return ref;
-  char lun[16] = {};
-  int lunAt = -1;
-  std::sscanf(word.c_str() + at, "_%15[^'_']_%n", lun, &lunAt);
-  if (!Is(lun, "LUN") || lunAt < 0) return std::nullopt;
-  at += static_cast<std::size_t>(lunAt);
-  const std::optional<std::uint64_t> number = ReadNumber(word, at);
-  if (!number) return std::nullopt;
-  ref.lun = *number;
+  std::string lun;
+  std::uint64_t number = 0;
+  scan.Char('_').Text(lun, 15, kKeywordStops).Char('_');
+  if (!scan.ok() || !Is(lun.c_str(), "LUN")) return std::nullopt;
+  if (!scan.Decimal(~std::uint64_t{0}, number).ok()) return std::nullopt;
+  ref.lun = number;
   return ref;
 }
 

@@ -3,6 +3,7 @@
 
 #include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/nic/ndis_adv_params_cmds_processor.h"
 #include "objects/compare_no_case.h"
 #include "runtime/trace.h"
@@ -22,17 +23,7 @@ std::string Blankless(std::string text) {
 std::string Unsigned(std::uint32_t value) { return std::to_string(value); }
 
 // A 32-bit unsigned decimal number written with digits only.
-bool ReadInteger(const std::string& text, std::uint32_t& value) {
-  if (text.empty() || text.size() > 10) return false;
-  std::uint64_t v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (v > 0xFFFFFFFFu) return false;
-  value = static_cast<std::uint32_t>(v);
-  return true;
-}
+bool ReadInteger(const std::string& text, std::uint32_t& value) { return kit::ReadDecimalWord(text, value); }
 
 bool IntegerFits(const PlorNicParam& p, std::uint32_t v) {
   const std::uint32_t step = p.Step == 0 ? 1 : p.Step;

@@ -13,6 +13,7 @@
 #include "cli/modes/iscsi_boot/physical_port_iscsi_boot_cfg_cmds_processor.h"
 #include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
 #include "cli/modes/kit/answer_writer.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/kit/list_body.h"
@@ -151,15 +152,9 @@ struct ListedPort {
 
 // Reads one decimal number of at most 32 bits at `at`; false when there is none or it is wider.
 bool ReadNumber(const std::string& text, std::size_t& at, std::uint32_t& value) {
-  const std::size_t start = at;
-  std::uint64_t v = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
-    v = v * 10 + static_cast<std::uint64_t>(text[at] - '0');
-    if (v > 0xFFFFFFFFull) return false;
-    ++at;
-  }
-  if (at == start) return false;
-  value = static_cast<std::uint32_t>(v);
+  std::uint64_t number = 0;
+  if (!kit::ReadDecimalDigits(text, at, 0xFFFFFFFFu, number)) return false;
+  value = static_cast<std::uint32_t>(number);
   return true;
 }
 

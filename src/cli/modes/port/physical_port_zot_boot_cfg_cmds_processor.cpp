@@ -1,10 +1,10 @@
 #include "cli/modes/port/physical_port_zot_boot_cfg_cmds_processor.h"
 
-#include <cstdlib>
 
 #include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
@@ -264,10 +264,6 @@ void DisableStoragePartitions(objects::DvPhysicalPort& port, const ZotPort& p, c
   }
 }
 
-// A decimal number as strtoul reads it, cut to 32 bits.
-std::uint32_t Number(const std::string& text) {
-  return static_cast<std::uint32_t>(std::strtoul(text.c_str(), nullptr, 10));
-}
 
 // The value of an option (long or short word, first occurrence, never the last word).
 bool OptionValue(const std::vector<std::string>& words, const char* longName, const char* shortName,
@@ -298,6 +294,13 @@ std::uint32_t Refuse(std::uint32_t status, const char* reason, const std::string
   if (const std::size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, value);
   TraceLevel(1, "PhysicalPortZOTBootCfgCmdsProcessor::SetZOTBootCfgInfoStruct: %s", text.c_str());
   return status;
+}
+
+// A number option's word into its member: decimal digits only, within the member's width; the
+// parameter error otherwise, with the member left as it was.
+std::uint32_t NumberOption(const char* option, const std::string& word, std::uint32_t& member) {
+  if (kit::ReadDecimalWord(word, member)) return kCmdSuccess;
+  return Refuse(kCmdParamError, (std::string(option) + "=%s is not a number").c_str(), word);
 }
 
 void TraceMember(const char* member, std::uint32_t value) {
@@ -539,7 +542,7 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::SetZOTBootCfgInfoStruct(
   TraceMember("HotKey", cfg.HotKey);
   if (OptionValue(words, "--banner-msg-timeout", "-n", v)) {
     if (nuxx) return Refuse(kCmdParamError, "Banner Message Timeout not supported for Nuxx adapters");
-    cfg.BannerTimeout = Number(v);
+    if (std::uint32_t s = NumberOption("banner-msg-timeout", v, cfg.BannerTimeout); s != kCmdSuccess) return s;
   }
   TraceMember("BannerTimeout", cfg.BannerTimeout);
   if (OptionValue(words, "--link-speed", "-s", v)) {
@@ -555,11 +558,13 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::SetZOTBootCfgInfoStruct(
   }
   if (OptionValue(words, "--vlan-mode", "-m", v)) OnOffValue(v, cfg.VLANMode);
   TraceMember("VLANMode", cfg.VLANMode);
-  if (OptionValue(words, "--vlan-id", "-d", v)) cfg.VLANID = Number(v);
+  if (OptionValue(words, "--vlan-id", "-d", v)) {
+    if (std::uint32_t s = NumberOption("vlan-id", v, cfg.VLANID); s != kCmdSuccess) return s;
+  }
   TraceMember("VLANID", cfg.VLANID);
   if (OptionValue(words, "--boot-retry-count", "-c", v)) {
     if (nuxx) return Refuse(kCmdParamError, "boot-retry-count not supported for Nuxx adapters");
-    cfg.BootRetryCount = Number(v);
+    if (std::uint32_t s = NumberOption("boot-retry-count", v, cfg.BootRetryCount); s != kCmdSuccess) return s;
     TraceMember("BootRetryCount", cfg.BootRetryCount);
   }
   TraceLevel(1, "PhysicalPortZOTBootCfgCmdsProcessor::SetZOTBootCfgInfoStruct: Exiting");

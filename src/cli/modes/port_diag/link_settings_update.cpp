@@ -1,9 +1,9 @@
 // The one change of a link-settings set, made to the parameter list in memory.
 
-#include <cstdlib>
 
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/port_diag/link_settings_params.h"
 #include "cli/modes/port_diag/physical_port_link_settings_cmds_processor.h"
 #include "objects/compare_no_case.h"
@@ -65,10 +65,10 @@ std::uint32_t UpdateInteger(PlorNicParamList& params, PlorNicParam& p, const std
   } else if (name == "FECOverride") {
     if (const std::uint32_t s = UpdateSwitch(p, name, value, "Enabled", "Disabled"); s != kCmdSuccess) return s;
   } else if (name == "RoCE") {
-    const auto n = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    std::uint32_t n = 0;
     const std::uint32_t step = p.Step == 0 ? 1 : p.Step;
-    if (n < p.Min || n > p.Max || (n - p.Min) % step != 0) {
-      TraceLevel(1, "%s: param name %s value %d not allowed", kOwner, name.c_str(), static_cast<int>(n));
+    if (!kit::ReadDecimalWord(value, n) || n < p.Min || n > p.Max || (n - p.Min) % step != 0) {
+      TraceLevel(1, "%s: param name %s value %s not allowed", kOwner, name.c_str(), value.c_str());
       return kCmdInvalidParam;
     }
     p.IntCurrentValue = n;

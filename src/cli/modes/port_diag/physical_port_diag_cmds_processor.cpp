@@ -1,10 +1,9 @@
 #include "cli/modes/port_diag/physical_port_diag_cmds_processor.h"
 
-#include <cerrno>
-#include <cstdlib>
 
 #include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/port_diag/resolved_port.h"
 #include "cli/status_texts.h"
@@ -124,8 +123,10 @@ const char* DiagTestName(std::uint32_t diagType) {
 }
 
 bool ReadBoundedWord(const std::string& word, std::uint32_t low, std::uint32_t high, std::uint32_t& value) {
-  value = static_cast<std::uint32_t>(std::strtoul(word.c_str(), nullptr, 10));
-  return value - low <= high - low;
+  std::uint32_t number = 0;
+  if (!kit::ReadDecimalWord(word, number, high) || number < low) return false;
+  value = number;
+  return true;
 }
 
 void PhysicalPortDiagCmdsProcessor::DisplayDiagInfo(Serializer& out, std::uint32_t diagType, std::uint32_t status,

@@ -38,8 +38,8 @@ std::span<const DiagTest> DiagTests();
 std::uint32_t DiagTypeOf(const std::string& name);
 // The name written for a test number.
 const char* DiagTestName(std::uint32_t diagType);
-// A count or interval word read as strtoul reads it in base 10, cut to 32 bits; true when it
-// lies from `low` to `high`.
+// A count or interval word: decimal digits only, from `low` to `high`; false otherwise (`value`
+// then untouched).
 bool ReadBoundedWord(const std::string& word, std::uint32_t low, std::uint32_t high, std::uint32_t& value);
 
 }  // namespace skelder::cli

@@ -209,6 +209,8 @@ TEST_F(IscsiModeTest, GetStatuses) {
       {iscsi::kTargetInfoGet, {t + "xyz"}, kCmdSuccess},
       {iscsi::kTargetInfoGet, {"portal_10.0.0.1_target_sid_" + std::to_string(kHigh)}, kCmdInvalidParam},
       {iscsi::kTargetInfoGet, {"Portal_10.0.0.12_Target_SID_5"}, kCmdSuccess},
+      // An address byte past 255 is no byte (268 read as 12 in its low bits).
+      {iscsi::kTargetInfoGet, {"Portal_10.0.0.268_Target_SID_5"}, kCmdInvalidParam},
       {iscsi::kTargetInfoGet, {"Portal_10.0.0.1_Target_SID_5"}, kCmdInvalidParam},
       {iscsi::kTargetInfoGet, {"Portal_10.0.0.1_Target_SID_"}, kCmdInvalidParam},
       {iscsi::kTargetInfoGet, {"Portal_10.0.0.1_Target_SID"}, kCmdInvalidParam},

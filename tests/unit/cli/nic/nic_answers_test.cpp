@@ -227,11 +227,11 @@ TEST(NicAnswersTest, RequestsAcceptedAndRefused) {
       {{"vmnic1", "Jumbo", "9000"}, kCmdSuccess},
       {{"vmnic1", "Jumbo", "7"}, kCmdInvalidParam},        // off the step
       {{"vmnic1", "Jumbo", "9002"}, kCmdInvalidParam},     // off the range
-      {{"vmnic1", "Jumbo", "abc"}, kCmdParamError},        // not digits (the Part read 0)
+      {{"vmnic1", "Jumbo", "abc"}, kCmdParamError},        // not digits (once read as 0)
       {{"vmnic1", "Jumbo", "-5"}, kCmdParamError},
       {{"vmnic1", "Jumbo", "8x"}, kCmdParamError},
       {{"vmnic1", "Jumbo", ""}, kCmdParamError},
-      {{"vmnic1", "Jumbo", "4294967298"}, kCmdParamError},  // does not fit 32 bits (the Part wrapped to 2)
+      {{"vmnic1", "Jumbo", "4294967298"}, kCmdParamError},  // does not fit 32 bits (once wrapped to 2)
       {{"vmnic1", "jumbo", "8"}, kCmdInvalidParam},         // the name's case counts
       {{"vmnic1", "Other", "8"}, kCmdInvalidParam},
       {{"vmnic1", "Mode", "auto_detect"}, kCmdSuccess},
@@ -283,7 +283,7 @@ TEST(NicAnswersTest, ParameterListing) {
   EXPECT_EQ(v["Description"], "Speed and Duplex and more");
   EXPECT_EQ(v["Param Type"], "Integer");
   EXPECT_EQ(v["Supported Values"], "Min:0 to Max:4000000000 with Step:2");
-  EXPECT_EQ(v["Default Value"], "3000000000");  // unsigned (the Part's "%d" showed it negative)
+  EXPECT_EQ(v["Default Value"], "3000000000");  // unsigned ("%d" would show it negative)
   EXPECT_EQ(v["Current Value"], "1500");
   EXPECT_EQ(v["String Max Length"], "NA");
   v = Values(items[1]);

@@ -198,12 +198,13 @@ TEST(DiagWords, TestNamesAndBoundedWords) {
     const char* word;
     bool ok;
     std::uint32_t value;
-  } counts[] = {{"1", true, 1},     {"255", true, 255}, {"256", false, 256}, {"0", false, 0},
-                {"-1", false, 0xFFFFFFFFu}, {"abc", false, 0}, {"3x", true, 3}, {" 7", true, 7}, {"", false, 0}};
+  } counts[] = {{"1", true, 1},           {"255", true, 255},        {"256", false, 99},  {"0", false, 99},
+                {"-1", false, 99},         {"abc", false, 99},        {"3x", false, 99},   {" 7", false, 99},
+                {"", false, 99},           {"4294967299", false, 99}, {"0003", true, 3}};
   for (const Case& c : counts) {
     std::uint32_t v = 99;
     EXPECT_EQ(ReadBoundedWord(c.word, 1, 255, v), c.ok) << c.word;
-    EXPECT_EQ(v, c.value) << c.word;
+    EXPECT_EQ(v, c.value) << c.word << ": a refused word stores nothing";
   }
   std::uint32_t v = 0;
   EXPECT_FALSE(ReadBoundedWord("4", 5, 100, v));
