@@ -85,10 +85,11 @@ class DvFunction : public DvPlorObj {
 
   // ---- Configuration ----
 
-  virtual DvResult GetNUXXNicPartCfg(NUXX_NIC_PART_CFG& cfg);  // virtual, for stand-ins
-  DvResult SetNUXXNicPartCfg(NUXX_NIC_PART_CFG* cfg);
-  virtual DvResult GetNicPartCfg(NIC_PART_CFG& cfg);  // virtual, for stand-ins
-  DvResult SetNicPartCfg(NIC_PART_CFG* cfg);
+  // The partition records (virtual, so a stand-in function can answer them).
+  virtual DvResult GetNUXXNicPartCfg(NUXX_NIC_PART_CFG& cfg);
+  virtual DvResult SetNUXXNicPartCfg(NUXX_NIC_PART_CFG* cfg);
+  virtual DvResult GetNicPartCfg(NIC_PART_CFG& cfg);
+  virtual DvResult SetNicPartCfg(NIC_PART_CFG* cfg);
   DvResult GetNivCfg(NIV_CFG& cfg);
   DvResult SetNivCfg(NIV_CFG cfg);
   DvResult GetNivPortProfile(NIV_PORT_PROFILE& profile);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "cli/modes/port/port_record_fields.h"
 #include "platform/product_data.h"
 
 namespace skelder::cli {
@@ -125,6 +126,11 @@ bool IsTovoPlover(const DvPhyAdapterInfo& a) {
   return a.vendor_id == kMakerVendorId && a.subsystem_vendor_id == kTovarSubsystemVendorId &&
          a.subsystem_id == kPloverSubsystemId &&
          std::find(std::begin(kPloverDeviceIds), std::end(kPloverDeviceIds), a.device_id) != std::end(kPloverDeviceIds);
+}
+
+bool IsTovoFsgtMode(const DvPhyAdapterInfo& a) {
+  const std::uint32_t oemMode = port::OemMode(a);
+  return IsTovoAdapter(a) && (oemMode == 6 || oemMode == 7);
 }
 
 bool IsNoMultiFunctionBoard(const DvPhyAdapterInfo& a) {

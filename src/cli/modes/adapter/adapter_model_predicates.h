@@ -92,6 +92,10 @@ std::string GetPortConfigName(const objects::DvPhyAdapterInfo& adapter);
 // The Tovar Plover board in any of its four device ids.
 bool IsTovoPlover(const objects::DvPhyAdapterInfo& adapter);
 
+// A Tovo board managed by the Fsgt product (OEM mode 6 or 7), which the configuration modes leave
+// to it.
+bool IsTovoFsgtMode(const objects::DvPhyAdapterInfo& adapter);
+
 // The current-family board that runs no multi-function mode (either of its subsystem ids).
 bool IsNoMultiFunctionBoard(const objects::DvPhyAdapterInfo& adapter);
 

@@ -281,74 +281,31 @@ std::uint32_t AdapterNParCfgCmdsProcessor::SelectAdapter(const std::vector<std::
     TraceLevel(4, "AdapterNparCfgCmdsProcessor::%s: Tovo adapter not supported", body);
     return kCmdFeatureNotSupported;
   }
-  const std::uint32_t oemMode = port::OemMode(info);
   if (command != NParCommand::kGet) {
-    if (IsUlmHoxxBoard(info) && oemMode == 4) {
+    if (IsUlmHoxxBoard(info) && port::OemMode(info) == 4) {
       TraceLevel(4, "AdapterNparCfgCmdsProcessor::%s: Adapter in Tkmo mode, NPar Config not supported", body);
       return kCmdTkmoNotSupported;
     }
     if ((status = AdapterStagedFilePath(kStagedPrefix, target.found, target.stagedPath)) != kCmdSuccess) return status;
   }
   TraceLevel(1, "%s::%s: Got valid adapter", kClass, body);
-  if (IsTovoAdapter(info) && (oemMode == 6 || oemMode == 7)) {
+  if (IsTovoFsgtMode(info)) {
     TraceLevel(4, "AdapterNParCmdsProcessor::%s: Adapter in Fsgt mode", body);
     return kCmdFsgtManaged;
   }
 
-  // The first function of the port with a NIC device whose partition record reads.
-  bool read = false;
-  status = kCmdAdapterNotFound;
-  objects::DvPhysicalPort& port = *step.port;
-  for (std::uint32_t i = 0; i < port.GetFunctionCount() && i <= 0xFFFF; ++i) {
-    objects::DvObjPtr functionObject;
-    objects::DvResult result = port.GetFunction(static_cast<std::uint16_t>(i), functionObject);
-    objects::DvFunction* function = functionObject.As<objects::DvFunction>();
-    if (result != objects::kDvOk || function == nullptr) {
-      TraceLevel(1, "%s::%s: Get function failed for instance=%d, err=%d", kClass, body, static_cast<int>(i),
-                 static_cast<int>(result));
-      continue;
-    }
-    objects::DvObjPtr nic;
-    result = function->GetNdisDevice(nic);
-    if (result != objects::kDvOk || !nic) {
-      TraceLevel(1, "%s::%s: Get Ndis device failed for instance=%d, err=%d", kClass, body, static_cast<int>(i),
-                 static_cast<int>(result));
-      continue;
-    }
-    if (command == NParCommand::kSetPortCfg) {
-      objects::DvFunctionInfo functionInfo;
-      if (function->GetFunctionInfo(functionInfo) != objects::kDvOk) continue;
-    }
-    NParRecord record;
-    if (info.nic_type == kTenGig) {
-      TraceLevel(1, "%s::%s: Got Hoxx adapter", kClass, body);
-      record.hoxx.version = 5;
-      result = function->GetNicPartCfg(record.hoxx);
-    } else if (info.nic_type == kCurrent) {
-      TraceLevel(1, "%s::%s: Got Nuxx adapter", kClass, body);
-      record.nuxx.version = 8;
-      result = function->GetNUXXNicPartCfg(record.nuxx);
-    } else {
-      continue;
-    }
-    status = result;
-    if (result != objects::kDvOk) {
-      TraceLevel(1,
-                 info.nic_type == kTenGig ? "%s::%s: GetNicPartCfg failed for instance=%d, err=%d"
-                                          : "%s::%s: Get GetNUXXNicPartCfg failed for instance=%d, err=%d",
-                 kClass, body, static_cast<int>(i), static_cast<int>(result));
-      continue;
-    }
-    read = true;
-    target.functionObject = functionObject;
-    target.function = function;
-    target.record = record;
-    break;
-  }
-  if (!read) {
+  PartitionWalk walk{kClass, body};
+  walk.needFunctionInfo = command == NParCommand::kSetPortCfg;
+  walk.tenGigFailureSaysGet = false;
+  PartitionRead read = ReadPartitionRecord(*step.port, info.nic_type, walk);
+  if (!read.read) {
+    status = read.status != kCmdSuccess ? read.status : kCmdAdapterNotFound;
     TraceLevel(4, "%s::%s: no partition record read, status %u", kClass, body, status);
-    return status != kCmdSuccess ? status : kCmdAdapterNotFound;
+    return status;
   }
+  target.functionObject = read.functionObject;
+  target.function = read.function;
+  target.record = read.record;
   return kCmdSuccess;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/modes/adapter/adapter_cmds_processor.h"
+#include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
 #include "cli/serializer.h"
@@ -19,13 +20,6 @@
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
-
-// The partition record of an adapter: the 10G family's (nic type 5) or the current family's
-// (nic type 6); the other one stays zero.
-struct NParRecord {
-  NIC_PART_CFG hoxx{};
-  NUXX_NIC_PART_CFG nuxx{};
-};
 
 // The commands of the mode, for the steps only some of them run.
 enum class NParCommand : std::uint8_t { kGet, kSet, kSetPortCfg, kSetFuncCfg };
@@ -38,9 +32,6 @@ struct NParTarget {
   NParRecord record;
   std::string stagedPath;  // "/tmp/NParCfg_Adapter_..." for the staging and apply commands
 };
-
-// The most ports a partition record describes.
-inline constexpr std::uint32_t kNParMaxPorts = 4;
 
 class AdapterNParCfgCmdsProcessor : public kit::CommandMode {
  public:

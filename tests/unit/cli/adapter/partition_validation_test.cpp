@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter/model_boards.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
@@ -23,23 +24,7 @@ using objects::DvPhyAdapterInfo;
 constexpr std::uint8_t kOn = 0x01, kEth = 0x02, kIscsi = 0x04, kFcoe = 0x08;
 constexpr std::uint32_t kCapEth = 2, kCapIscsi = 4, kCapFcoe = 8;
 
-// The first main-table row that `pick` accepts, as an adapter of `kind` with `ports` ports.
-DvPhyAdapterInfo Board(const std::function<bool(const DvPhyAdapterInfo&)>& pick, std::uint32_t kind,
-                       std::uint32_t ports) {
-  for (const product::AdapterModelEntry& row : product::AdapterModelTable) {
-    if (row.device_id == product::kModelTableEnd) break;
-    DvPhyAdapterInfo a;
-    a.vendor_id = row.vendor_id;
-    a.device_id = row.device_id;
-    a.subsystem_vendor_id = row.subsystem_vendor_id;
-    a.subsystem_id = row.subsystem_id;
-    a.nic_type = kind;
-    a.max_phy_ports = ports;
-    if (pick(a)) return a;
-  }
-  ADD_FAILURE() << "no such board in the data set";
-  return {};
-}
+using testing::Board;
 
 bool PlainTenGig(const DvPhyAdapterInfo& a) {
   return a.vendor_id == product::kPelorinVendorId && a.subsystem_vendor_id == product::kPelorinVendorId &&

@@ -66,13 +66,28 @@ class FakeFunction : public objects::DvFunction {
   NUXX_NIC_PART_CFG currentParts{};
   NIC_PART_CFG tenGigParts{};
   DvResult partsResult = 0;
+  int partsReads = 0;
   DvResult GetNUXXNicPartCfg(NUXX_NIC_PART_CFG& cfg) override {
+    ++partsReads;
     if (partsResult == 0) cfg = currentParts;
     return partsResult;
   }
   DvResult GetNicPartCfg(NIC_PART_CFG& cfg) override {
+    ++partsReads;
     if (partsResult == 0) cfg = tenGigParts;
     return partsResult;
+  }
+  // The records written, and what the writes answer.
+  std::vector<NUXX_NIC_PART_CFG> currentWritten;
+  std::vector<NIC_PART_CFG> tenGigWritten;
+  DvResult writeResult = 0;
+  DvResult SetNUXXNicPartCfg(NUXX_NIC_PART_CFG* cfg) override {
+    currentWritten.push_back(*cfg);
+    return writeResult;
+  }
+  DvResult SetNicPartCfg(NIC_PART_CFG* cfg) override {
+    tenGigWritten.push_back(*cfg);
+    return writeResult;
   }
 
  private:

@@ -1,7 +1,10 @@
 // Writes the description object of a 10G NVRAM image for test hosts:
-//   ten-gig-image single|partitioned|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
+//   ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
+//                 [--mfw TEXT]
 // Every image carries the port addresses of both paths and a partition block of four Ethernet
-// functions per port; "partitioned" sets the NPAR 1.0 mode of both paths, "tkmo" their Tkmo mode.
+// functions per port; "partitioned" sets the NPAR 1.0 mode of both paths, "npar15" NPAR 1.5,
+// "tkmo" their Tkmo mode. --mfw adds the management firmware image with that version text (in
+// the extended directory).
 // --function sets function I's flags (bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE), relative and
 // maximum bandwidth; --port the flow-control word of a path's port (1 Tx, 2 Rx, 3 both, 4 none,
 // any other automatic).
@@ -22,6 +25,10 @@ constexpr std::size_t kSize = 0x10000;
 constexpr std::uint32_t kBlockAt = 0x1000;
 constexpr std::uint32_t kModeMask = 0x700;
 constexpr std::uint32_t kModeNpar10 = 0x300;
+constexpr std::uint32_t kModeNpar15 = 0x700;
+constexpr std::uint32_t kMfw2Type = 0x30000003;
+constexpr std::uint32_t kExtendedAt = 0x8000;
+constexpr std::uint32_t kMfwAt = 0x9000;
 constexpr std::uint32_t kModeTkmo = 0x600;
 
 // Offsets in the partition block: function i's configuration word, a path's port word.
@@ -40,8 +47,8 @@ bool Numbers(const char* text, std::vector<unsigned long>& out) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ten-gig-image single|partitioned|tkmo [--function I=FLAGS,MIN,MAX]... "
-               "[--port PATH,PORT=WORD]...\n");
+               "usage: ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... "
+               "[--port PATH,PORT=WORD]... [--mfw TEXT]\n");
   return 2;
 }
 
@@ -52,13 +59,20 @@ int main(int argc, char** argv) {
   std::uint32_t mode = 0;
   if (std::strcmp(argv[1], "partitioned") == 0) {
     mode = kModeNpar10;
+  } else if (std::strcmp(argv[1], "npar15") == 0) {
+    mode = kModeNpar15;
   } else if (std::strcmp(argv[1], "tkmo") == 0) {
     mode = kModeTkmo;
   } else if (std::strcmp(argv[1], "single") != 0) {
     return Usage();
   }
   Bytes block = tzra::EthernetPartitions();
+  const char* mfw = nullptr;
   for (int i = 2; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--mfw") == 0 && i + 1 < argc) {
+      mfw = argv[i + 1];
+      continue;
+    }
     std::vector<unsigned long> n;
     if (i + 1 >= argc || !Numbers(argv[i + 1], n)) return Usage();
     if (std::strcmp(argv[i], "--function") == 0 && n.size() == 4 && n[0] < 8) {
@@ -76,6 +90,7 @@ int main(int argc, char** argv) {
     }
   }
   b.Image(tzra::kNicPartitionType, kBlockAt, block);
+  if (mfw != nullptr) b.ExtendedDirectory(kExtendedAt).ExtendedImage(kMfw2Type, kMfwAt, tzra::TextImage(mfw));
   std::vector<std::uint8_t> image = b.Build();
   if (mode != 0) {
     for (std::size_t feature : tzra::kFeature) {
