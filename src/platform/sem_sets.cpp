@@ -71,6 +71,18 @@ std::string TrustProblem(const semid_ds& ds) {
 
 bool Gone(int error) { return error == EINVAL || error == EIDRM; }
 
+// Why the set at `key` that could not be opened with `count` semaphores is not used.
+std::string ExistingSetProblem(key_t key, int count, int error) {
+  const int id = ::semget(key, 0, 0);
+  semid_ds ds{};
+  if (id >= 0 && ::semctl(id, 0, IPC_STAT, &ds) == 0) {
+    const std::string problem = TrustProblem(ds);
+    if (!problem.empty()) return problem;
+    return "holds " + std::to_string(ds.sem_nsems) + " semaphores, not " + std::to_string(count);
+  }
+  return std::string("cannot be opened (") + std::strerror(error) + ")";
+}
+
 enum class Adoption { kAdopted, kGone, kStale, kFailed };
 
 // Checks the existing set and waits until its creator has initialised it.
@@ -124,6 +136,11 @@ int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool*
     id = ::semget(key, count, 0);
     if (id < 0) {
       if (errno == ENOENT) continue;  // removed by its last user in between
+      if (errno == EACCES || errno == EINVAL) {
+        // A set this user may not open, or one of another size: never this system's own.
+        ReportRefusal("JoinSemSet", KeyText(key), ExistingSetProblem(key, count, errno));
+        errno = EPERM;
+      }
       return -1;
     }
     switch (Adopt(id, key, wait)) {

@@ -138,7 +138,9 @@ int OpenDeviceNode(const char* host_path, int flags);
 // set is adopted only when its owner and its creator are both the effective user and its mode
 // has no group or other bits; an adopter waits until the set is initialised. A set still
 // uninitialised after the wait (its creator died first) is removed and made again; a set
-// removed by its last user while this process joins it is looked up again.
+// removed by its last user while this process joins it is looked up again. A set this user may
+// not open, or one with fewer semaphores than asked, is refused like a foreign one. A refusal is
+// final: nothing in the set can change by waiting, so callers do not try it again.
 
 inline constexpr mode_t kSemSetMode = 0600;
 

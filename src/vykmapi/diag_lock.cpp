@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <sys/ipc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/host_path.h"
 #include "platform/product_data.h"
@@ -26,20 +28,46 @@ namespace {
 
 constexpr std::size_t kServiceKeySize = 260;
 
-// Creates or joins the set of `key` and takes it without waiting; -1 when either fails (the
-// set is closed again when it could not be taken).
-int TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed) {
-  int set = SemCreate(DiagSetKey(key), 1);
-  if (set == -1) {
+// The System V keys whose set was refused since the library was initialised: a refused set stays
+// as its maker left it, so another try could only fail again. The refusal is met once per
+// command (one failed join, one report), and the callers are answered at once after it.
+std::vector<key_t>& RefusedSets() {
+  static std::vector<key_t> keys;
+  return keys;
+}
+
+bool WasRefused(key_t key) {
+  const std::vector<key_t>& keys = RefusedSets();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// What taking a lock's set gave.
+enum class Taken {
+  kTaken,    // the set is held by this call
+  kHeld,     // another holder has it (the set was closed again)
+  kRefused,  // the set at the key is not this system's: final
+  kFailed,   // the set cannot be made or joined for another reason
+};
+
+// Creates or joins the set of `key` and takes it without waiting (`*set` holds it when taken).
+Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, int* set) {
+  const key_t set_key = DiagSetKey(key);
+  if (WasRefused(set_key)) return Taken::kRefused;
+  *set = SemCreate(set_key, 1);
+  if (*set == -1) {
+    const bool refused = errno == EPERM;
     MapiDebugPrint(kLogError, "%s", create_failed);
-    return -1;
+    if (!refused) return Taken::kFailed;
+    RefusedSets().push_back(set_key);
+    return Taken::kRefused;
   }
-  if (SemWait(set, IPC_NOWAIT) == 0) {
-    SemClose(set);
+  if (SemWait(*set, IPC_NOWAIT) == 0) {
+    SemClose(*set);
+    *set = -1;
     MapiDebugPrint(kLogError, "%s", wait_failed);
-    return -1;
+    return Taken::kHeld;
   }
-  return set;
+  return Taken::kTaken;
 }
 
 // Gives back what InitDiag took: the lock, then this process's use of the set.
@@ -49,12 +77,12 @@ void ReleaseSet(int set) {
 }
 
 // The duplicate-MAC case of two OEM brands' 10G boards: functions that share one permanent
-// MAC on one bus lock by service name instead.
-int DuplicateMacSet(const AdapterRecord* rec) {
+// MAC on one bus lock by service name instead. kHeld when the case does not apply.
+Taken DuplicateMacSet(const AdapterRecord* rec, int* set) {
   MapiDebugPrint(kLogError, "OEM ID [0x%X]\n", rec->subsys_vendor_id);
   const bool oem = rec->subsys_vendor_id == skelder::product::kTovarSubsystemVendorId ||
                    rec->subsys_vendor_id == skelder::product::kTovoSubsystemVendorId;
-  if (!oem || rec->info.nic_type != kNicTenGig) return -1;
+  if (!oem || rec->info.nic_type != kNicTenGig) return Taken::kHeld;
   MapiDebugPrint(kLogError, "Entering OEM dupl MAC scenario");
   int count = 0;
   for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
@@ -66,7 +94,7 @@ int DuplicateMacSet(const AdapterRecord* rec) {
   MapiDebugPrint(kLogError, "OEM dupl MAC count %d", count);
   if (count <= 1) {
     MapiDebugPrint(kLogError, "OEM duplicate MAC Not found");
-    return -1;
+    return Taken::kHeld;
   }
   MapiDebugPrint(kLogError, "OEM duplicate MAC Found");
   MapiDebugPrint(kLogError, "InitDiag() SemWait() failed OEM failover mechanism\n");
@@ -74,7 +102,13 @@ int DuplicateMacSet(const AdapterRecord* rec) {
   FormatText(buffer, sizeof buffer, "%s", rec->service_name);
   const std::uint32_t key = md5_fold32(buffer, sizeof buffer);
   MapiDebugPrint(kLogError, "OEM buffer [%s] key [%d] name [%s]\n", buffer, static_cast<int>(key), rec->service_name);
-  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed");
+  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed", set);
+}
+
+// The status of a lock that was not taken: a refused set is answered as a lock that cannot be
+// created (nobody retries it), a held or failing one as a lock held elsewhere.
+std::uint32_t NotTaken(Taken taken) {
+  return taken == Taken::kRefused ? VYKMAPI_CREATE_LOCK_FAILED : VYKMAPI_LOCK_NIC_FAILED;
 }
 
 bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
@@ -85,6 +119,8 @@ bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
 }  // namespace
 
 key_t DiagSetKey(std::uint32_t key) { return skelder::platform::HostIpcKey(static_cast<key_t>(key)); }
+
+void ForgetRefusedDiagSets() { RefusedSets().clear(); }
 
 bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status) {
   if (IsEthtoolDriver(rec) != 0) {
@@ -117,17 +153,10 @@ std::uint32_t InitDiag(AdapterRecord* rec) {
   std::uint32_t key = 0;
   std::uint32_t status = VYKMAPI_OK;
   if (!DiagKey(rec, &key, &status)) return status;
-  int set = SemCreate(DiagSetKey(key), 1);
-  if (set == -1) {
-    MapiDebugPrint(kLogError, "InitDiag() SemCreate() failed");
-    return VYKMAPI_LOCK_NIC_FAILED;
-  }
-  if (SemWait(set, IPC_NOWAIT) == 0) {
-    SemClose(set);
-    MapiDebugPrint(kLogError, "InitDiag() SemWait() failed");
-    set = DuplicateMacSet(rec);
-    if (set == -1) return VYKMAPI_LOCK_NIC_FAILED;
-  }
+  int set = -1;
+  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed", &set);
+  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, &set);
+  if (taken != Taken::kTaken) return NotTaken(taken);
 
   MapiDebugPrint(kLogInfo, "InitDiag: pAdapter->service_name = %s, intf = %s\n", rec->service_name, rec->service_name);
   int fd = OpenDriverNode(rec->service_name);

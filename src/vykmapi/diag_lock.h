@@ -18,5 +18,10 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
 // root's own under a simulated host (copies of one host share MACs).
 key_t DiagSetKey(std::uint32_t key);
 
+// Takes the function's lock: 0; 63 when another process holds it; 104 when a set at its key is
+// not this system's (another user's, or open to others), which is met once per initialisation
+// of the library (one command) and answered at once after that, since waiting cannot change it.
 std::uint32_t InitDiag(AdapterRecord* rec);
+// Forgets the refused sets (the library's first initialisation: a new command meets them again).
+void ForgetRefusedDiagSets();
 std::uint32_t UnInitDiag(AdapterRecord* rec);

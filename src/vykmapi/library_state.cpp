@@ -6,6 +6,7 @@
 
 #include "vykmapi/adapter_list.h"
 #include "vykmapi/adv_param_restore.h"
+#include "vykmapi/diag_lock.h"
 #include "vykmapi/interface_discovery.h"
 #include "vykmapi/legacy/pci_dev_list.h"
 #include "vykmapi/mapi_log.h"
@@ -97,6 +98,8 @@ std::uint32_t VykmapiInitializeEx(std::uint64_t) {
   }
   ReadConfigFile();
   ReadDebugLevel();
+  // A command meets each refused lock set once, whatever rebuilds of the records follow.
+  ForgetRefusedDiagSets();
   std::uint32_t status = InitInternalData();
   if (status != VYKMAPI_OK) {
     // Nothing of the failed build stays: the native connections it opened are closed again.

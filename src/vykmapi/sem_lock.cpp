@@ -52,7 +52,9 @@ int SemCreate(key_t key, int initial) {
     // counter at its base), or joined only when this user made it and nobody else can reach it.
     set = skelder::platform::JoinSemSet(key, 3, {static_cast<short>(initial), static_cast<short>(kSemUserBase)});
     if (set < 0) {
-      MapiDebugPrint(kLogError, "SemCreate() semget() failed! %s", std::strerror(errno));
+      const int error = errno;
+      MapiDebugPrint(kLogError, "SemCreate() semget() failed! %s", std::strerror(error));
+      errno = error;
       return -1;
     }
     if (Op(set, {{kCreateSem, 0, 0}, {kCreateSem, 1, SEM_UNDO}}) == 0) break;

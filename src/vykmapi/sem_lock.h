@@ -12,6 +12,8 @@
 inline constexpr int kSemUserBase = 32000;
 inline constexpr int kSemPermissions = 0600;
 
+// The counted set of `key`, made or joined; -1 on failure, with errno EPERM when a set at the
+// key was refused (another user's, or open to others: final, not worth another try).
 int SemCreate(key_t key, int initial);
 int SemOpen(key_t key);
 int SemClose(int set);

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -108,12 +110,18 @@ TEST_F(DiagLockTest, ASecondProcessIsRefusedAtOnce) {
   }
 }
 
+std::vector<std::string> gRefusals;
+void CollectRefusal(const char* line) { gRefusals.emplace_back(line); }
+
 // A set planted at an adapter's lock key is never joined: its maker could raise the lock's value
-// so that several processes hold the adapter. A set whose maker died before initialising it is
-// made again, so the adapter is not locked out for good.
-TEST_F(DiagLockTest, PlantedLockSetsAreRefusedOrMadeAgain) {
+// so that several processes hold the adapter. Waiting cannot change such a set, so it is answered
+// at once as a lock that cannot be created (104, which no caller retries, unlike a lock held by
+// another process), and only the first call of a command tries and reports it. A set whose maker
+// died before initialising it is made again, so the adapter is not locked out for good.
+TEST_F(DiagLockTest, PlantedLockSetsAreRefusedOnceOrMadeAgain) {
   const platform::SemSetWait saved = platform::CurrentSemSetWait();
   platform::SetSemSetWait({3, 1000});
+  const platform::RefusalReporter previous = platform::SetRefusalReporter(&CollectRefusal);
   AdapterRecord* rec = Find("vmnic0");
   std::uint32_t key = 0;
   std::uint32_t status = 0;
@@ -121,18 +129,51 @@ TEST_F(DiagLockTest, PlantedLockSetsAreRefusedOrMadeAgain) {
   for (const auto& c : platform::testing::AllPlantedSets()) {
     if (platform::testing::NeedsRoot(c.kind) && !platform::testing::RunningAsRoot()) continue;
     SCOPED_TRACE(c.name);
+    ASSERT_EQ(VykmapiUninitialize(), VYKMAPI_OK);
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    rec = Find("vmnic0");
     const int planted = platform::testing::PlantSet(c.kind, DiagSetKey(key), 3);
+    gRefusals.clear();
     if (c.kind == platform::testing::PlantedSet::kDeadCreator) {
       ASSERT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_OK);
       EXPECT_NE(rec->hMutex, planted);
       EXPECT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
     } else {
-      EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_LOCK_NIC_FAILED);
-      EXPECT_EQ(rec->hMutex, -1);
+      const auto start = std::chrono::steady_clock::now();
+      for (int attempt = 0; attempt < 3; ++attempt) {
+        EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_CREATE_LOCK_FAILED);
+        EXPECT_EQ(rec->hMutex, -1);
+      }
+      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+      ASSERT_EQ(gRefusals.size(), 1u) << "one report for the command";
+      EXPECT_NE(gRefusals[0].find(c.reason), std::string::npos) << gRefusals[0];
+      // The library's other diagnostic entries ask the same lock and report nothing more.
+      EXPECT_NE(VykmapiTestControlRegistersEx(rec->handle), VYKMAPI_OK);
+      EXPECT_EQ(gRefusals.size(), 1u);
     }
     platform::testing::RemoveSet(DiagSetKey(key));
   }
+  // A new command (initialisation) tries the key again and finds it free.
+  ASSERT_EQ(VykmapiUninitialize(), VYKMAPI_OK);
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  rec = Find("vmnic0");
+  EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
+  platform::SetRefusalReporter(previous);
   platform::SetSemSetWait(saved);
+}
+
+// A set of this user at the key that holds fewer semaphores than the lock needs is refused as
+// well (it is none of this system's), at once and without a retry.
+TEST_F(DiagLockTest, ASetOfAnotherSizeAtTheKeyIsRefused) {
+  AdapterRecord* rec = Find("vmnic0");
+  std::uint32_t key = 0;
+  std::uint32_t status = 0;
+  ASSERT_TRUE(DiagKey(rec, &key, &status));
+  const int planted = ::semget(DiagSetKey(key), 1, IPC_CREAT | IPC_EXCL | 0600);
+  ASSERT_GE(planted, 0);
+  EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_CREATE_LOCK_FAILED);
+  ::semctl(planted, 0, IPC_RMID);
 }
 
 TEST_F(DiagLockTest, ReleasingTheRecordsGivesTheAdapterBack) {
