@@ -97,6 +97,12 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
 }
 
 DvResult DvFCoEDeviceImp::GetFCoEInfo(TAMSIN_FCOE_INFO& info) {
+  // A device named by the management library's child function alone has no record of the query
+  // library (it reported no such port, or it could not be loaded): it has no identity to show.
+  if (m_uFCoEHdl == kNoHandle) {
+    TraceLevel(kTraceDebug, "DvFCoEDeviceImp::GetFCoEInfo(): %s has no record of the FCoE library\r\n", GetId());
+    return kDvFailed;
+  }
   info = mFCoEInfo;
   return kDvOk;
 }

@@ -33,6 +33,8 @@ class DvFCoEDeviceImp : public DvPlorObjImp {
   // Rebuilds the four lists from the library (nothing without a handle); 0.
   DvResult refresh(std::uint32_t flags) override;
 
+  // The port record the FCoE library reported; 1 (nothing written) for a device that a child
+  // function named alone, which has no record of the library.
   DvResult GetFCoEInfo(TAMSIN_FCOE_INFO& info);
   std::uint32_t GetVNPortCount();
   // 22 (InvalidParameter) for an index at or beyond the list; the output is then untouched.

@@ -84,6 +84,11 @@ DvResult DvISCSIDeviceImp::refresh(std::uint32_t /*flags*/) {
 }
 
 DvResult DvISCSIDeviceImp::GetiSCSIInfo(ORLAN_PHY_PORT_INFO& info) {
+  // As an FCoE device: without a record of the query library there is no identity to show.
+  if (m_uISCSIHdl == kNoHandle) {
+    TraceLevel(kTraceDebug, "DvISCSIDeviceImp::GetiSCSIInfo(): %s has no record of the iSCSI library\r\n", GetId());
+    return kDvFailed;
+  }
   info = mISCSIInfo;
   return kDvOk;
 }

@@ -31,6 +31,8 @@ class DvISCSIDeviceImp : public DvPlorObjImp {
   // Reads every list anew and replaces all of them; a list whose query fails is empty. 0.
   DvResult refresh(std::uint32_t flags) override;
 
+  // The port record the iSCSI library reported; 1 (nothing written) for a device that a child
+  // function named alone, which has no record of the library.
   DvResult GetiSCSIInfo(ORLAN_PHY_PORT_INFO& info);
   std::uint32_t GetiSCSIPortalCount();
   // 22 (InvalidParameter) for an index at or beyond the list; the output is then untouched.

@@ -203,15 +203,18 @@ TEST_F(FcoeDeviceTest, TheRecordOverloadAgainReplacesIdHandleAndLists) {
 
 // ---- Without the library ----
 
+// A device named by a child function alone has no record of the FCoE library (it reported no
+// such port, or was not loaded): it answers no record, never one of zeros that would show as an
+// all-zero identifier.
 TEST(FcoeDevice, OnlyThePlainSetIdAndHandle) {
   DvFCoEDevice d;
   EXPECT_EQ(d.SetIdAndHandle("5e:0:4:fcoe_vmnic4", 7, 3, "000e1e500004"), 0u);
   EXPECT_STREQ(d.GetId(), "5e:0:4:fcoe_vmnic4");
   TAMSIN_FCOE_INFO info;
   std::memset(&info, 0xEE, sizeof info);
-  EXPECT_EQ(d.GetFCoEInfo(info), 0u);
+  EXPECT_EQ(d.GetFCoEInfo(info), kDvFailed);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
-  EXPECT_EQ(std::count(bytes, bytes + sizeof info, 0), static_cast<long>(sizeof info)) << "a zero record";
+  EXPECT_EQ(std::count(bytes, bytes + sizeof info, 0xEE), static_cast<long>(sizeof info)) << "the record untouched";
   EXPECT_EQ(d.GetVNPortCount(), 0u);
   EXPECT_EQ(Lists(d), "beyond 22 22 22 22 untouched");
   EXPECT_EQ(d.refresh(kDvRefreshAll), 0u) << "no handle: nothing asked";

@@ -136,15 +136,16 @@ TEST_F(IscsiDeviceTest, AFailingListLeavesTheOthers) {
 
 // ---- Without the library ----
 
+// As an FCoE device: without a record of the iSCSI library there is no record to answer.
 TEST(IscsiDevice, OnlyThePlainSetIdAndHandle) {
   DvISCSIDevice d;
   EXPECT_EQ(d.SetIdAndHandle("5e:0:4:iscsi_vmnic4", 7, 3, "000e1e500004"), 0u);
   EXPECT_STREQ(d.GetId(), "5e:0:4:iscsi_vmnic4");
   ORLAN_PHY_PORT_INFO info;
   std::memset(&info, 0xEE, sizeof info);
-  EXPECT_EQ(d.GetiSCSIInfo(info), 0u);
+  EXPECT_EQ(d.GetiSCSIInfo(info), kDvFailed);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&info);
-  EXPECT_EQ(std::count(bytes, bytes + sizeof info, 0), static_cast<long>(sizeof info)) << "a zero record";
+  EXPECT_EQ(std::count(bytes, bytes + sizeof info, 0xEE), static_cast<long>(sizeof info)) << "the record untouched";
   EXPECT_EQ(Lists(d), "portals\nsessions\ntargets\nbeyond 22 22 0 untouched");
   DvISCSIDevice bare{WithoutImplementation{}};
   EXPECT_EQ(bare.refresh(kDvRefreshAll), 6u);

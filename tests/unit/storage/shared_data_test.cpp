@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "hostile_objects.h"
 #include "hosts.h"
 #include "orlan.h"
 #include "storage_fixture.h"
@@ -200,6 +201,27 @@ TEST_F(SharedDataTest, TheLastUserRemovesTheFileBeforeTheNextProcessGetsTheLock)
   EXPECT_EQ(next->Free(), 0u);
   EXPECT_FALSE(Exists(SharedFile()));
   EXPECT_EQ(Set(), -1);
+}
+
+// A set at the database key that is not this system's (another user's, or open to others) is
+// never joined: the library answers its load failure, counts no port and leaves no file.
+TEST_F(SharedDataTest, APlantedDatabaseSetFailsTheLoad) {
+  for (const auto& c : platform::testing::AllPlantedSets()) {
+    if (c.kind == platform::testing::PlantedSet::kDeadCreator) continue;  // made again (semaphore_test)
+    if (platform::testing::NeedsRoot(c.kind) && !platform::testing::RunningAsRoot()) continue;
+    SCOPED_TRACE(c.name);
+    NewRoot();
+    UseHost(OneNodePortHost());
+    const int planted = platform::testing::PlantSet(c.kind, storage::db_semkey(), 1);
+    EXPECT_EQ(ORLAN_LoadLibrary(), kFailed);
+    EXPECT_FALSE(storage::shared_data_ready());
+    std::uint32_t ports = 99;
+    EXPECT_NE(ORLAN_GetPortCount(&ports), 0u);
+    EXPECT_FALSE(Exists(SharedFile()));
+    EXPECT_EQ(Set(), planted) << "the planted set stays as it was";
+    ResetLibrary();
+    platform::testing::RemoveSet(storage::db_semkey());
+  }
 }
 
 TEST_F(SharedDataTest, UnsafeSharedFilesAreRefused) {
