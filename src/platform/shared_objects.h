@@ -97,6 +97,13 @@ int OpenOrCreateTrustedFolder(int parent, const std::string& name, bool* created
 // Writes all of `text` at the descriptor's position; false with errno on a failed write.
 bool WriteAll(int fd, std::string_view text);
 
+// ---- A file read from a folder that other users may write ---------------------------------------
+// Such as the working folder of the command: opened O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC
+// and accepted only as a regular file with one link, owned by the effective user or by root,
+// that group and others cannot write (EPERM otherwise, ELOOP for a symbolic link); read up to
+// `limit` bytes.
+bool ReadOwnedFile(const std::string& path, std::size_t limit, std::string* out);
+
 // ---- A path the user types --------------------------------------------------------------------
 // Opened as typed, following links as a shell redirection would, with O_NONBLOCK | O_CLOEXEC;
 // never a directory, FIFO, socket or device (EPERM). With O_CREAT a new file gets `mode`;

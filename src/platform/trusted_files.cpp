@@ -401,6 +401,37 @@ RenameFunction SetRenameForTesting(RenameFunction rename) {
   return gRename.exchange(rename != nullptr ? rename : &::renameat);
 }
 
+bool ReadOwnedFile(const std::string& path, std::size_t limit, std::string* out) {
+  out->clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | kSafeFlags);
+  if (fd < 0) {
+    OpenFailed(path, "ReadOwnedFile");
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    CloseKeepingErrno(fd, errno);
+    return false;
+  }
+  static const uid_t kEffectiveUser = ::geteuid();
+  std::string problem;
+  if (!S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
+  } else if (st.st_nlink > 1) {
+    problem = "has " + std::to_string(st.st_nlink) + " links";
+  } else if (st.st_uid != kEffectiveUser && st.st_uid != 0) {
+    problem = "owned by uid " + std::to_string(st.st_uid);
+  } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    problem = "writable by group or others";
+  }
+  if (!problem.empty()) {
+    ReportRefusal("ReadOwnedFile", path, problem);
+    CloseKeepingErrno(fd, EPERM);
+    return false;
+  }
+  return ReadAndClose(fd, limit, out);
+}
+
 int OpenUserFile(const std::string& path, int flags, mode_t mode) {
   const int open_flags = (flags & ~O_TRUNC) | O_NONBLOCK | O_CLOEXEC;
   const int fd = ::open(path.c_str(), open_flags, mode);

@@ -1,10 +1,12 @@
 #include "vykmapi/pci_names.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "platform/host_path.h"
 #include "platform/product_data.h"
@@ -29,8 +31,22 @@ struct Database {
 // The databases of the active scope, by host path.
 std::map<std::string, Database>* g_scope = nullptr;
 
+// Database paths in folders that other users may write: read only as files they cannot have put
+// there or changed.
+std::set<std::string>& OwnedOnlyPaths() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
 std::optional<std::string> ReadDatabase(const char* path) {
   std::string text;
+  if (OwnedOnlyPaths().count(path) != 0) {
+    if (skelder::platform::ReadOwnedFile(skelder::platform::HostPath(path), kMaxPciIdsBytes, &text)) return text;
+    if (errno != ENOENT) {
+      MapiDebugPrint(kLogInfo, "%s is not a file of this user or root that only its owner may write; not used\n", path);
+    }
+    return std::nullopt;
+  }
   if (!ReadScannedHostFile(path, kMaxPciIdsBytes, &text)) return std::nullopt;
   return text;
 }
@@ -75,6 +91,13 @@ void Copy(char* out, std::size_t size, std::string_view text) {
 }
 
 }  // namespace
+
+void ReadPciIdsOnlyWhenOwned(const std::string& path) { OwnedOnlyPaths().insert(path); }
+
+bool PciIdsReadable(const char* path) {
+  Database local;
+  return DatabaseAt(path, &local).text.has_value();
+}
 
 PciIdsScope::PciIdsScope() {
   if (g_scope == nullptr) g_scope = new std::map<std::string, Database>();

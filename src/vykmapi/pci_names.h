@@ -53,6 +53,14 @@ class PciIdsIndex {
 int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
                 char* product_out, std::uint32_t try_driver_file);
 
+// Marks a database path that lies in a folder other users may write (the working folder): from
+// now on it is read, for every lookup, only as a regular file with one name (never through a
+// link) of the effective user or root that group and others cannot write; else it counts as
+// missing (traced).
+void ReadPciIdsOnlyWhenOwned(const std::string& path);
+// Whether the database at `path` can be read (in a scope, its text is kept for the lookups).
+bool PciIdsReadable(const char* path);
+
 // While a scope is alive, each database file is read once and its text kept for every lookup.
 class PciIdsScope {
  public:

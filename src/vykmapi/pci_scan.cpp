@@ -95,14 +95,26 @@ void FindInstallationPath() {
 
 void FindMakerIdsFile(char* path, std::size_t size) {
   path[0] = '\0';
-  auto found = [&](const std::string& candidate) {
-    if (candidate.size() >= size || !Opens(candidate.c_str())) return false;
+  auto take = [&](const std::string& candidate) {
     std::snprintf(path, size, "%s", candidate.c_str());
     MapiDebugPrint(kLogInfo, "kolv_pci.ids is at %s\n", path);
     return true;
   };
-  for (const char* env : {"VYKMAPI_PCI_LOCATION", "PWD"}) {
-    if (const char* dir = std::getenv(env); dir != nullptr && found(std::string(dir) + "/kolv_pci.ids")) return;
+  auto found = [&](const std::string& candidate) {
+    return candidate.size() < size && Opens(candidate.c_str()) && take(candidate);
+  };
+  // The working folder may be one that others write into (/tmp): a file there names devices only
+  // when nobody but this user or root can have put it there or changed it.
+  auto found_in_working_folder = [&](const std::string& candidate) {
+    if (candidate.size() >= size) return false;
+    ReadPciIdsOnlyWhenOwned(candidate);
+    return PciIdsReadable(candidate.c_str()) && take(candidate);
+  };
+  if (const char* dir = std::getenv("VYKMAPI_PCI_LOCATION"); dir != nullptr && found(std::string(dir) + "/kolv_pci.ids")) {
+    return;
+  }
+  if (const char* dir = std::getenv("PWD"); dir != nullptr && found_in_working_folder(std::string(dir) + "/kolv_pci.ids")) {
+    return;
   }
   for (const char* fixed : {"/opt/Kolvan_Corporation/vykmapiesx/kolv_pci.ids", "/opt/Tindal/data/kolv_pci.ids",
                             "/opt/Brenmoss/data/kolv_pci.ids", "/opt/Quillard/data/kolv_pci.ids"}) {
@@ -110,14 +122,19 @@ void FindMakerIdsFile(char* path, std::size_t size) {
   }
   MapiDebugPrint(kLogInfo, "gpInstallationPath [%s] gpModuleNamePath [%s]\n", gpInstallationPath, gpModuleNamePath);
   MapiDebugPrint(kLogInfo, "KOLV CIM: looking for Wendmoor string in %s\n", gpModuleNamePath);
+  // Without the module's own path the installation path is the working folder.
+  const bool installed_in_working_folder = gpModuleNamePath[0] == '\0';
+  auto found_installed = [&](const std::string& candidate) {
+    return installed_in_working_folder ? found_in_working_folder(candidate) : found(candidate);
+  };
   if (ContainsNoCase(gpModuleNamePath, "Wendmoor")) {
     std::string candidate = std::string(gpInstallationPath) + "/kolv_wendmoor_pci.ids";
     MapiDebugPrint(kLogInfo, "KOLV CIM: PCI.IDs file not in . load kolv_pci.ids from [%s]\n", candidate.c_str());
-    if (found(candidate)) return;
+    if (found_installed(candidate)) return;
   }
   std::string candidate = std::string(gpInstallationPath) + "/kolv_pci.ids";
   MapiDebugPrint(kLogInfo, "PCI.IDs file not in . load kolv_pci.ids from [%s]\n", candidate.c_str());
-  if (found(candidate)) return;
+  if (found_installed(candidate)) return;
   found("/usr/share/kolv_pci.ids");
 }
 
@@ -276,6 +293,8 @@ void GetPciBaseAddr(AdapterRecord* rec) {
 void GetAllPciDevInfo() {
   char sys_ids[kPathSize];
   char maker_ids[kPathSize];
+  // The scope keeps every name database read from here on: a file found is the file named from.
+  PciIdsScope databases;
   FindPciIdsFile(sys_ids, sizeof sys_ids);
   FindInstallationPath();
   FindMakerIdsFile(maker_ids, sizeof maker_ids);
@@ -289,7 +308,6 @@ void GetAllPciDevInfo() {
     pelmapi.pci_dev_list = ReadPciDeviceList(major);
   }
 
-  PciIdsScope databases;
   for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
     UpdateAdapterInfo(rec, sys_ids, maker_ids);
   }

@@ -82,6 +82,7 @@ TEST_F(SharedFilesTest, PlantedObjectsAreRefusedByEveryTrustedOpen) {
       {"read", [](const std::string& p) { std::string out; return ReadTrustedFile(p, 1024, &out); }},
       {"stream", [](const std::string& p) { std::FILE* f = OpenTrustedFileStream(p, 1024); if (f != nullptr) std::fclose(f); return f != nullptr; }},
       {"create", [](const std::string& p) { int fd = CreateTrustedFile(p, O_WRONLY); if (fd >= 0) ::close(fd); return fd >= 0; }},
+      {"read from a shared folder", [](const std::string& p) { std::string out; return ReadOwnedFile(p, 1024, &out); }},
   };
   int n = 0;
   for (const auto& planted : AllPlanted()) {
@@ -130,6 +131,8 @@ TEST_F(SharedFilesTest, OwnFilesAreOpenedCreatedAndAppended) {
   std::string out;
   EXPECT_TRUE(ReadTrustedFile(Path("readable"), 100, &out));
   EXPECT_EQ(out, "text");
+  EXPECT_TRUE(ReadOwnedFile(Path("readable"), 3, &out));
+  EXPECT_EQ(out, "tex");
   EXPECT_TRUE(gLines.empty());
 }
 

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include <gtest/gtest.h>
 
 #include "fork_child.h"
+#include "hostile_objects.h"
 #include "platform/product_data.h"
 #include "vykmapi/pci_names.h"
 #include "vykmapi/pci_scan.h"
@@ -194,6 +196,40 @@ TEST_F(PciScanTest, HostFilesThatAreNotRegularFilesNeverHangTheScan) {
       return ok ? 0 : 1;
     });
     EXPECT_EQ(scan.Wait(), 0);
+  }
+}
+
+// The maker's name database in the working folder ($PWD) names devices only when it is a regular
+// file of this user or root that nobody else may write: run from a shared folder, a file planted
+// there gives no name (the installed database does), one of this user's own does.
+TEST_F(PciScanTest, ANameFileInTheWorkingFolderIsUsedOnlyWhenTrusted) {
+  UseHost(Host());
+  const char* saved = std::getenv("PWD");
+  const std::string restore = saved != nullptr ? saved : "";
+  ::setenv("PWD", "/tmp", 1);
+  const std::string forged = "1c5b  Forged Vendor\n\t8070  Forged Controller\n\t\t1c5b 0101  Forged Adapter\n";
+  auto title = [] {
+    EXPECT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    const std::string t = Find("vmnic8") != nullptr ? Find("vmnic8")->info.title : "no record";
+    VykmapiUninitialize();
+    return t;
+  };
+  const std::string installed = title();
+  EXPECT_EQ(installed.find("Forged"), std::string::npos) << installed;
+  platform::testing::ForEachPlantedAt(root_, "/tmp/kolv_pci.ids", forged, [&](const platform::testing::PlantedAt& at) {
+    EXPECT_EQ(title(), installed);
+    platform::testing::ExpectUntouched(at, forged);
+  });
+  WriteFile(root_ + "/tmp/kolv_pci.ids", forged);
+  ::chmod((root_ + "/tmp/kolv_pci.ids").c_str(), 0644);
+  EXPECT_NE(title().find("Forged Adapter"), std::string::npos) << "this user's own file names the device";
+  ::chmod((root_ + "/tmp/kolv_pci.ids").c_str(), 0664);
+  EXPECT_EQ(title(), installed) << "a file its group may write does not";
+  ::unlink((root_ + "/tmp/kolv_pci.ids").c_str());
+  if (saved != nullptr) {
+    ::setenv("PWD", restore.c_str(), 1);
+  } else {
+    ::unsetenv("PWD");
   }
 }
 
