@@ -45,6 +45,7 @@ function(skelder_fuzz_target name)
     add_executable(${target} ${SKELDER_FUZZ_DIR}/${name}_fuzz.cpp ${arg_SOURCES}
       ${SKELDER_FUZZ_DIR}/replay_main.cpp)
     add_test(NAME fuzz_corpus.${name} COMMAND ${target} ${corpus})
+    set_tests_properties(fuzz_corpus.${name} PROPERTIES TIMEOUT ${SKELDER_UNIT_TEST_TIMEOUT})
   endif()
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${target} PRIVATE ${SKELDER_FUZZ_DIR})

@@ -14,6 +14,7 @@
 #include "cli/interactive_loop.h"
 #include "cli/shell_flags.h"
 #include "console_capture.h"
+#include "hostile_objects.h"
 #include "platform/clock.h"
 #include "test_host.h"
 
@@ -175,12 +176,14 @@ TEST_F(MainProcessorTest, LogFollowsLinksButWritesOnlyRegularFiles) {
   ASSERT_EQ(mkfifo(Host("/logs/fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink(Host("/logs/fifo"), Host("/logs/fifo-link"));
   std::filesystem::create_symlink("/dev/null", Host("/logs/device-link"));
-  for (const char* path : {"/logs/dir", "/logs/fifo", "/logs/fifo-link", "/logs/device-link", "/missing/x.log"}) {
-    Words words = {"log", path};
-    EXPECT_EQ(root->Dispatch(words), kCmdSuccess) << path;
-    EXPECT_EQ(console.Take(), std::string("Failed to create file ") + path + "\n") << path;
-    EXPECT_FALSE(CommandLogOpen()) << path;
-  }
+  platform::testing::WithinFifoBound(Host("/logs/fifo"), [&] {
+    for (const char* path : {"/logs/dir", "/logs/fifo", "/logs/fifo-link", "/logs/device-link", "/missing/x.log"}) {
+      Words words = {"log", path};
+      EXPECT_EQ(root->Dispatch(words), kCmdSuccess) << path;
+      EXPECT_EQ(console.Take(), std::string("Failed to create file ") + path + "\n") << path;
+      EXPECT_FALSE(CommandLogOpen()) << path;
+    }
+  });
   Words words = {"log", "/logs/link"};
   EXPECT_EQ(root->Dispatch(words), kCmdSuccess);
   ConsolePrint(0, "new\n");

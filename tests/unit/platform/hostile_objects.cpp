@@ -1,5 +1,6 @@
 #include "hostile_objects.h"
 
+#include <fcntl.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/stat.h>
@@ -8,10 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace skelder::platform::testing {
 namespace {
@@ -76,6 +82,38 @@ void Plant(Planted kind, const std::string& path, const std::string& target, con
 
 bool IsLink(Planted kind) { return kind == Planted::kHardLink || kind == Planted::kSymbolicLink; }
 
+void WithinFifoBound(const std::string& fifo, const std::function<void()>& use, std::chrono::milliseconds bound) {
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &saved);
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+  std::atomic<bool> released{false};
+  std::thread watchdog([&] {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (finished.wait_for(lock, bound, [&] { return done; })) return;
+    released = true;
+    while (!done) {
+      // Opened for both sides, a FIFO never waits: the side `use` waits for is there now; closed
+      // again, a reader finds the end and a writer no reader.
+      const int peer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+      finished.wait_for(lock, std::chrono::milliseconds(200), [&] { return done; });
+      if (peer >= 0) ::close(peer);
+    }
+  });
+  use();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    done = true;
+  }
+  finished.notify_all();
+  watchdog.join();
+  ::sigaction(SIGPIPE, &saved, nullptr);
+  if (released) ADD_FAILURE() << "an open of the FIFO " << fifo << " waited for a peer for more than " << bound.count() << " ms";
+}
+
 namespace {
 
 void EachPlanted(const std::string& root, const std::string& stem, bool numbered, const std::string& secret,
@@ -88,7 +126,11 @@ void EachPlanted(const std::string& root, const std::string& stem, bool numbered
     const std::string path = numbered ? stem + number : stem;
     const PlantedAt at{planted, path, root + path, root + stem + "-target" + number};
     Plant(planted.kind, at.real, at.target, secret);
-    check(at);
+    if (planted.kind == Planted::kFifo) {
+      WithinFifoBound(at.real, [&] { check(at); });
+    } else {
+      check(at);
+    }
     if (!numbered) std::filesystem::remove_all(at.real);
   }
 }

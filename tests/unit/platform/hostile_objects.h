@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,8 +47,16 @@ struct PlantedAt {
   std::string target;
 };
 
+// Runs `use`, which may open the FIFO at `fifo`, in a bounded way: should an open of it wait for
+// a peer (a non-blocking open that regressed to a blocking one), a watchdog takes the other side
+// after `bound`, and again every 200 ms, until `use` returns, and the test fails. A hang then
+// costs seconds, not the run. SIGPIPE is ignored meanwhile (a writer released so meets EPIPE).
+void WithinFifoBound(const std::string& fifo, const std::function<void()>& use,
+                     std::chrono::milliseconds bound = std::chrono::seconds(5));
+
 // Plants each kind that can be planted here (as root all, else those without another user) at
-// its own path, `root` + `stem` + a number, and runs `check` on it inside a trace of its name.
+// its own path, `root` + `stem` + a number, and runs `check` on it inside a trace of its name
+// (for a FIFO within WithinFifoBound).
 void ForEachPlanted(const std::string& root, const std::string& stem, const std::string& secret,
                     const std::function<void(const PlantedAt&)>& check);
 

@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -93,7 +95,7 @@ TEST_F(SharedFilesTest, PlantedObjectsAreRefusedByEveryTrustedOpen) {
       const std::string target = Path("target" + std::to_string(n++));
       Plant(planted.kind, path, target, kSecret);
       gLines.clear();
-      EXPECT_FALSE(use.run(path));
+      testing::WithinFifoBound(path, [&] { EXPECT_FALSE(use.run(path)); });
       if (std::string(use.name) != "create") {
         EXPECT_TRUE(Reported(path)) << (gLines.empty() ? "no line" : gLines.front());
       }
@@ -301,6 +303,22 @@ TEST_F(SharedFilesTest, ALogPastItsBoundIsKeptAsTheOlderOneAndBegunAgain) {
   EXPECT_EQ(Slurp(log + ".1"), "12345678abcdefgh!") << "a planted log is not moved";
 }
 
+// The bound itself: an open that waits for the FIFO's other side (what a regression to a blocking
+// open would do) is released within the bound and fails the test instead of hanging it.
+TEST_F(SharedFilesTest, ABlockingOpenOfAPlantedFifoIsReleasedWithinTheBound) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_NONFATAL_FAILURE(testing::WithinFifoBound(
+                              Path("fifo"),
+                              [&] {
+                                const int fd = ::open(Path("fifo").c_str(), O_RDONLY | O_CLOEXEC);
+                                if (fd >= 0) ::close(fd);
+                              },
+                              std::chrono::milliseconds(100)),
+                          "waited for a peer");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 // A typed path follows links like a shell redirection, but never opens a folder, FIFO or device.
 TEST_F(SharedFilesTest, UserPathsFollowLinksButOpenOnlyRegularFiles) {
   WriteFile(Path("real"), "old");
@@ -314,12 +332,14 @@ TEST_F(SharedFilesTest, UserPathsFollowLinksButOpenOnlyRegularFiles) {
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   ASSERT_EQ(::symlink(Path("fifo").c_str(), Path("fifo-link").c_str()), 0);
   ASSERT_EQ(::mkdir(Path("folder").c_str(), 0700), 0);
-  for (const std::string& refused : {Path("fifo"), Path("fifo-link"), Path("folder"), std::string("/dev/null")}) {
-    SCOPED_TRACE(refused);
-    gLines.clear();
-    EXPECT_LT(OpenUserFile(refused, O_WRONLY | O_CREAT | O_TRUNC), 0);
-    EXPECT_FALSE(gLines.empty());
-  }
+  testing::WithinFifoBound(Path("fifo"), [&] {
+    for (const std::string& refused : {Path("fifo"), Path("fifo-link"), Path("folder"), std::string("/dev/null")}) {
+      SCOPED_TRACE(refused);
+      gLines.clear();
+      EXPECT_LT(OpenUserFile(refused, O_WRONLY | O_CREAT | O_TRUNC), 0);
+      EXPECT_FALSE(gLines.empty());
+    }
+  });
   fd = OpenUserFile(Path("fresh"), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(fd, 0);
   ::close(fd);
@@ -336,13 +356,15 @@ TEST_F(SharedFilesTest, HostFilesAreRegularFilesReadUpToABound) {
   std::string out;
   ASSERT_TRUE(ReadHostFile(Path("devices"), 8, &out));
   EXPECT_EQ(out, "line one");
-  for (const std::string& refused : {Path("fifo"), Path("folder"), std::string("/dev/zero")}) {
-    SCOPED_TRACE(refused);
-    gLines.clear();
-    EXPECT_FALSE(ReadHostFile(refused, 100, &out));
-    EXPECT_TRUE(Reported(refused));
-    EXPECT_EQ(OpenHostFileStream(refused, 100), nullptr);
-  }
+  testing::WithinFifoBound(Path("fifo"), [&] {
+    for (const std::string& refused : {Path("fifo"), Path("folder"), std::string("/dev/zero")}) {
+      SCOPED_TRACE(refused);
+      gLines.clear();
+      EXPECT_FALSE(ReadHostFile(refused, 100, &out));
+      EXPECT_TRUE(Reported(refused));
+      EXPECT_EQ(OpenHostFileStream(refused, 100), nullptr);
+    }
+  });
   // The real /proc answers through the same routine.
   ASSERT_TRUE(ReadHostFile("/proc/self/status", 1 << 16, &out));
   EXPECT_NE(out.find("Pid:"), std::string::npos);
@@ -356,12 +378,14 @@ TEST_F(SharedFilesTest, DriverNodesAreCharacterDevicesOnly) {
   ::close(fd);
   ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
   WriteFile(Path("file"), "x");
-  for (const std::string& refused : {Path("fifo"), Path("file"), dir_}) {
-    SCOPED_TRACE(refused);
-    gLines.clear();
-    EXPECT_LT(OpenDeviceNode(refused.c_str(), O_RDONLY), 0);
-    EXPECT_TRUE(Reported(refused));
-  }
+  testing::WithinFifoBound(Path("fifo"), [&] {
+    for (const std::string& refused : {Path("fifo"), Path("file"), dir_}) {
+      SCOPED_TRACE(refused);
+      gLines.clear();
+      EXPECT_LT(OpenDeviceNode(refused.c_str(), O_RDONLY), 0);
+      EXPECT_TRUE(Reported(refused));
+    }
+  });
   EXPECT_LT(OpenDeviceNode(Path("missing").c_str(), O_RDONLY), 0);
 }
 

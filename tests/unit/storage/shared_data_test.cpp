@@ -246,7 +246,7 @@ TEST_F(SharedDataTest, UnsafeSharedFilesAreRefused) {
     WriteFile(victim, "keep");
     ::chmod(victim.c_str(), 0644);
     c.plant(SharedFile(), victim);
-    EXPECT_EQ(ORLAN_LoadLibrary(), kFailed) << c.what;
+    platform::testing::WithinFifoBound(SharedFile(), [&] { EXPECT_EQ(ORLAN_LoadLibrary(), kFailed) << c.what; });
     EXPECT_FALSE(storage::shared_data_ready()) << c.what;
     EXPECT_EQ(storage::priv_database, nullptr) << c.what;
     EXPECT_EQ(ReadFile(victim), "keep") << c.what;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_objects.h"
 #include "hosts.h"
 #include "storage_fixture.h"
 #include "tamsin.h"
@@ -178,9 +179,11 @@ TEST_F(ProcFileTest, OnlyRegularFilesAreReadAndNothingHangs) {
   ASSERT_EQ(::mkfifo((Dir() + "1").c_str(), 0600), 0);
   ASSERT_EQ(::mkdir((Dir() + "2").c_str(), 0700), 0);
   pdb_.port_state = 0;
-  storage::tamsin_get_pwf2fc_link_state(&pdb_);
-  EXPECT_EQ(pdb_.port_state, storage::kPortUp);
-  EXPECT_EQ(storage::tamsin_read_file_for_link((std::string(storage::kPwf2fcProcDir) + "1").c_str(), &pdb_), 1u);
+  platform::testing::WithinFifoBound(Dir() + "1", [&] {
+    storage::tamsin_get_pwf2fc_link_state(&pdb_);
+    EXPECT_EQ(pdb_.port_state, storage::kPortUp);
+    EXPECT_EQ(storage::tamsin_read_file_for_link((std::string(storage::kPwf2fcProcDir) + "1").c_str(), &pdb_), 1u);
+  });
 }
 
 TEST_F(ProcFileTest, OnlyTheFirst128NamesAreTried) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_objects.h"
 #include "param_host.h"
 #include "sim/models/node_model.h"
 #include "vykmapi/current/link_fec_roce.h"
@@ -387,7 +388,8 @@ TEST_F(StatisticsTest, TheStatisticsFileOfADriverWithoutEthtoolStatistics) {
   ::unlink(file.c_str());
   EXPECT_EQ(ReadNicInfoStatistics(Rec("vmnic0"), &st), VYKMAPI_NOT_SUPPORTED_NIC);
   ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);  // never waited on
-  EXPECT_EQ(ReadNicInfoStatistics(Rec("vmnic0"), &st), VYKMAPI_NOT_SUPPORTED_NIC);
+  platform::testing::WithinFifoBound(
+      file, [&] { EXPECT_EQ(ReadNicInfoStatistics(Rec("vmnic0"), &st), VYKMAPI_NOT_SUPPORTED_NIC); });
 }
 
 TEST_F(StatisticsTest, NativeBandwidth) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_objects.h"
 #include "nvm_fixture.h"
 
 namespace skelder::fwtool::nvm::testing {
@@ -123,7 +124,9 @@ TEST_F(ModuleListTest, MissingOrUnreadableFileGivesNothing) {
   ::mkdir(ScratchPath("folder").c_str(), 0755);
   EXPECT_TRUE(module_list_text_to_image(ScratchPath("folder").c_str(), &size).empty());
   ASSERT_EQ(::mkfifo(ScratchPath("fifo").c_str(), 0600), 0);
-  EXPECT_TRUE(module_list_text_to_image(ScratchPath("fifo").c_str(), &size).empty());
+  platform::testing::WithinFifoBound(ScratchPath("fifo"), [&] {
+    EXPECT_TRUE(module_list_text_to_image(ScratchPath("fifo").c_str(), &size).empty());
+  });
   EXPECT_EQ(Messages(), "");
 }
 
@@ -217,7 +220,9 @@ TEST_F(ModuleListTest, DumpNeverOpensAFolderOrFifo) {
   ::mkdir(ScratchPath("folder").c_str(), 0755);
   EXPECT_EQ(module_list_image_to_text(ScratchPath("folder").c_str(), image), 1);
   ASSERT_EQ(::mkfifo(ScratchPath("fifo").c_str(), 0600), 0);
-  EXPECT_EQ(module_list_image_to_text(ScratchPath("fifo").c_str(), image), 1);
+  platform::testing::WithinFifoBound(ScratchPath("fifo"), [&] {
+    EXPECT_EQ(module_list_image_to_text(ScratchPath("fifo").c_str(), image), 1);
+  });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fwtool/nvm/vpd.h"
+#include "hostile_objects.h"
 #include "nvm_fixture.h"
 #include "platform/vpd_default_data.h"
 
@@ -199,7 +200,9 @@ TEST_F(VpdTextFileTest, UnreadableFilesGiveNothing) {
   EXPECT_TRUE(vpd_read_text_file(ScratchPath("missing").c_str(), &size, nullptr, nullptr, nullptr, 1).empty());
   EXPECT_EQ(size, 0u);
   ASSERT_EQ(::mkfifo(ScratchPath("fifo").c_str(), 0600), 0);
-  EXPECT_TRUE(vpd_read_text_file(ScratchPath("fifo").c_str(), &size, nullptr, nullptr, nullptr, 1).empty());
+  platform::testing::WithinFifoBound(ScratchPath("fifo"), [&] {
+    EXPECT_TRUE(vpd_read_text_file(ScratchPath("fifo").c_str(), &size, nullptr, nullptr, nullptr, 1).empty());
+  });
   EXPECT_EQ(Messages(), "");
 }
 
