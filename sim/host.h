@@ -211,6 +211,15 @@ struct HostFile {
   std::uint32_t mode = 0644;
 };
 
+// A System V semaphore set a build makes at one of the system's fixed keys, as another user of
+// the host could leave it: a set of the builder with a mode open to others, initialised. The key
+// is moved by the host folder as the system moves its own.
+struct SemSetDescription {
+  std::uint32_t key = 0;  // the system's key, before the host folder moves it
+  std::uint32_t semaphores = 1;
+  std::uint32_t mode = 0666;
+};
+
 struct Host {
   std::string root;  // the host folder
   HostFacts facts;
@@ -219,6 +228,8 @@ struct Host {
   std::vector<Fault> faults;
   CutShortDescription cut_short;  // "cut_short"
   std::vector<HostFile> files;  // "host_files"
+  std::vector<SemSetDescription> sem_sets;  // "sem_sets"
+  std::vector<NamedFile> named_files;       // every image "file", for the check before a build
 
   // Every function, in description order.
   std::vector<Function*> functions;

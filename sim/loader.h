@@ -18,5 +18,9 @@ struct LoadResult {
 LoadResult LoadHost(const std::string& root);
 // Checks a description given as text; `file` names it in messages.
 LoadResult ParseHost(std::string_view text, const std::string& file, const std::string& root);
+// Checks that every image file the description names is a regular file inside the host folder
+// (reached without following a link) within the image bound: "" or the refusal in the form of a
+// description error ("<file>: <json path>: <what>"). The tool checks it before a build.
+std::string CheckNamedFiles(const Host& host);
 
 }  // namespace skelder::sim

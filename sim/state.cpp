@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/lasting_writes.h"
 #include "platform/shared_objects.h"
@@ -36,22 +37,28 @@ bool MakeFolder(const std::string& dir) {
 
 }  // namespace
 
-// The exclusive lock of the host's state for one change; without a lock file (a folder that
-// cannot be written) the change goes ahead unlocked and fails at the write.
+// The exclusive lock of the host's state for one change. Without it (a lock file that was
+// refused, or a folder that cannot be written) no change is made: two processes changing the
+// state unlocked would lose each other's writes.
 class StateStore::Lock {
  public:
   explicit Lock(StateStore& store) : fd_(store.LockFd()) {
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    int rc = -1;
+    while (fd_ >= 0 && (rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
     }
+    held_ = fd_ >= 0 && rc == 0;
   }
   ~Lock() {
-    if (fd_ >= 0) ::flock(fd_, LOCK_UN);
+    if (held_) ::flock(fd_, LOCK_UN);
   }
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
+  bool held() const { return held_; }
+
  private:
   int fd_;
+  bool held_ = false;
 };
 
 StateStore::StateStore(std::string root) : root_(std::move(root)), local_changes_(NewStampNumber()) {}
@@ -80,12 +87,22 @@ std::string StateStore::Folder(const std::string& root, const std::string& adapt
 int StateStore::LockFd() {
   pid_t pid = ::getpid();
   if (lock_fd_ >= 0 && lock_pid_ == pid) return lock_fd_;
+  if (lock_refused_ && lock_pid_ == pid) return -1;
   // A child's copy of its parent's descriptor shares the parent's lock: it opens its own.
   if (lock_fd_ >= 0) ::close(lock_fd_);
   lock_fd_ = -1;
   lock_pid_ = pid;
   if (!MakeFolder(root_ + "/sim") || !MakeFolder(root_ + "/sim/state")) return -1;
-  lock_fd_ = platform::OpenOrCreateTrustedFile(root_ + "/sim/state/.lock", O_RDWR);
+  const std::string path = root_ + "/sim/state/.lock";
+  lock_fd_ = platform::OpenOrCreateTrustedFile(path, O_RDWR);
+  lock_refused_ = false;
+  if (lock_fd_ < 0 && errno != ENOENT) {
+    // Something else is at the lock's name (planted, or left by hand): said once, and the state
+    // is then not changed by this process; a build lays the state out afresh.
+    lock_refused_ = true;
+    std::fprintf(stderr, "simulated host: %s: not usable as the state's lock (%s); the state is not changed\n",
+                 path.c_str(), std::strerror(errno));
+  }
   return lock_fd_;
 }
 
@@ -214,6 +231,7 @@ nlohmann::json StateStore::Get(std::string_view adapter, std::string_view key) {
 bool StateStore::Update(const std::string& adapter, const std::function<void(nlohmann::json&)>& change) {
   std::lock_guard<std::mutex> guard(mutex_);
   Lock lock(*this);
+  if (!lock.held()) return false;
   Revalidate();
   Entry& e = Find(adapter);
   nlohmann::json& s = e.settings;
@@ -255,6 +273,7 @@ bool StateStore::WriteImage(const std::string& adapter, const std::string& name,
                             std::span<const std::uint8_t> data) {
   std::lock_guard<std::mutex> guard(mutex_);
   Lock lock(*this);
+  if (!lock.held()) return false;
   int fd = platform::OpenTrustedFile(ImagePath(root_, adapter, name), O_WRONLY);
   if (fd < 0) return false;
   struct stat st {};

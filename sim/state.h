@@ -106,6 +106,7 @@ class StateStore {
   std::atomic<const std::uint64_t*> published_word_{nullptr};  // generation_word_, once mapped
   int lock_fd_ = -1;
   pid_t lock_pid_ = 0;  // the process that opened lock_fd_ (a child opens its own)
+  bool lock_refused_ = false;  // lock_pid_ found something else at the lock's name (said once)
   const std::uint64_t* generation_word_ = nullptr;
 };
 

@@ -18,6 +18,13 @@ void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map) {
   }
 }
 
+namespace {
+thread_local std::vector<NamedFile>* tNamedFiles = nullptr;
+}  // namespace
+
+NamedFileList::NamedFileList(std::vector<NamedFile>* into) : previous_(tNamedFiles) { tNamedFiles = into; }
+NamedFileList::~NamedFileList() { tNamedFiles = previous_; }
+
 std::string ReadFolderPath(ObjectReader& r, const char* key) {
   std::string path = r.String(key);
   bool bad = path.empty() || path[0] == '/' || path.back() == '/';
@@ -53,6 +60,7 @@ void ParsePatches(ObjectReader& parent, std::vector<ImageDescription::Patch>* pa
 void ParseImageKeys(ObjectReader& r, ImageDescription* image) {
   image->present = true;
   image->file = r.Has("file") ? ReadFolderPath(r, "file") : "";
+  if (!image->file.empty() && tNamedFiles != nullptr) tNamedFiles->push_back({r.PathOf("file"), image->file});
   image->size = r.U32("size", 0);
   if (image->size > kMaxImageSize) r.Fail("size", "is above " + std::to_string(kMaxImageSize) + " bytes");
   image->fill = r.U8("fill", 0xFF);

@@ -45,4 +45,22 @@ void ParseImageKeys(ObjectReader& r, ImageDescription* image);
 // A path inside the host folder: relative, without "." or ".." or empty parts.
 std::string ReadFolderPath(ObjectReader& r, const char* key);
 
+// A file of the host folder that the description names (an image's "file"), with the path of its
+// key for messages.
+struct NamedFile {
+  std::string key_path;
+  std::string file;
+};
+// While one is alive on this thread, every image file the description names is listed in it.
+class NamedFileList {
+ public:
+  explicit NamedFileList(std::vector<NamedFile>* into);
+  ~NamedFileList();
+  NamedFileList(const NamedFileList&) = delete;
+  NamedFileList& operator=(const NamedFileList&) = delete;
+
+ private:
+  std::vector<NamedFile>* previous_;
+};
+
 }  // namespace skelder::sim

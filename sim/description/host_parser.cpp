@@ -3,6 +3,9 @@
 // parsers of their own (parsers.h).
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -20,6 +23,7 @@
 #include "sim/description/common.h"
 #include "sim/description/parsers.h"
 #include "sim/description/reader.h"
+#include "sim/folder_files.h"
 #include "sim/loader.h"
 #include "sim/models/node_model.h"
 
@@ -407,6 +411,27 @@ void ParseHostFiles(ObjectReader& root, Host& host) {
   }
 }
 
+void ParseSemSets(ObjectReader& root, Host& host) {
+  const nlohmann::json* sets = root.Array("sem_sets");
+  if (sets == nullptr) return;
+  std::map<std::uint32_t, std::size_t> keys;
+  for (std::size_t i = 0; i < sets->size(); ++i) {
+    ObjectReader r((*sets)[i], Index(root.PathOf("sem_sets"), i));
+    SemSetDescription set;
+    if (!r.Has("key")) r.Fail("key", "is required");
+    set.key = r.U32("key");
+    if (set.key == 0 || set.key == 0xFFFFFFFF) r.Fail("key", "is no fixed key (0 and -1 are none)");
+    set.semaphores = r.U32("semaphores", 1);
+    if (set.semaphores == 0 || set.semaphores > 64) r.Fail("semaphores", "is not 1 to 64");
+    set.mode = r.U32("mode", 0666);
+    if (set.mode > 0777) r.Fail("mode", "is not a set mode (at most 0777)");
+    r.Finish();
+    auto [it, added] = keys.emplace(set.key, i);
+    if (!added) r.Fail("key", "is also used by " + Index("sem_sets", it->second));
+    host.sem_sets.push_back(set);
+  }
+}
+
 std::string FunctionPath(std::size_t a, std::size_t p, std::size_t f) {
   return "adapters[" + std::to_string(a) + "].ports[" + std::to_string(p) + "].functions[" + std::to_string(f) + "]";
 }
@@ -487,6 +512,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
   LoadResult result;
   auto host = std::make_unique<Host>();
   host->root = root;
+  NamedFileList named(&host->named_files);
   try {
     nlohmann::json doc;
     try {
@@ -511,6 +537,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     ParseFaults(r, *host);
     ParseCutShort(r, *host);
     ParseHostFiles(r, *host);
+    ParseSemSets(r, *host);
     r.Finish();
   } catch (const DescriptionError& e) {
     result.error = file + ": " + (e.path().empty() ? std::string("(top)") : e.path()) + ": " + e.what();
@@ -518,6 +545,31 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
   }
   result.host = std::move(host);
   return result;
+}
+
+std::string CheckNamedFiles(const Host& host) {
+  const int dir = ::open(host.root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir_error = errno;
+  std::string problem;
+  for (const NamedFile& f : host.named_files) {
+    const int fd = dir < 0 ? -1 : OpenInside(dir, f.file, O_RDONLY | O_NONBLOCK);
+    const int error = dir < 0 ? dir_error : errno;
+    struct stat st {};
+    if (fd < 0) {
+      problem = "cannot be read inside the host folder: " + std::string(std::strerror(error));
+    } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      problem = "is not a regular file";
+    } else if (static_cast<std::uint64_t>(st.st_size) > kMaxImageSize) {
+      problem = "is larger than " + std::to_string(kMaxImageSize) + " bytes";
+    }
+    if (fd >= 0) ::close(fd);
+    if (!problem.empty()) {
+      problem = host.root + "/sim/host.json: " + f.key_path + ": \"" + f.file + "\" " + problem;
+      break;
+    }
+  }
+  if (dir >= 0) ::close(dir);
+  return problem;
 }
 
 LoadResult LoadHost(const std::string& root) {

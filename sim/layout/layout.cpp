@@ -9,16 +9,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
 
 #include "platform/shared_objects.h"
+#include "sim/folder_files.h"
 #include "sim/layout/host_writer.h"
 
 namespace skelder::sim {
 namespace {
 
 constexpr const char* kRecord = "/sim/layout.list";
+// A record longer than this was not written by a build (a large host records some 10,000 paths).
+constexpr std::size_t kMaxRecordBytes = 64u << 20;
 constexpr const char* kState = "/sim/state";
 
 struct Layout {
@@ -28,13 +30,22 @@ struct Layout {
 
 bool InState(const std::string& path) { return path.compare(0, 10, kState) == 0 && (path.size() == 10 || path[10] == '/'); }
 
-// The record of the last build: "f <path>" and "d <path>" lines.
+// The record of the last build: "f <path>" and "d <path>" lines. Only lines the build could have
+// written count: a path of names below the host folder, outside sim/state.
 Layout ReadRecord(const std::string& root) {
   Layout old;
-  std::ifstream in(root + kRecord);
-  for (std::string line; std::getline(in, line);) {
-    if (line.size() < 4 || line[1] != ' ' || line[2] != '/') continue;
-    (line[0] == 'f' ? old.files : old.folders).insert(line.substr(2));
+  std::string text;
+  if (!platform::ReadTrustedFile(root + kRecord, kMaxRecordBytes, &text)) return old;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(pos, end - pos);
+    pos = end + 1;
+    if (line.size() < 4 || (line[0] != 'f' && line[0] != 'd') || line[1] != ' ') continue;
+    const std::string path = line.substr(2);
+    if (!IsPathInsideFolder(path, true) || InState(path) || path == "/sim/host.json" || path == kRecord) continue;
+    (line[0] == 'f' ? old.files : old.folders).insert(path);
   }
   return old;
 }
@@ -88,13 +99,19 @@ bool Commit(const std::string& root, const std::string& staging, const HostWrite
   if (!CheckPlaces(root, now, old, error)) return false;
 
   // The old layout's files and folders leave, deepest first; a folder that holds what others
-  // put there stays.
+  // put there stays. Each is reached from the host folder without following a link on the way.
+  const int root_fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root_fd < 0) {
+    *error = Failure(root, std::strerror(errno));
+    return false;
+  }
   for (const std::string& f : old.files) {
-    if (now.files.count(f) == 0) ::unlink((root + f).c_str());
+    if (now.files.count(f) == 0) RemoveInside(root_fd, f, false);
   }
   for (auto it = old.folders.rbegin(); it != old.folders.rend(); ++it) {
-    if (now.folders.count(*it) == 0) ::rmdir((root + *it).c_str());
+    if (now.folders.count(*it) == 0) RemoveInside(root_fd, *it, true);
   }
+  ::close(root_fd);
   for (const std::string& d : now.folders) {
     std::string full = root + d;
     struct stat st {};

@@ -33,6 +33,11 @@ void LayOutDescribedFiles(const Host& host, HostWriter& out);  // "host_files"
 void LayOutState(const Host& host, HostWriter& out);           // sim/state/<adapter>/
 void LayOutBiosArea(const Host& host, HostWriter& out);        // /dev/mem: the firmware tables
 
+// Makes the semaphore sets the description plants (an earlier build's go first); false (with
+// the reason) when one cannot be made. RemoveSemSets removes them.
+bool PlantSemSets(const Host& host, std::string* error);
+void RemoveSemSets(const Host& host);
+
 // The line build writes into the host's version file.
 std::string VersionFileLine(const HostFacts& facts);
 // The bytes of a described image; false (with the reason) when its file cannot be read.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sim/folder_files.h"
 #include "sim/layout/host_writer.h"
 #include "sim/layout/layout.h"
 
@@ -26,18 +27,9 @@ struct ImageRow {
 bool ReadInsideFolder(const std::string& root, const std::string& relative, std::size_t max,
                       std::vector<std::uint8_t>* bytes, std::string* error) {
   std::string what = root + "/" + relative;
-  int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::size_t start = 0;
-  while (dir >= 0) {
-    std::size_t slash = relative.find('/', start);
-    if (slash == std::string::npos) break;
-    int next = ::openat(dir, relative.substr(start, slash - start).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(dir);
-    dir = next;
-    start = slash + 1;
-  }
-  int fd = dir < 0 ? -1 : ::openat(dir, relative.substr(start).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  int err = errno;
+  const int dir = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = dir < 0 ? -1 : OpenInside(dir, relative, O_RDONLY | O_NONBLOCK);
+  const int err = errno;
   if (dir >= 0) ::close(dir);
   if (fd < 0) {
     *error = what + ": cannot be read inside the host folder: " + std::strerror(err);

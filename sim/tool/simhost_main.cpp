@@ -5,6 +5,7 @@
 //   skelder-simhost reboot DIR [ADAPTER]
 //                               reboots the current-family adapters (or the one named): their
 //                               chips take the NVM configuration their flash holds now
+//   skelder-simhost clean DIR   removes the semaphore sets a build planted ("sem_sets")
 //
 // Exit status: 0 done, 1 a file could not be written, 2 the description was refused or the
 // command line is wrong.
@@ -21,7 +22,8 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: skelder-simhost check|build DIR\n       skelder-simhost reboot DIR [ADAPTER]\n");
+  std::fprintf(stderr,
+               "usage: skelder-simhost check|build|clean DIR\n       skelder-simhost reboot DIR [ADAPTER]\n");
   return 2;
 }
 
@@ -53,16 +55,29 @@ int main(int argc, char** argv) {
   std::string dir = argv[2];
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   const bool reboot = command == "reboot";
-  if ((command != "check" && command != "build" && !reboot) || argc > (reboot ? 4 : 3)) return Usage();
+  if ((command != "check" && command != "build" && command != "clean" && !reboot) || argc > (reboot ? 4 : 3)) {
+    return Usage();
+  }
   skelder::sim::LoadResult loaded = skelder::sim::LoadHost(dir);
   if (!loaded.host) {
     std::fprintf(stderr, "skelder-simhost: %s\n", loaded.error.c_str());
     return 2;
   }
+  if (command == "check" || command == "build") {
+    const std::string refused = skelder::sim::CheckNamedFiles(*loaded.host);
+    if (!refused.empty()) {
+      std::fprintf(stderr, "skelder-simhost: %s\n", refused.c_str());
+      return 2;
+    }
+  }
   if (command == "check") return 0;
+  if (command == "clean") {
+    skelder::sim::RemoveSemSets(*loaded.host);
+    return 0;
+  }
   if (reboot) return Reboot(*loaded.host, argc == 4 ? argv[3] : "");
   std::string error;
-  if (!skelder::sim::LayOutHost(*loaded.host, &error)) {
+  if (!skelder::sim::LayOutHost(*loaded.host, &error) || !skelder::sim::PlantSemSets(*loaded.host, &error)) {
     std::fprintf(stderr, "skelder-simhost: %s\n", error.c_str());
     return 1;
   }

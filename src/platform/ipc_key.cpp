@@ -7,8 +7,9 @@
 
 namespace skelder::platform {
 
-key_t HostIpcKey(key_t key) {
-  const std::string& root = HostRoot();
+key_t HostIpcKey(key_t key) { return HostIpcKeyOf(HostRoot(), key); }
+
+key_t HostIpcKeyOf(const std::string& root, key_t key) {
   if (root.empty()) return key;
   // FNV-1a over the root and the key, folded into the positive keys above 0xFFFF (clear of the
   // small fixed keys the system uses on a real host).

@@ -5,8 +5,12 @@
 
 #include <sys/types.h>
 
+#include <string>
+
 namespace skelder::platform {
 
 key_t HostIpcKey(key_t key);
+// The same for the host root `root` (as SKELDER_HOST_ROOT gives it, without trailing slashes).
+key_t HostIpcKeyOf(const std::string& root, key_t key);
 
 }  // namespace skelder::platform

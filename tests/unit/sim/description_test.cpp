@@ -46,6 +46,7 @@ std::string NativeAdapter(const std::string& extra = "", const std::string& fn_e
 
 std::string Faults(const std::string& faults) { return Host(Adapter() + "," + NativeAdapter(), R"(, "faults": )" + faults); }
 std::string Files(const std::string& files) { return Host(Adapter(), R"(, "host_files": )" + files); }
+std::string SemSets(const std::string& sets) { return Host(Adapter(), R"(, "sem_sets": )" + sets); }
 std::string Fcoe(const std::string& fcoe) { return R"(, "fcoe": {)" + fcoe + "}"; }
 
 TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
@@ -85,6 +86,15 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
       {Host(Adapter(), R"(, "cut_short": {"write": "state", "nth": 0})"), "cut_short.nth: counts from 1"},
       {Host(Adapter(), R"(, "cut_short": {"write": "state"})"), "cut_short.nth"},
       {Host(Adapter(), R"(, "cut_short": {"nth": 2})"), "cut_short.nth: is given without \"write\""},
+      // Planted semaphore sets: a fixed key each, once, of 1 to 64 semaphores and a set mode.
+      {SemSets(R"([{"semaphores": 1}])"), "sem_sets[0].key: is required"},
+      {SemSets(R"([{"key": 0}])"), "sem_sets[0].key: is no fixed key"},
+      {SemSets(R"([{"key": "0xffffffff"}])"), "sem_sets[0].key: is no fixed key"},
+      {SemSets(R"([{"key": 812, "semaphores": 0}])"), "sem_sets[0].semaphores: is not 1 to 64"},
+      {SemSets(R"([{"key": 812, "semaphores": 65}])"), "sem_sets[0].semaphores: is not 1 to 64"},
+      {SemSets(R"([{"key": 812, "mode": "01000"}])"), "sem_sets[0].mode: is not a set mode"},
+      {SemSets(R"([{"key": 812}, {"key": "0x32c"}])"), "sem_sets[1].key: is also used by sem_sets[0]"},
+      {SemSets(R"([{"key": 812, "owner": 65534}])"), "sem_sets[0].owner: unknown key"},
       // Types and ranges.
       {Host(Adapter("", R"(, "mtu": "big")")),
        "host.json: adapters[0].ports[0].functions[0].mtu: expected a number, got the text \"big\""},

@@ -1,6 +1,8 @@
 // skelder-simhost build lays out the host files; they read back with the formats the system's
 // PCI scan, child search and node walk use.
 
+#include <sys/ipc.h>
+#include <sys/sem.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/host_path.h"
+#include "platform/ipc_key.h"
 #include "platform/sys.h"
 #include "scratch.h"
 
@@ -241,22 +244,90 @@ TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
   EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
 }
 
+// The record of the last build names what the next build removes; a crafted record line (a path
+// out of the host folder, through a link inside it, or into the description) removes nothing:
+// only paths of names below the folder, reached without following a link, are taken.
+TEST(LayoutTest, ACraftedRecordRemovesNothingOutsideTheHostFolder) {
+  const std::string dir = BuildDemoHost();
+  const std::string outside = MakeScratchDir();
+  WriteFile(outside + "/victim", "keep\n");
+  ::mkdir((outside + "/folder").c_str(), 0755);
+  ::mkdir((dir + "/images").c_str(), 0755);
+  ASSERT_EQ(::symlink(outside.c_str(), (dir + "/images/away").c_str()), 0);
+  WriteFile(dir + "/mine", "keep\n");
+  std::string record = ReadFile(dir + "/sim/layout.list");
+  // Both scratch folders lie in one folder: "/../<name of the other>" climbs from one to the other.
+  const std::string sibling = outside.substr(outside.rfind('/') + 1);
+  const std::vector<std::string> crafted = {"f " + outside + "/victim", "f /../" + sibling + "/victim",
+                                            "f /images/away/victim", "d /images/away/folder", "f /images/../mine",
+                                            "f /./mine", "f //mine", "f /sim/host.json", "d /../" + sibling + "/folder",
+                                            "x /mine", "f mine"};
+  for (const std::string& line : crafted) {
+    record += line + "\n";
+  }
+  WriteFile(dir + "/sim/layout.list", record);
+  ASSERT_EQ(Build(dir), 0);
+  EXPECT_EQ(ReadFile(outside + "/victim"), "keep\n");
+  EXPECT_TRUE(Exists(outside + "/folder"));
+  EXPECT_EQ(ReadFile(dir + "/mine"), "keep\n");
+  EXPECT_TRUE(Exists(dir + "/sim/host.json"));
+  EXPECT_TRUE(Exists(dir + "/images/away")) << "a link the description did not make stays";
+  // The record written anew holds the build's own paths only.
+  const std::string written = ReadFile(dir + "/sim/layout.list");
+  EXPECT_EQ(written.find(outside), std::string::npos);
+  EXPECT_EQ(written.find("images"), std::string::npos);
+}
+
+// Sets the description plants at the system's keys, moved by the host folder as the system moves
+// its own: made by the build (an earlier build's replaced), gone after `clean`.
+TEST(LayoutTest, PlantedSemaphoreSetsAreMadeAndCleanedAway) {
+  const std::string dir = MakeScratchDir();
+  nlohmann::json d = DemoDescription();
+  d["sem_sets"] = nlohmann::json::parse(R"([{"key": "0xc4cd7333", "semaphores": 3}, {"key": 812, "mode": "0660"}])");
+  WriteFile(dir + "/sim/host.json", d.dump());
+  ASSERT_EQ(Build(dir), 0);
+  ASSERT_EQ(Build(dir), 0) << "a second build replaces the sets";
+  struct Expected {
+    key_t key;
+    unsigned semaphores;
+    unsigned mode;
+  } sets[] = {{static_cast<key_t>(0xc4cd7333u), 3, 0666}, {812, 1, 0660}};
+  for (const Expected& e : sets) {
+    const key_t moved = platform::HostIpcKeyOf(dir, e.key);
+    EXPECT_NE(moved, e.key);
+    const int id = ::semget(moved, 0, 0);
+    ASSERT_GE(id, 0);
+    semid_ds ds{};
+    ASSERT_EQ(::semctl(id, 0, IPC_STAT, &ds), 0);
+    EXPECT_EQ(ds.sem_nsems, e.semaphores);
+    EXPECT_EQ(ds.sem_perm.mode & 0777, e.mode);
+    EXPECT_EQ(::semctl(id, 0, GETVAL), 1) << "initialised";
+  }
+  const std::string cmd = std::string(SKELDER_SIMHOST) + " clean " + dir;
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  for (const Expected& e : sets) EXPECT_LT(::semget(platform::HostIpcKeyOf(dir, e.key), 0, 0), 0);
+}
+
 TEST(LayoutTest, AFailedBuildLeavesTheOldLayoutAsItWas) {
   std::string dir = BuildDemoHost();
   std::string devices = ReadFile(dir + "/proc/bus/pci/devices");
   std::vector<std::string> fc_hosts = Entries(dir + "/sys/class/fc_host");
   ::mkdir((dir + "/images").c_str(), 0755);
   ASSERT_EQ(::symlink("/etc/passwd", (dir + "/images/passwd").c_str()), 0);
+  // A missing or linked image file is a description error (2, "file: path: what", before
+  // anything is built); files that cannot be written fail the build (1).
   struct Case {
     const char* host_file;
     const char* in_the_way;  // a folder made where the layout has a file
+    int status;
     const char* message;
   } cases[] = {
-      {R"({"path": "/dev/mem", "file": "images/missing.bin"})", nullptr,
-       "images/missing.bin: cannot be read inside the host folder"},
-      {R"({"path": "/dev/mem", "file": "images/passwd"})", nullptr, "images/passwd: cannot be read inside the host folder"},
-      {R"({"path": "/sys/class/fc_host", "text": "in the way"})", nullptr, "/sys/class/fc_host: Is a directory"},
-      {R"({"path": "/dev/mem", "size": 16})", "/usr/share/kolv_pci.ids",
+      {R"({"path": "/dev/mem", "file": "images/missing.bin"})", nullptr, 2,
+       "/sim/host.json: host_files[0].file: \"images/missing.bin\" cannot be read inside the host folder: No such file"},
+      {R"({"path": "/dev/mem", "file": "images/passwd"})", nullptr, 2,
+       "/sim/host.json: host_files[0].file: \"images/passwd\" cannot be read inside the host folder: Too many levels"},
+      {R"({"path": "/sys/class/fc_host", "text": "in the way"})", nullptr, 1, "/sys/class/fc_host: Is a directory"},
+      {R"({"path": "/dev/mem", "size": 16})", "/usr/share/kolv_pci.ids", 1,
        "/usr/share/kolv_pci.ids: is in the way of a file of the layout"},
   };
   for (const Case& c : cases) {
@@ -272,7 +343,7 @@ TEST(LayoutTest, AFailedBuildLeavesTheOldLayoutAsItWas) {
       ::mkdir(in_the_way.c_str(), 0755);
     }
     std::string err;
-    EXPECT_EQ(Build(dir, &err), 1) << c.host_file;
+    EXPECT_EQ(Build(dir, &err), c.status) << c.host_file;
     EXPECT_EQ(err.find("/.build-"), std::string::npos) << err;
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(ReadFile(dir + "/proc/bus/pci/devices"), devices);

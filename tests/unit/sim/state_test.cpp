@@ -3,7 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <span>
+
+#include "hostile_objects.h"
 #include "node_requests.h"
+#include "sim/state.h"
 #include "sim_host_fixture.h"
 
 namespace skelder::testing {
@@ -14,6 +18,27 @@ const std::string kHost = TenGigNodeHost("{}", 2);
 using StateTest = SimHostTest;
 
 constexpr std::uint32_t kWrites = 200;
+
+// The state's lock file is the simulator's own: anything else planted at its name (refused by the
+// trusted-file rule) stops every change of this process, rather than letting it change the state
+// without the lock, and nothing is written to or through the planted object.
+TEST_F(StateTest, APlantedLockFileStopsChangesInsteadOfGoingUnlocked) {
+  UseHost(TenGigNodeHost(R"({"nvram": {"size": 4096}})"));
+  ASSERT_TRUE(sim::StateStore(root_).Set("hoxx", "before", 1));
+  platform::testing::ForEachPlantedAt(root_, "/sim/state/.lock", "planted\n", [&](const platform::testing::PlantedAt& at) {
+    sim::StateStore store(root_);
+    EXPECT_FALSE(store.Set("hoxx", "key", 2));
+    const std::uint8_t byte = 0x5A;
+    EXPECT_FALSE(store.WriteImage("hoxx", "nvram.bin", 0, std::span<const std::uint8_t>(&byte, 1)));
+    EXPECT_EQ(store.Get("hoxx", "key"), nlohmann::json()) << "nothing changed";
+    EXPECT_EQ(store.Get("hoxx", "before"), 1) << "what was stored reads as before";
+    platform::testing::ExpectUntouched(at, "planted\n");
+  });
+  sim::StateStore again(root_);
+  EXPECT_TRUE(again.Set("hoxx", "after", 3)) << "a lock of its own again";
+  const std::uint8_t byte = 0x5A;
+  EXPECT_TRUE(again.WriteImage("hoxx", "nvram.bin", 0, std::span<const std::uint8_t>(&byte, 1)));
+}
 
 TEST_F(StateTest, TwoProcessesChangingOneAdapterAtOnceLoseNothing) {
   UseHost(kHost);
