@@ -38,11 +38,25 @@ IFS='|' read -r _ host input stdout status files words <<<"$row"
 host=$(trim "$host"); input=$(trim "$input"); stdout=$(trim "$stdout")
 status=$(trim "$status"); files=$(trim "$files")
 split_words argv "$words"
+# Leading NAME=value words set the process's environment, as on a shell line (PWD=/tmp: the
+# process runs as if started from the host's /tmp).
+assignments=()
+while [ ${#argv[@]} -gt 0 ] && [[ ${argv[0]} =~ ^[A-Z_][A-Z0-9_]*= ]]; do
+  assignments+=("${argv[0]}")
+  argv=("${argv[@]:1}")
+done
 
 mkdir -p "$scratch"
 work=$(mktemp -d "$scratch/$name.XXXXXX") || fail "no scratch folder"
-trap 'rm -rf "$work"' EXIT
 root=$work/root
+# The semaphore sets a host description plants outlive the folder unless they are removed.
+cleanup() {
+  if [ -n "$simhost" ] && [ -f "$root/sim/host.json" ] && grep -q '"sem_sets"' "$root/sim/host.json"; then
+    "$simhost" clean "$root" >/dev/null 2>&1
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 mkdir "$root"
 if [ "$host" != none ]; then
   [ -d "$source/$host" ] || fail "no host folder $host"
@@ -56,7 +70,7 @@ stdin=/dev/null
 
 # Only the test runner sets SKELDER_PROMPT_WAIT_MS: it shortens the waits at the end of input.
 run_skelder() {
-  (cd "$root" && exec env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 \
+  (cd "$root" && exec env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 "${assignments[@]}" \
     "$skelder" "$@" <"$stdin" >>"$work/stdout" 2>>"$work/stderr")
 }
 # The runs of the row, separated by the word ";;"; each must end with the row's status.
