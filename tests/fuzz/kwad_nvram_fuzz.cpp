@@ -9,15 +9,11 @@
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "fuzz_input.h"
@@ -32,36 +28,21 @@ namespace {
 
 constexpr const char* kName = "vmnic1";
 
-class GigabitReplies : public skelder::fuzz::HostReplies {
+class GigabitReplies : public skelder::fuzz::NodeReplies {
  public:
   GigabitReplies(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {
     if (bytes_.empty()) bytes_.push_back(0);
   }
-  ~GigabitReplies() override {
-    for (int fd : nodes_) ::close(fd);
-  }
   const char* Name() const override { return "fuzz gigabit node"; }
-  int Open(const char* path, int flags, mode_t mode) override {
-    if (std::strstr(path, "/vmkdriver/") == nullptr) return HostReplies::Open(path, flags, mode);
-    const int fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    if (fd >= 0) nodes_.insert(fd);
-    return fd;
-  }
-  int Close(int fd) override {
-    nodes_.erase(fd);
-    return HostReplies::Close(fd);
-  }
-  int Ioctl(int fd, unsigned long request, void* arg) override {
-    if (nodes_.count(fd) == 0) return HostReplies::Ioctl(fd, request, arg);
-    std::uint8_t* record = nullptr;
-    std::memcpy(&record, static_cast<std::uint8_t*>(arg) + 16, sizeof record);
+
+ private:
+  int Request(unsigned long request, std::uint8_t* record) override {
     if (request == SIOCETHTOOL) return Ethtool(record);
     if (request == SIOCDEVPRIVATE) return Private(record);
     errno = EOPNOTSUPP;
     return -1;
   }
 
- private:
   std::uint8_t Byte(std::uint64_t at) const { return bytes_[at % bytes_.size()]; }
   std::uint8_t NvramByte(std::uint64_t at) const {
     auto it = written_.find(at);
@@ -113,7 +94,6 @@ class GigabitReplies : public skelder::fuzz::HostReplies {
 
   std::vector<std::uint8_t> bytes_;
   std::map<std::uint64_t, std::uint8_t> written_;
-  std::set<int> nodes_;
 };
 
 bool Terminated(const char* field) { return field[kFwVersionTextSize - 1] == '\0'; }

@@ -1,6 +1,7 @@
 #include "storage_replies.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +25,19 @@ namespace skelder::fuzz {
 namespace {
 
 constexpr std::uint8_t kScsiRequest = storage::kNodeScsiCmd;
+constexpr storage::i32 kMaxFuzzHbaCount = 16;
 constexpr std::size_t kScsiDataAddr = offsetof(storage::node_scsi_cmd, data_addr);
 constexpr std::size_t kScsiDataLen = offsetof(storage::node_scsi_cmd, data_len);
+
+// A driver's HBA count as the target hands it on: at most kMaxFuzzHbaCount. The libraries' own
+// bound of larger counts (kMaxHostIndices requests) has its unit tests; here it would cost every
+// input up to 65,536 requests of hosts the input has no bytes for.
+void CapHbaCount(std::uint8_t* at) {
+  storage::i32 count = 0;
+  std::memcpy(&count, at, sizeof count);
+  if (count > kMaxFuzzHbaCount) count = static_cast<storage::i32>(static_cast<std::uint32_t>(count) % (kMaxFuzzHbaCount + 1));
+  std::memcpy(at, &count, sizeof count);
+}
 
 // Where the driver's status lies in a callback's block.
 std::size_t StatusOffset(std::uint64_t callback) {
@@ -43,7 +55,8 @@ StorageReplies::~StorageReplies() {
 
 StorageReplies::Verdict StorageReplies::NextVerdict() {
   std::uint8_t v = 0;
-  if (Take(1, &v) == 0) return Verdict::kFail;
+  // A used-up input answers like a driver with nothing more to say: success, nothing written.
+  if (Take(1, &v) == 0) return Verdict::kSilent;
   switch (v % 8) {
     case 5: return Verdict::kStatus;
     case 6: return Verdict::kFail;
@@ -103,6 +116,7 @@ int StorageReplies::Ioctl(int fd, unsigned long request, void* arg) {
   if (verdict == Verdict::kSilent) return 0;
   if (n != kScsiRequest) {
     Take(size, record);
+    if (n == storage::kNodeHbaCount) CapHbaCount(record + offsetof(storage::node_hba_cnt, hba_cnt));
     return 0;
   }
   // A SCSI command: the driver fills the command record (not the data address) and as much of
@@ -173,6 +187,7 @@ int StorageReplies::MgmtInvoke(vmk_MgmtUserHandle handle, std::uint64_t, std::ui
   // host-number block after the instance index, the others after the host number.
   const std::size_t from = callback_id == storage::kCbHbaCount ? 0 : callback_id == storage::kCbHostNo ? 8 : 4;
   if (size > from) Take(size - from, block + from);
+  if (callback_id == storage::kCbHbaCount) CapHbaCount(block + offsetof(storage::hba_count_block, hba_cnt));
   return VMK_OK;
 }
 
@@ -181,9 +196,22 @@ int StorageReplies::MgmtDestroy(vmk_MgmtUserHandle handle) {
   return VMK_OK;
 }
 
+void UseOwnProcessTable() {
+  static const bool done = [] {
+    const std::string table = PrivateHostRoot() + "/process-table";
+    const std::string self = std::to_string(::getpid());
+    Check(::mkdir(table.c_str(), 0700) == 0, "mkdir process table");
+    Check(::symlink(("/proc/" + self).c_str(), (table + "/" + self).c_str()) == 0, "symlink own process");
+    storage::set_process_table_dir(table);
+    return true;
+  }();
+  (void)done;
+}
+
 void RunLibrary(const std::uint8_t* data, std::size_t size, const StorageReplies::NodeSizes& nodeSizes,
                 const LibraryCalls& calls) {
   PrivateHostRoot();
+  UseOwnProcessTable();
   StorageReplies replies(data, size, nodeSizes);
   platform::ScopedBackend scoped(replies);
   if (calls.load() == 0) {

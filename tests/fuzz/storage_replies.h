@@ -3,8 +3,11 @@
 // two query libraries: every character node below /dev/char/vmkdriver exists, and every node
 // request or management callback takes its answer from the next input bytes. Each answer starts
 // with one verdict byte (success, a driver status, a failed call, or no answer written) followed
-// by the record's bytes; once the input is used up every call fails. The host is the platform's
-// kernel and the caller root; host files go to the real host (below the private host root).
+// by the record's bytes; once the input is used up every call succeeds without writing anything,
+// as a driver with nothing more to report. A driver's HBA count is handed on cut to at most 16
+// (the libraries' bound of larger counts has unit tests of its own). The host is the platform's
+// kernel and the caller root; host files go to the real host (below the private host root), and
+// the process table the libraries count their users in holds this process alone.
 
 #include <array>
 #include <cstddef>
@@ -65,6 +68,11 @@ struct LibraryCalls {
   std::uint32_t (*free_library)();
   void (*port)(std::uint32_t handle);
 };
+
+// Points the libraries' user count at a private process table that holds this process alone
+// (once per process): the host's table would cost a read of every process's mapping list per
+// load and per free.
+void UseOwnProcessTable();
 
 // One input through a library as a program uses it, its drivers answering from the input: load,
 // count, open up to eight ports, the port queries, close, free. Afterwards the library's
