@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <filesystem>
@@ -189,6 +190,16 @@ void PlantFolder(PlantedFolder kind, const std::string& path, const std::string&
       Write(path, "");
       return;
   }
+}
+
+std::vector<std::string> PathsOutOf(const std::string& folder, const std::string& outside, const std::string& name) {
+  const std::string sibling = outside.substr(outside.rfind('/') + 1);
+  // A second call for the same folders finds the link there already.
+  if (::symlink(outside.c_str(), (folder + "/planted-link").c_str()) != 0 && errno != EEXIST) {
+    throw std::runtime_error("symlink " + folder + "/planted-link");
+  }
+  return {"/../" + sibling + "/" + name, outside + "/" + name, "/planted-link/" + name, "/./planted-link/" + name,
+          "//planted-link/" + name, "planted-link/" + name, "/planted-link/../planted-link/" + name};
 }
 
 const std::vector<PlantedSetCase>& AllPlantedSets() {

@@ -91,6 +91,13 @@ bool NeedsRoot(PlantedFolder kind);
 // Plants `kind` at `path`; a link points to `target`, a folder of this user made empty.
 void PlantFolder(PlantedFolder kind, const std::string& path, const std::string& target);
 
+// Paths, rooted at `folder` ("/a/b" names below it), that a crafted record or description could
+// give to reach `name` in the folder `outside` (a sibling of `folder`): climbing with "..", the
+// absolute path, and through a symbolic link to `outside` that this call makes at
+// `folder`/planted-link (unless it is there); then forms a build never writes (".", an empty
+// part, no leading "/").
+std::vector<std::string> PathsOutOf(const std::string& folder, const std::string& outside, const std::string& name);
+
 // System V sets another user could leave at a key.
 enum class PlantedSet {
   kOtherUsersSet,       // made and owned by another user (mode 0666)

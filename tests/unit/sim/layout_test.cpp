@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_objects.h"
 #include "platform/host_path.h"
 #include "platform/ipc_key.h"
 #include "platform/sys.h"
@@ -252,18 +253,12 @@ TEST(LayoutTest, ACraftedRecordRemovesNothingOutsideTheHostFolder) {
   const std::string outside = MakeScratchDir();
   WriteFile(outside + "/victim", "keep\n");
   ::mkdir((outside + "/folder").c_str(), 0755);
-  ::mkdir((dir + "/images").c_str(), 0755);
-  ASSERT_EQ(::symlink(outside.c_str(), (dir + "/images/away").c_str()), 0);
   WriteFile(dir + "/mine", "keep\n");
   std::string record = ReadFile(dir + "/sim/layout.list");
-  // Both scratch folders lie in one folder: "/../<name of the other>" climbs from one to the other.
-  const std::string sibling = outside.substr(outside.rfind('/') + 1);
-  const std::vector<std::string> crafted = {"f " + outside + "/victim", "f /../" + sibling + "/victim",
-                                            "f /images/away/victim", "d /images/away/folder", "f /images/../mine",
-                                            "f /./mine", "f //mine", "f /sim/host.json", "d /../" + sibling + "/folder",
-                                            "x /mine", "f mine"};
-  for (const std::string& line : crafted) {
-    record += line + "\n";
+  for (const std::string& path : platform::testing::PathsOutOf(dir, outside, "victim")) record += "f " + path + "\n";
+  for (const std::string& path : platform::testing::PathsOutOf(dir, outside, "folder")) record += "d " + path + "\n";
+  for (const char* line : {"f /sim/../mine", "f /./mine", "f //mine", "f /sim/host.json", "x /mine", "f mine"}) {
+    record += std::string(line) + "\n";
   }
   WriteFile(dir + "/sim/layout.list", record);
   ASSERT_EQ(Build(dir), 0);
@@ -271,11 +266,11 @@ TEST(LayoutTest, ACraftedRecordRemovesNothingOutsideTheHostFolder) {
   EXPECT_TRUE(Exists(outside + "/folder"));
   EXPECT_EQ(ReadFile(dir + "/mine"), "keep\n");
   EXPECT_TRUE(Exists(dir + "/sim/host.json"));
-  EXPECT_TRUE(Exists(dir + "/images/away")) << "a link the description did not make stays";
+  EXPECT_TRUE(Exists(dir + "/planted-link")) << "a link the description did not make stays";
   // The record written anew holds the build's own paths only.
   const std::string written = ReadFile(dir + "/sim/layout.list");
   EXPECT_EQ(written.find(outside), std::string::npos);
-  EXPECT_EQ(written.find("images"), std::string::npos);
+  EXPECT_EQ(written.find("planted-link"), std::string::npos);
 }
 
 // Sets the description plants at the system's keys, moved by the host folder as the system moves
