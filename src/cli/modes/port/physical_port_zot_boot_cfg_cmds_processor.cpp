@@ -8,7 +8,6 @@
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
-#include "cli/modes/port/port_record_fields.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_fcoe_device.h"
 #include "objects/dv_iscsi_device.h"
@@ -578,8 +577,7 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdSetCommon(kit::CommandMode
   ZotPort p;
   if (const std::uint32_t s = ResolveOrAnswer(mode, outputMode, owner, true, args, p); s != kCmdSuccess) return s;
   const objects::DvPhyAdapterInfo& a = p.adapterInfo;
-  const std::uint32_t oemMode = port::OemMode(a);
-  if (IsTovoAdapter(a) && (oemMode == 6 || oemMode == 7)) {
+  if (IsTovoFsgtMode(a)) {
     TraceLevel(4, "%s: Changing ZOT Boot Config settings not supported in Fsgt mode", owner);
     return Fail(mode, outputMode, kCmdFsgtManaged, true);
   }

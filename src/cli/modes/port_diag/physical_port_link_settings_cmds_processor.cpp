@@ -41,10 +41,6 @@ const kit::GetAnswer kFailure = {"LinkSettings", "LinkSettingsInfo", "LinkSettin
 
 constexpr std::uint32_t kCurrentFamily = 6;
 
-// The management library's OEM mode code, which the adapter record keeps in this slot; 6 and 7
-// are the two Fsgt management modes.
-std::uint32_t OemMode(const objects::DvPhyAdapterInfo& a) { return a.adapter_word_d; }
-bool InFsgtMode(const objects::DvPhyAdapterInfo& a) { return OemMode(a) == 6 || OemMode(a) == 7; }
 
 // One link-settings command's port and list, held for the length of the command.
 struct Command : ResolvedPort {
@@ -70,7 +66,7 @@ std::uint32_t Gate(Command& c, const std::vector<std::string>& args, const char*
                kOwner, method, 6);
     return kCmdFeatureNotSupported;
   }
-  if (IsTovoAdapter(c.adapterInfo) && InFsgtMode(c.adapterInfo)) {
+  if (IsTovoFsgtMode(c.adapterInfo)) {
     TraceLevel(4, set ? "%s::%s: Changing Vantix settings not supported in Fsgt mode"
                       : "%s::%s: Vantix settings not supported in Fsgt mode",
                kOwner, method);
