@@ -321,6 +321,8 @@ std::uint32_t VykmapiGetPLORNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INF
       break;
     case kNicTenGig:
       ReadVaxbVbdDrvInfo(rec);
+      // The chip-layer word of a 10G port is its hardware configuration word (bit 25: SFP media).
+      rec->chip_word_d = rec->port_hw_cfg_word;
       MapiDebugPrint(kLogInfo, "VykmapiGetPLORNicInfoEx: VykmapiGetPLORNicInfoEx() return VYKMAPI_OK\r\n");
       break;
     case kNicCurrent:

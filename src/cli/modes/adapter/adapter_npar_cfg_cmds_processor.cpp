@@ -2,6 +2,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/partition_flags.h"
 #include "cli/modes/adapter/partition_texts.h"
 #include "cli/modes/port/port_record_fields.h"
 #include "cli/status_texts.h"
@@ -45,17 +46,7 @@ constexpr kit::UsageLine kUsages[] = {
 };
 constexpr kit::ModeTable kTable = {kClass, "NPAR", kRows, kIdHelp, kUsages};
 
-// The record's function flags.
-constexpr std::uint8_t kEnabled = 0x01;
-constexpr std::uint8_t kEthernet = 0x02;
-constexpr std::uint8_t kIscsi = 0x04;
-constexpr std::uint8_t kFcoe = 0x08;
-constexpr std::uint8_t kRoce = 0x10;
-// The current family's capability bits.
-constexpr std::uint32_t kCapEthernet = 2;
-constexpr std::uint32_t kCapIscsi = 4;
-constexpr std::uint32_t kCapFcoe = 8;
-constexpr std::uint32_t kCapRoce = 16;
+using namespace partition_flags;
 
 constexpr std::uint32_t kTenGig = 5;
 constexpr std::uint32_t kCurrent = 6;
@@ -136,11 +127,11 @@ std::vector<kit::FieldList> CurrentFunctions(const DvPhyAdapterInfo& info, const
     const NUXX_FUNC_PART_CFG& fn = cfg.func[f];
     const std::uint8_t flags = fn.flags;
     const std::uint32_t caps = fn.capabilities & 0xFF;
-    const char* ethernet = (caps & kCapEthernet) == 0 ? t::kNa
+    const char* ethernet = (caps & kEthernet) == 0 ? t::kNa
                            : (flags & (kEnabled | kEthernet)) == (kEnabled | kEthernet) ? t::kEnabled
                                                                                         : t::kDisabled;
-    functions.push_back(FunctionFields(f, ethernet, Protocol(flags, kFcoe, caps, kCapFcoe),
-                                       Protocol(flags, kIscsi, caps, kCapIscsi), Protocol(flags, kRoce, caps, kCapRoce),
+    functions.push_back(FunctionFields(f, ethernet, Protocol(flags, kFcoe, caps, kFcoe),
+                                       Protocol(flags, kIscsi, caps, kIscsi), Protocol(flags, kRoce, caps, kRoce),
                                        fn.min_bw, fn.max_bw));
   }
   return functions;
@@ -181,13 +172,6 @@ void WriteAnswer(Serializer& out, std::uint32_t outputMode, const kit::FieldList
   out.BeginOutput(outputMode);
   kit::WriteStructure(out, t::kConfiguration, fields, owner);
   out.EndOutput();
-}
-
-// The interim answer of the staging and apply commands, which are built later.
-std::uint32_t NotBuiltYet(Serializer& out, std::uint32_t outputMode, const char* body, bool withReboot) {
-  TraceLevel(4, "%s::%s: not available in this build", kClass, body);
-  Self::DisplayError(out, kCmdFeatureNotSupported, outputMode, withReboot, false);
-  return kCmdFeatureNotSupported;
 }
 
 }  // namespace
@@ -305,6 +289,8 @@ std::uint32_t AdapterNParCfgCmdsProcessor::SelectAdapter(const std::vector<std::
   }
   target.functionObject = read.functionObject;
   target.function = read.function;
+  target.functionIndex = read.index;
+  target.functionInfo = read.functionInfo;
   target.record = read.record;
   return kCmdSuccess;
 }
@@ -322,21 +308,6 @@ std::uint32_t AdapterNParCfgCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, 
   }
   TraceLevel(1, "%s::%s: Exiting", kClass, kBody);
   return status;
-}
-
-std::uint32_t AdapterNParCfgCmdsProcessor::CmdSetPortCfgCommon(kit::CommandMode& mode, std::vector<std::string>&,
-                                                               std::uint32_t outputMode) {
-  return NotBuiltYet(mode, outputMode, "CmdSetPortCfgCommon", false);
-}
-
-std::uint32_t AdapterNParCfgCmdsProcessor::CmdSetFuncCfgCommon(kit::CommandMode& mode, std::vector<std::string>&,
-                                                               std::uint32_t outputMode) {
-  return NotBuiltYet(mode, outputMode, "CmdSetFuncCfgCommon", false);
-}
-
-std::uint32_t AdapterNParCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, std::vector<std::string>&,
-                                                        std::uint32_t outputMode) {
-  return NotBuiltYet(mode, outputMode, "CmdSetCommon", true);
 }
 
 }  // namespace skelder::cli

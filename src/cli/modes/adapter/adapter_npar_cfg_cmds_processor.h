@@ -13,6 +13,7 @@
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
+#include "cli/modes/kit/staged_file.h"
 #include "cli/serializer.h"
 #include "objects/dv_function.h"
 #include "objects/dv_obj_ptr.h"
@@ -29,6 +30,8 @@ struct NParTarget {
   AdapterPort found;               // the adapter, its record and the matched port
   objects::DvObjPtr functionObject;  // the function whose record was read
   objects::DvFunction* function = nullptr;
+  std::uint32_t functionIndex = 0;  // its index among the port's functions
+  objects::DvFunctionInfo functionInfo;  // read for setportcfg
   NParRecord record;
   std::string stagedPath;  // "/tmp/NParCfg_Adapter_..." for the staging and apply commands
 };
@@ -40,12 +43,43 @@ class AdapterNParCfgCmdsProcessor : public kit::CommandMode {
 
   // get and getcli: the live configuration. 0 shown; otherwise the status with the failure answer.
   static std::uint32_t CmdGetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
-  // setportcfg, setfunccfg and set with their text forms (built later: they answer 35).
+  // setportcfg and setportcfgcli: stage a port's flow control ("<id> <port> --flow-control|-f
+  // <word>"), creating the staged file from the live record when there is none, and show the
+  // staged configuration. setfunccfg and setfunccfgcli: stage a function's protocols and
+  // bandwidths ("<id> <function> [--fcoe|-f, --iscsi|-c, --ethernet|-e, --roce|-r, --iwarp|-p
+  // Enabled|Disabled] [--max-bw|-w, --min-bw|-m 0-100]"). Every rule runs before the one write of
+  // the command's changes; a refusal writes none of them. An adapter in single-function mode gets
+  // that answer and no file. 0 shown; otherwise the status with the failure answer.
   static std::uint32_t CmdSetPortCfgCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                            std::uint32_t outputMode);
   static std::uint32_t CmdSetFuncCfgCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                            std::uint32_t outputMode);
+  // set and setcli: the staged file laid over the live record, checked whole, written to the
+  // adapter (0 or 201, "Reboot Required" true for 201) and shown, then the file removed. Any
+  // failure keeps the file; single-function mode answers so and keeps it too.
   static std::uint32_t CmdSetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
+
+  // The staged file of the adapter's family (its key tables: adapter_npar_staging.h): its creation from the record when no
+  // file stands at the path (pending until the command writes), and the file laid over a record.
+  static void CreateNParCfgFile(kit::StagedFile& file, const objects::DvPhyAdapterInfo& info,
+                                const NParRecord& record);
+  static void ReadNParCfgFile(const kit::StagedFile& file, const objects::DvPhyAdapterInfo& info,
+                              NParRecord& record);
+
+  // The change of setportcfg: 0 with the flow-control line in `changes` (none without the
+  // option, or for an empty value word); 6 for too few words, a port word that is not a port of
+  // the adapter, or a value word that is not one of the five; 47 on the current family; 35 for
+  // "Auto" on a 10G port with SFP media.
+  static std::uint32_t UpdateNParPortCfgFile(const std::vector<std::string>& args,
+                                             const objects::DvPhyAdapterInfo& info,
+                                             const objects::DvPhyPortInfo& portInfo,
+                                             const objects::DvFunctionInfo& functionInfo, kit::ChangeSet& changes);
+  // The changes of setfunccfg from the words over the staged record and file: 0 with them in
+  // `changes`, or the first rule's refusal with nothing added. The record (the live one with the
+  // staged file laid over it) takes the flags and allocations the rules set on the way.
+  static std::uint32_t UpdateNParFuncCfgFile(const std::vector<std::string>& args,
+                                             const objects::DvPhyAdapterInfo& info, NParRecord& record,
+                                             const kit::StagedFile& file, kit::ChangeSet& changes);
 
   // The adapter selection every command runs first, traced under `body` ("CmdGetCommon"):
   // 5, 6, 14, 21 from the resolver; 35 for the second gigabit family, an adapter of more than

@@ -9,6 +9,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/partition_flags.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -23,12 +24,7 @@ constexpr const char* kSkipOwner = "AdapterModeCfgCmdsProcessor";
 constexpr std::uint32_t kTenGigKind = 5;
 constexpr std::uint32_t kCurrentKind = 6;
 
-// Function flags of both records.
-constexpr std::uint8_t kEnabled = 0x01;
-constexpr std::uint8_t kEthernet = 0x02;
-constexpr std::uint8_t kIscsi = 0x04;
-constexpr std::uint8_t kFcoe = 0x08;
-constexpr std::uint8_t kStorage = kIscsi | kFcoe;
+using namespace partition_flags;
 // A function's capabilities (current family) in the same bits.
 constexpr std::uint32_t kCapEthernet = 0x02;
 constexpr std::uint32_t kCapIscsi = 0x04;
@@ -36,8 +32,6 @@ constexpr std::uint32_t kCapFcoe = 0x08;
 // A port's default protocols and the adapter's protocols (current family).
 constexpr std::uint32_t kProtoFcoe = 0x02;
 constexpr std::uint32_t kProtoIscsi = 0x04;
-// The record's mode word: Tkmo mode.
-constexpr std::uint32_t kTkmoMode = 0x04;
 
 constexpr std::uint32_t kTenGigFunctions = 8;
 constexpr std::uint32_t kCurrentFunctions = 16;

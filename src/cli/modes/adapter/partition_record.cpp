@@ -26,10 +26,8 @@ PartitionRead ReadPartitionRecord(objects::DvPhysicalPort& port, std::uint32_t n
                  static_cast<int>(i), static_cast<int>(result));
       continue;
     }
-    if (walk.needFunctionInfo) {
-      objects::DvFunctionInfo functionInfo;
-      if (function->GetFunctionInfo(functionInfo) != objects::kDvOk) continue;
-    }
+    objects::DvFunctionInfo functionInfo;
+    if (walk.needFunctionInfo && function->GetFunctionInfo(functionInfo) != objects::kDvOk) continue;
     if (nicType != kPartitionTenGig && nicType != kPartitionCurrent) continue;
     if (walk.beforeRead) {
       if (const std::optional<std::uint32_t> refused = walk.beforeRead(*function)) {
@@ -61,6 +59,7 @@ PartitionRead ReadPartitionRecord(objects::DvPhysicalPort& port, std::uint32_t n
     out.functionObject = functionObject;
     out.function = function;
     out.index = i;
+    out.functionInfo = functionInfo;
     out.record = record;
     return out;
   }

@@ -47,6 +47,7 @@ struct PartitionRead {
   objects::DvObjPtr functionObject;  // the function whose record was read, at `index`
   objects::DvFunction* function = nullptr;
   std::uint32_t index = 0;
+  objects::DvFunctionInfo functionInfo;  // read when the walk asks for it
   NParRecord record;
 };
 

@@ -10,6 +10,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_npar_cfg_cmds_processor.h"
 #include "cli/modes/adapter/partition_texts.h"
+#include "adapter/partition_boards.h"
 #include "console_capture.h"
 #include "port/fake_port_tree.h"
 #include "text_fields.h"
@@ -69,18 +70,7 @@ std::string Answer(const objects::DvPhyAdapterInfo& info, const NParRecord& reco
   return console.Take();
 }
 
-objects::DvPhyAdapterInfo Adapter(std::uint32_t nicType, std::uint32_t ports, std::uint32_t subsystemVendor = 0x1C5B,
-                                  std::uint32_t subsystem = 0x0101, std::uint32_t device = 0x8070,
-                                  std::uint32_t vendor = 0x1C5B) {
-  objects::DvPhyAdapterInfo info;
-  info.nic_type = nicType;
-  info.max_phy_ports = ports;
-  info.vendor_id = vendor;
-  info.device_id = device;
-  info.subsystem_vendor_id = subsystemVendor;
-  info.subsystem_id = subsystem;
-  return info;
-}
+using testing::Adapter;
 
 using Strings = std::vector<std::string>;
 

@@ -1,13 +1,14 @@
 // Writes the description object of a 10G NVRAM image for test hosts:
 //   ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
-//                 [--mfw TEXT]
+//                 [--mfw TEXT] [--prevent-fcoe]
 // Every image carries the port addresses of both paths and a partition block of four Ethernet
 // functions per port; "partitioned" sets the NPAR 1.0 mode of both paths, "npar15" NPAR 1.5,
 // "tkmo" their Tkmo mode. --mfw adds the management firmware image with that version text (in
 // the extended directory).
 // --function sets function I's flags (bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE), relative and
 // maximum bandwidth; --port the flow-control word of a path's port (1 Tx, 2 Rx, 3 both, 4 none,
-// any other automatic).
+// any other automatic); --prevent-fcoe bars FCoE on both paths (bit 12 of their shared feature
+// words).
 
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,7 @@ constexpr std::uint32_t kMfw2Type = 0x30000003;
 constexpr std::uint32_t kExtendedAt = 0x8000;
 constexpr std::uint32_t kMfwAt = 0x9000;
 constexpr std::uint32_t kModeTkmo = 0x600;
+constexpr std::uint32_t kFcoePrevented = 1u << 12;
 
 // Offsets in the partition block: function i's configuration word, a path's port word.
 std::size_t FunctionWord(unsigned long i) { return 52 + 48 * i; }
@@ -48,7 +50,7 @@ bool Numbers(const char* text, std::vector<unsigned long>& out) {
 int Usage() {
   std::fprintf(stderr,
                "usage: ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... "
-               "[--port PATH,PORT=WORD]... [--mfw TEXT]\n");
+               "[--port PATH,PORT=WORD]... [--mfw TEXT] [--prevent-fcoe]\n");
   return 2;
 }
 
@@ -68,9 +70,15 @@ int main(int argc, char** argv) {
   }
   Bytes block = tzra::EthernetPartitions();
   const char* mfw = nullptr;
+  bool preventFcoe = false;
   for (int i = 2; i < argc; i += 2) {
     if (std::strcmp(argv[i], "--mfw") == 0 && i + 1 < argc) {
       mfw = argv[i + 1];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--prevent-fcoe") == 0) {
+      preventFcoe = true;
+      --i;
       continue;
     }
     std::vector<unsigned long> n;
@@ -92,9 +100,12 @@ int main(int argc, char** argv) {
   b.Image(tzra::kNicPartitionType, kBlockAt, block);
   if (mfw != nullptr) b.ExtendedDirectory(kExtendedAt).ExtendedImage(kMfw2Type, kMfwAt, tzra::TextImage(mfw));
   std::vector<std::uint8_t> image = b.Build();
-  if (mode != 0) {
+  if (mode != 0 || preventFcoe) {
     for (std::size_t feature : tzra::kFeature) {
-      PutBe32(image, feature, (GetBe32(image, feature) & ~kModeMask) | mode);
+      std::uint32_t word = GetBe32(image, feature);
+      if (mode != 0) word = (word & ~kModeMask) | mode;
+      if (preventFcoe) word |= kFcoePrevented;
+      PutBe32(image, feature, word);
     }
     tzra::Seal(image, true);
   }

@@ -95,6 +95,23 @@ TEST_F(TenGigIdentityTest, TwoPortFunctionsSitOnTheirPathsWithTheirPortWords) {
   EXPECT_TRUE(sim::Journal().UnlistedRegisters().empty());
 }
 
+// The adapter details carry each port's hardware configuration word as their chip-layer word,
+// where the commands see a port with SFP media (bit 25).
+TEST_F(TenGigIdentityTest, TheAdapterDetailsCarryThePortHardwareWord) {
+  TenGigDescription two = TwoPort();
+  two.extra = R"("paths": [{"words": )" + Words({{0x190, 0x02000001}}) + R"(}, {"words": )" + Words({{0x190, 0x11}}) +
+              "}],";
+  StartTenGig({two});
+  for (const auto& [fn, hw] : {std::pair{0, 0x02000001u}, std::pair{1, 0x11u}}) {
+    const AdapterRecord* rec = Find(Interface(two, fn).c_str());
+    ASSERT_NE(rec, nullptr);
+    VYK_PLOR_ADAPTER_INFO_EX info{};
+    info.version = kPlorInfoVersion;
+    ASSERT_EQ(VykmapiGetPLORNicInfoEx(rec->handle, &info), VYKMAPI_OK);
+    EXPECT_EQ(info.chip_word, hw) << fn;
+  }
+}
+
 TEST_F(TenGigIdentityTest, FourPortModeNumbersThePortsAcrossBothPaths) {
   TenGigDescription four = FourPort();
   // Port block q = 1 of path 0 holds port 2's words.
