@@ -351,6 +351,11 @@ TEST_F(StagingKitTest, APreviewShowsTheCommandsResultBeforeAnythingIsWritten) {
   const auto created = fresh.Preview({{"Port_0_Flow", "2"}});
   ASSERT_TRUE(created);
   EXPECT_EQ(created->Value("Port_0_Flow"), "2");
+  // Laid over a record, the preview gives what the file will hold, before it is written.
+  Sample staged;
+  Overlay(*created, keys_, staged);
+  EXPECT_EQ(staged.flow[0], 2);
+  EXPECT_FALSE(std::filesystem::exists(Host(kPath)));
   EXPECT_EQ(fresh.Commit({{"Port_0_Flow", "2"}}), kCmdSuccess);
   EXPECT_EQ(Content(), created->Content());
 }

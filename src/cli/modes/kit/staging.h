@@ -66,15 +66,21 @@ bool EnsureCreated(StagedFile& file, const KeyTable<Record>& table, const Record
 }
 
 // Lays the staged file over the record, row by row in read order: a key the file lacks, and a
-// text its converter does not accept, leave the field as it is. Never fails.
+// text its converter does not accept, leave the field as it is. Never fails. The lines may be
+// those a command would leave (StagedFile::Preview), to see its result before anything is
+// written.
 template <class Record>
-void Overlay(const StagedFile& file, const KeyTable<Record>& table, Record& record) {
+void Overlay(const StagedLines& lines, const KeyTable<Record>& table, Record& record) {
   for (const KeyRow<Record>& row : table) {
     if (!row.readBack) continue;
-    const std::optional<std::string> text = file.Value(row.key);
+    const std::optional<std::string> text = lines.Value(row.key);
     if (!text) continue;
     row.converter->Read(*text, row.field(record));
   }
+}
+template <class Record>
+void Overlay(const StagedFile& file, const KeyTable<Record>& table, Record& record) {
+  Overlay(file.Lines(), table, record);
 }
 
 // The text a typed word stages for the key's field in the record (nothing: refused); a key the
