@@ -1,6 +1,6 @@
 // The advParam and dcbxParam files with any content: a stored value read back fits the reader's
-// buffer and holds no line end; a value recorded is then the one read back, and the DCBX
-// settings written are the ones read back.
+// buffer and holds no line end; a value recorded is then the one read back, also once saved as
+// a command saves at its end, and the DCBX settings written are the ones read back.
 //
 // Input: key NUL value NUL file content.
 #include <cstddef>
@@ -49,9 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(std::strchr(out, '\n') == nullptr, "a value holds no line end");
     Check(out[kAdvValueSize] == '\x7f', "nothing is written past the buffer");
   }
-  if (SetAdvKeyInPersistentFile(rec, key.c_str(), value.c_str()) == 0 && !value.empty() && value.size() < kAdvValueSize) {
+  const bool recorded = SetAdvKeyInPersistentFile(rec, key.c_str(), value.c_str()) == 0 && !value.empty() &&
+                        value.size() < kAdvValueSize;
+  if (recorded) {
     Check(ReadAdvKeyInPersistentFile(rec, key.c_str(), out, kAdvValueSize) == 0, "the recorded key is found");
     Check(value == out, "the recorded value is read back");
+  }
+  // A command ends by saving what it recorded (else the records of every run would pile up).
+  Check(SaveAdvParamFile(rec) == 0, "what was recorded is saved");
+  if (recorded) {
+    Check(ReadAdvKeyInPersistentFile(rec, key.c_str(), out, kAdvValueSize) == 0, "the saved key is found");
+    Check(value == out, "the saved value is read back");
   }
 
   skelder::fuzz::WriteHostFile(kFolder + "/dcbxParam", content);
