@@ -2,7 +2,9 @@
 // input is both the flash (an NVM read of offset o gives input byte o, wrapping) and the chip
 // memory (a register read of address a gives the input word at a's place, wrapping). The NVM
 // directory, image lookup, port identification, the image way's option read and the partition
-// record read then run over it.
+// record read then run over it, within one device snapshot as a command's reads do (the second
+// identification answers from the kept blocks: each reads the NVM_CFG1 copy and the public
+// area word by word).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +19,7 @@
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/port_identity.h"
+#include "vykmapi/device_snapshot.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {
@@ -103,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CurrentChipReplies replies(data, size);
   skelder::platform::ScopedBackend scoped(replies);
   vyk_native_init_handle();
+  OpenDeviceSnapshot();
 
   std::uint32_t* dir = nullptr;
   const std::uint32_t status = alloc_and_get_nvm_dir(kName, &dir);
@@ -130,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NUXX_NIC_PART_CFG cfg{};
   cfg.version = 8;
   GetNUXXNicPartCfg(&rec, &cfg);
+  CloseDeviceSnapshot();
   vyk_native_uninit_handle();
   return 0;
 }
