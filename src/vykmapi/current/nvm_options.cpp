@@ -20,17 +20,21 @@ constexpr std::uint32_t kRestoreFlags = 0x21;
 
 std::uint32_t Words(std::uint32_t length) { return (length + 3) / 4; }
 
-// The options the image path knows: where each lies in port p's area, and its length.
+// The options the image path knows: where each lies in port p's area (or, for an option of the
+// whole adapter, in the image), and its length.
 struct ImageOption {
   std::uint32_t id;
   Cfg1Field field;
   std::uint32_t length;
   bool writable;
+  bool ofPort = true;
 };
 constexpr ImageOption kImageOptions[] = {
     {20, {568, 8, 8}, 1, true},   {26, {568, 16, 4}, 1, true},  {27, {580, 0, 16}, 2, false},
     {29, {584, 0, 4}, 1, true},   {31, {584, 7, 4}, 1, true},   {145, {584, 17, 3}, 1, true},
     {212, {584, 20, 3}, 1, true}, {239, {584, 23, 1}, 1, true}, {272, {624, 16, 1}, 1, true},
+    // The port mode of the port-mode boards, which take this path.
+    {38, kCfgPortMode, 1, true, false},
 };
 
 const ImageOption* FindImageOption(std::uint32_t id) {
@@ -39,6 +43,9 @@ const ImageOption* FindImageOption(std::uint32_t id) {
   }
   return nullptr;
 }
+
+// The area of an entry's option: its port's (the entity), or the image's.
+std::uint32_t AreaOf(const ImageOption& o, std::uint32_t entity) { return o.ofPort ? PortArea(entity) : 0; }
 
 // The NVM's NVM_CFG1 image.
 std::uint32_t ReadImage(AdapterRecord* rec, const char* routine, std::uint8_t* image) {
@@ -210,7 +217,10 @@ std::uint32_t vyk_legacy_get_nvm_cfg_length_list(AdapterRecord*, std::uint32_t c
 
 std::uint32_t vyk_legacy_get_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, NvmCfgOption* list) {
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (!PortEntity("vyk_legacy_get_nvm_cfg_list", list[i].entity)) return VYKMAPI_INVALID_PARAMETER;
+    const ImageOption* o = FindImageOption(list[i].option_id);
+    if ((o == nullptr || o->ofPort) && !PortEntity("vyk_legacy_get_nvm_cfg_list", list[i].entity)) {
+      return VYKMAPI_INVALID_PARAMETER;
+    }
   }
   std::uint8_t image[kNvmCfg1Size] = {};
   if (std::uint32_t s = ReadImage(rec, "vyk_legacy_get_nvm_cfg_list", image); s != 0) return s;
@@ -222,7 +232,7 @@ std::uint32_t vyk_legacy_get_nvm_cfg_list(AdapterRecord* rec, std::uint32_t coun
       MapiDebugPrint(kLogError, "vyk_legacy_get_nvm_cfg_list() unsupported option id %u", e.option_id);
       continue;
     }
-    const std::uint32_t v = Cfg1Get(image, o->field, PortArea(e.entity));
+    const std::uint32_t v = Cfg1Get(image, o->field, AreaOf(*o, e.entity));
     e.size = o->length;
     for (std::uint32_t b = 0; b < o->length; ++b) e.data[b] = static_cast<std::uint8_t>(v >> (8 * b));
   }
@@ -234,7 +244,7 @@ std::uint32_t vyk_legacy_set_nvm_cfg_list(AdapterRecord* rec, std::uint32_t coun
     const NvmCfgOption& e = list[i];
     const ImageOption* o = FindImageOption(e.option_id);
     if (o == nullptr || !o->writable) continue;
-    if (!PortEntity("vyk_legacy_set_nvm_cfg_list", e.entity)) return VYKMAPI_INVALID_PARAMETER;
+    if (o->ofPort && !PortEntity("vyk_legacy_set_nvm_cfg_list", e.entity)) return VYKMAPI_INVALID_PARAMETER;
     if (EntryValue(e) > (FieldMask(o->field) >> o->field.shift)) {
       MapiDebugPrint(kLogError, "vyk_legacy_set_nvm_cfg_list() value 0x%X of option id %u is wider than its field\r\n",
                      EntryValue(e), e.option_id);
@@ -254,7 +264,7 @@ std::uint32_t vyk_legacy_set_nvm_cfg_list(AdapterRecord* rec, std::uint32_t coun
       MapiDebugPrint(kLogError, "vyk_legacy_set_nvm_cfg_list() unsupported option id %u", e.option_id);
       continue;
     }
-    Cfg1Set(image, o->field, e.data[0], PortArea(e.entity));
+    Cfg1Set(image, o->field, e.data[0], AreaOf(*o, e.entity));
   }
   std::uint32_t s = nvm_store_cfg(rec->service_name, "-cfg", image, kNvmCfg1Size);
   if (s != 0) MapiDebugPrint(kLogError, "vyk_legacy_set_nvm_cfg_list() nvm_store_cfg() failed\r\n");

@@ -37,8 +37,9 @@ std::uint32_t vyk_lkp_set_nvm_cfg_option(AdapterRecord* rec, std::uint16_t optio
 // The default-restore request; a driver answer of 3 becomes 200.
 std::uint32_t vyk_lkp_restore_nvm_cfg_default(AdapterRecord* rec);
 
-// Image path. The entity is the port (0 to 3; a higher one is refused with 5). An option id the
-// path does not know gets size 0.
+// Image path. The entity is the port (0 to 3; a higher one is refused with 5) of a port's option;
+// the port mode (38) is the adapter's, whatever the entity. An option id the path does not know
+// gets size 0.
 std::uint32_t vyk_legacy_get_nvm_cfg_length_list(AdapterRecord* rec, std::uint32_t count, NvmCfgOptionLength* list);
 std::uint32_t vyk_legacy_get_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, NvmCfgOption* list);
 // Edits the image and stores it whole ("-cfg"), also for an empty list. Id 27 is read only. A

@@ -193,6 +193,32 @@ TEST_F(OptionsTest, ImageWayFieldsOfThePortsArea) {
   EXPECT_EQ(NvmRequests().size(), 3u) << "an empty list stores the image too";
 }
 
+TEST_F(OptionsTest, ThePortModeOfTheImageWay) {
+  // A port-mode board: its port mode is the whole adapter's, whatever port the entity names.
+  StartEdition("0x1640", "3.50.11");
+  std::vector<NvmCfgOptionLength> length(1);
+  length[0].option_id = 38;
+  ASSERT_EQ(VykmapiGetNvmCFGOptionsLength(handle_, 1, length.data()), VYKMAPI_OK);
+  EXPECT_EQ(length[0].size, 1u);
+  const std::uint32_t word = WordAt(FlashCfg("lka"), 44);
+  for (std::uint32_t entity : {0u, 5u}) {
+    std::vector<NvmCfgOption> get = {Option(38, entity)};
+    ASSERT_EQ(Get(get), VYKMAPI_OK) << entity;
+    EXPECT_EQ(get[0].size, 1u);
+    EXPECT_EQ(get[0].data[0], word & 0xFF);
+  }
+  const std::vector<std::uint8_t> live = StateImage("lka", "live_cfg1.bin");
+  std::vector<NvmCfgOption> set = {Option(38, 6, {11})};
+  ASSERT_EQ(Set(set), VYKMAPI_OK);
+  EXPECT_EQ(WordAt(FlashCfg("lka"), 44), (word & ~0xFFu) | 11u) << "only the port mode's byte changes";
+  std::vector<NvmCfgOption> again = {Option(38)};
+  ASSERT_EQ(Get(again), VYKMAPI_OK);
+  EXPECT_EQ(again[0].data[0], 11);
+  EXPECT_EQ(StateImage("lka", "live_cfg1.bin"), live) << "the adapter runs on until a reboot";
+  std::vector<NvmCfgOption> wide = {Option(38, 0, {1, 1})};
+  EXPECT_EQ(Set(wide), VYKMAPI_INVALID_PARAMETER);
+}
+
 TEST_F(OptionsTest, RefusedBeforeAnythingIsUsed) {
   StartEdition("0x8070", "3.49.2");
   struct Case {
