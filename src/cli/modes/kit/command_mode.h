@@ -109,4 +109,17 @@ constexpr std::array<CmdRow, 3> GetRows(const char* description) {
            {"getcli", description, 2, &RunBody<Body, kOutputText>}}};
 }
 
+// The rows of a mode that shows and changes one object: get and set (XML, without usage), help,
+// getcli and setcli (text, "Usage: get" and "Usage: set").
+inline constexpr std::uint32_t kGetSetRowsHelpId = 2;
+inline constexpr UsageLine kGetSetRowsUsages[] = {{3, "Usage: get\r\n"}, {4, "Usage: set\r\n"}};
+template <CommandBody Get, CommandBody Set>
+constexpr std::array<CmdRow, 5> GetSetRows(const char* getDescription, const char* setDescription) {
+  return {{{"get", getDescription, 0, &RunBody<Get, kOutputXml>, false},
+           {"set", setDescription, 1, &RunBody<Set, kOutputXml>, false},
+           {"help", "list of available commands", kGetSetRowsHelpId, &CommandMode::CmdHelp},
+           {"getcli", getDescription, 3, &RunBody<Get, kOutputText>},
+           {"setcli", setDescription, 4, &RunBody<Set, kOutputText>}}};
+}
+
 }  // namespace skelder::cli::kit

@@ -13,18 +13,10 @@ namespace {
 
 constexpr const char* kOwner = "PhysicalPortLinkSettingsCmdsProcessor";
 
-enum : std::uint32_t { kIdGet = 0, kIdSet = 1, kIdHelp = 2, kIdGetCli = 3, kIdSetCli = 4 };
-
 using Mode = PhysicalPortLinkSettingsCmdsProcessor;
-constexpr CmdRow kRows[] = {
-    {"get", "get Kolvan Link Settings information", kIdGet, &kit::RunBody<&Mode::CmdGetCommon, kOutputXml>, false},
-    {"set", "set Kolvan Link Settings information", kIdSet, &kit::RunBody<&Mode::CmdSetCommon, kOutputXml>, false},
-    {"help", "list of available commands", kIdHelp, &kit::CommandMode::CmdHelp},
-    {"getcli", "get Kolvan Link Settings information", kIdGetCli, &kit::RunBody<&Mode::CmdGetCommon, kOutputText>},
-    {"setcli", "set Kolvan Link Settings information", kIdSetCli, &kit::RunBody<&Mode::CmdSetCommon, kOutputText>},
-};
-constexpr kit::UsageLine kUsages[] = {{kIdGetCli, "Usage: get\r\n"}, {kIdSetCli, "Usage: set\r\n"}};
-constexpr kit::ModeTable kTable = {kOwner, "LinkSettings", kRows, kIdHelp, kUsages};
+constexpr auto kRows = kit::GetSetRows<&Mode::CmdGetCommon, &Mode::CmdSetCommon>(
+    "get Kolvan Link Settings information", "set Kolvan Link Settings information");
+constexpr kit::ModeTable kTable = {kOwner, "LinkSettings", kRows, kit::kGetSetRowsHelpId, kit::kGetSetRowsUsages};
 
 const StatusTextTable kTexts = {
     {kCmdInvalidParam, "Failed, Invalid parameter"},
