@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter_list.h"
 #include "adapter_port_fixture.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_cmds_processor.h"
@@ -21,20 +22,10 @@ namespace {
 using objects::AdapterRecordList;
 using objects::DvObjPtr;
 using objects::DvResult;
+using testing::AdapterList;
 using testing::ConsoleCapture;
 
 constexpr const char* kStars = "****************************************************\n";
-
-class AdapterList : public kit::HostView {
- public:
-  std::vector<objects::DvPhysicalAdapter*> adapters;
-  std::uint32_t AdapterCount() override { return static_cast<std::uint32_t>(adapters.size()); }
-  DvResult Adapter(std::uint16_t index, DvObjPtr& adapter) override {
-    if (index >= adapters.size()) return 1;
-    adapter = adapters[index];
-    return 0;
-  }
-};
 
 // A port that hands out no function.
 class PortWithoutFunctions : public objects::DvPhysicalPort {

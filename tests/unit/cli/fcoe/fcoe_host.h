@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter_list.h"
 #include "adapter_port_fixture.h"
 #include "cli/modes/kit/device_walk.h"
 #include "objects/dv_fcoe_device.h"
@@ -83,18 +84,6 @@ template <std::size_t N>
 void Bytes(std::uint8_t (&field)[N], std::initializer_list<std::uint8_t> bytes) {
   std::copy(bytes.begin(), bytes.end(), field);
 }
-
-// The walks see the adapters a test made, in order.
-class AdapterList : public kit::HostView {
- public:
-  std::vector<objects::DvPhysicalAdapter*> adapters;
-  std::uint32_t AdapterCount() override { return static_cast<std::uint32_t>(adapters.size()); }
-  objects::DvResult Adapter(std::uint16_t index, objects::DvObjPtr& adapter) override {
-    if (index >= adapters.size()) return 1;
-    adapter = adapters[index];
-    return 0;
-  }
-};
 
 class StorageHostTest : public objects::testing::AdapterPortTest {
  protected:

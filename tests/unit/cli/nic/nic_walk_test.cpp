@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "adapter_list.h"
 #include "adapter_port_fixture.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/device_walk.h"
@@ -19,19 +20,8 @@ namespace {
 using objects::AdapterRecordList;
 using objects::DvObjPtr;
 using objects::DvResult;
+using testing::AdapterList;
 using testing::ConsoleCapture;
-
-// The walks see the adapters a test made, in order.
-class AdapterList : public kit::HostView {
- public:
-  std::vector<objects::DvPhysicalAdapter*> adapters;
-  std::uint32_t AdapterCount() override { return static_cast<std::uint32_t>(adapters.size()); }
-  DvResult Adapter(std::uint16_t index, DvObjPtr& adapter) override {
-    if (index >= adapters.size()) return 1;
-    adapter = adapters[index];
-    return 0;
-  }
-};
 
 VYK_ADAPTER_INFO Named(std::uint32_t nicType, std::uint32_t bus, std::uint32_t function, const char* description) {
   VYK_ADAPTER_INFO r = objects::testing::Function(nicType, bus, 0, function);
