@@ -1,32 +1,80 @@
 #pragma once
-// Interim: the port mode (portmode) and VLAN QinQ (qinq) sub-modes stand in the adapter mode's tree
-// without commands until their commands are built; each finds no command and lists nothing.
+// Two sub-modes of `adapter`:
+// - `portmode`: the port configuration of a port-mode board of the current family (how its lanes
+//   form ports: "2x40", "4x10", ...), shown with its allowed values and changed for the next
+//   reboot;
+// - `qinq`: the VLAN table of a 10G adapter (a VLAN mode per port; a VLAN id, priority and pool of
+//   ids per function), staged in "/tmp/QinQ_<identifier>" by setportcfg and setfunccfg and written
+//   to the adapter by set.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
+#include "cli/modes/kit/staged_file.h"
+#include "objects/plor_nic_param.h"
 
 namespace skelder::cli {
 
 class AdapterPortModeCmdsProcessor : public kit::CommandMode {
  public:
   AdapterPortModeCmdsProcessor(void* context, const std::string& name, const std::string& option,
-                               const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags)
-      : kit::CommandMode(context, name, option, description, commandId, accessFlags, kTable) {}
+                               const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags);
 
- private:
-  static constexpr kit::ModeTable kTable = {"AdapterPortModeCmdsProcessor", "Adapter port mode", {}, 0};
+  // get and getcli: 0; the resolver's 5, 6, 14, 21; 8 not the current family; 35 not a port-mode
+  // board; 39 the parameter unreadable.
+  static std::uint32_t CmdGetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
+  // set and setcli (identifier, "PortMode", value): 0 with the value read back; the statuses of
+  // get, 6 a request refused, 39 the write or the read-back failed.
+  static std::uint32_t CmdSetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
+
+  // The requested value (the third word, an allowed name with its blanks as "_") into the
+  // "PortMode" descriptor (the second word, exactly): 0, or 6 with the list unchanged.
+  static std::uint32_t UpdatePortModeParams(const std::vector<std::string>& args, objects::PlorNicParamList& params);
+  // The four fields of a "PortModeList" structure.
+  static kit::FieldList PortModeFields(const objects::PlorNicParam& param);
+  static void DisplayPortMode(Serializer& out, const objects::PlorNicParamList& params, std::uint32_t outputMode,
+                              bool withReboot, bool rebootRequired);
+  // Answers the status.
+  static std::uint32_t DisplayError(Serializer& out, std::uint32_t status, std::uint32_t outputMode, bool withReboot,
+                                    bool rebootRequired);
 };
 
 class AdapterQinQCmdsProcessor : public kit::CommandMode {
  public:
   AdapterQinQCmdsProcessor(void* context, const std::string& name, const std::string& option,
-                           const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags)
-      : kit::CommandMode(context, name, option, description, commandId, accessFlags, kTable) {}
+                           const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags);
 
- private:
-  static constexpr kit::ModeTable kTable = {"AdapterQinQCmdsProcessor", "Adapter QinQ", {}, 0};
+  // get and getcli: 0; the adapter check's 5, 6, 13, 14, 21, 35, 36.
+  static std::uint32_t CmdGetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
+  // setportcfg and setportcfgcli (identifier, port, --vlan-mode/-m Normal|Filtering|QinQ): 0
+  // staged and shown; the check's statuses; 6, 17, 19, 37.
+  static std::uint32_t CmdSetPortCfgCommon(kit::CommandMode& mode, std::vector<std::string>& args,
+                                           std::uint32_t outputMode);
+  // setfunccfg and setfunccfgcli (identifier, function, --vlan-id/-d, --vlan-priority/-p,
+  // --vlan-id-pool/-l): 0 staged and shown; the check's statuses; 6, 17, 19, 37, 47.
+  static std::uint32_t CmdSetFuncCfgCommon(kit::CommandMode& mode, std::vector<std::string>& args,
+                                           std::uint32_t outputMode);
+  // set and setcli: 0 written, shown as read back, the staged file removed; the check's statuses;
+  // 19 no staged file or an entry missing; 6, 8, 12, 17 the staged file refused; 20 the write
+  // refused; 13 the read-back.
+  static std::uint32_t CmdSetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
+
+  // What setportcfg stages for the staged lines of an adapter of `ports` ports in the partition
+  // mode: 0 with `changes` (none without a mode option); 6 no or a bad port word, or a mode word
+  // other than the three; 19 an id entry missing; 37 a QinQ port's functions sharing an id.
+  static std::uint32_t UpdatePortQinQFile(const std::vector<std::string>& args, std::uint8_t ports,
+                                          std::uint32_t partitionFlags, const kit::StagedLines& lines,
+                                          kit::ChangeSet& changes);
+  // What setfunccfg stages: 0 with `changes`; 6 no or a bad function word, a value that is not a
+  // number within its limit, a pool naming id 0 or above 4094 or longer than a line holds; 17
+  // more than 256 ids; 19 an entry missing; 37 an id another function of a QinQ port holds; 47 a
+  // Normal port, or a pool for a QinQ port.
+  static std::uint32_t UpdateFuncQinQFile(const std::vector<std::string>& args, std::uint8_t ports,
+                                          std::uint32_t partitionFlags, const kit::StagedLines& lines,
+                                          kit::ChangeSet& changes);
 };
 
 }  // namespace skelder::cli
