@@ -296,6 +296,38 @@ Bytes EthernetPartitions() {
   return block;
 }
 
+VlanTable& VlanTable::Mode(int port, std::uint8_t mode) {
+  modes_[port & 3] = mode;
+  return *this;
+}
+
+VlanTable& VlanTable::Function(int function, std::uint16_t pvid, std::uint8_t priority) {
+  words_[function & 7] = pvid | (std::uint32_t{priority} << 16);
+  return *this;
+}
+
+VlanTable& VlanTable::Pool(int function, std::uint32_t first, std::uint32_t last) {
+  for (std::uint32_t id = first; id <= last && id < 4096; ++id) bitmaps_[function & 7][id / 32] |= 1u << (id % 32);
+  return *this;
+}
+
+Bytes VlanTable::Build() const {
+  constexpr std::size_t kFunctionEntry = 532;
+  constexpr unsigned kModeShift[4] = {0, 16, 8, 24};
+  Bytes table(kVlanTableData + 4, 0);
+  PutBe32(table, 0, 1);
+  std::uint32_t modes = 0;
+  for (int k = 0; k < 4; ++k) modes |= std::uint32_t{modes_[k]} << kModeShift[k];
+  PutBe32(table, 4, modes);
+  for (std::size_t f = 0; f < 8; ++f) {
+    const std::size_t entry = 8 + kFunctionEntry * f;
+    PutBe32(table, entry, words_[f]);
+    for (std::size_t k = 0; k < 128; ++k) PutBe32(table, entry + 4 + 4 * k, bitmaps_[f][k]);
+  }
+  SealRegion(table, 0, kVlanTableData);
+  return table;
+}
+
 Bytes RomChain(std::span<const RomImage> roms, std::optional<std::uint16_t> rom_id) {
   constexpr std::size_t kRomIdAt = 0x40;
   Bytes image = images::RomChain(roms);

@@ -155,6 +155,28 @@ Bytes WordImage(std::span<const std::uint32_t> words, std::size_t size = 0);
 inline constexpr std::uint32_t kNicPartitionType = 0x50000001;
 Bytes EthernetPartitions();
 
+// The VLAN table (image type kVlanTableType): 4,296 bytes and their CRC-32 (little-endian at
+// 4,296). Version 1; the VLAN modes of ports 0 to 3 in bits 0-7, 16-23, 8-15 and 24-31 of the word
+// at 4; eight function entries of 532 bytes from 8, each a word {PVID in bits 0-15, priority in
+// 16-23}, the membership bitmap as 128 big-endian words (id n is bit n mod 32 of word n div 32)
+// and 16 reserved bytes; 32 reserved bytes.
+inline constexpr std::uint32_t kVlanTableType = 0x80800001;
+inline constexpr std::size_t kVlanTableData = 4296;
+class VlanTable {
+ public:
+  VlanTable& Mode(int port, std::uint8_t mode);
+  VlanTable& Function(int function, std::uint16_t pvid, std::uint8_t priority);
+  // Adds ids first to last (at most 4095) to the function's bitmap.
+  VlanTable& Pool(int function, std::uint32_t first, std::uint32_t last);
+  // The image with its CRC.
+  Bytes Build() const;
+
+ private:
+  std::uint8_t modes_[4] = {};
+  std::uint32_t words_[8] = {};
+  std::uint32_t bitmaps_[8][128] = {};
+};
+
 // The boot agent image: the chain (option_rom.h) with every 32-bit word byte-reversed, as the
 // 10G NVRAM holds it. `rom_id`, when set, is placed for the image header's pointer at word 8 of
 // the first ROM (for the chain's ROM id).

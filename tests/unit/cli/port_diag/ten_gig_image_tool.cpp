@@ -1,14 +1,18 @@
 // Writes the description object of a 10G NVRAM image for test hosts:
 //   ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
-//                 [--mfw TEXT] [--prevent-fcoe]
-// Every image carries the port addresses of both paths and a partition block of four Ethernet
-// functions per port; "partitioned" sets the NPAR 1.0 mode of both paths, "npar15" NPAR 1.5,
-// "tkmo" their Tkmo mode. --mfw adds the management firmware image with that version text (in
-// the extended directory).
+//                 [--mfw TEXT] [--prevent-fcoe] [--no-partition] [--sriov] [--vlan]
+//                 [--vlan-modes M0,M1,M2,M3] [--vlan-function I=ID,PRIORITY]... [--vlan-pool I=IDS]...
+// Every image carries the port addresses of both paths and, unless --no-partition, a partition
+// block of four Ethernet functions per port; "partitioned" sets the NPAR 1.0 mode of both paths,
+// "npar15" NPAR 1.5, "tkmo" their Tkmo mode, --sriov turns SR-IOV on. --mfw adds the management
+// firmware image with that version text (in the extended directory).
 // --function sets function I's flags (bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE), relative and
 // maximum bandwidth; --port the flow-control word of a path's port (1 Tx, 2 Rx, 3 both, 4 none,
 // any other automatic); --prevent-fcoe bars FCoE on both paths (bit 12 of their shared feature
 // words).
+// --vlan (and every --vlan-* option) adds a VLAN table image (tzra::VlanTable); --vlan-modes
+// gives the ports' modes, --vlan-function a function's VLAN id and priority, --vlan-pool its ids
+// as "1-5,7".
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +36,10 @@ constexpr std::uint32_t kExtendedAt = 0x8000;
 constexpr std::uint32_t kMfwAt = 0x9000;
 constexpr std::uint32_t kModeTkmo = 0x600;
 constexpr std::uint32_t kFcoePrevented = 1u << 12;
+constexpr std::uint32_t kVlanTableAt = 0x2000;
+// The manufacturing block's SR-IOV word (path 0) and bit.
+constexpr std::size_t kSriovWord = 0x100 + 0x14;
+constexpr std::uint32_t kSriovBit = 1u << 30;
 
 // Offsets in the partition block: function i's configuration word, a path's port word.
 std::size_t FunctionWord(unsigned long i) { return 52 + 48 * i; }
@@ -47,10 +55,25 @@ bool Numbers(const char* text, std::vector<unsigned long>& out) {
   return true;
 }
 
+// Adds the ids of "1-5,7" to function i's pool.
+bool SetVlanPool(tzra::VlanTable& table, unsigned long i, const std::string& ids) {
+  std::string copy(ids);
+  for (char* item = std::strtok(copy.data(), ","); item != nullptr; item = std::strtok(nullptr, ",")) {
+    char* end = nullptr;
+    const unsigned long first = std::strtoul(item, &end, 10);
+    unsigned long last = first;
+    if (*end == '-') last = std::strtoul(end + 1, &end, 10);
+    if (*end != '\0' || last > 4095 || first > last) return false;
+    table.Pool(static_cast<int>(i), static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(last));
+  }
+  return true;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... "
-               "[--port PATH,PORT=WORD]... [--mfw TEXT] [--prevent-fcoe]\n");
+               "[--port PATH,PORT=WORD]... [--mfw TEXT] [--prevent-fcoe] [--no-partition] [--sriov] [--vlan] "
+               "[--vlan-modes M0,M1,M2,M3] [--vlan-function I=ID,PRIORITY]... [--vlan-pool I=IDS]...\n");
   return 2;
 }
 
@@ -71,7 +94,25 @@ int main(int argc, char** argv) {
   Bytes block = tzra::EthernetPartitions();
   const char* mfw = nullptr;
   bool preventFcoe = false;
+  bool partition = true;
+  bool sriov = false;
+  bool vlan = false;
+  tzra::VlanTable table;
   for (int i = 2; i < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--no-partition" || option == "--sriov" || option == "--vlan") {
+      partition = partition && option != "--no-partition";
+      sriov = sriov || option == "--sriov";
+      vlan = vlan || option == "--vlan";
+      --i;
+      continue;
+    }
+    if (option == "--vlan-pool" && i + 1 < argc && std::strchr(argv[i + 1], '=') != nullptr) {
+      const unsigned long function = std::strtoul(argv[i + 1], nullptr, 10);
+      if (function >= 8 || !SetVlanPool(table, function, std::strchr(argv[i + 1], '=') + 1)) return Usage();
+      vlan = true;
+      continue;
+    }
     if (std::strcmp(argv[i], "--mfw") == 0 && i + 1 < argc) {
       mfw = argv[i + 1];
       continue;
@@ -83,7 +124,13 @@ int main(int argc, char** argv) {
     }
     std::vector<unsigned long> n;
     if (i + 1 >= argc || !Numbers(argv[i + 1], n)) return Usage();
-    if (std::strcmp(argv[i], "--function") == 0 && n.size() == 4 && n[0] < 8) {
+    if (option == "--vlan-modes" && n.size() == 4) {
+      for (int k = 0; k < 4; ++k) table.Mode(k, static_cast<std::uint8_t>(n[k]));
+      vlan = true;
+    } else if (option == "--vlan-function" && n.size() == 3 && n[0] < 8) {
+      table.Function(static_cast<int>(n[0]), static_cast<std::uint16_t>(n[1]), static_cast<std::uint8_t>(n[2]));
+      vlan = true;
+    } else if (std::strcmp(argv[i], "--function") == 0 && n.size() == 4 && n[0] < 8) {
       PutBe32(block, FunctionWord(n[0]), static_cast<std::uint32_t>((n[3] & 0xFFFF) << 16 | (n[2] & 0xFF) << 8 | (n[1] & 0xFF)));
     } else if (std::strcmp(argv[i], "--port") == 0 && n.size() == 3 && n[0] < 2 && n[1] < 2) {
       PutBe32(block, PortWord(n[0], n[1]), static_cast<std::uint32_t>(n[2]));
@@ -97,7 +144,8 @@ int main(int argc, char** argv) {
       b.PortMac(path, port, {0x00, 0x0e, 0x1e, 0x44, static_cast<std::uint8_t>(path), static_cast<std::uint8_t>(port)});
     }
   }
-  b.Image(tzra::kNicPartitionType, kBlockAt, block);
+  if (partition) b.Image(tzra::kNicPartitionType, kBlockAt, block);
+  if (vlan) b.Image(tzra::kVlanTableType, kVlanTableAt, table.Build());
   if (mfw != nullptr) b.ExtendedDirectory(kExtendedAt).ExtendedImage(kMfw2Type, kMfwAt, tzra::TextImage(mfw));
   std::vector<std::uint8_t> image = b.Build();
   if (mode != 0 || preventFcoe) {
@@ -107,8 +155,9 @@ int main(int argc, char** argv) {
       if (preventFcoe) word |= kFcoePrevented;
       PutBe32(image, feature, word);
     }
-    tzra::Seal(image, true);
   }
+  if (sriov) PutBe32(image, kSriovWord, GetBe32(image, kSriovWord) | kSriovBit);
+  if (mode != 0 || preventFcoe || sriov) tzra::Seal(image, true);
   std::printf("%s\n", ImageJson(image).c_str());
   return 0;
 }
