@@ -9,8 +9,8 @@
 //                code, the boot agent and the iSCSI boot image, the MACs 00:0e:1e:01:20:0P of
 //                both ports
 //   ten-gig-full the same for the 10G family (boot agent chain of PXE and UEFI images, L2
-//                firmware) with the MACs 00:0e:1e:01:10:0P of both paths and a partition block
-//                of four Ethernet functions per port
+//                firmware) with the MACs 00:0e:1e:01:10:0P of both paths, a partition block
+//                of four Ethernet functions per port and a VLAN table
 //   bundle       a bundle of a boot agent and an L2T image for the 10G boards 0x168a/0x0201
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
 #include <algorithm>
@@ -131,6 +131,10 @@ Bytes TenGigFull(const std::string& name, const std::string& part, const std::st
   const std::uint32_t l2t[] = {0x00040d07, 1};
   b.Image(kL2t, 0x2700, tzra::WordImage(l2t));
   b.Image(tzra::kNicPartitionType, 0x2800, tzra::EthernetPartitions());
+  // Port 0 filters function 0's id and pool, port 1 runs QinQ on function 1's id.
+  b.Image(tzra::kVlanTableType, 0x3000,
+          tzra::VlanTable().Mode(0, 1).Mode(1, 2).Function(0, 100, 3).Pool(0, 200, 209).Pool(0, 300, 300)
+              .Function(1, 20, 5).Build());
   for (int path = 0; path < 2; ++path) {
     for (int port = 0; port < 2; ++port) {
       b.PortMac(path, port, {0x00, 0x0e, 0x1e, 0x01, 0x10, static_cast<std::uint8_t>(port)});
