@@ -28,15 +28,17 @@ bool Option(const std::vector<std::string>& args, const char* longName, const ch
   return CmdLineParser::GetOptionValue(words, longName, shortName, value) == 1;
 }
 
-// Function n to 7 of a single-function adapter of n ports (none of them is a function): no id,
-// priority 0 and no pool.
+// A function's entries emptied: no id, priority 0 and no pool.
+void EmptyFunction(std::uint32_t function, kit::ChangeSet& changes) {
+  changes.insert_or_assign(qinq::VlanIdKey(function), std::string(1, '0'));
+  changes.insert_or_assign(qinq::PriorityKey(function), std::string(1, '0'));
+  changes.insert_or_assign(qinq::PoolKey(function), std::string());
+}
+
+// Functions n to 7 of a single-function adapter of n ports (none of them is a function) emptied.
 void ResetSpareFunctions(std::uint8_t ports, bool multiFunction, kit::ChangeSet& changes) {
   if (multiFunction) return;
-  for (std::uint32_t f = ports; f < qinq::kFunctions; ++f) {
-    changes[qinq::VlanIdKey(f)] = "0";
-    changes[qinq::PriorityKey(f)] = "0";
-    changes[qinq::PoolKey(f)] = "";
-  }
+  for (std::uint32_t f = ports; f < qinq::kFunctions; ++f) EmptyFunction(f, changes);
 }
 
 // The number word of a port (below n) or function (its limit): false with the trace.
@@ -163,11 +165,7 @@ std::uint32_t AdapterQinQCmdsProcessor::UpdatePortQinQFile(const std::vector<std
   const bool multiFunction = qinq::MultiFunction(partitionFlags);
   const std::vector<std::uint32_t> functions = qinq::FunctionsOfPort(port, ports, multiFunction);
   if (*mode == qinq::kNormal) {
-    for (std::uint32_t f : functions) {
-      pending[qinq::VlanIdKey(f)] = "0";
-      pending[qinq::PriorityKey(f)] = "0";
-      pending[qinq::PoolKey(f)] = "";
-    }
+    for (std::uint32_t f : functions) EmptyFunction(f, pending);
   } else if (*mode == qinq::kQinQ) {
     // The port's functions must hold different VLAN ids wherever they hold one.
     for (std::size_t i = 0; multiFunction && i < functions.size(); ++i) {
@@ -186,7 +184,7 @@ std::uint32_t AdapterQinQCmdsProcessor::UpdatePortQinQFile(const std::vector<std
         }
       }
     }
-    for (std::uint32_t f : functions) pending[qinq::PoolKey(f)] = "";
+    for (std::uint32_t f : functions) pending.insert_or_assign(qinq::PoolKey(f), std::string());
   }
   ResetSpareFunctions(ports, multiFunction, pending);
   changes = std::move(pending);

@@ -115,7 +115,10 @@ TEST(QinQStagedFileTest, ReadBackKeepsTheFilesRules) {
   EXPECT_EQ(t.func[1].pvid, 0);
   // A pool of a whole line is read whole.
   std::string pool;
-  for (std::uint32_t id = 2; pool.size() < 990; id += 2) pool += (pool.empty() ? "" : ",") + std::to_string(id);
+  for (std::uint32_t id = 2; pool.size() < 990; id += 2) {
+    if (!pool.empty()) pool += ',';
+    pool += std::to_string(id);
+  }
   t = live;
   EXPECT_EQ(ReadQinQFile(kit::StagedLines("QinQ_Func_5_VLAN_Pool=" + pool + "\n"), 2, t), kCmdSuccess);
   EXPECT_EQ(VlanPoolText(FunctionPool(t.func[5])), pool);
