@@ -92,6 +92,36 @@ std::uint32_t WriteTzraExtendedEntry(AdapterRecord* rec, std::uint32_t address) 
   return BTzraWriteEeprom(rec, tzra::kDirectory, dir, sizeof dir);
 }
 
+std::uint32_t PointTzraImage(AdapterRecord* rec, std::uint32_t type, std::uint32_t address) {
+  std::uint8_t head[tzra::kHeadBytes];
+  if (std::uint32_t s = ReadTzraHead(rec, head, "PointTzraImage"); s != VYKMAPI_OK) return s;
+  for (std::uint32_t i = 0; i < tzra::kDirectoryEntries; ++i) {
+    TzraDirEntry e = TzraPrimaryEntry(head, i);
+    if (e.Length() == 0 || e.Type() != type || (i == tzra::kExtendedSlot && TzraHoldsExtended(e))) continue;
+    e.nvram = address;
+    std::uint8_t* dir = head + tzra::kDirectory;
+    PutTzraEntry(dir + tzra::kDirectoryEntrySize * i, e);
+    tzra::SealCrc32(dir, tzra::kDirectoryEnd - tzra::kDirectory);
+    return BTzraWriteEeprom(rec, tzra::kDirectory, dir, tzra::kDirectoryBytes);
+  }
+  const TzraDirEntry last = TzraPrimaryEntry(head, tzra::kExtendedSlot);
+  if (TzraHoldsExtended(last)) {
+    std::uint8_t ext[tzra::kExtendedBytes + 4];
+    if (std::uint32_t s = ReadTzraExtended(rec, last.nvram, ext, "PointTzraImage"); s != VYKMAPI_OK) return s;
+    const std::uint32_t count = tzra::Be32(ext);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      TzraDirEntry e = TzraExtendedEntry(ext, k);
+      if (e.Length() == 0 || e.Type() != type) continue;
+      e.nvram = address;
+      PutTzraEntry(ext + 8 + 12 * k, e);
+      tzra::SealCrc32(ext, tzra::kExtendedBytes);
+      return BTzraWriteEeprom(rec, last.nvram, ext, sizeof ext);
+    }
+  }
+  MapiDebugPrint(kLogError, "PointTzraImage() can not find 0x%08lX.\r\n", static_cast<unsigned long>(type));
+  return VYKMAPI_NOT_FOUND;
+}
+
 std::uint32_t GetTzraCfgOffsetLen(AdapterRecord* rec, std::uint32_t type, std::uint32_t* offset, std::uint32_t* len) {
   std::uint8_t head[tzra::kHeadBytes];
   if (std::uint32_t s = ReadTzraHead(rec, head, "GetTzraCfgOffsetLen"); s != VYKMAPI_OK) return s;

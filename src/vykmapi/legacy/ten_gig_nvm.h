@@ -61,6 +61,10 @@ std::uint32_t ReadTzraExtended(AdapterRecord* rec, std::uint32_t address, std::u
                                const char* routine);
 // Rewrites primary entry 15 as the extended directory at `address`, with the directory's CRC.
 std::uint32_t WriteTzraExtendedEntry(AdapterRecord* rec, std::uint32_t address);
+// Points the entry of the first image of `type` (the primary directory before the extended one)
+// at `address`, its directory's CRC renewed, in one write: 0; 235 when there is none; 58; the
+// status of a read or the write.
+std::uint32_t PointTzraImage(AdapterRecord* rec, std::uint32_t type, std::uint32_t address);
 
 // The NVRAM address and length of the first image of `type`, the primary directory before the
 // extended one: 0; 235 (length 0) when there is none; 58 for a bad magic or CRC, or an extended

@@ -9,6 +9,7 @@
 #include "vykmapi/legacy/ten_gig_blocks.h"
 #include "vykmapi/legacy/ten_gig_config.h"
 #include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/legacy/ten_gig_nvm.h"
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
@@ -28,7 +29,7 @@ constexpr std::uint32_t kMaxVlanMode = 2;
 // The checks and the read both routines share: the chip, the port, the blocks, the image of its
 // full length, its version and the record's. On success `image` holds the table and its CRC.
 std::uint32_t ReadVlanTable(AdapterRecord* rec, const VLAN_TABLE* table, const char* routine,
-                            std::vector<std::uint8_t>* image, std::uint32_t* offset) {
+                            std::vector<std::uint8_t>* image, std::uint32_t* offset, std::uint32_t* image_length = nullptr) {
   if (IsJvax(rec) != 0) {
     MapiDebugPrint(kLogError, "%s() only Jvb and later chips are supported\r\n", routine);
     return VYKMAPI_NOT_SUPPORTED_NIC;
@@ -44,6 +45,7 @@ std::uint32_t ReadVlanTable(AdapterRecord* rec, const VLAN_TABLE* table, const c
     MapiDebugPrint(kLogError, "%s() vlan table is not supported, len(%u)\r\n", routine, length);
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
+  if (image_length != nullptr) *image_length = length;
   image->assign(kVlanTableBytes + 4, 0);
   if (std::uint32_t s = BTzraReadEeprom(rec, *offset, image->data(), kVlanTableBytes)) {
     MapiDebugPrint(kLogError, "%s() BTzraReadEeprom() return %u, offset 0x%08X\r\n", routine, s, *offset);
@@ -87,8 +89,8 @@ std::uint32_t GetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
 std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
   static constexpr const char* kName = "SetTzraNicVLanCfg";
   std::vector<std::uint8_t> image;
-  std::uint32_t offset = 0;
-  if (std::uint32_t s = ReadVlanTable(rec, table, kName, &image, &offset)) return s;
+  std::uint32_t offset = 0, length = 0;
+  if (std::uint32_t s = ReadVlanTable(rec, table, kName, &image, &offset, &length)) return s;
   bool change = false;
   std::uint32_t modes = 0;
   for (std::uint32_t k = 0; k < 4; ++k) {
@@ -135,8 +137,18 @@ std::uint32_t SetTzraNicVLanCfg(AdapterRecord* rec, VLAN_TABLE* table) {
     }
   }
   tzra::SealCrc32(image.data(), kVlanTableBytes);
-  if (std::uint32_t s = WriteTzraBytes(rec, image.data(), offset, kVlanTableBytes, kName)) return s;
-  if (std::uint32_t s = WriteTzraBytes(rec, image.data() + kVlanTableBytes, offset + kVlanTableBytes, 4, kName)) {
+  // The new table with its CRC goes to free room and the directory takes it in one write: a cut
+  // or a failed write leaves the old table in use, never a mix of both.
+  std::uint8_t ext[tzra::kExtendedBytes] = {};
+  std::uint32_t room = 0;
+  // Room for the whole image as the directory gives its length (at least the table and its CRC).
+  if (std::uint32_t s = common_nvm_find_room(rec, kVlanTableType, length - 4, ext, &room)) {
+    MapiDebugPrint(kLogError, "SetTzraNicVLanCfg() common_nvm_find_room() return %u\r\n", s);
+    return s;
+  }
+  if (std::uint32_t s = WriteTzraBytes(rec, image.data(), room, kVlanTableBytes + 4, kName)) return s;
+  if (std::uint32_t s = PointTzraImage(rec, kVlanTableType, room)) {
+    MapiDebugPrint(kLogError, "SetTzraNicVLanCfg() PointTzraImage() return %u, offset 0x%08X\r\n", s, room);
     return s;
   }
   return change ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;

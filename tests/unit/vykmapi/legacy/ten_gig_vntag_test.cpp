@@ -1,5 +1,6 @@
 // The 10G VN-tag configuration, its port profiles and the VLAN table.
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -228,6 +229,15 @@ TEST_F(TenGigVntagTest, PortProfiles) {
   EXPECT_EQ(GetNivPortProfile(&rec, &p), VYKMAPI_NOT_SUPPORTED_NIC) << "an image of another length";
 }
 
+// Where the directory has the VLAN table now.
+std::uint32_t VlanTableAt(const std::vector<std::uint8_t>& nvram) {
+  for (std::uint32_t i = 0; i < 16; ++i) {
+    const std::uint32_t entry = 0x14 + 12 * i;
+    if ((NvramWord(nvram, entry + 4) & 0xF0800003u) == kVlanType) return NvramWord(nvram, entry + 8);
+  }
+  return 0;
+}
+
 TEST_F(TenGigVntagTest, VlanTable) {
   StartTenGig({WithImages({{kVlanType, VlanTable()}})});
   AdapterRecord rec = Copy("vmnic20");
@@ -274,9 +284,17 @@ TEST_F(TenGigVntagTest, VlanTable) {
   // The mode bytes: record port 2 in bits 8-15.
   VLAN_TABLE two = t;
   two.port[2].vlan_mode = 2;
+  const std::vector<std::uint8_t> old = Nvram("tzb2");
   ASSERT_EQ(SetTzraNicVLanCfg(&rec, &two), VYKMAPI_REBOOT_REQUIRED);
   const std::vector<std::uint8_t> nvram = Nvram("tzb2");
-  EXPECT_EQ(NvramWord(nvram, 0x1000 + 4), 0x00020201u);
+  const std::uint32_t at = VlanTableAt(nvram);
+  EXPECT_EQ(NvramWord(nvram, at + 4), 0x00020201u);
+  // The new table went to free room and the directory took it in one write: the table in use
+  // before lies as it was.
+  const std::uint32_t before = VlanTableAt(old);
+  EXPECT_NE(at, before);
+  EXPECT_TRUE(std::equal(old.begin() + before, old.begin() + before + 4300, nvram.begin() + before));
+  EXPECT_TRUE(tzra::BrokenCrcs(nvram).empty());
 }
 
 // Mended: a table the directory gives shorter than its full length is neither read nor written
