@@ -3,6 +3,7 @@
 
 #include "platform/backend.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -43,6 +44,16 @@ bool HasDescription(const std::string& root) {
   return ::stat((root + "/sim/host.json").c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Within a program that offers its backend (skelder, for the query libraries it loads): the
+// program's backend for the same host root, so that one process answers every module from one
+// simulated host; null in the program itself and where no program offers one.
+Backend* ProgramBackend(const std::string& root) {
+  using Offer = Backend* (*)(const char*);
+  const auto offer = reinterpret_cast<Offer>(::dlsym(RTLD_DEFAULT, "skelder_process_backend"));
+  if (offer == nullptr || offer == &skelder_process_backend) return nullptr;
+  return offer(root.c_str());
+}
+
 // The backend for the root of this generation: the one chosen before when the root is the same
 // text, else a new choice.
 Backend& ChooseBackend(Selection& s, unsigned generation) {
@@ -53,7 +64,9 @@ Backend& ChooseBackend(Selection& s, unsigned generation) {
     s.chosen = true;
     s.root = root;
     Backend* chosen = &HostBackend();
-    if (HasDescription(root)) {
+    if (Backend* shared = ProgramBackend(root)) {
+      chosen = shared;
+    } else if (HasDescription(root)) {
       std::string error;
       std::unique_ptr<Backend> sim = MakeSimBackend(root, &error);
       if (!error.empty()) std::fprintf(stderr, "simulated host: %s\n", error.c_str());
@@ -94,3 +107,8 @@ ScopedBackend::~ScopedBackend() {
 }
 
 }  // namespace skelder::platform
+
+skelder::platform::Backend* skelder_process_backend(const char* root) {
+  if (root == nullptr || skelder::platform::HostRoot() != root) return nullptr;
+  return &skelder::platform::CurrentBackend();
+}

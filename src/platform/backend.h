@@ -108,3 +108,7 @@ Backend& HostBackend();
 std::unique_ptr<Backend> MakeSimBackend(const std::string& host_root, std::string* error);
 
 }  // namespace skelder::platform
+
+// This module's backend for `root` (null for another root): the program exports it (skelder's
+// link), and the query libraries it loads use the program's backend instead of making their own.
+extern "C" skelder::platform::Backend* skelder_process_backend(const char* root);
