@@ -11,6 +11,7 @@
 #include "vykmapi/driver_request.h"
 #include "vykmapi/interface_discovery.h"
 #include "vykmapi/mapi_log.h"
+#include "vykmapi/text_scan.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
   std::snprintf(rec->info.driver_version, sizeof rec->info.driver_version, "%.*s",
                 static_cast<int>(strnlen(info.version, sizeof info.version)), info.version);
   unsigned major = 0, minor = 0, build = 0;
-  std::sscanf(rec->info.driver_version, "%u.%u.%u", &major, &minor, &build);
+  ScanText(rec->info.driver_version, "%u.%u.%u", &major, &minor, &build);
   rec->drv_major = major;
   rec->drv_minor = minor;
   rec->drv_build = build;
@@ -147,7 +148,7 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
   char bus_info[sizeof info.bus_info + 1] = {};
   std::memcpy(bus_info, info.bus_info, sizeof info.bus_info);
   unsigned a = 0, b = 0, c = 0, d = 0;
-  int cnt = std::sscanf(bus_info, "%x:%x.%x", &a, &b, &c);
+  int cnt = ScanText(bus_info, "%x:%x.%x", &a, &b, &c);
   if (cnt == 3) {
     rec->pci_bus = a;
     rec->pci_device = b;
@@ -155,7 +156,7 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
     MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: cnt = %d, bus = %d, dev = %d, func = %d\n", cnt,
                    static_cast<int>(a), static_cast<int>(b), static_cast<int>(c));
   } else {
-    cnt = std::sscanf(bus_info, "%x:%x:%x.%x", &a, &b, &c, &d);
+    cnt = ScanText(bus_info, "%x:%x:%x.%x", &a, &b, &c, &d);
     if (cnt == 4) {
       rec->pci_domain = a;
       rec->pci_bus = b;

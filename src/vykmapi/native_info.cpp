@@ -7,6 +7,7 @@
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/interface_discovery.h"
 #include "vykmapi/mapi_log.h"
+#include "vykmapi/text_scan.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {
@@ -91,7 +92,7 @@ int get_native_device_info(AdapterRecord* rec) {
   }
 
   unsigned major = 0, minor = 0, build = 0;
-  if (std::sscanf(rec->info.driver_version, "%u.%u.%u", &major, &minor, &build) == 3) {
+  if (ScanText(rec->info.driver_version, "%u.%u.%u", &major, &minor, &build) == 3) {
     rec->drv_major = major;
     rec->drv_minor = minor;
     rec->drv_build = build;

@@ -23,6 +23,7 @@
 #include "vykmapi/mapi_log.h"
 #include "vykmapi/pci_names.h"
 #include "vykmapi/storage_children.h"
+#include "vykmapi/text_scan.h"
 
 char gpInstallationPath[kInstallationPathSize];
 char gpModuleNamePath[kInstallationPathSize];
@@ -217,21 +218,17 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     std::uint64_t* s = dev.region_size;
     int n = 0;
     if (esxi_major == 4) {
-      n = std::sscanf(line,
-                      "%x %x %x %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
-                      " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
-                      &word, &vendor_device, &irq, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base, &s[0],
-                      &s[1], &s[2], &s[3], &s[4], &s[5], &dev.rom_size);
+      n = ScanText(line, "%x %x %x %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx", &word, &vendor_device, &irq,
+                   &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5],
+                   &dev.rom_size);
       if (n != 9 && n != 10 && n != 17) {
         MapiDebugPrint(kLogError, "GetAllPciDevInfo: parse error (read only %d items)", n);
         continue;
       }
     } else if (esxi_major >= 5) {
-      n = std::sscanf(line,
-                      "%x %x %x %x %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64
-                      " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64 " %" SCNx64,
-                      &domain, &word, &vendor_device, &irq, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base,
-                      &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &dev.rom_size);
+      n = ScanText(line, "%x %x %x %x %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx", &domain, &word,
+                   &vendor_device, &irq, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base, &s[0], &s[1], &s[2],
+                   &s[3], &s[4], &s[5], &dev.rom_size);
       if (n != 18) {
         MapiDebugPrint(kLogError, "GetAllPciDevInfo: parse error (read only %d items)", n);
         continue;
@@ -283,7 +280,7 @@ void GetPciBaseAddr(AdapterRecord* rec) {
   char line[128];
   for (int i = 0; i < 3 && std::fgets(line, sizeof line, f) != nullptr; ++i) {
     std::uint64_t start = 0, end = 0, flags = 0;
-    if (std::sscanf(line, "%" SCNx64 " %" SCNx64 " %" SCNx64, &start, &end, &flags) != 3) continue;
+    if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
     if (i == 0) rec->pci_base_addr = start;   // line 1
     if (i == 2) rec->pci_base_addr2 = start;  // line 3
   }
