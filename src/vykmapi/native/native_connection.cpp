@@ -87,6 +87,19 @@ struct Connection {
 Connection g_current{"current family", &g_current_signature, 401, false, 0, 0, {}, 0, false, {}};
 Connection g_ten_gig{"10G family", &g_ten_gig_signature, 0, false, 0, 0, {}, 0, false, {}};
 std::uint32_t g_total = 0;
+// Counts the tables' reloads: a lookup remembered below holds for the tables it was made in.
+unsigned g_tables = 0;
+
+// The instance the last family-neutral entry found its name at (vyk_native_get_instance_type):
+// the family routine's calls that follow reach it without looking the name up again.
+struct Resolved {
+  bool valid = false;
+  unsigned tables = 0;
+  std::uint32_t kind = 0;
+  std::uint64_t id = 0;
+  char name[kNativeNameSize] = {};
+};
+thread_local Resolved t_resolved;
 
 Connection* ConnectionOf(std::uint32_t kind) {
   if (kind == kNativeKindCurrent) return &g_current;
@@ -95,6 +108,7 @@ Connection* ConnectionOf(std::uint32_t kind) {
 }
 
 void Clear(Connection& c) {
+  ++g_tables;
   std::memset(c.rows, 0, sizeof c.rows);
   c.count = 0;
   c.last_found = 0;
@@ -208,6 +222,12 @@ std::uint32_t vyk_native_get_instance_type(const char* name, std::uint32_t* kind
   for (std::uint32_t k : {std::uint32_t{kNativeKindTenGig}, std::uint32_t{kNativeKindCurrent}}) {
     if (vyk_native_find_instance(k, name, &id) == kNativeOk) {
       *kind = k;
+      t_resolved.valid = true;
+      t_resolved.tables = g_tables;
+      t_resolved.kind = k;
+      t_resolved.id = id;
+      std::memset(t_resolved.name, 0, sizeof t_resolved.name);
+      std::memcpy(t_resolved.name, name, ::strnlen(name, sizeof t_resolved.name));
       return kNativeOk;
     }
   }
@@ -217,7 +237,13 @@ std::uint32_t vyk_native_get_instance_type(const char* name, std::uint32_t* kind
 std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                           void* p2) {
   std::uint64_t id = 0;
-  if (std::uint32_t s = vyk_native_find_instance(kind, name, &id); s != kNativeOk) return s;
+  const Resolved& r = t_resolved;
+  if (r.valid && r.tables == g_tables && r.kind == kind && name != nullptr &&
+      std::strncmp(r.name, name, kNativeNameSize) == 0) {
+    id = r.id;
+  } else if (std::uint32_t s = vyk_native_find_instance(kind, name, &id); s != kNativeOk) {
+    return s;
+  }
   const Connection* c = ConnectionOf(kind);
   SeeNativeCall(kind, callback, p1);
   *call = p2 == nullptr ? vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 1, p1)

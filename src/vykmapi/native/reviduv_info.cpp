@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 
+#include "platform/host_path.h"
 #include "platform/sys.h"
 #include "vykmapi/native/native_connection.h"
 #include "vykmapi/native/native_family.h"
@@ -35,13 +36,34 @@ std::uint32_t Read(const char* name, NativeCommandBlock& b, std::uint32_t* value
   return kNativeOk;
 }
 
+// Whether the kernel release is 6.1 or later: asked of the host once for each host root (every
+// adapter-information query asks); false with the status when the release cannot be read.
+std::uint32_t NewerRelease(bool* newer) {
+  struct Known {
+    bool valid = false;
+    unsigned generation = 0;
+    std::uint32_t status = kNativeOk;
+    bool newer = false;
+  };
+  thread_local Known known;
+  const unsigned generation = skelder::platform::HostRootGeneration();
+  if (!known.valid || known.generation != generation) {
+    known = Known{true, generation, kNativeOk, false};
+    struct utsname u {};
+    int major = 0, minor = 0, patch = 0;
+    if (skelder::platform::Uname(&u) != 0 || std::sscanf(u.release, "%d.%d.%d", &major, &minor, &patch) != 3) {
+      known.status = kNativeInvalid;
+    }
+    known.newer = major > 6 || (major == 6 && minor >= 1);
+  }
+  *newer = known.newer;
+  return known.status;
+}
+
 // The adapter-information form the kernel release calls for: the newer one from release 6.1 on.
 std::uint32_t Form(std::uint64_t* callback, std::uint32_t* size) {
-  struct utsname u {};
-  if (skelder::platform::Uname(&u) != 0) return kNativeInvalid;
-  int major = 0, minor = 0, patch = 0;
-  if (std::sscanf(u.release, "%d.%d.%d", &major, &minor, &patch) != 3) return kNativeInvalid;
-  bool newer = major > 6 || (major == 6 && minor >= 1);
+  bool newer = false;
+  if (std::uint32_t s = NewerRelease(&newer); s != kNativeOk) return s;
   *callback = newer ? kNativeCallbackAdapterInfoNew : kNativeCallbackAdapterInfo;
   *size = newer ? kReviduvAdapterInfoNewSize : kReviduvAdapterInfoOldSize;
   return kNativeOk;
