@@ -1,5 +1,6 @@
 #include "vykmapi/mapi_log.h"
 
+#include <fcntl.h>
 #include <syslog.h>
 #include <unistd.h>
 
@@ -9,9 +10,13 @@
 #include <cstdlib>
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
 #include "runtime/host_file.h"
 
 namespace {
@@ -19,6 +24,40 @@ namespace {
 constexpr std::size_t kMessageSize = 8192;
 
 std::atomic<std::uint32_t> g_log_mask{0};
+
+// The open batch: its depth, and the log file it holds open (by host path) once a line was written.
+struct Batch {
+  std::mutex mutex;
+  int depth = 0;
+  int fd = -1;
+  std::string path;
+};
+Batch& TheBatch() {
+  static Batch batch;
+  return batch;
+}
+
+// Appends the line: through the batch's file while one is open, else opened for this line alone.
+// A file that cannot be opened loses the line.
+void AppendLine(std::string_view line) {
+  Batch& batch = TheBatch();
+  std::lock_guard<std::mutex> lock(batch.mutex);
+  if (batch.depth == 0) {
+    skelder::runtime::AppendToHostFile(kMapiLogFile, line);
+    return;
+  }
+  const std::string path = skelder::platform::HostPath(kMapiLogFile);
+  if (batch.fd >= 0 && batch.path != path) {
+    ::close(batch.fd);
+    batch.fd = -1;
+  }
+  if (batch.fd < 0) {
+    batch.fd = skelder::platform::OpenOrCreateTrustedFile(path, O_WRONLY | O_APPEND);
+    if (batch.fd < 0) return;
+    batch.path = path;
+  }
+  skelder::platform::WriteAll(batch.fd, line);
+}
 
 const char* LevelLabel(std::uint32_t level) {
   if ((level & kLogInfo) != 0) return "INFORMATION";
@@ -57,9 +96,8 @@ void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) {
   int n = std::snprintf(line, sizeof line, "VYKMAPI[%d]: %s %08" PRIX64 ":%08" PRIX64 " %s\n", pid, label, seconds,
                         micros, message);
   if (n < 0) return;
-  // Opened without following a link and created readable by its owner only; a file that cannot
-  // be opened loses the line.
-  skelder::runtime::AppendToHostFile(kMapiLogFile, std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+  // Opened without following a link and created readable by its owner only.
+  AppendLine(std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
 }
 
 std::uint32_t MapiLogMask() { return g_log_mask.load(std::memory_order_relaxed); }
@@ -70,6 +108,21 @@ void ReadDebugLevel() {
   const auto mask = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 0));
   g_log_mask.store(mask, std::memory_order_relaxed);
   if (mask != 0 && (mask & kLogSyslogMask) != 0) ::openlog("PELMAPI", LOG_PID | LOG_CONS, LOG_USER);
+}
+
+void OpenMapiLogBatch() {
+  Batch& batch = TheBatch();
+  std::lock_guard<std::mutex> lock(batch.mutex);
+  ++batch.depth;
+}
+
+void CloseMapiLogBatch() {
+  Batch& batch = TheBatch();
+  std::lock_guard<std::mutex> lock(batch.mutex);
+  if (batch.depth == 0 || --batch.depth != 0) return;
+  if (batch.fd >= 0) ::close(batch.fd);
+  batch.fd = -1;
+  batch.path.clear();
 }
 
 void CloseDebugLog() {

@@ -28,3 +28,9 @@ std::uint32_t MapiLogMask();
 void ReadDebugLevel();
 // Closes syslog when it was opened and turns logging off.
 void CloseDebugLog();
+
+// While a batch is open (batches nest; the library's start and each refresh hold one over their
+// host scan), the log file opened for a line stays open for the lines after it instead of being
+// opened, checked and closed for each. The lines and their order are the same.
+void OpenMapiLogBatch();
+void CloseMapiLogBatch();

@@ -150,9 +150,14 @@ bool DriverIs(const AdapterRecord* rec, const char* name) { return std::strcmp(r
 }  // namespace
 
 void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint32_t size) {
+  // "<dir>/<file>", joined without the formatter (storage children read thousands).
   char path[kTextSize];
-  int n = std::snprintf(path, sizeof path, "%s/%s", dir, file);
-  if (n < 0 || static_cast<std::size_t>(n) >= sizeof path || size < 2) return;
+  const std::size_t dir_length = std::strlen(dir);
+  const std::size_t file_length = std::strlen(file);
+  if (dir_length + 1 + file_length >= sizeof path || size < 2) return;
+  std::memcpy(path, dir, dir_length);
+  path[dir_length] = '/';
+  std::memcpy(path + dir_length + 1, file, file_length + 1);
   MapiDebugPrint(kLogInfo, "ReadFileContent: file_name = %s\n", path);
   std::optional<std::string> first = FirstLine(path);
   if (!first) return;
@@ -166,12 +171,14 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
 
 VykmapiHostScan::VykmapiHostScan() {
   OpenDeviceSnapshot();
+  OpenMapiLogBatch();
   if (!g_passes_on || g_pass_depth++ != 0) return;
   g_pass = new PassCache;
 }
 
 VykmapiHostScan::~VykmapiHostScan() {
   CloseDeviceSnapshot();
+  CloseMapiLogBatch();
   if (!g_passes_on || --g_pass_depth != 0) return;
   g_last_reads = std::move(g_pass->reads);
   delete g_pass;

@@ -365,7 +365,7 @@ std::uint32_t VykmapiRefreshData();
 // file the library reads is read once and answered from memory after, as the host was when the
 // scan began; and the devices' unchanging blocks (configuration copies, the firmware's shared
 // tables, the NVRAM's head) are read once per chip until the library sends a request that may
-// change a device. Scans nest; the outermost one counts.
+// change a device; the library log file is opened once. Scans nest; the outermost one counts.
 class VykmapiHostScan {
  public:
   VykmapiHostScan();

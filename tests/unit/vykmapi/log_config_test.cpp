@@ -125,6 +125,42 @@ TEST_F(LogConfigTest, TheLogFileIsCreatedForItsOwnerAndNeverThroughALink) {
   EXPECT_EQ(ReadFile(target), "kept\n");
 }
 
+// Over a host scan the file is opened once: the same lines in the same order, and a file planted
+// while the scan holds it open gets no line; once the scan ends each line opens the file again.
+TEST_F(LogConfigTest, AHostScanKeepsTheLogFileOpenForItsLines) {
+  ::setenv("DebugLevel", "1", 1);
+  ReadDebugLevel();
+  ::testing::internal::CaptureStderr();
+  MapiDebugPrint(1, "before\n");
+  {
+    VykmapiHostScan scan;
+    MapiDebugPrint(1, "one\n");
+    {
+      VykmapiHostScan inner;
+      MapiDebugPrint(1, "two\n");
+    }
+    // The file is replaced by a link while the scan holds it: the lines still go to the file
+    // the scan opened, never through the link.
+    const std::string held = root_ + "/held";
+    ASSERT_EQ(::rename(LogFile().c_str(), held.c_str()), 0);
+    const std::string target = root_ + "/elsewhere";
+    WriteFile(target, "kept\n");
+    ASSERT_EQ(::symlink(target.c_str(), LogFile().c_str()), 0);
+    MapiDebugPrint(1, "three\n");
+    EXPECT_EQ(ReadFile(target), "kept\n");
+    const std::string lines = ReadFile(held);
+    const std::size_t before = lines.find("before"), one = lines.find("one"), two = lines.find("two"),
+                      three = lines.find("three");
+    ASSERT_NE(three, std::string::npos) << lines;
+    EXPECT_TRUE(before < one && one < two && two < three) << lines;
+  }
+  // After the scan a line opens the path again, which is a link now: no line.
+  MapiDebugPrint(1, "after\n");
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(ReadFile(root_ + "/elsewhere"), "kept\n");
+  EXPECT_EQ(ReadFile(root_ + "/held").find("after"), std::string::npos);
+}
+
 // Whatever another user planted at the log's path gets no line, and nothing waits on a FIFO.
 TEST_F(LogConfigTest, APlantedLogFileGetsNoLine) {
   ::setenv("DebugLevel", "1", 1);
