@@ -46,6 +46,8 @@ KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std:
   key_ = {rec->pci_domain, rec->pci_bus, rec->pci_device, block, base};
   if (auto it = g_kept->find(key_); it != g_kept->end()) {
     replay_ = it->second;
+    next_ = replay_->reads.data();
+    end_ = replay_->reads.data() + replay_->reads.size();
   } else {
     recording_ = std::make_unique<Run>();
   }
@@ -58,7 +60,7 @@ KeptDeviceReads::~KeptDeviceReads() {
   }
 }
 
-bool KeptDeviceReads::Mine(const char* service) const {
+inline bool KeptDeviceReads::Mine(const char* service) const {
   // The transports pass the record's own name, so the text is compared only for a copy of it.
   return active_ && service != nullptr && (service == service_ || std::strcmp(service, service_) == 0);
 }
@@ -69,28 +71,41 @@ void KeptDeviceReads::Abandon(bool drop_kept) {
   if (drop_kept && g_kept != nullptr) g_kept->erase(key_);
   active_ = false;
   replay_.reset();
+  next_ = end_ = nullptr;
   recording_.reset();
 }
 
 bool KeptDeviceReads::Replay(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address,
                              std::uint32_t length, std::uint32_t* value, std::uint8_t* bytes) {
-  if (!replay_ || !Mine(service)) return false;
-  const std::vector<Run::Read>& reads = replay_->reads;
-  if (next_ < reads.size()) {
-    const Run::Read& r = reads[next_];
-    if (r.address == address && r.length == length && r.space == space && r.kind == kind) {
-      ++next_;
-      if (kind == kRegisterRead) {
-        *value = r.value;
-      } else {
-        std::memcpy(bytes, replay_->bytes.data() + r.value, length);
-      }
-      return true;
+  if (next_ == nullptr || !Mine(service)) return false;
+  const auto* r = static_cast<const Run::Read*>(next_);
+  if (r != end_ && r->address == address && r->length == length && r->space == space && r->kind == kind) {
+    next_ = r + 1;
+    if (kind == kRegisterRead) {
+      *value = r->value;
+    } else {
+      std::memcpy(bytes, replay_->bytes.data() + r->value, length);
     }
+    return true;
   }
   // The reader asks for something the kept run does not hold: the device answers from here on.
   Abandon(true);
   return false;
+}
+
+bool KeptDeviceReads::ReplayWords(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t count,
+                                  std::uint32_t* out) {
+  if (next_ == nullptr || !Mine(service)) return false;
+  const auto* first = static_cast<const Run::Read*>(next_);
+  const auto* end = static_cast<const Run::Read*>(end_);
+  if (static_cast<std::size_t>(end - first) < count) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const Run::Read& r = first[i];
+    if (r.address != address + 4 * i || r.length != 4 || r.space != space || r.kind != kRegisterRead) return false;
+    out[i] = r.value;
+  }
+  next_ = first + count;
+  return true;
 }
 
 void KeptDeviceReads::Record(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address,
@@ -114,6 +129,12 @@ LiveDeviceReads::~LiveDeviceReads() { --t_live; }
 bool ReplayRegister(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t* value) {
   KeptDeviceReads* scope = OpenScope();
   return scope != nullptr && scope->Replay(service, kRegisterRead, space, address, 4, value, nullptr);
+}
+
+bool ReplayRegisterWords(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t count,
+                         std::uint32_t* out) {
+  KeptDeviceReads* scope = OpenScope();
+  return scope != nullptr && scope->ReplayWords(service, space, address, count, out);
 }
 
 void RecordRegister(const char* service, std::uint32_t space, std::uint32_t address, bool read, std::uint32_t value) {

@@ -59,6 +59,8 @@ class KeptDeviceReads {
   // The transports' side (below) works on the innermost scope of the thread.
   bool Replay(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address, std::uint32_t length,
               std::uint32_t* value, std::uint8_t* bytes);
+  bool ReplayWords(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t count,
+                   std::uint32_t* out);
   void Record(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address, std::uint32_t length,
               bool read, std::uint32_t value, const std::uint8_t* bytes);
   // A write was sent: the rest of the scope goes to the device and keeps nothing.
@@ -75,7 +77,8 @@ class KeptDeviceReads {
   const char* service_ = nullptr;  // the record's name; the record outlives the scope
   Key key_{};
   std::shared_ptr<const Run> replay_;  // the kept run answering this one
-  std::size_t next_ = 0;
+  const void* next_ = nullptr;         // its next read, and the end of its reads
+  const void* end_ = nullptr;
   std::unique_ptr<Run> recording_;     // the run read from the device, while no read failed
 };
 
@@ -91,6 +94,10 @@ class LiveDeviceReads {
 // The transports' side. A register read of `service`'s register space `space` (a selector):
 // true when the open run answered it (*value set; nothing is sent).
 bool ReplayRegister(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t* value);
+// `count` register reads of consecutive words from `address` at once, into out[0..count): true
+// when the open run answers all of them (else nothing is taken and the reads go one by one).
+bool ReplayRegisterWords(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t count,
+                         std::uint32_t* out);
 // What the device answered to a register read that went to it (read: it succeeded).
 void RecordRegister(const char* service, std::uint32_t space, std::uint32_t address, bool read, std::uint32_t value);
 // The same for `length` bytes of EEPROM or NVM from `offset`.

@@ -1,6 +1,7 @@
 #include "vykmapi/current/chip_access.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 
 #include "vykmapi/current/nvm_cfg1.h"
@@ -39,23 +40,44 @@ constexpr LiveWords kPortLive{1 * 4};            // the link status
 
 // Element `index` of a section into `block`: as much of it as the block holds (the rest stays
 // as it is); words beyond the block are not read, as they would be dropped.
+// Words [first, last) of a block from the chip at `start` on, into `block` (a kept run answers
+// them at once; else one by one); the first failing read's status.
+std::uint32_t ReadWords(AdapterRecord* rec, std::uint32_t start, std::uint32_t first, std::uint32_t last,
+                        std::uint8_t* block) {
+  std::uint32_t words[256];
+  while (last > first) {
+    const std::uint32_t count = std::min<std::uint32_t>((last - first) / 4, std::size(words));
+    if (count == 0 || !ReplayRegisterWords(rec->service_name, 0, start + first, count, words)) break;
+    std::memcpy(block + first, words, 4 * count);
+    first += 4 * count;
+  }
+  for (std::uint32_t k = first; k < last; k += 4) {
+    std::uint32_t word = 0;
+    if (std::uint32_t status = reg_read(rec, start + k, &word); status != 0) return status;
+    std::memcpy(block + k, &word, sizeof word);
+  }
+  return 0;
+}
+
 std::uint32_t ReadElement(AdapterRecord* rec, const Section& s, std::uint32_t index, std::uint8_t* block,
                           std::uint32_t block_bytes, LiveWords live = {}) {
   const std::uint32_t bytes = std::min(s.element_bytes, block_bytes);
   const std::uint32_t start = s.address + index * s.element_bytes;
-  for (std::uint32_t k = 0; k + 4 <= bytes; k += 4) {
+  const std::uint32_t words_end = bytes & ~3u;
+  // The kept words between the live ones, run by run; each live word from the chip.
+  std::uint32_t from = 0;
+  for (std::uint32_t k : {live.first, live.second}) {
+    if (k >= words_end || k < from) continue;
+    if (std::uint32_t status = ReadWords(rec, start, from, k, block); status != 0) return status;
     std::uint32_t word = 0;
-    std::uint32_t status = 0;
-    if (live.Holds(k)) {
+    {
       LiveDeviceReads device;
-      status = reg_read(rec, start + k, &word);
-    } else {
-      status = reg_read(rec, start + k, &word);
+      if (std::uint32_t status = reg_read(rec, start + k, &word); status != 0) return status;
     }
-    if (status != 0) return status;
     std::memcpy(block + k, &word, sizeof word);
+    from = k + 4;
   }
-  return 0;
+  return ReadWords(rec, start, from, words_end, block);
 }
 
 }  // namespace
@@ -119,12 +141,7 @@ std::uint32_t read_nvm_cfg1(AdapterRecord* rec, std::uint8_t* out) {
   std::uint32_t address = 0;
   if (std::uint32_t status = get_nvm_cfg1_addr(rec, &address); status != 0) return status;
   KeptDeviceReads kept(rec, KeptBlock::kNvmCfg1, address);
-  for (std::uint32_t k = 0; k < kNvmCfg1Words; ++k) {
-    std::uint32_t word = 0;
-    if (std::uint32_t status = reg_read(rec, address + 4 * k, &word); status != 0) return status;
-    std::memcpy(out + 4 * k, &word, sizeof word);
-  }
-  return 0;
+  return ReadWords(rec, address, 0, 4 * kNvmCfg1Words, out);
 }
 
 std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out) {

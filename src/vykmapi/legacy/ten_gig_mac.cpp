@@ -187,7 +187,10 @@ std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t p
   std::uint32_t block[kDeviceInfoWords] = {};
   {
     KeptDeviceReads kept(rec, KeptBlock::kDeviceInfo, base);
-    for (std::uint32_t i = 0; i < kDeviceInfoWords; ++i) {
+    // A kept block answers at once; else word by word.
+    const bool kept_words = ReplayRegisterWords(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG,
+                                                base + kDeviceInfo, kDeviceInfoWords, block);
+    for (std::uint32_t i = 0; i < kDeviceInfoWords && !kept_words; ++i) {
       if (!ShmemWord(rec, base + kDeviceInfo + 4 * i, 4 * i, &block[i], ".....")) return SharedMemoryFailed();
     }
   }
