@@ -26,6 +26,33 @@ bool IsPid(const char* name) {
   return true;
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The device and inode of a maps line ("start-end perms offset major:minor inode path"): false
+// when the line does not hold them. Read field by field, as the line is read for every mapping
+// of every process.
+bool MappedFile(const char* line, unsigned* major_no, unsigned* minor_no, unsigned long long* inode) {
+  const char* p = line;
+  for (int field = 0; field < 3; ++field) {
+    while (Blank(*p)) ++p;
+    if (*p == '\0') return false;
+    while (*p != '\0' && !Blank(*p)) ++p;
+  }
+  char* end = nullptr;
+  const unsigned long ma = std::strtoul(p, &end, 16);
+  if (end == p || *end != ':') return false;
+  p = end + 1;
+  const unsigned long mi = std::strtoul(p, &end, 16);
+  if (end == p) return false;
+  p = end;
+  const unsigned long long ino = std::strtoull(p, &end, 10);
+  if (end == p) return false;
+  *major_no = static_cast<unsigned>(ma);
+  *minor_no = static_cast<unsigned>(mi);
+  *inode = ino;
+  return true;
+}
+
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
 bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode) {
   std::FILE* f = platform::OpenHostFileStream(maps, kMaxMapsBytes);
@@ -37,7 +64,7 @@ bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, uns
     unsigned ma = 0;
     unsigned mi = 0;
     unsigned long long ino = 0;
-    if (std::sscanf(line, "%*s %*s %*s %x:%x %llu", &ma, &mi, &ino) == 3) {
+    if (MappedFile(line, &ma, &mi, &ino)) {
       found = ino == inode && ino != 0 && ma == major_no && mi == minor_no;
     }
   }
