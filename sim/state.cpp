@@ -255,9 +255,23 @@ bool StateStore::Set(const std::string& adapter, const std::string& key, nlohman
 }
 
 std::optional<std::size_t> StateStore::ImageSize(const std::string& adapter, const std::string& name) {
+  const Stamp now = CurrentStamp();
+  std::string key = adapter;
+  key += '/';
+  key += name;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    auto it = image_sizes_.find(key);
+    if (it != image_sizes_.end() && it->second.first == now) return it->second.second;
+  }
+  std::optional<std::size_t> size;
   struct stat st {};
-  if (::lstat(ImagePath(root_, adapter, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return static_cast<std::size_t>(st.st_size);
+  if (::lstat(ImagePath(root_, adapter, name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    size = static_cast<std::size_t>(st.st_size);
+  }
+  std::lock_guard<std::mutex> guard(mutex_);
+  image_sizes_.insert_or_assign(std::move(key), std::make_pair(now, size));
+  return size;
 }
 
 bool StateStore::ReadImage(const std::string& adapter, const std::string& name, std::size_t offset,

@@ -56,7 +56,8 @@ class StateStore {
   // Changes the adapter's settings as one step under the lock; `change` gets the current object.
   bool Update(const std::string& adapter, const std::function<void(nlohmann::json& settings)>& change);
 
-  // The size of an image; none when it does not exist.
+  // The size of an image; none when it does not exist. Asked of the file system again only when
+  // the stamp moved (a driver asks for it with every driver-information request).
   std::optional<std::size_t> ImageSize(const std::string& adapter, const std::string& name);
   // Reads `out.size()` bytes from `offset`; false when the image is missing or too short.
   bool ReadImage(const std::string& adapter, const std::string& name, std::size_t offset, std::span<std::uint8_t> out);
@@ -104,6 +105,8 @@ class StateStore {
   // Counts the changes this process made, from a number no other store of the process uses.
   std::atomic<std::uint64_t> local_changes_;
   std::atomic<const std::uint64_t*> published_word_{nullptr};  // generation_word_, once mapped
+  // Image sizes by "<adapter>/<image>", with the stamp they were found at.
+  std::unordered_map<std::string, std::pair<Stamp, std::optional<std::size_t>>> image_sizes_;
   int lock_fd_ = -1;
   pid_t lock_pid_ = 0;  // the process that opened lock_fd_ (a child opens its own)
   bool lock_refused_ = false;  // lock_pid_ found something else at the lock's name (said once)

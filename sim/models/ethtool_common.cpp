@@ -10,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "sim/bytes.h"
 #include "sim/models/registers.h"
@@ -36,14 +37,15 @@ std::uint64_t StatValue(const Function& fn, std::size_t i) { return 1000 * (i + 
 int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
   auto* info = reinterpret_cast<ethtool_drvinfo*>(record);
   const Function& fn = call.fn;
-  std::memset(info->driver, 0, sizeof info->driver);
-  std::memset(info->version, 0, sizeof info->version);
-  std::memset(info->fw_version, 0, sizeof info->fw_version);
-  std::memset(info->bus_info, 0, sizeof info->bus_info);
-  std::snprintf(info->driver, sizeof info->driver, "%s", fn.driver.name.c_str());
-  std::snprintf(info->version, sizeof info->version, "%s", fn.driver.version.c_str());
-  std::snprintf(info->fw_version, sizeof info->fw_version, "%s", fn.driver.firmware.c_str());
-  std::snprintf(info->bus_info, sizeof info->bus_info, "%s", BusInfo(fn).c_str());
+  // Each text cut to its field and terminated, the rest of the field zero.
+  const auto put = [](char* field, std::size_t size, std::string_view text) {
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), std::min(text.size(), size - 1));
+  };
+  put(info->driver, sizeof info->driver, fn.driver.name);
+  put(info->version, sizeof info->version, fn.driver.version);
+  put(info->fw_version, sizeof info->fw_version, fn.driver.firmware);
+  put(info->bus_info, sizeof info->bus_info, BusInfo(fn));
   const NicNodeModel* model = NodeModelFor(fn);
   info->n_stats = fn.stat_counts.drvinfo.value_or(model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0);
   info->testinfo_len = SelfTestCount(fn);
