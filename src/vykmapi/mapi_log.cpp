@@ -31,6 +31,7 @@ struct Batch {
   int depth = 0;
   int fd = -1;
   std::string path;
+  std::uint64_t size = 0;  // the held file's size as this process has written it
 };
 Batch& TheBatch() {
   static Batch batch;
@@ -51,12 +52,20 @@ void AppendLine(std::string_view line) {
     ::close(batch.fd);
     batch.fd = -1;
   }
+  // Bounded as a line opened alone is: a held log grown past the bound is let go, and the
+  // opening below renames it and begins a new one.
+  if (batch.fd >= 0 && batch.size > skelder::platform::kLogFileBound) {
+    ::close(batch.fd);
+    batch.fd = -1;
+  }
   if (batch.fd < 0) {
-    batch.fd = skelder::platform::OpenOrCreateTrustedFile(path, O_WRONLY | O_APPEND);
+    batch.fd = skelder::platform::OpenTrustedLog(path);
     if (batch.fd < 0) return;
     batch.path = path;
+    const off_t end = ::lseek(batch.fd, 0, SEEK_END);
+    batch.size = end > 0 ? static_cast<std::uint64_t>(end) : 0;
   }
-  skelder::platform::WriteAll(batch.fd, line);
+  if (skelder::platform::WriteAll(batch.fd, line)) batch.size += line.size();
 }
 
 const char* LevelLabel(std::uint32_t level) {

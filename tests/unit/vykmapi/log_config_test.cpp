@@ -161,6 +161,31 @@ TEST_F(LogConfigTest, AHostScanKeepsTheLogFileOpenForItsLines) {
   EXPECT_EQ(ReadFile(root_ + "/held").find("after"), std::string::npos);
 }
 
+// A log the scan holds that grows past the bound is renamed to "<name>.1" before the next line,
+// as a line opened alone would find it, and the lines after go to a new log.
+TEST_F(LogConfigTest, ALogHeldOverAHostScanIsBoundedAsALineAloneIs) {
+  ::setenv("DebugLevel", "1", 1);
+  ReadDebugLevel();
+  WriteFile(LogFile(), std::string(platform::kLogFileBound - 10, 'x') + "\n");
+  ::testing::internal::CaptureStderr();
+  {
+    VykmapiHostScan scan;
+    MapiDebugPrint(1, "crosses\n");
+    EXPECT_FALSE(std::filesystem::exists(LogFile() + ".1"));
+    MapiDebugPrint(1, "begins\n");
+    MapiDebugPrint(1, "follows\n");
+  }
+  ::testing::internal::GetCapturedStderr();
+  const std::string older = ReadFile(LogFile() + ".1");
+  EXPECT_NE(older.find("crosses"), std::string::npos);
+  EXPECT_EQ(older.find("begins"), std::string::npos);
+  const std::string now = ReadFile(LogFile());
+  EXPECT_EQ(now.find("crosses"), std::string::npos);
+  const std::size_t begins = now.find("begins"), follows = now.find("follows");
+  ASSERT_NE(follows, std::string::npos) << now;
+  EXPECT_LT(begins, follows);
+}
+
 // Whatever another user planted at the log's path gets no line, and nothing waits on a FIFO.
 TEST_F(LogConfigTest, APlantedLogFileGetsNoLine) {
   ::setenv("DebugLevel", "1", 1);
