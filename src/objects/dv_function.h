@@ -99,8 +99,9 @@ class DvFunction : public DvPlorObj {
   DvResult GetSRIOVSwitchStats(SRIOV_SWITCH_STATS& stats);
   DvResult GetSRIOVVFInfo(VfInfoList& vfs);
   DvResult GetSRIOVVFStats(VfStatsList& vfs);
-  DvResult GetResCfg(RES_CFG& cfg);
-  DvResult SetResCfg(RES_CFG cfg);
+  // A port's resource record (virtual, so a stand-in function can answer it).
+  virtual DvResult GetResCfg(RES_CFG& cfg);
+  virtual DvResult SetResCfg(RES_CFG cfg);
   DvResult GetVLANTableCfg(VLAN_TABLE& table);
   DvResult SetVLANTableCfg(VLAN_TABLE* table);
 
