@@ -24,12 +24,12 @@ here=$(dirname "$table")
 fail() { echo "FAIL $name: $*" >&2; exit 1; }
 trim() { local t=$1; t=${t#"${t%%[![:space:]]*}"}; printf '%s' "${t%"${t##*[![:space:]]}"}"; }
 # Splits a text into words like a shell line (blanks separate, quotes group), into the array
-# named by $1, without running anything.
+# named by $1, without running anything (the line end lets xargs keep a last empty word '').
 split_words() {
   local -n into=$1
   into=()
   [ -n "$(trim "$2")" ] || return 0
-  mapfile -d '' into < <(printf '%s' "$2" | xargs printf '%s\0') || fail "bad quoting in: $2"
+  mapfile -d '' into < <(printf '%s\n' "$2" | xargs printf '%s\0') || fail "bad quoting in: $2"
 }
 
 row=$(grep -E "^${name//./\\.}[[:space:]]*\|" "$table")

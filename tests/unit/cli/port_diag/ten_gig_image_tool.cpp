@@ -1,6 +1,7 @@
 // Writes the description object of a 10G NVRAM image for test hosts:
 //   ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
-//                 [--mfw TEXT] [--prevent-fcoe] [--no-partition] [--sriov] [--vlan]
+//                 [--mfw TEXT] [--prevent-fcoe] [--prevent PATH=BITS]... [--offload PATH,PORT=BITS]...
+//                 [--no-partition] [--sriov] [--vlan]
 //                 [--vlan-modes M0,M1,M2,M3] [--vlan-function I=ID,PRIORITY]... [--vlan-pool I=IDS]...
 // Every image carries the port addresses of both paths and, unless --no-partition, a partition
 // block of four Ethernet functions per port; "partitioned" sets the NPAR 1.0 mode of both paths,
@@ -9,7 +10,9 @@
 // --function sets function I's flags (bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE), relative and
 // maximum bandwidth; --port the flow-control word of a path's port (1 Tx, 2 Rx, 3 both, 4 none,
 // any other automatic); --prevent-fcoe bars FCoE on both paths (bit 12 of their shared feature
-// words).
+// words), --prevent bars protocols on one path (bit 0 FCoE, bit 1 iSCSI: bits 12 and 14 of its
+// shared feature word); --offload gives the protocols a path's port enables by default (bit 0
+// FCoE, bit 1 iSCSI: bits 10 and 11 of the port's first feature word).
 // --vlan (and every --vlan-* option) adds a VLAN table image (tzra::VlanTable); --vlan-modes
 // gives the ports' modes, --vlan-function a function's VLAN id and priority, --vlan-pool its ids
 // as "1-5,7".
@@ -36,6 +39,10 @@ constexpr std::uint32_t kExtendedAt = 0x8000;
 constexpr std::uint32_t kMfwAt = 0x9000;
 constexpr std::uint32_t kModeTkmo = 0x600;
 constexpr std::uint32_t kFcoePrevented = 1u << 12;
+constexpr unsigned kIscsiPreventedBit = 14;
+// A port's feature words follow its path's shared word; the first holds the default protocols.
+constexpr std::size_t kPortFeatureBytes = 116;
+constexpr unsigned kOffloadShift = 10;
 constexpr std::uint32_t kVlanTableAt = 0x2000;
 // The manufacturing block's SR-IOV word (path 0) and bit.
 constexpr std::size_t kSriovWord = 0x100 + 0x14;
@@ -72,7 +79,8 @@ bool SetVlanPool(tzra::VlanTable& table, unsigned long i, const std::string& ids
 int Usage() {
   std::fprintf(stderr,
                "usage: ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... "
-               "[--port PATH,PORT=WORD]... [--mfw TEXT] [--prevent-fcoe] [--no-partition] [--sriov] [--vlan] "
+               "[--port PATH,PORT=WORD]... [--mfw TEXT] [--prevent-fcoe] [--prevent PATH=BITS]... "
+               "[--offload PATH,PORT=BITS]... [--no-partition] [--sriov] [--vlan] "
                "[--vlan-modes M0,M1,M2,M3] [--vlan-function I=ID,PRIORITY]... [--vlan-pool I=IDS]...\n");
   return 2;
 }
@@ -98,6 +106,9 @@ int main(int argc, char** argv) {
   bool sriov = false;
   bool vlan = false;
   tzra::VlanTable table;
+  std::uint32_t prevented[2] = {};
+  int offload[2][2] = {{-1, -1}, {-1, -1}};  // -1: as the builder lays it
+  bool features = false;
   for (int i = 2; i < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--no-partition" || option == "--sriov" || option == "--vlan") {
@@ -134,6 +145,12 @@ int main(int argc, char** argv) {
       PutBe32(block, FunctionWord(n[0]), static_cast<std::uint32_t>((n[3] & 0xFFFF) << 16 | (n[2] & 0xFF) << 8 | (n[1] & 0xFF)));
     } else if (std::strcmp(argv[i], "--port") == 0 && n.size() == 3 && n[0] < 2 && n[1] < 2) {
       PutBe32(block, PortWord(n[0], n[1]), static_cast<std::uint32_t>(n[2]));
+    } else if (option == "--prevent" && n.size() == 2 && n[0] < 2 && n[1] < 4) {
+      prevented[n[0]] |= static_cast<std::uint32_t>(n[1]);
+      features = true;
+    } else if (option == "--offload" && n.size() == 3 && n[0] < 2 && n[1] < 2 && n[2] < 4) {
+      offload[n[0]][n[1]] = static_cast<int>(n[2]);
+      features = true;
     } else {
       return Usage();
     }
@@ -156,8 +173,19 @@ int main(int argc, char** argv) {
       PutBe32(image, feature, word);
     }
   }
+  for (int path = 0; path < 2 && features; ++path) {
+    const std::size_t shared = tzra::kFeature[path];
+    const std::uint32_t bars = ((prevented[path] & 1) != 0 ? kFcoePrevented : 0) | (prevented[path] >> 1) << kIscsiPreventedBit;
+    PutBe32(image, shared, GetBe32(image, shared) | bars);
+    for (int port = 0; port < 2; ++port) {
+      if (offload[path][port] < 0) continue;
+      const std::size_t word = shared + 4 + kPortFeatureBytes * port;
+      const auto bits = static_cast<std::uint32_t>(offload[path][port]) << kOffloadShift;
+      PutBe32(image, word, (GetBe32(image, word) & ~(3u << kOffloadShift)) | bits);
+    }
+  }
   if (sriov) PutBe32(image, kSriovWord, GetBe32(image, kSriovWord) | kSriovBit);
-  if (mode != 0 || preventFcoe || sriov) tzra::Seal(image, true);
+  if (mode != 0 || preventFcoe || sriov || features) tzra::Seal(image, true);
   std::printf("%s\n", ImageJson(image).c_str());
   return 0;
 }
