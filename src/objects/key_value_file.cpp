@@ -43,6 +43,20 @@ int read_key_value(const char* path, const char* key, char* value, std::size_t v
 
 int find_key_value(std::string_view content, const char* key, char* value, std::size_t valueSize, char separator) {
   if (key == nullptr || value == nullptr || valueSize == 0) return -1;
+  int found = 0;
+  ForEachKeyValueLine(content, separator, [&](std::string_view lineKey, std::string_view lineValue) {
+    if (CompareNoCase(std::string(lineKey), key) != 0) return true;
+    const std::size_t n = lineValue.size() < valueSize - 1 ? lineValue.size() : valueSize - 1;
+    if (n > 0) std::memcpy(value, lineValue.data(), n);
+    std::memset(value + n, 0, valueSize - n);  // the rest of the buffer, as strncpy pads it
+    found = 1;
+    return false;
+  });
+  return found;
+}
+
+void ForEachKeyValueLine(std::string_view content, char separator,
+                         const std::function<bool(std::string_view key, std::string_view value)>& visit) {
   if (content.size() > kMaxKeyValueFileBytes) content = content.substr(0, kMaxKeyValueFileBytes);
   std::size_t start = 0;
   while (start < content.size()) {
@@ -56,14 +70,8 @@ int find_key_value(std::string_view content, const char* key, char* value, std::
     line = line.substr(0, line.find('\0'));
     std::string_view lineKey;
     std::string_view lineValue;
-    if (!ParseKeyValueLine(line, separator, lineKey, lineValue)) continue;
-    if (CompareNoCase(std::string(lineKey), key) != 0) continue;
-    const std::size_t n = lineValue.size() < valueSize - 1 ? lineValue.size() : valueSize - 1;
-    if (n > 0) std::memcpy(value, lineValue.data(), n);
-    std::memset(value + n, 0, valueSize - n);  // the rest of the buffer, as strncpy pads it
-    return 1;
+    if (ParseKeyValueLine(line, separator, lineKey, lineValue) && !visit(lineKey, lineValue)) return;
   }
-  return 0;
 }
 
 }  // namespace skelder::objects

@@ -3,6 +3,7 @@
 // it so both agree on which line holds a key.
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
 namespace skelder::objects {
@@ -28,5 +29,12 @@ int read_key_value(const char* path, const char* key, char* value, std::size_t v
 // for line as read_key_value takes it from the file: 1 with the value, 0 for no match, -1 for a
 // null argument or a zero valueSize.
 int find_key_value(std::string_view content, const char* key, char* value, std::size_t valueSize, char separator);
+
+// Calls `visit` with the key and the value of every line of `content` that holds a key, in file
+// order, taking the lines as read_key_value does (at most kMaxKeyValueFileBytes, lines of up to
+// 1,022 characters, each up to its first NUL byte); stops when `visit` answers false. The views
+// lie in `content` (an empty value may point nowhere).
+void ForEachKeyValueLine(std::string_view content, char separator,
+                         const std::function<bool(std::string_view key, std::string_view value)>& visit);
 
 }  // namespace skelder::objects

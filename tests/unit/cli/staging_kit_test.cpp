@@ -7,11 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -21,6 +23,7 @@
 #include "cli/modes/kit/staging.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
 #include "hostile_objects.h"
+#include "objects/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
 
@@ -371,6 +374,42 @@ TEST_F(StagingKitTest, LongValuesAreReadToTheirLinesEnd) {
   EXPECT_EQ(file.Value("Func_2_Pool", kStagedLineValueLimit), std::string(1022 - 12, '8'));
 }
 
+
+// The lines' index answers every lookup as the reader's walk over the file does (the first line
+// of a key in any case, lines cut at 1,022 characters and at a NUL byte, the file's bound, empty
+// values and keys), whatever the limit.
+TEST(StagedLinesTest, TheIndexAnswersAsTheReader) {
+  using namespace std::string_literals;
+  const std::string contents[] = {
+      "# Mode=Commented\n\n   \t\nno separator here\n  Mode = Multi-Function  # the mode\nmode=Second\n"
+      "SRIOV=Enabled#comment\nSpaced Key=1\nEmpty=\nWhite=  \t\nPool=1-5,7 8\nA=b=c\nLast=end",
+      std::string(1022, 'x') + "Hidden=7\n" + "Func_1_Pool=" + std::string(1500, '7') + "\n",
+      "Nul=ab\0cd\nAfter\0=1\nBehind=2\n"s,
+      "=root\n = spaced\nFUNC_1_MIN_BW=20\nfunc_1_min_bw=30\n",
+      std::string(objects::kMaxKeyValueFileBytes - 6, 'c') + "\nEdge=12345\n",
+      "",
+  };
+  const std::string keys[] = {"Mode",   "MODE",        "SRIOV",  "Spaced", "Spaced Key",    "Empty",  "White",
+                              "Pool",   "A",           "Last",   "#",      "Missing",       "Hidden", "Func_1_Pool",
+                              "Nul",    "After",       "Behind", "",       "func_1_Min_bw", "Edge",   "Mode\0x"s};
+  const std::size_t limits[] = {0, 1, 3, kStagedValueLimit, kStagedLineValueLimit, 5000};
+  for (const std::string& content : contents) {
+    const StagedLines lines(content);
+    const StagedLines copy = lines;
+    for (const std::string& key : keys) {
+      for (std::size_t limit : limits) {
+        const std::size_t size = std::min(limit, kStagedLineValueLimit) + 1;
+        std::string buffer(size, '\x7f');
+        std::optional<std::string> expected;
+        if (objects::find_key_value(content, key.c_str(), buffer.data(), size, '=') == 1) {
+          expected = std::string(buffer.c_str());
+        }
+        EXPECT_EQ(lines.Value(key, limit), expected) << content.substr(0, 40) << " key " << key << " limit " << limit;
+        EXPECT_EQ(copy.Value(key, limit), expected) << "a copy of the lines";
+      }
+    }
+  }
+}
 TEST_F(StagingKitTest, AFailedWriteLeavesTheOldFileOrNone) {
   const Sample live;
   platform::SetRenameForTesting([](int, const char*, int, const char*) {

@@ -1,8 +1,11 @@
 #include "cli/modes/kit/staged_file.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "cli/cmd_status.h"
+#include "objects/compare_no_case.h"
 #include "objects/key_value_file.h"
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -10,11 +13,24 @@
 
 namespace skelder::cli::kit {
 
+StagedLines::StagedLines(std::string content) : mContent(std::move(content)) {
+  objects::ForEachKeyValueLine(mContent, '=', [this](std::string_view key, std::string_view value) {
+    std::string lower(key);
+    // An empty value may have no place in the content at all.
+    const std::size_t at = value.empty() ? 0 : static_cast<std::size_t>(value.data() - mContent.data());
+    mFirst.try_emplace(std::move(objects::MakeLower(lower)), at, value.size());
+    return true;
+  });
+}
+
 std::optional<std::string> StagedLines::Value(const std::string& key, std::size_t limit) const {
   if (limit > kStagedLineValueLimit) limit = kStagedLineValueLimit;
-  char value[kStagedLineValueLimit + 1];
-  if (objects::find_key_value(mContent, key.c_str(), value, limit + 1, '=') != 1) return std::nullopt;
-  return std::string(value);
+  // The key as the reader takes it: a C string, its letters compared in lower case.
+  std::string lower(key.c_str());
+  const auto found = mFirst.find(objects::MakeLower(lower));
+  if (found == mFirst.end()) return std::nullopt;
+  const auto [at, length] = found->second;
+  return mContent.substr(at, std::min(length, limit));
 }
 
 StagedFile::StagedFile(std::string path) : mPath(std::move(path)) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "cli/file_ops.h"
@@ -39,7 +40,8 @@ inline constexpr std::size_t kStagedLineValueLimit = 1022;
 class StagedLines {
  public:
   StagedLines() = default;
-  explicit StagedLines(std::string content) : mContent(std::move(content)) {}
+  // The lines are indexed once here: a lookup costs no walk over the file.
+  explicit StagedLines(std::string content);
 
   const std::string& Content() const { return mContent; }
   // The key's value (the first line whose key matches, ignoring case; the value up to white
@@ -48,6 +50,9 @@ class StagedLines {
 
  private:
   std::string mContent;
+  // The first value of each key (the key in lower case): its offset and length in mContent, so
+  // a copy of the lines keeps a valid index.
+  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> mFirst;
 };
 
 class StagedFile {
