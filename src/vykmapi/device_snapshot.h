@@ -35,7 +35,7 @@ enum class KeptBlock : std::uint8_t {
   kExtendedEntry,   // 10G: one function's extended entry
   kVnicEntries,     // 10G: the four entries of a port's virtual-NIC scan
   kDeviceInfo,      // 10G: the device information block
-  kNvramHead,       // node families and the native 10G driver: the NVRAM's first bytes
+  kNvramHead,       // node families and the native 10G driver: the NVRAM's first bytes (keyed by length)
 };
 
 // The reads of `rec`'s device while the scope lives are the run of `block` at `base`. Without an

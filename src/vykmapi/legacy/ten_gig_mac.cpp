@@ -227,7 +227,8 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
   std::vector<std::uint8_t> nvram(size);
   std::uint32_t read = VYKMAPI_OK;
   {
-    KeptDeviceReads kept(rec, KeptBlock::kNvramHead, 0);
+    // The two paths' functions read heads of different lengths: each length is a run of its own.
+    KeptDeviceReads kept(rec, KeptBlock::kNvramHead, size);
     read = BTzraReadEeprom(rec, 0, nvram.data(), size);
   }
   if (std::uint32_t s = read; s != VYKMAPI_OK) {

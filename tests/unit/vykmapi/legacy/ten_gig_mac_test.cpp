@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
+#include "vykmapi/device_snapshot.h"
+#include "vykmapi/vykmapi.h"
 #include "vykmapi/legacy/chip_identity.h"
 #include "vykmapi/legacy/perm_mac_readers.h"
 
@@ -254,6 +256,44 @@ TEST_F(TenGigMacTest, ANativeFunctionReadsTheNvramThroughItsDriver) {
   ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
   EXPECT_EQ(std::string(rec.info.permanent_mac_addr), MacDigits(NvramMac(0, 0)));
   EXPECT_TRUE(Requests("ethtool.GEEPROM").empty()) << "no driver node";
+}
+
+// Over a host scan the two paths' functions of one native chip read their NVRAM heads (of
+// different lengths) once each, however their calls alternate, and answer what they read alone.
+TEST_F(TenGigMacTest, TheNvramHeadsOfBothPathsAreKeptSideBySide) {
+  TenGigDescription native = Native();
+  native.functions = 2;
+  StartTenGig({native});
+  const auto NvmReads = [] {
+    std::size_t n = 0;
+    for (const sim::JournalEntry& e : sim::Journal().Entries()) n += e.callback == 23 ? 1 : 0;
+    return n;
+  };
+  std::string alone[2];
+  SetDeviceSnapshotForTesting(false);
+  for (int fn = 0; fn < 2; ++fn) {
+    AdapterRecord rec = Copy(Interface(native, fn));
+    ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK) << fn;
+    alone[fn] = rec.info.permanent_mac_addr;
+  }
+  SetDeviceSnapshotForTesting(true);
+  EXPECT_NE(alone[0], alone[1]);
+  sim::Journal().Clear();
+  std::size_t first_round = 0;
+  {
+    VykmapiHostScan scan;
+    for (int call = 0; call < 3; ++call) {
+      if (call == 1) first_round = NvmReads();
+      for (int fn = 0; fn < 2; ++fn) {
+        AdapterRecord rec = Copy(Interface(native, fn));
+        rec.info.permanent_mac_addr[0] = '\0';
+        ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK) << fn;
+        EXPECT_EQ(std::string(rec.info.permanent_mac_addr), alone[fn]) << "function " << fn << ", call " << call;
+      }
+    }
+  }
+  EXPECT_GT(first_round, 0u);
+  EXPECT_EQ(NvmReads(), first_round) << "each head is read in the first round only";
 }
 
 TEST_F(TenGigMacTest, SharedMemoryFailuresAndRecordsOfOtherFamilies) {
