@@ -13,7 +13,11 @@ constexpr std::uint8_t kMemoryRead = 1;
 
 bool g_on = true;
 int g_depth = 0;
-std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>>* g_kept = nullptr;
+using KeptRuns = std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>>;
+KeptRuns* g_kept = nullptr;
+// What the last outermost scan kept, for a scan that takes it up (until a request that may
+// change a device, or another scan).
+std::unique_ptr<KeptRuns> g_last;
 
 constinit thread_local KeptDeviceReads* t_scope = nullptr;
 constinit thread_local int t_live = 0;
@@ -154,17 +158,20 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
 
 void ForgetDeviceSnapshot() {
   if (g_kept != nullptr) g_kept->clear();
+  g_last.reset();
   // Runs being answered stop; a run being read from the device is no longer what the device holds.
   for (KeptDeviceReads* scope = t_scope; scope != nullptr; scope = scope->Outer()) scope->Forget();
 }
 
-void OpenDeviceSnapshot() {
-  if (g_depth++ == 0) g_kept = new std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>>;
+void OpenDeviceSnapshot(bool take_up_last) {
+  if (g_depth++ != 0) return;
+  g_kept = take_up_last && g_last ? g_last.release() : new KeptRuns;
+  g_last.reset();
 }
 
 void CloseDeviceSnapshot() {
   if (g_depth == 0 || --g_depth != 0) return;
-  delete g_kept;
+  g_last.reset(g_kept);
   g_kept = nullptr;
 }
 

@@ -110,8 +110,10 @@ void ForgetDeviceSnapshot();
 // requests on driver nodes and sockets are seen through the platform layer.
 void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1);
 
-// The snapshot's life, with the outermost host scan.
-void OpenDeviceSnapshot();
+// The snapshot's life, with the outermost host scan. An outermost scan opened to take up the
+// last one's blocks starts from what that scan kept, unless a request that may change a device
+// was sent or another scan was opened since; else it starts empty.
+void OpenDeviceSnapshot(bool take_up_last = false);
 void CloseDeviceSnapshot();
 
 // Tests: off, every read goes to the device (on by default); and the runs kept now.

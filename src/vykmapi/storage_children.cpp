@@ -169,8 +169,8 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
   buffer[line.size()] = '\0';
 }
 
-VykmapiHostScan::VykmapiHostScan() {
-  OpenDeviceSnapshot();
+VykmapiHostScan::VykmapiHostScan(VykmapiDeviceBlocks blocks) {
+  OpenDeviceSnapshot(blocks == VykmapiDeviceBlocks::kTakeUpTheLastScans);
   OpenMapiLogBatch();
   if (!g_passes_on || g_pass_depth++ != 0) return;
   g_pass = new PassCache;

@@ -366,9 +366,15 @@ std::uint32_t VykmapiRefreshData();
 // scan began; and the devices' unchanging blocks (configuration copies, the firmware's shared
 // tables, the NVRAM's head) are read once per chip until the library sends a request that may
 // change a device; the library log file is opened once. Scans nest; the outermost one counts.
+//
+// A command that only reads and runs right after the host's start in the same process (a
+// one-shot list) may take up the devices' blocks the start's scan read, as one scan over the
+// whole command: kept unless a request since may have changed a device or another scan was
+// opened between. The host files are read again.
+enum class VykmapiDeviceBlocks { kReadAgain, kTakeUpTheLastScans };
 class VykmapiHostScan {
  public:
-  VykmapiHostScan();
+  explicit VykmapiHostScan(VykmapiDeviceBlocks blocks = VykmapiDeviceBlocks::kReadAgain);
   ~VykmapiHostScan();
   VykmapiHostScan(const VykmapiHostScan&) = delete;
   VykmapiHostScan& operator=(const VykmapiHostScan&) = delete;

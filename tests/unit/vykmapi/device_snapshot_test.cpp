@@ -5,6 +5,7 @@
 // families' blocks: legacy/device_snapshot_test.cpp.
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -199,6 +200,65 @@ TEST_F(DeviceSnapshotTest, ARequestThatMayChangeTheDeviceForgetsWhatWasKept) {
     EXPECT_EQ(Identify(rec), 0u);
     EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 1u : 0u) << c.what;
   }
+}
+
+// A scan that takes up the last one's blocks (a one-shot list after the host's start) answers
+// from what that scan kept, the live words still from the chip; a request that may change the
+// device, or another scan opened between, leaves it nothing to take up.
+TEST_F(DeviceSnapshotTest, AScanTakesUpTheLastScansBlocksUnlessTheDeviceMayHaveChanged) {
+  CurrentDescription described;
+  described.functions_per_port = 2;
+  Start(described);
+  AdapterRecord* first = Rec("vmnic10");
+  AdapterRecord* other = Rec("vmnic13");
+  const CurrentPlaces at = PlacesOf(first);
+  constexpr auto kTakeUp = VykmapiDeviceBlocks::kTakeUpTheLastScans;
+  auto ScanThenTakeUp = [&](const std::function<void()>& between) {
+    {
+      VykmapiHostScan start;
+      EXPECT_EQ(Identify(first), 0u);
+    }
+    between();
+    sim::Journal().Clear();
+    VykmapiHostScan list(kTakeUp);
+    for (AdapterRecord* rec : {first, other}) EXPECT_EQ(Identify(rec), 0u) << rec->service_name;
+  };
+  ScanThenTakeUp([] {});
+  EXPECT_EQ(ReadsOf(at.cfg1), 0u) << "taken up";
+  EXPECT_EQ(ReadsOf(at.public_base), 0u);
+  EXPECT_EQ(ReadsOf(at.temperature), 2u) << "the temperature is read every time";
+  // What the taking scan kept (and read) is the last scan's in turn.
+  {
+    sim::Journal().Clear();
+    VykmapiHostScan again(kTakeUp);
+    EXPECT_EQ(Identify(first), 0u);
+    EXPECT_EQ(ReadsOf(at.cfg1), 0u);
+  }
+  struct Case {
+    const char* what;
+    std::function<void()> between;
+    std::size_t cfg1_reads;
+  } cases[] = {
+      {"a register read", [&] { std::uint32_t v = 0; reg_read(first, 0x9778, &v); }, 0},
+      {"a self test", [&] { reviduv_self_test(first->service_name, 1); }, 1},
+      {"an option write", [&] { vyk_lkp_native_set_nvm_cfg_default(first->service_name); }, 1},
+      {"another scan", [] { VykmapiHostScan between; }, 1},
+  };
+  for (const Case& c : cases) {
+    ScanThenTakeUp(c.between);
+    EXPECT_EQ(ReadsOf(at.cfg1), c.cfg1_reads) << c.what;
+  }
+  // A scan that does not ask reads again.
+  {
+    VykmapiHostScan start;
+    EXPECT_EQ(Identify(first), 0u);
+  }
+  sim::Journal().Clear();
+  {
+    VykmapiHostScan plain;
+    EXPECT_EQ(Identify(first), 0u);
+  }
+  EXPECT_EQ(ReadsOf(at.cfg1), 1u);
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/list_body.h"
 #include "runtime/trace.h"
-#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -62,8 +61,6 @@ std::uint32_t AdapterCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::v
   constexpr kit::ListAnswer kList = {"AdapterCmdsProcessor", "AdapterList", "AdapterCmdsProcessor::CmdListCommon"};
   return kit::RunList(mode, args, outputMode, kList, [](kit::HostView& host, std::vector<kit::FieldList>& rows) {
     kit::WalkStep step;
-    // Every port's information reads the host's address and lease files: the walk reads each once.
-    VykmapiHostScan scan;
     // The first port whose information is read names the adapter; its other ports are not read.
     kit::WalkPorts(host, kListWalk, step, [&](kit::WalkStep& at) {
       const std::string id = AdapterIdentifier(at.portInfo);

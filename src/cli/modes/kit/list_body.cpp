@@ -2,7 +2,9 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
+#include "cli/shell_flags.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli::kit {
 
@@ -13,13 +15,19 @@ std::uint32_t RunList(CommandMode& mode, const std::vector<std::string>& args, s
     TraceLevel(1, "%s::CmdListCommon: Invoking Help", answer.owner);
     return kCmdHelpRequested;
   }
-  const auto host = OpenHost();
-  if (host == nullptr) {
-    TraceLevel(4, "%s::CmdListCommon: Host is NULL", answer.owner);
-    return kCmdHostNotFound;
-  }
   std::vector<FieldList> rows;
-  collect(*host, rows);
+  {
+    // A list only reads: a one-shot list answers from the devices' blocks the host's start read
+    // (one scan over the whole command), and its walk reads each host file once.
+    VykmapiHostScan scan(ShellFlagSet(kShellOneShot) ? VykmapiDeviceBlocks::kTakeUpTheLastScans
+                                                      : VykmapiDeviceBlocks::kReadAgain);
+    const auto host = OpenHost();
+    if (host == nullptr) {
+      TraceLevel(4, "%s::CmdListCommon: Host is NULL", answer.owner);
+      return kCmdHostNotFound;
+    }
+    collect(*host, rows);
+  }
   WriteListAnswer(mode, outputMode, answer.typeName, rows, answer.fieldOwner);
   TraceLevel(1, "%s::CmdListCommon: Exiting", answer.owner);
   return kCmdSuccess;
