@@ -241,8 +241,9 @@ class DvPhysicalPort : public DvPlorObj {
   DvResult SetIscsiCfg(DvTenGigIscsiBootBlock& block);
   DvResult GetFcoeCfg(DvFcoeBootCfg& record);
   DvResult SetFcoeCfg(DvFcoeBootCfg& record);
-  DvResult GetIscsiCfg(DvIscsiBootCfg& record);
-  DvResult SetIscsiCfg(DvIscsiBootCfg& record);
+  // (Both virtual, so a stand-in port can answer them.)
+  virtual DvResult GetIscsiCfg(DvIscsiBootCfg& record);
+  virtual DvResult SetIscsiCfg(DvIscsiBootCfg& record);
 
   // ---- Transceiver data ----
 
