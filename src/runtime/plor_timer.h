@@ -1,14 +1,13 @@
 #pragma once
-// Wall-clock timing with millisecond resolution, time texts, and the method trace.
-//
-// Time text: "%d/%d/%d %02d:%02d:%02d.%03d" (month, day, year, hour, minute, second,
-// millisecond) in local time, such as 7/4/2026 09:05:03.007. Elapsed text: "HH:MM:SS.mmm" on the
-// first day, else "N days HH:MM:SS.mmm" with 365 days to every year (leap days are not counted).
+// Wall-clock timing with millisecond resolution and the method trace (time texts as
+// runtime/time_text.h writes them).
 
 #include <sys/time.h>
 
 #include <cstdint>
 #include <string>
+
+#include "runtime/time_text.h"
 
 class PlorTimer {
  public:
@@ -36,11 +35,6 @@ class PlorTimer {
   std::string mstrTimeStop;
   std::string mstrTimeElapsed;
 };
-
-void FormatLocalTime(timeval time, std::string& out);
-void NowTimeText(std::string& out);
-// The elapsed text of a duration in milliseconds.
-void FormatElapsedMs(int64_t ms, std::string& out);
 
 // The method trace, one line at the top of a method:
 //   MethodTrace trace("DvHostImp::refresh()");

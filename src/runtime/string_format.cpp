@@ -1,7 +1,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "runtime/trace.h"
+#include "runtime/string_format.h"
 
 namespace {
 

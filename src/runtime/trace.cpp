@@ -12,8 +12,8 @@
 
 #include "platform/shared_objects.h"
 #include "runtime/host_file.h"
-#include "runtime/plor_timer.h"
 #include "runtime/sync.h"
+#include "runtime/time_text.h"
 
 namespace {
 

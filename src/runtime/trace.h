@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <string>
 
-#define SKELDER_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#include "runtime/string_format.h"
+
 
 // Mask bits of leveled traces; the first of 1, 2, 4 and 16 that is set picks the line's label.
 inline constexpr uint32_t kTraceInformation = 1;
@@ -79,7 +80,3 @@ void TraceLevelW(uint32_t mask, const wchar_t* format, ...);
 void TraceWAt(const TraceLocation& location, const wchar_t* format, ...);
 void TraceLevelWAt(const TraceLocation& location, uint32_t mask, const wchar_t* format, ...);
 
-// printf into `out`, cut at 1,024 characters.
-void StringFormat(std::string& out, const char* format, ...) SKELDER_PRINTF(2, 3);
-// `out` becomes a copy of `text`; a null pointer gives an empty string.
-void StringFromCStr(std::string& out, const char* text);
