@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/lasting_writes.h"
-#include "platform/vmkmgmt.h"
+#include "platform/lasting_write_kind.h"
+#include "platform/vmkmgmt_records.h"
 
 namespace skelder::platform {
 

@@ -6,13 +6,9 @@
 
 #include <string_view>
 
-namespace skelder::platform {
+#include "platform/lasting_write_kind.h"
 
-enum class LastingWrite {
-  kFileReplace,  // a file about to be renamed over (its new text is written and flushed)
-  kImage,        // a piece of an adapter's NVRAM or flash about to be written
-  kState,        // a driver's lasting settings about to be written
-};
+namespace skelder::platform {
 
 // The name a kind has in descriptions and in the list of writes: "replace", "image", "state".
 std::string_view LastingWriteName(LastingWrite kind);
