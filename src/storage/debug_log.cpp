@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -11,7 +12,7 @@
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "storage/library_config.h"
-#include "storage/semaphore.h"
+#include "storage/sem_set.h"
 #include "storage/settings.h"
 
 namespace skelder::storage {
@@ -67,6 +68,28 @@ class Writing {
  private:
   bool was_;
 };
+
+// The log's own semaphore: a failure is written straight to standard error, never through the
+// log, which would wait on the same semaphore again.
+int OperateUnlogged(int sem_id, short delta) {
+  int rc = sem_operate(sem_id, delta);
+  if (rc != 0) {
+    int error = errno;
+    if ((dbg_level() & kDbgError) != 0) {
+      std::string line = std::string(library().prefix) + (delta < 0 ? "sem_wait" : "sem_signal") + ":" +
+                         library().lib_name + ": WARNING - semaphore " + (delta < 0 ? "wait" : "signal") +
+                         " operation failed. errno=" + number_text(static_cast<u64>(error), 16) + "\n";
+      ssize_t ignored = ::write(STDERR_FILENO, line.data(), line.size());
+      (void)ignored;
+    }
+    errno = error;
+  }
+  return rc;
+}
+
+int sem_wait_unlogged(int sem_id) { return OperateUnlogged(sem_id, -1); }
+
+int sem_signal_unlogged(int sem_id) { return OperateUnlogged(sem_id, 1); }
 
 }  // namespace
 
