@@ -8,7 +8,6 @@
 #include <cstring>
 #include <vector>
 
-#include "fwtool/tool_interp.h"
 #include "platform/product_data.h"
 #include "runtime/trace.h"
 

@@ -26,6 +26,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
 
 #include "fwtool/tool_command.h"
 #include "fwtool/tool_context.h"
@@ -44,6 +46,9 @@ extern SelectedNicRecords SelectedNic;
 
 inline constexpr std::size_t kUpgCommandSize = 512;
 extern char g_szUpgCommand[kUpgCommandSize];
+// Writes the words as one Tcl list into g_szUpgCommand (cleared first). False, and the text
+// left empty, when the list does not fit its 512 characters with the terminator.
+bool SetUpgCommand(std::initializer_list<std::string_view> words);
 // The status the last command left (tool_status.h).
 extern std::uint32_t g_uUpgRetCode;
 // 1 once the front end has started the Tcl library in this process; whoever finalises the

@@ -5,10 +5,8 @@
 #include <tcl.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "fwtool/front_end.h"
@@ -19,10 +17,6 @@ namespace skelder::fwtool {
 // Starts the Tcl library once per process (setting g_bTclInitialized) and gives it standard
 // channels that write to the trace.
 void EnsureTclLibrary();
-
-// Writes the words as one Tcl list into g_szUpgCommand (cleared first). False, and the text
-// left empty, when the list does not fit its 512 characters with the terminator.
-bool SetUpgCommand(std::initializer_list<std::string_view> words);
 
 // What an interpreter of the tool keeps: the context of the run in progress.
 struct ToolSession {
