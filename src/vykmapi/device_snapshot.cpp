@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <map>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -13,7 +15,16 @@ constexpr std::uint8_t kMemoryRead = 1;
 
 bool g_on = true;
 int g_depth = 0;
-using KeptRuns = std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>>;
+// What a scan keeps: the runs, and the functions whose own read of a block failed (their later
+// runs of that block go to the device, as without the snapshot, instead of a sibling's run).
+struct KeptRuns {
+  std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>> runs;
+  std::set<std::pair<std::string, KeptDeviceReads::Key>> failing;
+  void clear() {
+    runs.clear();
+    failing.clear();
+  }
+};
 KeptRuns* g_kept = nullptr;
 // What the last outermost scan kept, for a scan that takes it up (until a request that may
 // change a device, or another scan).
@@ -45,10 +56,11 @@ KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std:
       rec->pci_device == kUnsetLocation) {
     return;
   }
-  active_ = true;
   service_ = rec->service_name;
   key_ = {rec->pci_domain, rec->pci_bus, rec->pci_device, block, base};
-  if (auto it = g_kept->find(key_); it != g_kept->end()) {
+  if (g_kept->failing.count({service_, key_}) != 0) return;
+  active_ = true;
+  if (auto it = g_kept->runs.find(key_); it != g_kept->runs.end()) {
     replay_ = it->second;
     next_ = replay_->reads.data();
     end_ = replay_->reads.data() + replay_->reads.size();
@@ -60,7 +72,7 @@ KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std:
 KeptDeviceReads::~KeptDeviceReads() {
   t_scope = outer_;
   if (active_ && recording_ && g_kept != nullptr && !recording_->reads.empty()) {
-    (*g_kept)[key_] = std::shared_ptr<const Run>(std::move(recording_));
+    g_kept->runs[key_] = std::shared_ptr<const Run>(std::move(recording_));
   }
 }
 
@@ -72,7 +84,7 @@ inline bool KeptDeviceReads::Mine(const char* service) const {
 void KeptDeviceReads::Forget() { Abandon(false); }
 
 void KeptDeviceReads::Abandon(bool drop_kept) {
-  if (drop_kept && g_kept != nullptr) g_kept->erase(key_);
+  if (drop_kept && g_kept != nullptr) g_kept->runs.erase(key_);
   active_ = false;
   replay_.reset();
   next_ = end_ = nullptr;
@@ -116,6 +128,7 @@ void KeptDeviceReads::Record(const char* service, std::uint8_t kind, std::uint32
                              std::uint32_t length, bool read, std::uint32_t value, const std::uint8_t* bytes) {
   if (!recording_ || !Mine(service)) return;
   if (!read) {
+    if (g_kept != nullptr) g_kept->failing.emplace(service_, key_);
     Abandon(false);
     return;
   }
@@ -177,4 +190,4 @@ void CloseDeviceSnapshot() {
 
 void SetDeviceSnapshotForTesting(bool on) { g_on = on; }
 
-std::size_t KeptRunsForTesting() { return g_kept != nullptr ? g_kept->size() : 0; }
+std::size_t KeptRunsForTesting() { return g_kept != nullptr ? g_kept->runs.size() : 0; }

@@ -11,7 +11,9 @@
 // from the device each time. The run is kept when every read of it succeeded; the next run of
 // the same block and base is answered read by read from the kept one, and a read that differs
 // from the kept one (another address or length) goes to the device and drops the kept run. A
-// run with a failed read keeps nothing, so a failing device fails every call as before. Link
+// run with a failed read keeps nothing, so a failing device fails every call as before, and the
+// function whose read failed reads that block from the device for the rest of the scan (a
+// sibling's run on the same chip does not answer it in place of its own failing read). Link
 // mailboxes, temperatures, counters and status words are read in a LiveDeviceReads scope and
 // never kept. A driver request that is not a read (a register, EEPROM or NVM write, an NVM
 // option, an upgrade, a reboot, a diagnostic test, any other command) forgets everything kept.

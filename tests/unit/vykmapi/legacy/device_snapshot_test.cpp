@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "legacy_fixture.h"
 #include "vykmapi/device_snapshot.h"
@@ -123,6 +124,35 @@ TEST_F(NodeSnapshotTest, AnNvramHeadThatCannotBeReadOrIsDamagedAnswersTheSameEve
     {
       VykmapiHostScan scan;
       for (int call = 0; call < 3; ++call) EXPECT_EQ(GetPwf2PermMacAddr(rec), c.status) << c.what;
+    }
+    EXPECT_EQ(EepromReads(), c.reads) << c.what;
+    VykmapiUninitialize();
+  }
+}
+
+// The chip's head, once read, answers each of its functions; but a function whose own read of it
+// failed answers that failure on every later call of the scan, not its sibling's head, so a
+// command sees one answer per function.
+TEST_F(NodeSnapshotTest, AFunctionWhoseOwnReadFailedIsNotAnsweredFromItsSiblingsHead) {
+  struct Call {
+    const char* name;
+    std::uint32_t status;
+  };
+  constexpr std::uint32_t kRefused = VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+  const struct Case {
+    const char* what;
+    std::vector<Call> calls;
+    std::size_t reads;
+  } cases[] = {
+      {"the sibling reads first", {{"vmnic1", 0}, {"vmnic5", 0}, {"vmnic5", 0}, {"vmnic1", 0}}, 1},
+      {"the failing function reads first",
+       {{"vmnic5", kRefused}, {"vmnic1", 0}, {"vmnic5", kRefused}, {"vmnic1", 0}, {"vmnic5", kRefused}}, 4},
+  };
+  for (const Case& c : cases) {
+    StartLegacy(KwadImage().Build(), R"({"on": "vmnic5", "request": "ethtool.GEEPROM", "errno": "EIO"})");
+    {
+      VykmapiHostScan scan;
+      for (const Call& call : c.calls) EXPECT_EQ(GetPwf2PermMacAddr(Find(call.name)), call.status) << c.what;
     }
     EXPECT_EQ(EepromReads(), c.reads) << c.what;
     VykmapiUninitialize();
