@@ -80,7 +80,8 @@ bool WalkPorts(HostView& host, const WalkQuery& query, WalkStep& step, const Por
       if (query.owner != nullptr) TraceLevel(1, "%s: Adapter not supported, nic_type=%u", query.owner, kind);
       continue;
     }
-    const std::uint32_t ports = Reachable(step.adapter->GetPhyPortsCount());
+    const std::uint32_t ports =
+        Reachable(query.portsFromRecord ? step.adapterInfo.max_phy_ports : step.adapter->GetPhyPortsCount());
     if (query.owner != nullptr) TraceLevel(1, "%s: NicType=%u PortCount=%u", query.owner, kind, ports);
     for (std::uint32_t p = 0; p < ports; ++p) {
       step.portIndex = p;

@@ -40,6 +40,9 @@ struct WalkQuery {
   std::span<const std::uint32_t> kinds;
   bool readPortInfo = false;  // the port passes only when its information can be read
   const char* owner = nullptr;  // trace prefix of the passed-over objects; null: no traces
+  // The ports walked are those below the port count of the adapter's record (max_phy_ports), not
+  // the adapter's port objects: an adapter whose record names no ports has none walked.
+  bool portsFromRecord = false;
 };
 
 // Where the walk stands; the holders keep the objects referenced while the visitor runs and
