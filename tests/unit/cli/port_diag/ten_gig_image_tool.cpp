@@ -1,15 +1,17 @@
 // Writes the description object of a 10G NVRAM image for test hosts:
-//   ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... [--port PATH,PORT=WORD]...
+//   ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX[,VFS]]... [--port PATH,PORT=WORD]...
 //                 [--mfw TEXT] [--prevent-fcoe] [--prevent PATH=BITS]... [--offload PATH,PORT=BITS]...
-//                 [--no-partition] [--sriov] [--vlan]
+//                 [--no-partition] [--sriov] [--vfs PATH,PORT=COUNT]... [--vlan]
 //                 [--vlan-modes M0,M1,M2,M3] [--vlan-function I=ID,PRIORITY]... [--vlan-pool I=IDS]...
 // Every image carries the port addresses of both paths and, unless --no-partition, a partition
-// block of four Ethernet functions per port; "partitioned" sets the NPAR 1.0 mode of both paths,
-// "npar15" NPAR 1.5, "tkmo" their Tkmo mode, --sriov turns SR-IOV on. --mfw adds the management
-// firmware image with that version text (in the extended directory).
+// block of four Ethernet functions per port (16 virtual functions each); "partitioned" sets the
+// NPAR 1.0 mode of both paths, "npar15" NPAR 1.5, "tkmo" their Tkmo mode, --sriov turns SR-IOV on
+// (both paths). --mfw adds the management firmware image with that version text (in the extended
+// directory).
 // --function sets function I's flags (bit 0 enabled, 1 Ethernet, 2 iSCSI, 3 FCoE), relative and
-// maximum bandwidth; --port the flow-control word of a path's port (1 Tx, 2 Rx, 3 both, 4 none,
-// any other automatic); --prevent-fcoe bars FCoE on both paths (bit 12 of their shared feature
+// maximum bandwidth, and its virtual functions in partitioned mode; --vfs the virtual functions a
+// path's port offers in single-function mode; --port the flow-control word of a path's port (1 Tx,
+// 2 Rx, 3 both, 4 none, any other automatic); --prevent-fcoe bars FCoE on both paths (bit 12 of their shared feature
 // words), --prevent bars protocols on one path (bit 0 FCoE, bit 1 iSCSI: bits 12 and 14 of its
 // shared feature word); --offload gives the protocols a path's port enables by default (bit 0
 // FCoE, bit 1 iSCSI: bits 10 and 11 of the port's first feature word).
@@ -44,9 +46,11 @@ constexpr unsigned kIscsiPreventedBit = 14;
 constexpr std::size_t kPortFeatureBytes = 116;
 constexpr unsigned kOffloadShift = 10;
 constexpr std::uint32_t kVlanTableAt = 0x2000;
-// The manufacturing block's SR-IOV word (path 0) and bit.
-constexpr std::size_t kSriovWord = 0x100 + 0x14;
+// In the manufacturing block of each path: the SR-IOV switch (bit 30) and a port's virtual
+// function count (its low byte; + 400 for the second port).
+constexpr std::size_t kSriovWord = 0x14;
 constexpr std::uint32_t kSriovBit = 1u << 30;
+constexpr std::size_t kVfCountWord = 0x180;
 
 // Offsets in the partition block: function i's configuration word, a path's port word.
 std::size_t FunctionWord(unsigned long i) { return 52 + 48 * i; }
@@ -78,9 +82,9 @@ bool SetVlanPool(tzra::VlanTable& table, unsigned long i, const std::string& ids
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX]... "
+               "usage: ten-gig-image single|partitioned|npar15|tkmo [--function I=FLAGS,MIN,MAX[,VFS]]... "
                "[--port PATH,PORT=WORD]... [--mfw TEXT] [--prevent-fcoe] [--prevent PATH=BITS]... "
-               "[--offload PATH,PORT=BITS]... [--no-partition] [--sriov] [--vlan] "
+               "[--offload PATH,PORT=BITS]... [--no-partition] [--sriov] [--vfs PATH,PORT=COUNT]... [--vlan] "
                "[--vlan-modes M0,M1,M2,M3] [--vlan-function I=ID,PRIORITY]... [--vlan-pool I=IDS]...\n");
   return 2;
 }
@@ -106,6 +110,7 @@ int main(int argc, char** argv) {
   bool sriov = false;
   bool vlan = false;
   tzra::VlanTable table;
+  std::vector<std::vector<unsigned long>> vfs;
   std::uint32_t prevented[2] = {};
   int offload[2][2] = {{-1, -1}, {-1, -1}};  // -1: as the builder lays it
   bool features = false;
@@ -141,10 +146,13 @@ int main(int argc, char** argv) {
     } else if (option == "--vlan-function" && n.size() == 3 && n[0] < 8) {
       table.Function(static_cast<int>(n[0]), static_cast<std::uint16_t>(n[1]), static_cast<std::uint8_t>(n[2]));
       vlan = true;
-    } else if (std::strcmp(argv[i], "--function") == 0 && n.size() == 4 && n[0] < 8) {
+    } else if (std::strcmp(argv[i], "--function") == 0 && (n.size() == 4 || n.size() == 5) && n[0] < 8) {
       PutBe32(block, FunctionWord(n[0]), static_cast<std::uint32_t>((n[3] & 0xFFFF) << 16 | (n[2] & 0xFF) << 8 | (n[1] & 0xFF)));
+      if (n.size() == 5) PutBe32(block, FunctionWord(n[0]) + 44, static_cast<std::uint32_t>(n[4]));
     } else if (std::strcmp(argv[i], "--port") == 0 && n.size() == 3 && n[0] < 2 && n[1] < 2) {
       PutBe32(block, PortWord(n[0], n[1]), static_cast<std::uint32_t>(n[2]));
+    } else if (std::strcmp(argv[i], "--vfs") == 0 && n.size() == 3 && n[0] < 2 && n[1] < 2 && n[2] < 256) {
+      vfs.push_back(n);
     } else if (option == "--prevent" && n.size() == 2 && n[0] < 2 && n[1] < 4) {
       prevented[n[0]] |= static_cast<std::uint32_t>(n[1]);
       features = true;
@@ -184,8 +192,15 @@ int main(int argc, char** argv) {
       PutBe32(image, word, (GetBe32(image, word) & ~(3u << kOffloadShift)) | bits);
     }
   }
-  if (sriov) PutBe32(image, kSriovWord, GetBe32(image, kSriovWord) | kSriovBit);
-  if (mode != 0 || preventFcoe || sriov || features) tzra::Seal(image, true);
+  for (int path = 0; sriov && path < 2; ++path) {
+    const std::size_t word = tzra::kManufacturing[path] + kSriovWord;
+    PutBe32(image, word, GetBe32(image, word) | kSriovBit);
+  }
+  for (const std::vector<unsigned long>& n : vfs) {
+    const std::size_t word = tzra::kManufacturing[n[0]] + kVfCountWord + tzra::kPortStride * n[1];
+    PutBe32(image, word, (GetBe32(image, word) & ~0xFFu) | static_cast<std::uint32_t>(n[2]));
+  }
+  if (mode != 0 || preventFcoe || sriov || features || !vfs.empty()) tzra::Seal(image, true);
   std::printf("%s\n", ImageJson(image).c_str());
   return 0;
 }
