@@ -93,8 +93,8 @@ class DvFunction : public DvPlorObj {
   DvResult GetNivCfg(NIV_CFG& cfg);
   DvResult SetNivCfg(NIV_CFG cfg);
   DvResult GetNivPortProfile(NIV_PORT_PROFILE& profile);
-  DvResult GetSRIOVforSF(std::uint32_t* sriov, std::uint32_t* vfCount);
-  DvResult SetSRIOVforSF(std::uint32_t sriov, std::uint32_t vfCount);
+  virtual DvResult GetSRIOVforSF(std::uint32_t* sriov, std::uint32_t* vfCount);  // virtual, for stand-ins
+  virtual DvResult SetSRIOVforSF(std::uint32_t sriov, std::uint32_t vfCount);
   DvResult GetSRIOVSwitchInfo(SRIOV_SWITCH_INFO& info);
   DvResult GetSRIOVSwitchStats(SRIOV_SWITCH_STATS& stats);
   DvResult GetSRIOVVFInfo(VfInfoList& vfs);

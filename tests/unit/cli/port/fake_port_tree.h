@@ -90,6 +90,31 @@ class FakeFunction : public objects::DvFunction {
     return writeResult;
   }
 
+  // The adapter's SR-IOV setting in single-function mode as this function reads and writes it:
+  // the calls are counted, a write is kept when it answers 0 or 201.
+  std::uint32_t sriovEnabled = 0;
+  std::uint32_t sriovVfs = 0;
+  DvResult sriovReadResult = 0;
+  DvResult sriovWriteResult = 201;
+  int sriovReads = 0;
+  int sriovWrites = 0;
+  DvResult GetSRIOVforSF(std::uint32_t* sriov, std::uint32_t* vfCount) override {
+    ++sriovReads;
+    if (sriovReadResult == 0) {
+      *sriov = sriovEnabled;
+      *vfCount = sriovVfs;
+    }
+    return sriovReadResult;
+  }
+  DvResult SetSRIOVforSF(std::uint32_t sriov, std::uint32_t vfCount) override {
+    ++sriovWrites;
+    if (sriovWriteResult == 0 || sriovWriteResult == 201) {
+      sriovEnabled = sriov;
+      sriovVfs = vfCount;
+    }
+    return sriovWriteResult;
+  }
+
  private:
   static DvResult HandOut(objects::DvPlorObj* object, DvObjPtr& device) {
     if (object == nullptr) return 6;
