@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   info.device_id = board.device;
   info.subsystem_vendor_id = board.subsystemVendor;
   info.subsystem_id = board.subsystem;
-  cli::SriovPartitionRecord record;
+  cli::NParRecord record;
   record.hoxx.flags = single ? 0 : 1;
   record.hoxx.sriov_supported = 1;
   record.nuxx.mode_flags = single ? 0 : 1;

@@ -9,6 +9,7 @@
 #include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_sriov_mode.h"
+#include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/sriov_rules.h"
 #include "cli/modes/adapter/sriov_texts.h"
 #include "cli/modes/kit/staging.h"
@@ -90,34 +91,6 @@ bool EachTakenFunction(objects::DvPhysicalPort& port, const char* body, Visit vi
     if (visit(i, holder, *function, info) == kit::WalkNext::kStop) return true;
   }
   return false;
-}
-
-// The family's partition record as the function reads it: 0, or the read's failure.
-objects::DvResult ReadRecord(objects::DvFunction& function, const DvPhyAdapterInfo& info, SriovPartitionRecord& record,
-                             std::uint32_t index, const char* body) {
-  record = SriovPartitionRecord{};
-  objects::DvResult result = 0;
-  if (info.nic_type == sriov::kTenGig) {
-    TraceLevel(1, "%s::%s: Got Hoxx adapter", kClass, body);
-    record.hoxx.version = 5;
-    result = function.GetNicPartCfg(record.hoxx);
-    if (result != objects::kDvOk) {
-      TraceLevel(1, "%s::%s: GetNicPartCfg failed for instance=%u, err=%u", kClass, body, index, result);
-    } else if (record.hoxx.flags != 0) {
-      TraceLevel(1, "%s::%s: Got NPAR config instance=%u, NicPart.flags=0x%X", kClass, body, index, record.hoxx.flags);
-    }
-  } else {
-    TraceLevel(1, "%s::%s: Got Nuxx adapter", kClass, body);
-    record.nuxx.version = 8;
-    result = function.GetNUXXNicPartCfg(record.nuxx);
-    if (result != objects::kDvOk) {
-      TraceLevel(1, "%s::%s: GetNUXXNicPartCfg failed for instance=%u, err=%u", kClass, body, index, result);
-    } else if (record.nuxx.mode_flags != 0) {
-      TraceLevel(1, "%s::%s: Got NPAR config instance=%u, NicPartNuxx.flags=0x%X", kClass, body, index,
-                 record.nuxx.mode_flags);
-    }
-  }
-  return result;
 }
 
 // Single-function mode: the reading function's PF and every PF of the ports after the matched
@@ -282,19 +255,16 @@ std::uint32_t AdapterSRIOVCmdsProcessor::SelectAdapter(const std::vector<std::st
   }
 
   // The first taken function of the matched port whose partition record reads.
-  const bool read = EachTakenFunction(*target.found.port, body, [&](std::uint32_t i, objects::DvObjPtr& holder,
-                                                                    objects::DvFunction& function,
-                                                                    const objects::DvFunctionInfo& functionInfo) {
-    if (ReadRecord(function, info, target.record, i, body) != objects::kDvOk) return kit::WalkNext::kNext;
-    target.readerObject = holder;
-    target.reader = &function;
-    target.readerPf = functionInfo.uFunction;
-    return kit::WalkNext::kStop;
-  });
-  if (!read) {
+  const PartitionRead read = ReadPartitionRecord(*target.found.port, info.nic_type, {kClass, body, true, false});
+  objects::DvFunctionInfo readerInfo;
+  if (!read.read || read.function->GetFunctionInfo(readerInfo) != objects::kDvOk) {
     TraceLevel(4, "%s::%s: valid Function not found for port %u", kClass, body, target.found.portIndex);
     return kCmdFunctionNotFound;
   }
+  target.readerObject = read.functionObject;
+  target.reader = read.function;
+  target.readerPf = readerInfo.uFunction;
+  target.record = read.record;
   target.singleFunction = sriov::SingleFunction(info, target.record);
   return target.singleFunction ? CollectPfs(target, body) : kCmdSuccess;
 }

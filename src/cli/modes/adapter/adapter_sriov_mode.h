@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/staged_file.h"
@@ -23,13 +24,6 @@
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
-
-// The partition record of an adapter: the 10G family's or the current family's (the other one
-// stays zero).
-struct SriovPartitionRecord {
-  NIC_PART_CFG hoxx{};
-  NUXX_NIC_PART_CFG nuxx{};
-};
 
 // PF number to VF count of an adapter in single-function mode, in PF order: what the command
 // read from the adapter, with the staged file laid over it. Every SR-IOV command starts from an
@@ -47,7 +41,7 @@ struct SriovTarget {
   objects::DvObjPtr readerObject;  // the function whose partition record was read
   objects::DvFunction* reader = nullptr;
   std::uint32_t readerPf = 0;
-  SriovPartitionRecord record;
+  NParRecord record;
   bool singleFunction = false;
   // Single-function mode: the SR-IOV switch as read last, and the PFs read with their functions.
   std::uint32_t sfEnabled = 0;
@@ -87,12 +81,12 @@ class AdapterSRIOVCmdsProcessor : public kit::CommandMode {
   // lays the file over the configuration read from the adapter (a key the file lacks, or a value
   // outside the family's limits, keeps the adapter's value): 0, or 21 for another family.
   static std::uint32_t CreateSriovCfgFile(kit::StagedFile& file, const objects::DvPhyAdapterInfo& info,
-                                          const SriovPartitionRecord& record, std::uint32_t sfEnabled);
+                                          const NParRecord& record, std::uint32_t sfEnabled);
   static std::uint32_t UpdateSriovCfgFile(const std::vector<std::string>& args, const objects::DvPhyAdapterInfo& info,
-                                          const SriovPartitionRecord& record, const kit::StagedFile& file,
+                                          const NParRecord& record, const kit::StagedFile& file,
                                           kit::ChangeSet& changes);
   static std::uint32_t ReadSriovCfgFile(const kit::StagedFile& file, const objects::DvPhyAdapterInfo& info,
-                                        SriovPartitionRecord& record, std::uint32_t& sfEnabled);
+                                        NParRecord& record, std::uint32_t& sfEnabled);
   // Whether `count` VFs fit PF `pf` with the counts staged for the other PFs of its port: 0, or
   // 17.
   static std::uint32_t ValidateVFCount(const kit::StagedFile& file, const objects::DvPhyAdapterInfo& info,

@@ -63,7 +63,7 @@ bool VfCountReadOnly(const DvPhyAdapterInfo& info, bool singleFunction) {
 }  // namespace
 
 std::uint32_t AdapterSRIOVCmdsProcessor::CreateSriovCfgFile(kit::StagedFile& file, const DvPhyAdapterInfo& info,
-                                                            const SriovPartitionRecord& record,
+                                                            const NParRecord& record,
                                                             std::uint32_t sfEnabled) {
   TraceLevel(1, "%s::%s: Entered", kClass, "CreateSriovCfgFile");
   if (!sriov::Served(info)) return kCmdAdapterNotFound;
@@ -95,7 +95,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::CreateSriovCfgFile(kit::StagedFile& fil
 
 std::uint32_t AdapterSRIOVCmdsProcessor::UpdateSriovCfgFile(const std::vector<std::string>& args,
                                                             const DvPhyAdapterInfo& info,
-                                                            const SriovPartitionRecord& record,
+                                                            const NParRecord& record,
                                                             const kit::StagedFile& file, kit::ChangeSet& changes) {
   constexpr const char* kBody = "UpdateSriovCfgFile";
   TraceLevel(1, "%s::%s: Entered", kClass, kBody);
@@ -176,7 +176,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::UpdateSriovCfgFile(const std::vector<st
 }
 
 std::uint32_t AdapterSRIOVCmdsProcessor::ReadSriovCfgFile(const kit::StagedFile& file, const DvPhyAdapterInfo& info,
-                                                          SriovPartitionRecord& record, std::uint32_t& sfEnabled) {
+                                                          NParRecord& record, std::uint32_t& sfEnabled) {
   TraceLevel(1, "%s::%s: Entered", kClass, "ReadSriovCfgFile");
   if (!sriov::Served(info)) return kCmdAdapterNotFound;
   const bool tenGig = info.nic_type == sriov::kTenGig;

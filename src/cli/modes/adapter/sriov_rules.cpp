@@ -4,7 +4,7 @@
 
 namespace skelder::cli::sriov {
 
-bool SingleFunction(const objects::DvPhyAdapterInfo& info, const SriovPartitionRecord& record) {
+bool SingleFunction(const objects::DvPhyAdapterInfo& info, const NParRecord& record) {
   return (info.nic_type == kTenGig ? record.hoxx.flags : record.nuxx.mode_flags) == 0;
 }
 

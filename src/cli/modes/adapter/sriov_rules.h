@@ -12,8 +12,8 @@
 
 namespace skelder::cli::sriov {
 
-inline constexpr std::uint32_t kTenGig = 5;   // partition record NIC_PART_CFG, PFs 0 to 7
-inline constexpr std::uint32_t kCurrent = 6;  // NUXX_NIC_PART_CFG, PFs 0 to 15
+inline constexpr std::uint32_t kTenGig = kPartitionTenGig;   // partition record NIC_PART_CFG, PFs 0 to 7
+inline constexpr std::uint32_t kCurrent = kPartitionCurrent;  // NUXX_NIC_PART_CFG, PFs 0 to 15
 inline constexpr std::uint32_t kTenGigPfs = 8;
 inline constexpr std::uint32_t kCurrentPfs = 16;
 
@@ -29,7 +29,7 @@ inline std::uint32_t PfCount(const objects::DvPhyAdapterInfo& info) {
   return info.nic_type == kTenGig ? kTenGigPfs : kCurrentPfs;
 }
 // Single-function mode: the family's record has flags 0 (the Tkmo mode counts as partitioned).
-bool SingleFunction(const objects::DvPhyAdapterInfo& info, const SriovPartitionRecord& record);
+bool SingleFunction(const objects::DvPhyAdapterInfo& info, const NParRecord& record);
 
 // PF `n` (or list position) on one of the one-gigabit third and fourth ports of a board that has
 // them: its number modulo the port count is 2 or 3. Never without ports.

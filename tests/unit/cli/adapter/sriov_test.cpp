@@ -194,7 +194,7 @@ class SriovStagedFileTest : public runtime::testing::HostRootTest {
     std::ofstream(Host(kPath), std::ios::binary) << content;
     std::filesystem::permissions(Host(kPath), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   }
-  std::string Created(const objects::DvPhyAdapterInfo& info, const SriovPartitionRecord& record,
+  std::string Created(const objects::DvPhyAdapterInfo& info, const NParRecord& record,
                       std::uint32_t sfEnabled = 0) {
     kit::StagedFile file(kPath);
     EXPECT_EQ(Self::CreateSriovCfgFile(file, info, record, sfEnabled), kCmdSuccess);
@@ -203,14 +203,14 @@ class SriovStagedFileTest : public runtime::testing::HostRootTest {
   }
   // The changes a setfile's words collect against the staged file at the path.
   std::uint32_t Update(const Strings& options, const objects::DvPhyAdapterInfo& info,
-                       const SriovPartitionRecord& record, kit::ChangeSet& changes) {
+                       const NParRecord& record, kit::ChangeSet& changes) {
     Strings words{"Adapter_0_7_0"};
     words.insert(words.end(), options.begin(), options.end());
     const kit::StagedFile file(kPath);
     return Self::UpdateSriovCfgFile(words, info, record, file, changes);
   }
-  static SriovPartitionRecord Partitioned() {
-    SriovPartitionRecord record;
+  static NParRecord Partitioned() {
+    NParRecord record;
     record.hoxx.flags = 1;
     record.hoxx.sriov_supported = 1;
     record.nuxx.mode_flags = 1;
@@ -219,7 +219,7 @@ class SriovStagedFileTest : public runtime::testing::HostRootTest {
 };
 
 TEST_F(SriovStagedFileTest, NewFilesInTheByteOrderOfTheKeys) {
-  SriovPartitionRecord record = Partitioned();
+  NParRecord record = Partitioned();
   record.hoxx.sriov_enabled = 1;
   record.hoxx.func_cfg[1].pf_allocation = 8;
   EXPECT_EQ(Created(TenGig(), record),
@@ -237,7 +237,7 @@ TEST_F(SriovStagedFileTest, NewFilesInTheByteOrderOfTheKeys) {
   std::filesystem::remove(Host(kPath));
   // Single-function mode: one line per PF the command read.
   g_PfVfCountMap = {{0, 16}, {3, 8}};
-  EXPECT_EQ(Created(TenGig(4), SriovPartitionRecord{}, 1), "Mode=Single-Function\nPF_0_VFs=16\nPF_3_VFs=8\nSRIOV=Enabled\n");
+  EXPECT_EQ(Created(TenGig(4), NParRecord{}, 1), "Mode=Single-Function\nPF_0_VFs=16\nPF_3_VFs=8\nSRIOV=Enabled\n");
   // Another family has no file.
   kit::StagedFile file("/tmp/SriovCfg_Adapter_0_8_0");
   EXPECT_EQ(Self::CreateSriovCfgFile(file, Adapter(4, 1, 0x1639, 0x1D7A, 0x0301), record, 0), kCmdAdapterNotFound);
@@ -245,14 +245,14 @@ TEST_F(SriovStagedFileTest, NewFilesInTheByteOrderOfTheKeys) {
 }
 
 TEST_F(SriovStagedFileTest, OptionsAreCheckedBeforeAnythingIsStaged) {
-  SriovPartitionRecord record = Partitioned();
+  NParRecord record = Partitioned();
   record.hoxx.func_cfg[3].flags = 0x5;  // iSCSI
   record.nuxx.func[5].flags = 0x9;      // FCoE
-  SriovPartitionRecord single;          // flags 0
+  NParRecord single;          // flags 0
   struct Case {
     Strings options;
     objects::DvPhyAdapterInfo info;
-    const SriovPartitionRecord* record;
+    const NParRecord* record;
     std::uint32_t status;
   } cases[] = {
       {{"-v", "8"}, TenGig(), &record, kCmdParamError},
@@ -299,7 +299,7 @@ TEST_F(SriovStagedFileTest, OptionsAreCheckedBeforeAnythingIsStaged) {
 }
 
 TEST_F(SriovStagedFileTest, ChangesSpellTheirWords) {
-  const SriovPartitionRecord record = Partitioned();
+  const NParRecord record = Partitioned();
   kit::ChangeSet changes;
   EXPECT_EQ(Update({"--sriov", "DISABLED", "--number-of-vfs", "016", "--PF-NUMBER", "1"}, TenGig(), record, changes),
             kCmdSuccess);
@@ -351,7 +351,7 @@ TEST_F(SriovStagedFileTest, ReadBackKeepsEachFamilysLimits) {
   Write("# a hand-edited file\nmode=Single-Function\npf_0_vfs=64\nPF_1_VFs=72\nPF_2_VFs=192 # a remark\n"
         "PF_3_VFs=200\nPF_4_VFs=240\nPF_5_VFs=4294967304\nSRIOV=NA\n");
   const kit::StagedFile file(kPath);
-  SriovPartitionRecord record = Partitioned();
+  NParRecord record = Partitioned();
   for (std::uint32_t f = 0; f < 8; ++f) record.hoxx.func_cfg[f].pf_allocation = 99;
   record.hoxx.sriov_enabled = 1;
   std::uint32_t sfEnabled = 7;
@@ -379,7 +379,7 @@ TEST_F(SriovStagedFileTest, ReadBackKeepsEachFamilysLimits) {
   // Single-function mode: the switch and the PFs below the port count, into the map.
   Write("SRIOV=disabled\nPF_0_VFs=16\nPF_1_VFs=72\nPF_2_VFs=8\n");
   const kit::StagedFile single(kPath);
-  SriovPartitionRecord sf;
+  NParRecord sf;
   g_PfVfCountMap = {{1, 32}};
   ASSERT_EQ(Self::ReadSriovCfgFile(single, TenGig(), sf, sfEnabled), kCmdSuccess);
   EXPECT_EQ(sfEnabled, 0u);
