@@ -100,6 +100,11 @@ bool IsLkaBoard(const DvPhyAdapterInfo& a) { return Listed(LkaBoardTable, a); }
 bool IsLkaSubsetBoard(const DvPhyAdapterInfo& a) { return Listed(LkaBoardSubsetTable, a); }
 bool IsUlmHoxxBoard(const DvPhyAdapterInfo& a) { return Listed(UlmHoxxBoardTable, a); }
 bool HasOneGigPorts(const DvPhyAdapterInfo& a) { return Listed(OneGigPortBoardTable, a); }
+
+bool OnOneGigPort(const DvPhyAdapterInfo& a, std::uint32_t function) {
+  const std::uint32_t ports = a.max_phy_ports;
+  return ports != 0 && HasOneGigPorts(a) && (function % ports == 2 || function % ports == 3);
+}
 bool IsTkmoSupported(const DvPhyAdapterInfo& a) { return Listed(TkmoBoardTable, a); }
 bool IsPortModeSupported(const DvPhyAdapterInfo& a) { return Listed(PortModeBoardTable, a); }
 bool IsWkbLkpBoard(const DvPhyAdapterInfo& a) { return Listed(WkbLkpBoardTable, a); }

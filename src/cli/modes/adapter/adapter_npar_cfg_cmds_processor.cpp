@@ -65,13 +65,6 @@ const char* FlowControlWord(std::uint8_t code) {
   return code < std::size(kWords) ? kWords[code] : t::kDisabled;
 }
 
-// The function lies on one of the one-gigabit third and fourth ports: its number modulo the
-// port count is 2 or 3 (never without ports).
-bool OnOneGigPort(const DvPhyAdapterInfo& info, std::uint32_t f) {
-  const std::uint32_t ports = info.max_phy_ports;
-  return ports != 0 && HasOneGigPorts(info) && (f % ports == 2 || f % ports == 3);
-}
-
 // A second partition of a one-gigabit port, which is not shown.
 bool LeftOutOneGig(const DvPhyAdapterInfo& info, std::uint32_t f) {
   return OnOneGigPort(info, f) && f > info.max_phy_ports;

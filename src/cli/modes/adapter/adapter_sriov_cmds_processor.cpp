@@ -249,7 +249,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::SelectAdapter(const std::vector<std::st
     TraceLevel(4, "%s::%s: Adapter in Fsgt mode", kClass, body);
     return kCmdFsgtManaged;
   }
-  if (sriov::OnOneGigPort(info, target.pf)) {
+  if (OnOneGigPort(info, target.pf)) {
     TraceLevel(4, "%s::%s: Feature not supported for this port", kClass, body);
     return kCmdFeatureNotSupported;
   }

@@ -62,7 +62,7 @@ void AdapterSRIOVCmdsProcessor::DisplaySRIOVInSF(Serializer& out, std::uint32_t 
   std::vector<kit::FieldList> pfs;
   std::uint32_t position = 0;
   for (const auto& [pf, vfs] : g_PfVfCountMap) {
-    if (!sriov::OnOneGigPort(info, position++)) pfs.push_back(PfEntry(pf, vfs));
+    if (!OnOneGigPort(info, position++)) pfs.push_back(PfEntry(pf, vfs));
   }
   Show(out, outputMode, "DisplaySRIOVInSF", Leading(t::kSingleFunction, withReboot, reboot, SwitchWord(sriov)), pfs);
 }
@@ -73,7 +73,7 @@ void AdapterSRIOVCmdsProcessor::DisplaySRIOVCfgForHoxxInMF(Serializer& out, cons
   std::vector<kit::FieldList> pfs;
   const bool supported = cfg.sriov_supported != 0;
   for (std::uint32_t f = 0; supported && f < sriov::kTenGigPfs; ++f) {
-    if (sriov::OnOneGigPort(info, f)) {
+    if (OnOneGigPort(info, f)) {
       TraceLevel(4, "%s::%s: Skipping Function Number %d for quad-port Hoxx adapter", kClass,
                  "DisplaySRIOVCfgForHoxxInMF", static_cast<int>(f));
       continue;
@@ -102,7 +102,7 @@ void AdapterSRIOVCmdsProcessor::DisplaySRIOVCfgForNuxxInMF(Serializer& out, cons
   }
   std::vector<kit::FieldList> pfs;
   for (std::uint32_t f = 0; f < count; ++f) {
-    if (!sriov::OnOneGigPort(info, f)) pfs.push_back(PfEntry(f, cfg.func[f].pf_allocation));
+    if (!OnOneGigPort(info, f)) pfs.push_back(PfEntry(f, cfg.func[f].pf_allocation));
   }
   Show(out, outputMode, "DisplaySRIOVCfgForNuxxInMF",
        Leading(mode, withReboot, reboot, SwitchWord(cfg.sriov_enabled)), pfs);

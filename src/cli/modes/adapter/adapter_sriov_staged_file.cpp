@@ -145,7 +145,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::UpdateSriovCfgFile(const std::vector<st
       return kCmdInvalidParam;
     }
     TraceLevel(1, "%s::%s: Got pf number=%u", kClass, kBody, pf);
-    if (sriov::OnOneGigPort(info, pf)) {
+    if (OnOneGigPort(info, pf)) {
       TraceLevel(4, "%s::%s: Feature not supported for this port", kClass, kBody);
       return kCmdFeatureNotSupported;
     }

@@ -8,11 +8,6 @@ bool SingleFunction(const objects::DvPhyAdapterInfo& info, const NParRecord& rec
   return (info.nic_type == kTenGig ? record.hoxx.flags : record.nuxx.mode_flags) == 0;
 }
 
-bool OnOneGigPort(const objects::DvPhyAdapterInfo& info, std::uint32_t n) {
-  const std::uint32_t ports = info.max_phy_ports;
-  return ports != 0 && HasOneGigPorts(info) && (n % ports == 2 || n % ports == 3);
-}
-
 bool SamePort(const objects::DvPhyAdapterInfo& info, std::uint32_t a, std::uint32_t b) {
   const std::uint32_t ports = info.max_phy_ports;
   return ports != 0 && a % ports == b % ports;

@@ -31,9 +31,6 @@ inline std::uint32_t PfCount(const objects::DvPhyAdapterInfo& info) {
 // Single-function mode: the family's record has flags 0 (the Tkmo mode counts as partitioned).
 bool SingleFunction(const objects::DvPhyAdapterInfo& info, const NParRecord& record);
 
-// PF `n` (or list position) on one of the one-gigabit third and fourth ports of a board that has
-// them: its number modulo the port count is 2 or 3. Never without ports.
-bool OnOneGigPort(const objects::DvPhyAdapterInfo& info, std::uint32_t n);
 // Two PFs on one port: their numbers leave the same remainder by the port count. Never without
 // ports.
 bool SamePort(const objects::DvPhyAdapterInfo& info, std::uint32_t a, std::uint32_t b);
