@@ -57,7 +57,7 @@ struct Update {
   // Function i lies on the port of n (never without a port count).
   bool SamePort(std::uint32_t i) const { return ports != 0 && i % ports == n % ports; }
   // n lies on a one-gigabit third or fourth port.
-  bool OneGigPortFunction() const { return ports != 0 && HasOneGigPorts(info) && (n % ports == 2 || n % ports == 3); }
+  bool OneGigPortFunction() const { return OnOneGigPort(info, n); }
   std::uint32_t Caps() const { return record.nuxx.func[n].capabilities & 0xFF; }
   std::uint8_t RecordFlags(std::uint32_t i) const {
     return TenGig() ? record.hoxx.func_cfg[i].flags : record.nuxx.func[i].flags;
@@ -312,7 +312,7 @@ std::uint32_t FunctionChanges(const std::vector<std::string>& args, const DvPhyA
   if (!FunctionHasLines(info, u.n)) {
     return Refuse(kCmdInvalidParam, "Invalid Function Number for single port adapter", u.n);
   }
-  if (HasOneGigPorts(info) && u.ports != 0 && u.n > u.ports && (u.n % u.ports == 2 || u.n % u.ports == 3)) {
+  if (u.n > u.ports && u.OneGigPortFunction()) {
     return Refuse(kCmdInvalidParam, "Invalid Function Number for quad-port adapter", u.n);
   }
   if (IsVardenNuxxAdapter(info)) {
