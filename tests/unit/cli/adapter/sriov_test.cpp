@@ -13,6 +13,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/sriov_texts.h"
+#include "adapter/partition_boards.h"
 #include "console_capture.h"
 #include "port/fake_port_tree.h"
 #include "test_host.h"
@@ -21,39 +22,28 @@
 namespace skelder::cli {
 namespace {
 
+using testing::Adapter;
 using testing::ConsoleCapture;
 using testing::FieldValues;
 using Strings = std::vector<std::string>;
 using Self = AdapterSRIOVCmdsProcessor;
 
-objects::DvPhyAdapterInfo Adapter(std::uint32_t nicType, std::uint32_t ports, std::uint32_t device,
-                                  std::uint32_t subsystemVendor, std::uint32_t subsystem,
-                                  std::uint32_t vendor = 0x1C5B) {
-  objects::DvPhyAdapterInfo info;
-  info.nic_type = nicType;
-  info.max_phy_ports = ports;
-  info.vendor_id = vendor;
-  info.device_id = device;
-  info.subsystem_vendor_id = subsystemVendor;
-  info.subsystem_id = subsystem;
-  return info;
-}
 // Boards of each kind the rules tell apart.
-objects::DvPhyAdapterInfo TenGig(std::uint32_t ports = 2) { return Adapter(5, ports, 0x168A, 0x1D7A, 0x0201, 0x1D7A); }
+objects::DvPhyAdapterInfo TenGig(std::uint32_t ports = 2) { return Adapter(5, ports, 0x1D7A, 0x0201, 0x168A, 0x1D7A); }
 objects::DvPhyAdapterInfo TenGigOneGigPorts(std::uint32_t ports = 4) {
-  return Adapter(5, ports, 0x168A, 0x1B9D, 0x4100, 0x1D7A);
+  return Adapter(5, ports, 0x1B9D, 0x4100, 0x168A, 0x1D7A);
 }
-objects::DvPhyAdapterInfo Lka() { return Adapter(6, 2, 0x8070, 0x1C5B, 0x0101); }
-objects::DvPhyAdapterInfo Wkb() { return Adapter(6, 2, 0x1634, 0x1C5B, 0x0111); }
-objects::DvPhyAdapterInfo Lkp() { return Adapter(6, 2, 0x8170, 0x1C5B, 0x0121); }
-objects::DvPhyAdapterInfo Varden() { return Adapter(6, 4, 0x8070, 0x1B9D, 0x0430); }
+objects::DvPhyAdapterInfo Lka() { return Adapter(6, 2, 0x1C5B, 0x0101, 0x8070); }
+objects::DvPhyAdapterInfo Wkb() { return Adapter(6, 2, 0x1C5B, 0x0111, 0x1634); }
+objects::DvPhyAdapterInfo Lkp() { return Adapter(6, 2, 0x1C5B, 0x0121, 0x8170); }
+objects::DvPhyAdapterInfo Varden() { return Adapter(6, 4, 0x1B9D, 0x0430, 0x8070); }
 objects::DvPhyAdapterInfo WkbTkmo(std::uint32_t oemMode) {
-  objects::DvPhyAdapterInfo info = Adapter(6, 2, 0x1643, 0x1C5B, 0x11EA);
+  objects::DvPhyAdapterInfo info = Adapter(6, 2, 0x1C5B, 0x11EA, 0x1643);
   info.adapter_word_d = oemMode;
   return info;
 }
 // A current-family board of none of the three lines.
-objects::DvPhyAdapterInfo OtherCurrent() { return Adapter(6, 2, 0x8070, 0x1C5B, 0x7777); }
+objects::DvPhyAdapterInfo OtherCurrent() { return Adapter(6, 2, 0x1C5B, 0x7777, 0x8070); }
 
 TEST(SriovTextsTest, StatusTexts) {
   struct Row {
@@ -240,7 +230,7 @@ TEST_F(SriovStagedFileTest, NewFilesInTheByteOrderOfTheKeys) {
   EXPECT_EQ(Created(TenGig(4), NParRecord{}, 1), "Mode=Single-Function\nPF_0_VFs=16\nPF_3_VFs=8\nSRIOV=Enabled\n");
   // Another family has no file.
   kit::StagedFile file("/tmp/SriovCfg_Adapter_0_8_0");
-  EXPECT_EQ(Self::CreateSriovCfgFile(file, Adapter(4, 1, 0x1639, 0x1D7A, 0x0301), record, 0), kCmdAdapterNotFound);
+  EXPECT_EQ(Self::CreateSriovCfgFile(file, Adapter(4, 1, 0x1D7A, 0x0301, 0x1639), record, 0), kCmdAdapterNotFound);
   EXPECT_FALSE(file.Present());
 }
 
@@ -390,7 +380,7 @@ TEST_F(SriovStagedFileTest, ReadBackKeepsEachFamilysLimits) {
   sfEnabled = 1;
   ASSERT_EQ(Self::ReadSriovCfgFile(none, TenGig(), sf, sfEnabled), kCmdSuccess);
   EXPECT_EQ(sfEnabled, 1u);
-  EXPECT_EQ(Self::ReadSriovCfgFile(none, Adapter(4, 1, 0x1639, 0x1D7A, 0x0301), sf, sfEnabled), kCmdAdapterNotFound);
+  EXPECT_EQ(Self::ReadSriovCfgFile(none, Adapter(4, 1, 0x1D7A, 0x0301, 0x1639), sf, sfEnabled), kCmdAdapterNotFound);
 }
 
 // The commands over a tree in memory, with the staged files below a host root of their own.
@@ -487,7 +477,7 @@ TEST_F(SriovCommandTest, SetWritesThePfsInOrderAndKeepsTheFileOnAFailure) {
 TEST_F(SriovCommandTest, SelectionGates) {
   host_.Add(4, 1).Port(0, 1).Nic(0);
   testing::FakeAdapter& fsgt = host_.Add(5, 2);
-  fsgt.info = Adapter(5, 2, 0x168A, 0x1E3C, 0x2200, 0x1D7A);  // a Tovo 10G board
+  fsgt.info = Adapter(5, 2, 0x1E3C, 0x2200, 0x168A, 0x1D7A);  // a Tovo 10G board
   fsgt.info.adapter_word_d = 6;
   fsgt.Port(0, 2).Nic(0).tenGigParts.flags = 1;
   testing::FakeAdapter& oneGig = host_.Add(5, 4);
