@@ -12,6 +12,7 @@
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/sriov_rules.h"
 #include "cli/modes/adapter/sriov_texts.h"
+#include "cli/modes/kit/port_functions.h"
 #include "cli/modes/kit/staging.h"
 #include "cli/modes/port/port_record_fields.h"
 #include "runtime/trace.h"
@@ -51,18 +52,6 @@ constexpr kit::ModeTable kTable = {kClass, "SRIOV", kRows, kIdHelp, kUsages};
 
 std::string Owner(const char* body) { return std::string(kClass) + "::" + body; }
 
-// A function of the port as the port hands it out; null (traced) when it does not.
-objects::DvFunction* HandedOut(objects::DvPhysicalPort& port, std::uint32_t index, objects::DvObjPtr& holder,
-                               const char* body) {
-  objects::DvResult result = port.GetFunction(static_cast<std::uint16_t>(index), holder);
-  objects::DvFunction* function = holder.As<objects::DvFunction>();
-  if (result != objects::kDvOk || function == nullptr) {
-    TraceLevel(1, "%s::%s: Get function failed for instance=%u, err=%u", kClass, body, index, result);
-    return nullptr;
-  }
-  return function;
-}
-
 // The commands take a function with a NIC device and its function information (traced when not).
 bool HasNicAndInfo(objects::DvFunction& function, std::uint32_t index, objects::DvFunctionInfo& info,
                    const char* body) {
@@ -78,19 +67,6 @@ bool HasNicAndInfo(objects::DvFunction& function, std::uint32_t index, objects::
     return false;
   }
   return true;
-}
-
-// Calls `visit` (index, function, its information) for each taken function of the port.
-template <class Visit>
-bool EachTakenFunction(objects::DvPhysicalPort& port, const char* body, Visit visit) {
-  for (std::uint32_t i = 0; i < port.GetFunctionCount() && i <= 0xFFFF; ++i) {
-    objects::DvObjPtr holder;
-    objects::DvFunctionInfo info;
-    objects::DvFunction* function = HandedOut(port, i, holder, body);
-    if (function == nullptr || !HasNicAndInfo(*function, i, info, body)) continue;
-    if (visit(i, holder, *function, info) == kit::WalkNext::kStop) return true;
-  }
-  return false;
 }
 
 // Single-function mode: the reading function's PF and every PF of the ports after the matched
@@ -109,6 +85,7 @@ std::uint32_t CollectPfs(SriovTarget& target, const char* body) {
   target.sfEnabled = enabled;
 
   objects::DvPhysicalAdapter& adapter = *target.found.adapter;
+  const std::string owner = Owner(body);
   for (std::uint32_t p = target.found.portIndex + 1; p < adapter.GetPhyPortsCount() && p <= 0xFFFF; ++p) {
     objects::DvObjPtr portObject;
     result = adapter.GetPhyPort(static_cast<std::uint16_t>(p), portObject);
@@ -118,18 +95,17 @@ std::uint32_t CollectPfs(SriovTarget& target, const char* body) {
       continue;
     }
     std::uint32_t status = kCmdSuccess;
-    EachTakenFunction(*port, body, [&](std::uint32_t i, objects::DvObjPtr& holder, objects::DvFunction& function,
-                                       const objects::DvFunctionInfo& info) {
+    kit::WalkPortFunctions(*port, {true, owner.c_str()}, [&](kit::PortFunction& at) {
       enabled = 0;
       count = 0;
-      const objects::DvResult read = function.GetSRIOVforSF(&enabled, &count);
+      const objects::DvResult read = at.function->GetSRIOVforSF(&enabled, &count);
       if (read != objects::kDvOk) {
-        TraceLevel(4, "%s::%s: GetSRIOVforSF failed for port=%u, func=%u, err=%u", kClass, body, p, i, read);
+        TraceLevel(4, "%s::%s: GetSRIOVforSF failed for port=%u, func=%u, err=%u", kClass, body, p, at.index, read);
         status = kCmdRefusedBySriov;
         return kit::WalkNext::kStop;
       }
-      g_PfVfCountMap[info.uFunction] = count;
-      target.pfs[info.uFunction] = holder;
+      g_PfVfCountMap[at.info.uFunction] = count;
+      target.pfs[at.info.uFunction] = at.object;
       target.sfEnabled = enabled;
       return kit::WalkNext::kNext;
     });
