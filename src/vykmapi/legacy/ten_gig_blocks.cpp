@@ -58,11 +58,10 @@ std::uint32_t UpdatePortFeatCfg(AdapterRecord* rec, std::uint8_t* block0, std::u
   const std::uint32_t origin = path == 0 ? 0 : kTzraPath1Start;
   const std::uint32_t feature = TzraSharedFeatureWord(path);
   tzra::SealCrc32(buffer + (feature - origin), kTzraFeatureBytes);
+  // The port's block and the feature region's check word behind it (with the later port's block
+  // between them, unchanged) in one write: a write cut short leaves the old block and its check
+  // word or the new ones, never a block its check word does not match.
   const std::uint32_t port_block = TzraPortFeatureWord(path, TzraPortOf(rec), 0);
-  if (std::uint32_t s = WriteTzraBytes(rec, buffer + (port_block - origin), port_block, kTzraPortFeatureBytes,
-                                       "UpdatePortFeatCfg")) {
-    return s;
-  }
-  const std::uint32_t crc = feature + kTzraFeatureBytes;
-  return WriteTzraBytes(rec, buffer + (crc - origin), crc, 4, "UpdatePortFeatCfg");
+  const std::uint32_t end = feature + kTzraFeatureBytes + 4;
+  return WriteTzraBytes(rec, buffer + (port_block - origin), port_block, end - port_block, "UpdatePortFeatCfg");
 }

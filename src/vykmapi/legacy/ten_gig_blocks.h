@@ -70,8 +70,9 @@ inline constexpr unsigned kTzraDcbxBit = 8;             // port word 0
 inline constexpr std::uint32_t kTzraOffloadShift = 10;  // port word 0, bits 10-11
 
 // Writes the record's port feature block from block0 (NVRAM from 0) or block1 (from 0x7E8) by
-// its path, then the feature block's CRC recomputed over the buffer (the shared feature word is
-// covered by it but not written): 0, or the status of the failed write.
+// its path and the feature block's CRC recomputed over the buffer, in one write from the port's
+// block to the CRC (the shared feature word is covered by the CRC but not written): 0, or the
+// status of the failed write.
 std::uint32_t UpdatePortFeatCfg(AdapterRecord* rec, std::uint8_t* block0, std::uint8_t* block1);
 inline std::uint32_t UpdatePortFeatCfg(AdapterRecord* rec, TzraBlocks* blocks) {
   return UpdatePortFeatCfg(rec, blocks->head(), blocks->path1());

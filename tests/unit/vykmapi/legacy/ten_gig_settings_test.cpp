@@ -212,9 +212,11 @@ TEST_F(TenGigSettingsTest, ResourceConfiguration) {
   ASSERT_EQ(SetTzraResCfg(&rec, &cfg), VYKMAPI_OK);
   EXPECT_EQ(cfg.enabled_protocols, 0u);
   EXPECT_TRUE(WriteOffsets().empty());
-  // Both offloads: bits 10 and 11 set, the word's other bits kept.
+  // Both offloads: bits 10 and 11 set, the word's other bits kept; the port's block and the
+  // feature CRC in one write, so a write cut short leaves the old block or the new, both sealed.
   cfg.enabled_protocols = 3;
   ASSERT_EQ(SetTzraResCfg(&rec, &cfg), VYKMAPI_REBOOT_REQUIRED);
+  EXPECT_EQ(WriteOffsets(), (std::vector<std::uint64_t>{PortFeatureWord(1, 0, 0)}));
   const std::vector<std::uint8_t> nvram = Nvram("tzb2");
   EXPECT_EQ(NvramWord(nvram, PortFeatureWord(1, 0, 0)), 0x0000FFFFu);
   EXPECT_TRUE(tzra::BrokenCrcs(nvram).empty());
@@ -292,9 +294,9 @@ TEST_F(TenGigSettingsTest, DcbxBitInNvram) {
   for (std::uint32_t mode : {1u, 1u, 0u}) {
     cfg.mode = mode;
     sim::Journal().Clear();
-    // Written whatever the bit held.
+    // Written whatever the bit held: the port's block through the feature CRC (0xC24) in one write.
     ASSERT_EQ(SetDcbNvramCfg(&rec, &cfg), VYKMAPI_REBOOT_REQUIRED) << mode;
-    EXPECT_EQ(WriteOffsets(), (std::vector<std::uint64_t>{PortFeatureWord(1, 0, 0), 0xC24}));
+    EXPECT_EQ(WriteOffsets(), (std::vector<std::uint64_t>{PortFeatureWord(1, 0, 0)}));
     const std::vector<std::uint8_t> nvram = Nvram("tzb2");
     EXPECT_EQ(NvramWord(nvram, PortFeatureWord(1, 0, 0)), mode << 8);
     EXPECT_TRUE(tzra::BrokenCrcs(nvram).empty());
