@@ -234,14 +234,15 @@ class DvPhysicalPort : public DvPlorObj {
   // ---- FCoE and iSCSI boot blocks ----
 
   // 0; 1 no NIC handle, the other family, or the library failed; 16 a write stored for the
-  // next reboot. A 10G write converts the caller's block to the NVRAM's order in place.
-  DvResult GetFcoeCfg(DvTenGigFcoeBootBlock& block);
-  DvResult SetFcoeCfg(DvTenGigFcoeBootBlock& block);
+  // next reboot. A 10G write converts the caller's block to the NVRAM's order in place. (The
+  // FCoE blocks' and the current family's iSCSI record's are virtual, so a stand-in port can
+  // answer them.)
+  virtual DvResult GetFcoeCfg(DvTenGigFcoeBootBlock& block);
+  virtual DvResult SetFcoeCfg(DvTenGigFcoeBootBlock& block);
   DvResult GetIscsiCfg(DvTenGigIscsiBootBlock& block);
   DvResult SetIscsiCfg(DvTenGigIscsiBootBlock& block);
-  DvResult GetFcoeCfg(DvFcoeBootCfg& record);
-  DvResult SetFcoeCfg(DvFcoeBootCfg& record);
-  // (Both virtual, so a stand-in port can answer them.)
+  virtual DvResult GetFcoeCfg(DvFcoeBootCfg& record);
+  virtual DvResult SetFcoeCfg(DvFcoeBootCfg& record);
   virtual DvResult GetIscsiCfg(DvIscsiBootCfg& record);
   virtual DvResult SetIscsiCfg(DvIscsiBootCfg& record);
 

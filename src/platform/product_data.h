@@ -153,6 +153,12 @@ inline constexpr std::uint32_t kHoxxFourPortDeviceIds[] = {kHoxxDeviceIds[1], kH
 // management firmware: two device ids (single- and multi-function) on two boards.
 inline constexpr std::uint32_t kTovarTenGigDeviceIds[] = {kHoxxDeviceIds[6], kHoxxDeviceIds[8]};
 inline constexpr std::uint32_t kTovarTenGigSubsystemIds[] = {0x0561, 0x0562};
+// The NIC partitioning 1.5 board, on which the FCoE boot configuration is not offered: the
+// maker's vendor id, the first of those device ids, Tovar's subsystem vendor id and both of
+// those subsystem ids.
+inline constexpr std::uint32_t kFcoeNpar15BoardDeviceId = kTovarTenGigDeviceIds[0];
+inline constexpr std::uint32_t kFcoeNpar15BoardSubsystemIds[] = {kTovarTenGigSubsystemIds[0],
+                                                                 kTovarTenGigSubsystemIds[1]};
 
 // 10G boards sold under OEM subsystem ids that offer NIC partitioning 1.5 only; a row matches
 // by vendor, subsystem vendor and subsystem id (the device ids are not compared). Flags bit 0:

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/shell_flags.h"
-#include "cli/shell_main.h"
-#include "console_capture.h"
 #include "objects/dv_host.h"
+#include "shell_run.h"
 #include "test_host.h"
 
 namespace skelder::cli {
@@ -20,15 +20,7 @@ class WholeRunTest : public runtime::testing::HostRootTest {
     ClearShellFlags(~0u);
     HostRootTest::TearDown();
   }
-  void Run(std::vector<std::string> words) {
-    words.insert(words.begin(), "skelder");
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    testing::ConsoleCapture console;
-    EXPECT_EQ(ShellMain(static_cast<int>(words.size()), argv.data()), 0);
-    ClearShellFlags(~0u);
-  }
+  void Run(std::vector<std::string> words) { testing::RunShell(std::move(words)); }
 };
 
 // Whole runs in this process (under AddressSanitizer in the test build): the host is built at

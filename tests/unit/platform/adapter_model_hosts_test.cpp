@@ -63,7 +63,7 @@ std::vector<std::string> HostProblems(const std::string& root) {
 
 TEST(AdapterModelHostsTest, HostsUseBoardsOfTheDataSet) {
   const std::string top = SKELDER_SOURCE_DIR;
-  for (const char* host : {"examples/demo-host", "tests/hosts/families", "tests/hosts/empty"}) {
+  for (const char* host : {"examples/demo-host", "tests/hosts/families", "tests/hosts/empty", "tests/hosts/fcoe_boot"}) {
     SCOPED_TRACE(host);
     EXPECT_EQ(HostProblems(top + "/" + host), std::vector<std::string>{});
   }

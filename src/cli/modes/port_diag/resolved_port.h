@@ -18,10 +18,14 @@ struct ResolvedPort {
   objects::DvPhyAdapterInfo adapterInfo;
   objects::DvPhyPortInfo portInfo;
 
+  // One of the port resolvers (all kinds, the earlier families, the current family).
+  using Resolver = std::uint32_t (*)(const std::vector<std::string>&, std::uint8_t&, std::uint8_t&, objects::DvObjPtr&,
+                                     objects::DvPhyAdapterInfo&, objects::DvObjPtr&, objects::DvPhyPortInfo&);
+
   // The resolver's status for the first word (0 found).
-  std::uint32_t Resolve(const std::vector<std::string>& args) {
-    return PhysicalPortCmdsProcessor::GetPhyPortFromPortString(args, portCount, portNumber, adapter, adapterInfo, port,
-                                                               portInfo);
+  std::uint32_t Resolve(const std::vector<std::string>& args,
+                        Resolver resolver = &PhysicalPortCmdsProcessor::GetPhyPortFromPortString) {
+    return resolver(args, portCount, portNumber, adapter, adapterInfo, port, portInfo);
   }
   objects::DvPhysicalPort* Port() { return port.As<objects::DvPhysicalPort>(); }
 };
