@@ -215,10 +215,13 @@ std::string Joined(const Words& words) {
 constexpr const char* kDescription = "sim/host.json";
 
 // Files that are no file of the command's: the description (edited for the cut), the list of
-// writes, the simulated host's lock and change count, and the logs each command appends to.
+// writes, the simulated host's lock and change count, the logs each command appends to, and the
+// query libraries' instance databases, which exist while a process uses a library with ports
+// (a process killed meanwhile leaves its file, which the next one opens and takes a slot of).
 bool Ignored(const std::string& path) {
-  static const std::set<std::string> kFiles = {kDescription, "sim/writes.list", "sim/state/.lock",
-                                               "tmp/APILog.txt", "tmp/APILog.txt.1"};
+  static const std::set<std::string> kFiles = {kDescription,         "sim/writes.list",       "sim/state/.lock",
+                                               "tmp/APILog.txt",     "tmp/APILog.txt.1",      "tmp/orlan_shared.dat",
+                                               "tmp/tamsin_shared.dat"};
   return kFiles.count(path) != 0;
 }
 
