@@ -1,6 +1,5 @@
 #include "cli/modes/fcoe_boot/fcoe_boot_common.h"
 
-#include <cstdio>
 
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/hex_groups_converter.h"
