@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/config_file.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/config_file.h"
+#include "vykmapi/core/library_state.h"
 
 using skelder::fuzz::Check;
 

@@ -22,8 +22,8 @@
 #include "fuzz_input.h"
 #include "host_replies.h"
 #include "platform/backend.h"
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/stats_readers.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/entries/stats_readers.h"
 
 using skelder::fuzz::Check;
 

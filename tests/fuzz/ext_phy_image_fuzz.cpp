@@ -20,9 +20,9 @@
 #include "host_replies.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/ext_phy_access.h"
-#include "vykmapi/legacy/ext_phy_fw.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/ten_gig/ext_phy_access.h"
+#include "vykmapi/ten_gig/ext_phy_fw.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "vykmapi/bios_scan.h"
+#include "vykmapi/host/bios_scan.h"
 
 using skelder::fuzz::Check;
 

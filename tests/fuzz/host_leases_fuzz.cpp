@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "vykmapi/current/host_address.h"
+#include "vykmapi/host/host_address.h"
 
 using skelder::fuzz::Check;
 

@@ -11,7 +11,7 @@
 
 #include "fuzz_input.h"
 #include "platform/host_version.h"
-#include "vykmapi/current/host_address.h"
+#include "vykmapi/host/host_address.h"
 
 using skelder::fuzz::Check;
 

@@ -22,12 +22,12 @@
 #include "platform/clock.h"
 #include "platform/product_data.h"
 #include "platform/sys.h"
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/kwab_directory.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/kwab_directory.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
 
 namespace {
 

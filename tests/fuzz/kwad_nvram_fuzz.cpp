@@ -20,9 +20,9 @@
 #include "host_replies.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/driver_helpers.h"
+#include "vykmapi/core/driver_helpers.h"
 
 using skelder::fuzz::Check;
 

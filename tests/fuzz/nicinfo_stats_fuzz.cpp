@@ -9,8 +9,8 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/statistics_entries.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/entries/statistics_entries.h"
 
 using skelder::fuzz::Check;
 

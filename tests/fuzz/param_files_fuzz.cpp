@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/persistent_files.h"
 
 using skelder::fuzz::Check;
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/buf_list.h"
-#include "vykmapi/legacy/pci_dev_list.h"
-#include "vykmapi/pci_dev_record.h"
-#include "vykmapi/pci_scan.h"
+#include "vykmapi/core/buf_list.h"
+#include "vykmapi/earlier/pci_dev_list.h"
+#include "vykmapi/host/pci_dev_record.h"
+#include "vykmapi/host/pci_scan.h"
 
 using skelder::fuzz::Check;
 

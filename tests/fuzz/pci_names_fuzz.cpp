@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "vykmapi/pci_dev_record.h"
-#include "vykmapi/pci_names.h"
+#include "vykmapi/host/pci_dev_record.h"
+#include "vykmapi/host/pci_names.h"
 
 using skelder::fuzz::Check;
 

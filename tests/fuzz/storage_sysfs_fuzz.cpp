@@ -15,9 +15,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/host/storage_children.h"
 
 using skelder::fuzz::Check;
 

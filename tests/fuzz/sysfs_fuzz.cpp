@@ -12,9 +12,9 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/pci_dev_record.h"
-#include "vykmapi/pci_scan.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/host/pci_dev_record.h"
+#include "vykmapi/host/pci_scan.h"
 
 using skelder::fuzz::Check;
 

@@ -21,13 +21,13 @@
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/driver_paths.h"
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/legacy/dcb_nvram.h"
-#include "vykmapi/legacy/dcbx_params.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/legacy/ten_gig_fw_info.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/ten_gig/dcb_nvram.h"
+#include "vykmapi/ten_gig/dcbx_params.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_fw_info.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "vykmapi/access_key.h"
+#include "vykmapi/core/access_key.h"
 
 #include <strings.h>
 
 #include <cstdio>
 
-#include "vykmapi/config_file.h"
+#include "vykmapi/core/config_file.h"
 
 bool CurrentAccessKey(char* out, std::size_t size) {
   if (out == nullptr || size < kAccessKeyLength + 1) return false;

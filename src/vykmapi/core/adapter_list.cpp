@@ -1,4 +1,4 @@
-#include "vykmapi/adapter_list.h"
+#include "vykmapi/core/adapter_list.h"
 
 #include <strings.h>
 
@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/sem_lock.h"
+#include "vykmapi/core/sem_lock.h"
 
 namespace {
 

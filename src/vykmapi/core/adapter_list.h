@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/library_state.h"
 
 // A zeroed record with the defaults of a new record; null when memory is short.
 AdapterRecord* AllocAdapterRecord();

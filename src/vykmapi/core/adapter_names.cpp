@@ -1,9 +1,9 @@
-#include "vykmapi/adapter_names.h"
+#include "vykmapi/core/adapter_names.h"
 
 #include <cstring>
 
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t GetNicServiceName(AdapterRecord* rec, char* buffer, std::uint32_t size) {

@@ -100,7 +100,7 @@ struct AdapterRecord {
   std::uint32_t lom_state;  // kLomShared: the EEPROM is shared with lom_peer
   std::uint8_t chip_bytes_b[20];
   AdapterRecord* lom_peer;  // the sibling function of a shared EEPROM; null when none
-  std::uint32_t eeprom_type;  // what the NVRAM classification learnt (legacy/nvram_kind.h)
+  std::uint32_t eeprom_type;  // what the NVRAM classification learnt (gigabit/nvram_kind.h)
   std::uint32_t function_id;
   std::uint32_t chip_words_after_function_id[3];
   std::uint32_t pci_domain;
@@ -169,7 +169,7 @@ struct AdapterRecord {
   std::uint32_t phy_link_speed_mbps;
   std::uint32_t additional_media_info;
   std::uint32_t temperature;  // the chip's, as the 10G and current families' readers leave it
-  // The external PHY access of a 10G firmware download (legacy/ext_phy_access.h); meaningful
+  // The external PHY access of a 10G firmware download (ten_gig/ext_phy_access.h); meaningful
   // only during the download, null otherwise.
   PhyFwCtx* phy_ctx;
 };

@@ -1,4 +1,4 @@
-#include "vykmapi/config_file.h"
+#include "vykmapi/core/config_file.h"
 
 #include <strings.h>
 
@@ -10,7 +10,7 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/library_state.h"
 
 namespace {
 

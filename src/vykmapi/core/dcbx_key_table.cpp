@@ -1,7 +1,7 @@
 // The DCBX key table: which field of the DCBX administrative configuration each line of the
 // `dcbxParam` file holds, in file order.
 
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/persistent_files.h"
 
 namespace {
 

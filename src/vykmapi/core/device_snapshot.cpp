@@ -1,4 +1,4 @@
-#include "vykmapi/device_snapshot.h"
+#include "vykmapi/core/device_snapshot.h"
 
 #include <cstring>
 #include <map>

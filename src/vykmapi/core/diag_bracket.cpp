@@ -1,8 +1,8 @@
-#include "vykmapi/diag_bracket.h"
+#include "vykmapi/core/diag_bracket.h"
 
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t DiagBracket::Check(AdapterRecord* copy, CheckLog log) {

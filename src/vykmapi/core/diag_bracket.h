@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 
 class DiagBracket {
  public:

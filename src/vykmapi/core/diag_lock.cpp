@@ -1,4 +1,4 @@
-#include "vykmapi/diag_lock.h"
+#include "vykmapi/core/diag_lock.h"
 
 #include <fcntl.h>
 #include <sys/ipc.h>
@@ -14,14 +14,14 @@
 #include "platform/product_data.h"
 #include "platform/sys.h"
 #include "vykmapi/current/md5_key.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/mapi_log.h"
 #include "platform/ipc_key.h"
-#include "vykmapi/sem_lock.h"
-#include "vykmapi/text_format.h"
+#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

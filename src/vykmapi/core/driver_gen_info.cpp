@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vykmapi/interface_discovery.h"
-#include "vykmapi/iscsi_boot_flags.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/perm_mac.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/host/iscsi_boot_flags.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/perm_mac.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t ReadDriverGenInfo(AdapterRecord* rec) {

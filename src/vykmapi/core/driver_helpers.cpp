@@ -1,4 +1,4 @@
-#include "vykmapi/driver_helpers.h"
+#include "vykmapi/core/driver_helpers.h"
 
 #include <linux/ethtool.h>
 #include <linux/mii.h>
@@ -18,16 +18,16 @@
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "runtime/crc32_table.h"
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/current/host_address.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/pci_scan.h"
-#include "vykmapi/text_format.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/host/pci_scan.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

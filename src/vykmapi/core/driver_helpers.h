@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // The legacy driver's information file, parsed.
@@ -43,7 +43,7 @@ std::uint32_t DoNicIOCTL(AdapterRecord* rec, unsigned long request, void* ifreq,
 // MII register access through the socket; 1, or 0.
 int RuvoPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value);
 int RuvoPhyWr(AdapterRecord* rec, std::uint32_t reg, std::uint32_t value);
-// One legacy private request (legacy/driver_interface.h) with the record's interface name
+// One legacy private request (earlier/driver_interface.h) with the record's interface name
 // filled in, through DoNicIOCTL.
 struct LegacyRequest;
 std::uint32_t LegacyCommand(AdapterRecord* rec, LegacyRequest* request, int* err);

@@ -1,4 +1,4 @@
-#include "vykmapi/driver_predicates.h"
+#include "vykmapi/core/driver_predicates.h"
 
 #include <strings.h>
 

@@ -1,4 +1,4 @@
-#include "vykmapi/driver_request.h"
+#include "vykmapi/core/driver_request.h"
 
 #include <fcntl.h>
 #include <linux/sockios.h>

@@ -1,8 +1,8 @@
-#include "vykmapi/entry.h"
+#include "vykmapi/core/entry.h"
 
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/sem_lock.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/sem_lock.h"
 #include "vykmapi/vykmapi.h"
 
 LibraryLock::LibraryLock() : held_(true) { LockAcquire(pelmapi.lock_id); }

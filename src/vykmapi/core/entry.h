@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/library_state.h"
 
 // Holds the library lock for one scope.
 class LibraryLock {

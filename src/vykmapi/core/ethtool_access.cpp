@@ -1,4 +1,4 @@
-#include "vykmapi/ethtool_access.h"
+#include "vykmapi/core/ethtool_access.h"
 
 #include <linux/sockios.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

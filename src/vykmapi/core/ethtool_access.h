@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/driver_request.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/driver_request.h"
 
 static_assert(sizeof(ethtool_cmd) == 44);
 static_assert(sizeof(ethtool_value) == 8);

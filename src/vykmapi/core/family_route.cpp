@@ -1,6 +1,6 @@
-#include "vykmapi/family_route.h"
+#include "vykmapi/core/family_route.h"
 
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 const FamilyRoute* FindRoute(const FamilyRoutes& routes, const AdapterRecord& rec) {

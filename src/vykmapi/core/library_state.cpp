@@ -1,20 +1,20 @@
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/library_state.h"
 
 #include <sys/ipc.h>
 
 #include <cstdlib>
 
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/adv_param_restore.h"
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/interface_discovery.h"
-#include "vykmapi/legacy/pci_dev_list.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/entries/adv_param_restore.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/earlier/pci_dev_list.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/pci_scan.h"
-#include "vykmapi/persistent_files.h"
-#include "vykmapi/sem_lock.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/host/pci_scan.h"
+#include "vykmapi/core/persistent_files.h"
+#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
 PelmapiState pelmapi;

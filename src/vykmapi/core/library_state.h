@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/buf_list.h"
-#include "vykmapi/config_file.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/buf_list.h"
+#include "vykmapi/core/config_file.h"
 
 struct AdapterList {
   AdapterRecord* head;

@@ -1,4 +1,4 @@
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 
 #include <fcntl.h>
 #include <syslog.h>

@@ -1,4 +1,4 @@
-#include "vykmapi/perm_mac.h"
+#include "vykmapi/core/perm_mac.h"
 
 #include <linux/ethtool.h>
 
@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t GetPermMacAddr(AdapterRecord* rec) {

@@ -1,4 +1,4 @@
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/persistent_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +20,7 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

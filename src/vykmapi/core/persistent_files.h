@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 
 inline constexpr const char* kMakerFolder = "/var/tmp/Kolvan_Corporation";
 inline constexpr const char* kLibraryFolder = "/var/tmp/Kolvan_Corporation/vykmapiesx";

@@ -1,4 +1,4 @@
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 
 #include <linux/sockios.h>
 
@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 std::uint32_t BlockWord(const std::uint8_t* block, std::size_t offset) {

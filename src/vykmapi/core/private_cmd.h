@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 
 // Private commands.
 enum PrivateCommand : std::uint32_t {

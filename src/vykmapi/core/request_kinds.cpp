@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "platform/request_count.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/driver_interface.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace {
 

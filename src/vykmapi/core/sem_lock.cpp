@@ -1,4 +1,4 @@
-#include "vykmapi/sem_lock.h"
+#include "vykmapi/core/sem_lock.h"
 
 #include <sys/ipc.h>
 #include <sys/sem.h>
@@ -9,7 +9,7 @@
 #include <initializer_list>
 
 #include "platform/shared_objects.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

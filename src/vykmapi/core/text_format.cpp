@@ -1,4 +1,4 @@
-#include "vykmapi/text_format.h"
+#include "vykmapi/core/text_format.h"
 
 #include <cstdarg>
 #include <cstdio>

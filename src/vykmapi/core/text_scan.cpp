@@ -1,4 +1,4 @@
-#include "vykmapi/text_scan.h"
+#include "vykmapi/core/text_scan.h"
 
 #include <climits>
 #include <cstddef>

@@ -3,14 +3,14 @@
 #include <memory>
 #include <new>
 
-#include "vykmapi/boot_block.h"
+#include "vykmapi/core/boot_block.h"
 #include "vykmapi/current/nic_partition_options.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/vykmapi.h"
 

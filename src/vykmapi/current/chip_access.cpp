@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "vykmapi/current/nvm_cfg1.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 
 // The in-memory picture of the public area (16,648 bytes); the caller zeroes it.
 struct McpPublicData {

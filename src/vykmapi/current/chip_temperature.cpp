@@ -4,7 +4,7 @@
 #include <new>
 
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "vykmapi/current/family_info.h"
 
 #include "vykmapi/current/chip_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"

@@ -7,15 +7,15 @@
 #include <new>
 #include <string>
 
-#include "vykmapi/ethtool_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/ethtool_access.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/persistent_files.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

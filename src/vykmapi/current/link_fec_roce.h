@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/param_values.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/entries/param_values.h"
 
 // Current value texts by the readers' protocol (param_values.h); 36 for another family; after a
 // failed driver call the value is "0" and the call's status is the answer.

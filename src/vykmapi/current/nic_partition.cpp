@@ -14,9 +14,9 @@
 #include "vykmapi/current/partition_flags.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 

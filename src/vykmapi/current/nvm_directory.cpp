@@ -7,7 +7,7 @@
 
 #include "runtime/formats/nvm_data_crc.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

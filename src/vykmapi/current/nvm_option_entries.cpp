@@ -5,9 +5,9 @@
 #include "vykmapi/vykmapi.h"
 
 #include "vykmapi/current/nvm_options.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/ethtool_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/ethtool_access.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/current/host_address.h"
+#include "vykmapi/host/host_address.h"
 #include "vykmapi/current/json_lines.h"
 #include "vykmapi/current/nvm_config.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

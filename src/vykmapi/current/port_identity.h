@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 #include "vykmapi/current/chip_access.h"
 
 // What identification could read of the chip: the statuses of the public area and of the live

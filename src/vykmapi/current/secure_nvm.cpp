@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vykmapi/current/ext_phy_status.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"

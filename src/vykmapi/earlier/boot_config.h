@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/kwad.h"  // the second gigabit family's
-#include "vykmapi/legacy/ten_gig_fw_info.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/gigabit/kwad.h"  // the second gigabit family's
+#include "vykmapi/ten_gig/ten_gig_fw_info.h"
 
 std::uint32_t GetKwabIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);
 std::uint32_t SetKwabIscsiCfg(AdapterRecord* rec, const void* buffer, std::uint32_t length);

@@ -1,8 +1,8 @@
-#include "vykmapi/legacy/boot_predicates.h"
+#include "vykmapi/earlier/boot_predicates.h"
 
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

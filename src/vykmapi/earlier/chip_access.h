@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/ext_phy_fw.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/phy_access.h"
-#include "vykmapi/legacy/register_access.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/ten_gig/ext_phy_fw.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/earlier/phy_access.h"
+#include "vykmapi/earlier/register_access.h"

@@ -1,4 +1,4 @@
-#include "vykmapi/legacy/chip_identity.h"
+#include "vykmapi/earlier/chip_identity.h"
 
 #include <linux/mii.h>
 #include <linux/sockios.h>
@@ -8,12 +8,12 @@
 
 #include "platform/product_data.h"
 #include "platform/sys.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/not_built.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/not_built.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
 int IsKolvanTzraBoard(const AdapterRecord* rec) {

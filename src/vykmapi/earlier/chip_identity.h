@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/legacy/nvram_kind.h"
-#include "vykmapi/legacy/phy_access.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/legacy/ruvo_diag.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/legacy/zke.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/phy_access.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_diag.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/gigabit/zke.h"
 
 // A 10G record of the maker's vendor id whose subsystem id is one of the maker's own 10G boards
 // (the subsystem vendor is not compared).

@@ -2,8 +2,8 @@
 // What the earlier families' chip layers send the adapter drivers, and what they rely on in the
 // answers, in one place: the ioctl requests, the ethtool commands and magics, the EEPROM and MII
 // request layouts, and the legacy driver's private request. The drivers' private command block
-// (commands 1 to 12 and the register selectors) is in vykmapi/private_cmd.h; the driver node of
-// an interface is "<platform::kNicNodeDir>/<interface>" (vykmapi/driver_request.h), opened
+// (commands 1 to 12 and the register selectors) is in vykmapi/core/private_cmd.h; the driver node of
+// an interface is "<platform::kNicNodeDir>/<interface>" (vykmapi/core/driver_request.h), opened
 // read-write for one operation.
 
 #include <linux/ethtool.h>
@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 
 // ioctl requests. Each carries the 40-byte interface request of driver_request.h.
 inline constexpr unsigned long kIoctlEthtool = 0x8946;       // the ethtool command record

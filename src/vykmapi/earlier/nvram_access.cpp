@@ -1,21 +1,21 @@
-#include "vykmapi/legacy/nvram_access.h"
+#include "vykmapi/earlier/nvram_access.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/sys.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/nvram_kind.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 
 std::uint32_t RuvoReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buffer, std::uint32_t length);
 std::uint32_t RuvoWriteEeprom(AdapterRecord* rec, std::uint32_t offset, const void* buffer, std::uint32_t length);

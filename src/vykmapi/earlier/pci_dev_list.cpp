@@ -1,4 +1,4 @@
-#include "vykmapi/legacy/pci_dev_list.h"
+#include "vykmapi/earlier/pci_dev_list.h"
 
 void FreePciDevList(BUF_LIST* list) {
   if (list == nullptr) return;

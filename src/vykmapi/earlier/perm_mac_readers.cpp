@@ -1,10 +1,10 @@
-#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
 
 #include <cstdio>
 
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/perm_mac.h"
+#include "vykmapi/core/perm_mac.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t GetNUXXPermMacAddr(AdapterRecord* rec) {

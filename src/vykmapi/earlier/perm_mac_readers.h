@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/kwad.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/gigabit/kwad.h"
 
 // Legacy gigabit chips: the driver's permanent address, else the NVRAM's by layout
 // (kwab_mgmt_data.cpp); 36 for a chip that is not one of them.

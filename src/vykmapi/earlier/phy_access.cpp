@@ -1,4 +1,4 @@
-#include "vykmapi/legacy/phy_access.h"
+#include "vykmapi/earlier/phy_access.h"
 
 #include <sys/socket.h>
 
@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

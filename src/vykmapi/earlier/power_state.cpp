@@ -1,10 +1,10 @@
-#include "vykmapi/legacy/power_state.h"
+#include "vykmapi/earlier/power_state.h"
 
-#include "vykmapi/byte_view.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/byte_view.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

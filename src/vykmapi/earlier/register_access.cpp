@@ -1,15 +1,15 @@
-#include "vykmapi/legacy/register_access.h"
+#include "vykmapi/earlier/register_access.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/clock.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -1,13 +1,13 @@
-#include "vykmapi/adv_param_restore.h"
+#include "vykmapi/entries/adv_param_restore.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/param_values.h"
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/entries/param_values.h"
+#include "vykmapi/core/persistent_files.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "platform/sys.h"
 #include "vykmapi/vykmapi.h"
-#include "vykmapi/bios_scan.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/host/bios_scan.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

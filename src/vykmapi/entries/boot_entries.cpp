@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "vykmapi/current/boot_config.h"
-#include "vykmapi/diag_bracket.h"
-#include "vykmapi/family_route.h"
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/diag_bracket.h"
+#include "vykmapi/core/family_route.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <functional>
 
 #include "vykmapi/current/nvm_config.h"
-#include "vykmapi/diag_bracket.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/family_route.h"
-#include "vykmapi/legacy/kwab_directory.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/diag_bracket.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/family_route.h"
+#include "vykmapi/gigabit/kwab_directory.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

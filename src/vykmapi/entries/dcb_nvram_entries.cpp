@@ -3,11 +3,11 @@
 
 #include "vykmapi/current/nvm_config.h"
 #include "vykmapi/current/dcbx_nvm_mode.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/family_route.h"
-#include "vykmapi/legacy/dcb_nvram.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/param_values.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/family_route.h"
+#include "vykmapi/ten_gig/dcb_nvram.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/entries/param_values.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/legacy/dcbx_params.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/ten_gig/dcbx_params.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -7,15 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/current/host_address.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/boot_predicates.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/text_format.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/boot_predicates.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/statistics_entries.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/entries/statistics_entries.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

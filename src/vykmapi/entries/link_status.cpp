@@ -1,20 +1,20 @@
-#include "vykmapi/legacy/link_status.h"
+#include "vykmapi/entries/link_status.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "vykmapi/adapter_list.h"
+#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/current/chip_temperature.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/legacy/phy_access.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/earlier/phy_access.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

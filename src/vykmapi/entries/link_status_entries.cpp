@@ -1,9 +1,9 @@
 // The link-status entries: one adapter with its IP data, or several without.
 
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/link_status.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/statistics_entries.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/entries/link_status.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/entries/statistics_entries.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t VykmapiRetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st) {

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "vykmapi/diag_bracket.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/chip_access.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/legacy/mgmt_firmware.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/diag_bracket.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/chip_access.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/gigabit/mgmt_firmware.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

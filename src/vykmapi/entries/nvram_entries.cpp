@@ -5,15 +5,15 @@
 
 #include <cstdint>
 
-#include "vykmapi/access_key.h"
+#include "vykmapi/core/access_key.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/legacy/chip_access.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/earlier/chip_access.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

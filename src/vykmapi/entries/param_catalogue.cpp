@@ -1,12 +1,12 @@
 // The advanced-parameter catalogue as data: descriptors, enumerations and parameter sets.
 
-#include "vykmapi/param_catalogue.h"
+#include "vykmapi/entries/param_catalogue.h"
 
 #include <array>
 #include <cstring>
 
 #include "platform/product_data.h"
-#include "vykmapi/legacy/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
 
 namespace {
 

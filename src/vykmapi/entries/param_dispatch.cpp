@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/param_values.h"
+#include "vykmapi/entries/param_values.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vykmapi/param_entries.h"
+#include "vykmapi/entries/param_entries.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/ethtool_access.h"
-#include "vykmapi/legacy/power_state.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/core/ethtool_access.h"
+#include "vykmapi/earlier/power_state.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/param_values.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/entries/param_values.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/param_catalogue.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/entries/param_catalogue.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t GetNicParamInfo(AdapterRecord* rec, const NIC_PARAM_DESC* desc, char* pParamInfo,

@@ -10,12 +10,12 @@
 
 #include "vykmapi/current/dcbx_nvm_mode.h"
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/ethtool_access.h"
-#include "vykmapi/legacy/dcb_nvram.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/ethtool_access.h"
+#include "vykmapi/ten_gig/dcb_nvram.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/param_values.h"
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/entries/param_values.h"
+#include "vykmapi/core/persistent_files.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

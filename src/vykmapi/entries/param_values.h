@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 
 // Dispatch on the exact key; -1 for a key without a reader or setter.
 int GetCurrentVal(AdapterRecord* rec, const char* key, char* value, std::uint32_t* len);

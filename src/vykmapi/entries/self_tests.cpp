@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "vykmapi/current/family_info.h"
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

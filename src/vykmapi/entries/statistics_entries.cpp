@@ -1,6 +1,6 @@
 // The basic, extended, 64-bit and version-3 statistics entries.
 
-#include "vykmapi/statistics_entries.h"
+#include "vykmapi/entries/statistics_entries.h"
 
 #include <strings.h>
 
@@ -13,11 +13,11 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/stats_readers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/entries/stats_readers.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

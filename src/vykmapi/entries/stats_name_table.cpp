@@ -1,6 +1,6 @@
 // Which ethtool counter lands in which slot of the basic statistics record, per driver.
 
-#include "vykmapi/stats_readers.h"
+#include "vykmapi/entries/stats_readers.h"
 
 #include <iterator>
 

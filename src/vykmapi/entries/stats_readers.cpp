@@ -1,4 +1,4 @@
-#include "vykmapi/stats_readers.h"
+#include "vykmapi/entries/stats_readers.h"
 
 #include <linux/ethtool.h>
 #include <strings.h>
@@ -11,8 +11,8 @@
 #include <span>
 
 #include "platform/sys.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

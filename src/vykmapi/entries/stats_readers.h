@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/stats_words.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/entries/stats_words.h"
 
 // A driver reporting more counters than this is not read (its answer would not fit the buffers).
 inline constexpr std::uint32_t kMaxEthtoolStats = 4096;

@@ -1,13 +1,13 @@
 // The current family's secure NVM upgrade starts (the caller holds diagnostic mode and gives the
 // access key) and its firmware information (diagnostic mode taken for the call).
 
-#include "vykmapi/access_key.h"
+#include "vykmapi/core/access_key.h"
 #include "vykmapi/current/nvm_config.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/diag_bracket.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/diag_bracket.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Directory maintenance of the legacy gigabit NVRAM. The image is written before its directory
 // entry, and the entry before the checksums.
 
-#include "vykmapi/legacy/kwab_directory.h"
+#include "vykmapi/gigabit/kwab_directory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,11 +9,11 @@
 #include <optional>
 #include <vector>
 
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

@@ -1,16 +1,16 @@
 // The legacy gigabit NVRAM: layout tests, the directory search, the boot code and the checked
 // head of the legacy layout.
 
-#include "vykmapi/legacy/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
 
 #include <cstring>
 
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/nvram_kind.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

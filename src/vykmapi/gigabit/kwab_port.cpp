@@ -1,23 +1,23 @@
 // Port identification of the legacy gigabit chips and the per-port configuration of their
 // legacy NVRAM layout.
 
-#include "vykmapi/legacy/kwab_port.h"
+#include "vykmapi/gigabit/kwab_port.h"
 
 #include <cstring>
 #include <vector>
 
-#include "vykmapi/boot_block.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/nvram_kind.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/boot_block.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

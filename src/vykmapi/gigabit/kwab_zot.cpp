@@ -4,12 +4,12 @@
 
 #include <cstring>
 
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

@@ -2,11 +2,11 @@
 #include <cstring>
 
 #include "platform/product_data.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/perm_mac.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/perm_mac.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace {
 

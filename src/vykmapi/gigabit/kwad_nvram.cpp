@@ -4,13 +4,13 @@
 #include "platform/product_data.h"
 #include "runtime/byte_order.h"
 #include "runtime/crc32_table.h"
-#include "vykmapi/boot_block.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/boot_block.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "vykmapi/legacy/mgmt_firmware.h"
+#include "vykmapi/gigabit/mgmt_firmware.h"
 
-#include "vykmapi/not_built.h"
+#include "vykmapi/core/not_built.h"
 
 std::uint32_t GetKwabAsfTable(AdapterRecord*, void*) { return NotBuilt("GetKwabAsfTable"); }
 std::uint32_t SetKwabAsfTable(AdapterRecord*, void*) { return NotBuilt("SetKwabAsfTable"); }

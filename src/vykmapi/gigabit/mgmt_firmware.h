@@ -6,12 +6,12 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/kwab_directory.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/ruvo_chips.h"  // IsMgmtDataSupported, IsZKEChip, IsASFPossible
-#include "vykmapi/legacy/zke.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/gigabit/kwab_directory.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/gigabit/ruvo_chips.h"  // IsMgmtDataSupported, IsZKEChip, IsASFPossible
+#include "vykmapi/gigabit/zke.h"
 
 // The NVRAM blocks the routines pass between them: bootstrap and manufacturing blocks (256
 // bytes), and a copy of the NVRAM head that holds the directory.

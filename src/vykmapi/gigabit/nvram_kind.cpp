@@ -1,10 +1,10 @@
-#include "vykmapi/legacy/nvram_kind.h"
+#include "vykmapi/gigabit/nvram_kind.h"
 
 #include <initializer_list>
 
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

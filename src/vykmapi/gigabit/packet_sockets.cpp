@@ -1,4 +1,4 @@
-#include "vykmapi/legacy/packet_sockets.h"
+#include "vykmapi/gigabit/packet_sockets.h"
 
 #include <arpa/inet.h>
 #include <linux/if_packet.h>

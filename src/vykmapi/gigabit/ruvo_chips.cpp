@@ -1,10 +1,10 @@
-#include "vykmapi/legacy/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
 
 #include "platform/product_data.h"
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

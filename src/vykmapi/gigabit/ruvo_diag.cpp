@@ -1,20 +1,20 @@
 // The legacy chips' driver suspend and resume and their register, PHY register, memory,
 // interrupt, LED and NVRAM tests.
 
-#include "vykmapi/legacy/ruvo_diag.h"
+#include "vykmapi/gigabit/ruvo_diag.h"
 
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/legacy/ruvo_diag_data.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_diag_data.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace ruvo_reg;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/legacy/ruvo_diag.h"
-#include "vykmapi/legacy/ruvo_diag_data.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_diag.h"
+#include "vykmapi/gigabit/ruvo_diag_data.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace ruvo_reg;

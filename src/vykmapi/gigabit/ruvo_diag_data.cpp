@@ -7,12 +7,12 @@
 // section offsets and lengths, image sizes); their section contents are generated words, not
 // chip firmware. Replace both with the chip vendor's data where it is available.
 
-#include "vykmapi/legacy/ruvo_diag_data.h"
+#include "vykmapi/gigabit/ruvo_diag_data.h"
 
 #include <array>
 #include <cstddef>
 
-#include "vykmapi/legacy/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
 
 namespace {
 

@@ -1,20 +1,20 @@
 // The ZKE management processor: its window, its states, and the management enable state.
 
-#include "vykmapi/legacy/zke.h"
+#include "vykmapi/gigabit/zke.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "platform/clock.h"
-#include "vykmapi/legacy/kwab_bytes.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/register_access.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/legacy/ruvo_diag.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/gigabit/ruvo_diag.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "vykmapi/bios_scan.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/host/bios_scan.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "platform/sys.h"
-#include "vykmapi/current/host_address.h"
-#include "vykmapi/current/host_text.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/host/host_text.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/interface_discovery.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/text_scan.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/text_scan.h"
 
 namespace {
 

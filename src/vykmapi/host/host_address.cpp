@@ -1,4 +1,4 @@
-#include "vykmapi/current/host_address.h"
+#include "vykmapi/host/host_address.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,9 +11,9 @@
 #include "platform/host_version.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/current/host_text.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/host/host_text.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

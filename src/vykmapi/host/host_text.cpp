@@ -1,4 +1,4 @@
-#include "vykmapi/current/host_text.h"
+#include "vykmapi/host/host_text.h"
 
 #include <fnmatch.h>
 
@@ -10,7 +10,7 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/host/storage_children.h"
 
 std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pattern) {
   // Within a scan pass the folder is read once for every interface that asks.

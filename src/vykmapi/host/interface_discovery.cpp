@@ -1,4 +1,4 @@
-#include "vykmapi/interface_discovery.h"
+#include "vykmapi/host/interface_discovery.h"
 
 #include <fcntl.h>
 #include <linux/ethtool.h>
@@ -15,13 +15,13 @@
 
 #include "platform/driver_paths.h"
 #include "platform/sys.h"
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/host/storage_children.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "vykmapi/iscsi_boot_flags.h"
+#include "vykmapi/host/iscsi_boot_flags.h"
 
 #include <cstring>
 
 #include "runtime/byte_order.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace {
 

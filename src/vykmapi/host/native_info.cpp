@@ -5,9 +5,9 @@
 
 #include "platform/product_data.h"
 #include "vykmapi/current/chip_access.h"
-#include "vykmapi/interface_discovery.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/text_scan.h"
+#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/text_scan.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include "platform/product_data.h"
 #include "vykmapi/current/chip_access.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/pci_names.h"
-#include "vykmapi/pci_scan.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/text_format.h"
+#include "vykmapi/host/pci_names.h"
+#include "vykmapi/host/pci_scan.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/text_format.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vykmapi/pci_names.h"
+#include "vykmapi/host/pci_names.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,8 @@
 #include "platform/host_path.h"
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/host/storage_children.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vykmapi/pci_dev_record.h"
+#include "vykmapi/host/pci_dev_record.h"
 
 // The most of a name database that is read (the distribution's holds about 1.5 MB).
 inline constexpr std::size_t kMaxPciIdsBytes = 32 * 1024 * 1024;

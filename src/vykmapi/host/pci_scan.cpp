@@ -1,6 +1,6 @@
 // The PCI device list and the name databases.
 
-#include "vykmapi/pci_scan.h"
+#include "vykmapi/host/pci_scan.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -17,13 +17,13 @@
 #include "platform/host_version.h"
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/current/host_address.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/pci_names.h"
-#include "vykmapi/storage_children.h"
-#include "vykmapi/text_scan.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/host/pci_names.h"
+#include "vykmapi/host/storage_children.h"
+#include "vykmapi/core/text_scan.h"
 
 char gpInstallationPath[kInstallationPathSize];
 char gpModuleNamePath[kInstallationPathSize];

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/buf_list.h"
-#include "vykmapi/pci_dev_record.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/buf_list.h"
+#include "vykmapi/host/pci_dev_record.h"
 
 inline constexpr std::size_t kInstallationPathSize = 256;
 extern char gpInstallationPath[kInstallationPathSize];

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "vykmapi/bios_scan.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/host/bios_scan.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "vykmapi/storage_children.h"
+#include "vykmapi/host/storage_children.h"
 
 #include <unistd.h>
 
@@ -17,12 +17,12 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/text_format.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/text_format.h"
 
 namespace {
 

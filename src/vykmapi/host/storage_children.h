@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vykmapi/adapter_record.h"
+#include "vykmapi/core/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 inline constexpr const char* kIscsiTransportDir = "/sys/class/iscsi_transport";

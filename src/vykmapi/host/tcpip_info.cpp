@@ -13,11 +13,11 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/current/host_address.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 
 int IoctlWithLog(int fd, unsigned long request, void* arg, const char* caller) {
   int rc = skelder::platform::Ioctl(fd, request, arg);

@@ -1,8 +1,8 @@
-#include "vykmapi/legacy/dcb_nvram.h"
+#include "vykmapi/ten_gig/dcb_nvram.h"
 
-#include "vykmapi/legacy/ten_gig_blocks.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/param_values.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/entries/param_values.h"
 
 // The mode (1 DCBX on) of the record's port. 36 on the one-path chips (before the NVRAM is
 // read); the status of BTzraRdTestNVRAM; 54 for a version other than 1.

@@ -1,15 +1,15 @@
-#include "vykmapi/legacy/dcbx_params.h"
+#include "vykmapi/ten_gig/dcbx_params.h"
 
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
 
-#include "vykmapi/byte_view.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/byte_view.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/persistent_files.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/persistent_files.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

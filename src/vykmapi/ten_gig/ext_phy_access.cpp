@@ -1,12 +1,12 @@
-#include "vykmapi/legacy/ext_phy_access.h"
+#include "vykmapi/ten_gig/ext_phy_access.h"
 
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/sys.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/driver_request.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/driver_request.h"
 
 struct PhyFwCtx {
   int fd = -1;             // the driver node, read-write (driver-based records)

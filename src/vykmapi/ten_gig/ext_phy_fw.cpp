@@ -1,14 +1,14 @@
-#include "vykmapi/legacy/ext_phy_fw.h"
+#include "vykmapi/ten_gig/ext_phy_fw.h"
 
 #include <cstring>
 
 #include "platform/clock.h"
 #include "platform/sys.h"
 #include "runtime/byte_order.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/ext_phy_access.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/ten_gig/ext_phy_access.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "platform/clock.h"
-#include "vykmapi/legacy/ext_phy_access.h"
-#include "vykmapi/legacy/ext_phy_fw.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/ten_gig/ext_phy_access.h"
+#include "vykmapi/ten_gig/ext_phy_fw.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

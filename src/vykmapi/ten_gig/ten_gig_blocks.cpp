@@ -1,7 +1,7 @@
-#include "vykmapi/legacy/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_blocks.h"
 
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

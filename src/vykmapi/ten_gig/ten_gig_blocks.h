@@ -10,8 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 // BTzraRdTestNVRAM reads NVRAM 0x000-0x53F into the head and 0x7E8-0xC27 into the path-1
 // buffer; callers usually pass a head of 2,024 bytes, so that both lie back to back.

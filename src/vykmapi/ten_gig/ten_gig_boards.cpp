@@ -1,9 +1,9 @@
-#include "vykmapi/legacy/ten_gig_boards.h"
+#include "vykmapi/ten_gig/ten_gig_boards.h"
 
 #include <span>
 
 #include "platform/product_data.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace product = skelder::product;

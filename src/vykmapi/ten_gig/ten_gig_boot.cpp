@@ -6,12 +6,12 @@
 #include <cstring>
 #include <vector>
 
-#include "vykmapi/boot_block.h"
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
-#include "vykmapi/legacy/ten_gig_blocks.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/boot_block.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/ten_gig_fw_info.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/ten_gig/ten_gig_fw_info.h"
 
 // The storage resources of the record's port (version 3 only; other versions are left as
 // they are and answer 0): whether the adapter prevents FCoE and iSCSI, and the port's offloads.

@@ -1,4 +1,4 @@
-#include "vykmapi/legacy/ten_gig_fw_info.h"
+#include "vykmapi/ten_gig/ten_gig_fw_info.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,11 +7,11 @@
 #include <span>
 #include <vector>
 
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/interface_discovery.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

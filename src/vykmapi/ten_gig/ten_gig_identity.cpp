@@ -1,12 +1,12 @@
-#include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 
 #include <algorithm>
 #include <iterator>
 
 #include "platform/product_data.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 namespace {
 

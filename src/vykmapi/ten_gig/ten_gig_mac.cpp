@@ -1,17 +1,17 @@
-#include "vykmapi/legacy/ten_gig_mac.h"
+#include "vykmapi/ten_gig/ten_gig_mac.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/perm_mac.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/perm_mac.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -1,11 +1,11 @@
-#include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 #include <cstring>
 
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

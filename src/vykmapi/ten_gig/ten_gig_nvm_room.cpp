@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

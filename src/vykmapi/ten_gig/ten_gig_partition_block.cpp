@@ -1,12 +1,12 @@
 #include <array>
 
 #include "platform/product_data.h"
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/ten_gig_boards.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/legacy/ten_gig_partition.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/ten_gig/ten_gig_boards.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/ten_gig/ten_gig_partition.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

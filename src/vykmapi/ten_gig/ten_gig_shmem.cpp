@@ -1,11 +1,11 @@
 // 10G readings from the chip and its shared memory: the PCI Express link with the port's flag
 // bits, the chip temperature and the current configuration method.
 
-#include "vykmapi/entry.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/entry.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

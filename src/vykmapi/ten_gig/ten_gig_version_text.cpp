@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

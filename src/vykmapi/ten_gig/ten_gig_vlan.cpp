@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "vykmapi/legacy/ten_gig_blocks.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

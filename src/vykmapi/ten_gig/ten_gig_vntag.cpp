@@ -9,13 +9,13 @@
 #include <array>
 #include <cstring>
 
-#include "vykmapi/ethtool_access.h"
-#include "vykmapi/legacy/ten_gig_blocks.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
-#include "vykmapi/legacy/ten_gig_partition.h"
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/ethtool_access.h"
+#include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_partition.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

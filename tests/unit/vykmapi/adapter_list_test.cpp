@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/adapter_list.h"
+#include "vykmapi/core/adapter_list.h"
 
 namespace skelder::testing {
 namespace {

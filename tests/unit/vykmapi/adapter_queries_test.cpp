@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/diag_lock.h"
+#include "vykmapi/core/diag_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

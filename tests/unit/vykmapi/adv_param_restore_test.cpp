@@ -10,8 +10,8 @@
 #include "param_host.h"
 #include "sim/journal.h"
 #include "sim/state.h"
-#include "vykmapi/ethtool_access.h"
-#include "vykmapi/param_values.h"
+#include "vykmapi/core/ethtool_access.h"
+#include "vykmapi/entries/param_values.h"
 
 namespace skelder::testing {
 namespace {

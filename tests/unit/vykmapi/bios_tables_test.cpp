@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/vykmapi.h"
-#include "vykmapi/bios_scan.h"
+#include "vykmapi/host/bios_scan.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

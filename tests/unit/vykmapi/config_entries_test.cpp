@@ -13,8 +13,8 @@
 
 #include "sim/journal.h"
 #include "sim/models/tzra_chip.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/access_key.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/access_key.h"
 #include "entries_fixture.h"
 
 namespace skelder::testing {

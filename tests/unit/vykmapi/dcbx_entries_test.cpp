@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/legacy/power_state.h"
+#include "vykmapi/earlier/power_state.h"
 #include "entries_fixture.h"
 
 namespace skelder::testing {

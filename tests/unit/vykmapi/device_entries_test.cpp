@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/journal.h"
-#include "vykmapi/driver_request.h"
+#include "vykmapi/core/driver_request.h"
 #include "entries_fixture.h"
 
 namespace skelder::testing {

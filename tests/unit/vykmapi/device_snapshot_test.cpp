@@ -13,7 +13,7 @@
 #include "current_fixture.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/device_snapshot.h"
+#include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/vyk_native.h"

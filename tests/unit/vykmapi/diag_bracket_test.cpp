@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/diag_bracket.h"
+#include "vykmapi/core/diag_bracket.h"
 #include "entries_fixture.h"
 
 namespace skelder::testing {

@@ -20,9 +20,9 @@
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/current/md5_key.h"
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/sem_lock.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/sem_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

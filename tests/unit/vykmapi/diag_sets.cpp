@@ -3,8 +3,8 @@
 #include <sys/ipc.h>
 #include <sys/sem.h>
 
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/library_state.h"
 
 namespace skelder::testing {
 

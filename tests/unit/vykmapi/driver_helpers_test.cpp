@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys.h"
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/driver_helpers.h"
-#include "vykmapi/driver_predicates.h"
-#include "vykmapi/driver_request.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/driver_request.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

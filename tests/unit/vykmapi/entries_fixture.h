@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "diag_sets.h"
-#include "vykmapi/diag_lock.h"
+#include "vykmapi/core/diag_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

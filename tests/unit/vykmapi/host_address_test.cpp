@@ -13,8 +13,8 @@
 
 #include "platform/clock.h"
 #include "sim/bytes.h"
-#include "vykmapi/current/host_address.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

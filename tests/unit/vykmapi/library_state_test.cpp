@@ -8,9 +8,9 @@
 
 #include "platform/sys.h"
 #include "sim/backend/descriptors.h"
-#include "vykmapi/entry.h"
+#include "vykmapi/core/entry.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/sem_lock.h"
+#include "vykmapi/core/sem_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

@@ -17,8 +17,8 @@
 #include "hostile_objects.h"
 #include "platform/shared_objects.h"
 #include "platform/clock.h"
-#include "vykmapi/access_key.h"
-#include "vykmapi/config_file.h"
+#include "vykmapi/core/access_key.h"
+#include "vykmapi/core/config_file.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/journal.h"
-#include "vykmapi/access_key.h"
+#include "vykmapi/core/access_key.h"
 #include "vykmapi/vykmapi.h"
 #include "entries_fixture.h"
 

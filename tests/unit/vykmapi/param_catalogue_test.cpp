@@ -9,8 +9,8 @@
 
 #include "param_host.h"
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/legacy/ruvo_chips.h"
-#include "vykmapi/param_entries.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/entries/param_entries.h"
 
 namespace skelder::testing {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/persistent_files.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

@@ -11,10 +11,10 @@
 #include "param_host.h"
 #include "sim/journal.h"
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/ethtool_access.h"
+#include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/param_values.h"
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/entries/param_values.h"
+#include "vykmapi/core/persistent_files.h"
 
 namespace skelder::testing {
 namespace {

@@ -13,8 +13,8 @@
 #include "fork_child.h"
 #include "hostile_objects.h"
 #include "platform/product_data.h"
-#include "vykmapi/pci_names.h"
-#include "vykmapi/pci_scan.h"
+#include "vykmapi/host/pci_names.h"
+#include "vykmapi/host/pci_scan.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

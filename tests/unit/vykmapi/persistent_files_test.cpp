@@ -17,7 +17,7 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "scratch.h"
-#include "vykmapi/persistent_files.h"
+#include "vykmapi/core/persistent_files.h"
 
 namespace skelder::testing {
 namespace {

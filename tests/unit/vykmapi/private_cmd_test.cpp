@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/driver_request.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/mapi_log.h"
-#include "vykmapi/sem_lock.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/sem_lock.h"
 #include "fork_child.h"
 
 namespace skelder::testing {

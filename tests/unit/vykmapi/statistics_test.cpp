@@ -16,8 +16,8 @@
 #include "param_host.h"
 #include "sim/models/node_model.h"
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/statistics_entries.h"
-#include "vykmapi/stats_readers.h"
+#include "vykmapi/entries/statistics_entries.h"
+#include "vykmapi/entries/stats_readers.h"
 
 namespace skelder::testing {
 namespace {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/adapter_names.h"
-#include "vykmapi/storage_children.h"
+#include "vykmapi/core/adapter_names.h"
+#include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

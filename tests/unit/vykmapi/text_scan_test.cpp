@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "vykmapi/text_scan.h"
+#include "vykmapi/core/text_scan.h"
 
 namespace {
 

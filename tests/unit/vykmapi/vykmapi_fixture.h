@@ -17,10 +17,10 @@
 #include "diag_holder.h"
 #include "fork_child.h"
 #include "sim_host_fixture.h"
-#include "vykmapi/diag_lock.h"
-#include "vykmapi/adapter_list.h"
-#include "vykmapi/library_state.h"
-#include "vykmapi/mapi_log.h"
+#include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/mapi_log.h"
 
 namespace skelder::testing {
 

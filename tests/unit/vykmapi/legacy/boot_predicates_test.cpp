@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "legacy_fixture.h"
-#include "vykmapi/private_cmd.h"
-#include "vykmapi/iscsi_boot_flags.h"
-#include "vykmapi/legacy/boot_predicates.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/core/private_cmd.h"
+#include "vykmapi/host/iscsi_boot_flags.h"
+#include "vykmapi/earlier/boot_predicates.h"
+#include "vykmapi/core/library_state.h"
 
 namespace skelder::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "entries_fixture.h"
 #include "sim/bytes.h"
-#include "vykmapi/legacy/dcbx_params.h"
+#include "vykmapi/ten_gig/dcbx_params.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace skelder::testing {

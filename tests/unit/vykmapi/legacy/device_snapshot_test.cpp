@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "legacy_fixture.h"
-#include "vykmapi/device_snapshot.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace skelder::testing {
 namespace {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/access_key.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/ext_phy_access.h"
-#include "vykmapi/legacy/ext_phy_fw.h"
-#include "vykmapi/legacy/phy_access.h"
+#include "vykmapi/core/access_key.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/ten_gig/ext_phy_access.h"
+#include "vykmapi/ten_gig/ext_phy_fw.h"
+#include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace skelder::testing {

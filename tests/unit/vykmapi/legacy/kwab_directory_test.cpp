@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "ruvo_fixture.h"
-#include "vykmapi/legacy/kwab_directory.h"
-#include "vykmapi/legacy/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_directory.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "ruvo_fixture.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {

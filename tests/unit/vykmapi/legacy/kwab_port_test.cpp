@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "ruvo_fixture.h"
-#include "vykmapi/legacy/boot_config.h"
-#include "vykmapi/legacy/kwab_nvram.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/nvram_kind.h"
-#include "vykmapi/library_state.h"
+#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/core/library_state.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "legacy_fixture.h"
-#include "vykmapi/legacy/kwad.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
-#include "vykmapi/perm_mac.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/core/perm_mac.h"
 
 namespace skelder::testing {
 namespace {

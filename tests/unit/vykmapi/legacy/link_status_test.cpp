@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "legacy_fixture.h"
-#include "vykmapi/legacy/link_status.h"
-#include "vykmapi/legacy/phy_access.h"
+#include "vykmapi/entries/link_status.h"
+#include "vykmapi/earlier/phy_access.h"
 
 namespace skelder::testing {
 namespace {

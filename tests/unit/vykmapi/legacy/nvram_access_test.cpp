@@ -12,9 +12,9 @@
 #include "platform/clock.h"
 #include "sim/backend/descriptors.h"
 #include "sim/models/registers.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/nvram_access.h"
-#include "vykmapi/legacy/nvram_kind.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/nvram_kind.h"
 
 namespace skelder::testing {
 namespace {

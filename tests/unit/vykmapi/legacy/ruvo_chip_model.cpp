@@ -14,9 +14,9 @@
 
 #include "platform/driver_paths.h"
 #include "platform/product_data.h"
-#include "vykmapi/driver_request.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing::ruvo {

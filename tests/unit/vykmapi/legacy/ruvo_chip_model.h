@@ -27,8 +27,8 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "vykmapi/adapter_record.h"
-#include "vykmapi/legacy/packet_sockets.h"
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/gigabit/packet_sockets.h"
 
 namespace skelder::testing::ruvo {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ruvo_fixture.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/packet_sockets.h"
-#include "vykmapi/legacy/ruvo_diag.h"
-#include "vykmapi/legacy/ruvo_diag_data.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/packet_sockets.h"
+#include "vykmapi/gigabit/ruvo_diag.h"
+#include "vykmapi/gigabit/ruvo_diag_data.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {

@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "sim/images/nvram_image.h"
 #include "sim/models/tzra_chip.h"
-#include "vykmapi/private_cmd.h"
+#include "vykmapi/core/private_cmd.h"
 
 namespace skelder::testing {
 

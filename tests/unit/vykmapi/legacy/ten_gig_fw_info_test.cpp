@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/legacy/ten_gig_fw_info.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/ten_gig/ten_gig_fw_info.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 namespace skelder::testing {
 namespace {

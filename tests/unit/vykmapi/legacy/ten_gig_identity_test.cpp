@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 
 namespace skelder::testing {
 namespace {

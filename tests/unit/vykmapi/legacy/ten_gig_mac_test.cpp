@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/device_snapshot.h"
+#include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/vykmapi.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/legacy/perm_mac_readers.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
 
 namespace skelder::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/legacy/ten_gig_nvm.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 namespace skelder::testing {
 namespace {

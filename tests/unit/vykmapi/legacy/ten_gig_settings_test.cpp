@@ -9,10 +9,10 @@
 
 #include "platform/product_data.h"
 #include "ten_gig_fixture.h"
-#include "vykmapi/legacy/dcb_nvram.h"
-#include "vykmapi/legacy/ten_gig_blocks.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/legacy/ten_gig_identity.h"
+#include "vykmapi/ten_gig/dcb_nvram.h"
+#include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 
 namespace skelder::testing {
 namespace {

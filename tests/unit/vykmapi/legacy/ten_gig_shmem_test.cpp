@@ -7,10 +7,10 @@
 
 #include "platform/product_data.h"
 #include "ten_gig_fixture.h"
-#include "vykmapi/legacy/chip_identity.h"
-#include "vykmapi/legacy/link_status.h"
-#include "vykmapi/legacy/ten_gig_boards.h"
-#include "vykmapi/legacy/ten_gig_config.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/entries/link_status.h"
+#include "vykmapi/ten_gig/ten_gig_boards.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
 
 namespace skelder::testing {
 namespace {

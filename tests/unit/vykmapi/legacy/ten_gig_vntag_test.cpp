@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/legacy/ten_gig_config.h"
-#include "vykmapi/legacy/ten_gig_partition.h"
+#include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_partition.h"
 
 namespace skelder::testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "fwtool/nvm/feature_settings.h"
 #include "fwtool/nvm/legacy_nvm.h"
-#include "vykmapi/legacy/kwad.h"
+#include "vykmapi/gigabit/kwad.h"
 #include "legacy_fixture.h"
 #include "memory_nvram.h"
 #include "platform/product_data.h"

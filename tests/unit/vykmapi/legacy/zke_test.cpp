@@ -7,9 +7,9 @@
 #include "ruvo_fixture.h"
 #include "sim/bytes.h"
 #include "sim/images/nvram_image.h"
-#include "vykmapi/legacy/driver_interface.h"
-#include "vykmapi/legacy/kwab_port.h"
-#include "vykmapi/legacy/zke.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/gigabit/zke.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {
