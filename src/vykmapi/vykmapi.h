@@ -1051,6 +1051,9 @@ static_assert(offsetof(NUXX_FW_INFO, vpd) == 36 && offsetof(NUXX_FW_INFO, wyc_ve
 // Current-family firmware information (6,104 bytes, versions 2 to 5); texts of 128 bytes, each
 // ended by a zero. Fields of a higher version than the record's are not written.
 inline constexpr std::size_t kNuxxFwTextSize = 128;
+// The highest version of NUXX_FW_INFO_EX the library fills.
+inline constexpr std::uint32_t kFwInfoExVersion = 5;
+
 struct NUXX_FW_INFO_EX {
   std::uint32_t version;
   char mfw_ver[kNuxxFwTextSize];
@@ -1301,7 +1304,3 @@ std::uint32_t VykmapiGetPlorNicParamInfo(std::uint32_t handle, const char* pPara
                                          std::uint32_t* pCurValLen, char* pParamInfo, std::uint32_t* pParamInfoLen,
                                          char* pParamEnum, std::uint32_t* pParamEnumLen);
 std::uint32_t VykmapiSetPlorNicParam2(std::uint32_t handle, const char* pParam, const char* pNewVal);
-
-// The current family's firmware-information and transceiver records that callers receive.
-#include "vykmapi/current/fw_info.h"   // IWYU pragma: export
-#include "vykmapi/current/sfp_data.h"  // IWYU pragma: export

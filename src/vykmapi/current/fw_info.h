@@ -7,12 +7,8 @@
 
 #include <cstdint>
 
+#include "vykmapi/core/adapter_record.h"
 #include "vykmapi/vykmapi.h"
-
-// vykmapi.h takes this header in for its callers, so the record is only named here.
-struct AdapterRecord;
-
-inline constexpr std::uint32_t kFwInfoExVersion = 5;  // the highest version filled
 
 // The firmware tool's record: 58 for a bad NVM magic, 2 without an NVM directory, else 0 (every
 // text that cannot be read stays as it was or empty).

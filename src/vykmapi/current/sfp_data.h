@@ -5,10 +5,8 @@
 
 #include <cstdint>
 
+#include "vykmapi/core/adapter_record.h"
 #include "vykmapi/vykmapi.h"
-
-// vykmapi.h takes this header in for its callers, so the record is only named here.
-struct AdapterRecord;
 
 // The pages of the port of the record's function (function mod port count) into a record of
 // version 1 or 2: 3 for a null record, 54 for another version, else the identification's or
