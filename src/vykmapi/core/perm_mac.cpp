@@ -7,22 +7,9 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
-
-std::uint32_t GetPermMacAddr(AdapterRecord* rec) {
-  if (IsSupportedDriver(rec) == 0) return VYKMAPI_NOT_SUPPORTED_NIC;
-  switch (rec->info.nic_type) {
-    case kNicLegacyGigabit: return GetRuvdPermMacAddr(rec);
-    case kNicGigabit: return GetPwf2PermMacAddr(rec);
-    case kNicTenGig: return GetTzraPermMacAddr(rec);
-    case kNicCurrent: return GetNUXXPermMacAddr(rec);
-    default: return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
-}
 
 std::uint32_t EthtoolGetPermAddr(AdapterRecord* rec) {
   int fd = OpenDriverNode(rec->service_name);

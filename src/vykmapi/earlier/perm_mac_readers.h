@@ -1,12 +1,16 @@
 #pragma once
-// The earlier-family and current-family permanent MAC readers that GetPermMacAddr calls.
-// Each fills the record's `permanent_mac_addr` (12 upper-case hex digits); 36 for a record of
-// another family.
+// The permanent MAC address of a record, by chip family: the earlier-family and current-family
+// readers and the routine that picks one. Each reader fills the record's `permanent_mac_addr`
+// (12 upper-case hex digits); 36 for a record of another family.
 
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/gigabit/kwad.h"
+
+// 36 for a driver the library does not support or a family without a reader; else the
+// family reader's status.
+std::uint32_t GetPermMacAddr(AdapterRecord* rec);
 
 // Legacy gigabit chips: the driver's permanent address, else the NVRAM's by layout
 // (kwab_mgmt_data.cpp); 36 for a chip that is not one of them.
