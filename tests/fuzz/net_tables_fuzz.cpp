@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/host/host_checks.h"
 
 using skelder::fuzz::Check;
 

@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "platform/host_path.h"
+#include "platform/ipc_key.h"
 #include "platform/product_data.h"
 #include "platform/sys.h"
-#include "vykmapi/current/md5_key.h"
-#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/mapi_log.h"
-#include "platform/ipc_key.h"
 #include "vykmapi/core/sem_lock.h"
 #include "vykmapi/core/text_format.h"
+#include "vykmapi/current/md5_key.h"
+#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

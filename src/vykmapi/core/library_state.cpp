@@ -5,16 +5,17 @@
 #include <cstdlib>
 
 #include "vykmapi/core/adapter_list.h"
-#include "vykmapi/entries/adv_param_restore.h"
 #include "vykmapi/core/diag_lock.h"
-#include "vykmapi/host/interface_discovery.h"
-#include "vykmapi/earlier/pci_dev_list.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
-#include "vykmapi/host/pci_scan.h"
 #include "vykmapi/core/persistent_files.h"
 #include "vykmapi/core/sem_lock.h"
+#include "vykmapi/earlier/pci_dev_list.h"
+#include "vykmapi/entries/adv_param_restore.h"
+#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/host/pci_scan.h"
+#include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"
+#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 PelmapiState pelmapi;

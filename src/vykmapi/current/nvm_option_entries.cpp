@@ -4,10 +4,10 @@
 
 #include "vykmapi/vykmapi.h"
 
-#include "vykmapi/current/nvm_options.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/current/nvm_options.h"
 
 namespace {
 

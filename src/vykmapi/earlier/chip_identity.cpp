@@ -10,10 +10,9 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/not_built.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/host/storage_children.h"
+#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 int IsKolvanTzraBoard(const AdapterRecord* rec) {

@@ -9,13 +9,13 @@
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/earlier/driver_interface.h"
-#include "vykmapi/gigabit/nvram_kind.h"
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/gigabit/nvram_kind.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -6,13 +6,13 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/earlier/driver_interface.h"
-#include "vykmapi/earlier/power_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/earlier/power_state.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

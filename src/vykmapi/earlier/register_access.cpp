@@ -4,12 +4,12 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/earlier/driver_interface.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

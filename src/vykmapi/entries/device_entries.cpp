@@ -8,14 +8,14 @@
 #include <cstring>
 
 #include "vykmapi/core/adapter_names.h"
-#include "vykmapi/host/host_address.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/earlier/boot_predicates.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/text_format.h"
+#include "vykmapi/earlier/boot_predicates.h"
+#include "vykmapi/host/host_address.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
 
 namespace {
 

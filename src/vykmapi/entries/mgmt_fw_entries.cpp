@@ -8,14 +8,15 @@
 #include <cstring>
 #include <vector>
 
+#include "vykmapi/core/byte_text.h"
 #include "vykmapi/core/diag_bracket.h"
-#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/earlier/chip_access.h"
-#include "vykmapi/earlier/chip_identity.h"
-#include "vykmapi/gigabit/mgmt_firmware.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/earlier/chip_access.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/gigabit/mgmt_firmware.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "vykmapi/core/access_key.h"
-#include "vykmapi/current/chip_access.h"
-#include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/earlier/chip_access.h"
-#include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/current/chip_access.h"
+#include "vykmapi/current/secure_nvm.h"
+#include "vykmapi/earlier/chip_access.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

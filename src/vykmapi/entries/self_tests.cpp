@@ -3,14 +3,15 @@
 
 #include <cstdio>
 
-#include "vykmapi/current/family_info.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/current/family_info.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

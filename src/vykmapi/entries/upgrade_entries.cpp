@@ -2,12 +2,13 @@
 // access key) and its firmware information (diagnostic mode taken for the call).
 
 #include "vykmapi/core/access_key.h"
-#include "vykmapi/current/nvm_config.h"
-#include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/core/diag_bracket.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/current/nvm_config.h"
+#include "vykmapi/current/secure_nvm.h"
+#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -4,14 +4,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vykmapi/core/driver_helpers.h"
-#include "vykmapi/gigabit/kwab_bytes.h"
-#include "vykmapi/gigabit/kwab_nvram.h"
-#include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
+#include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/gigabit/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

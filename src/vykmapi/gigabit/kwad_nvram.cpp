@@ -5,12 +5,11 @@
 #include "runtime/byte_order.h"
 #include "runtime/crc32_table.h"
 #include "vykmapi/core/boot_block.h"
-#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
-#include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/gigabit/kwad.h"
 
 namespace {
 

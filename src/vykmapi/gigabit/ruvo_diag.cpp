@@ -6,15 +6,15 @@
 #include <algorithm>
 
 #include "platform/clock.h"
-#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/gigabit/kwab_bytes.h"
-#include "vykmapi/gigabit/kwab_nvram.h"
+#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/register_access.h"
+#include "vykmapi/gigabit/kwab_bytes.h"
+#include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag_data.h"
-#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace ruvo_reg;

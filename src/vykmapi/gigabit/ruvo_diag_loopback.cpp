@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/gigabit/packet_sockets.h"
 #include "vykmapi/gigabit/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
-#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

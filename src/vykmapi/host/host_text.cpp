@@ -10,7 +10,7 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/host/storage_children.h"
+#include "vykmapi/host/scanned_files.h"
 
 std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pattern) {
   // Within a scan pass the folder is read once for every interface that asks.

@@ -19,9 +19,9 @@
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/host/storage_children.h"
+#include "vykmapi/host/scanned_files.h"
+#include "vykmapi/native/vyk_native.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/host/storage_children.h"
+#include "vykmapi/host/scanned_files.h"
 
 namespace {
 

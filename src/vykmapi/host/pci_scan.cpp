@@ -18,12 +18,12 @@
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/core/adapter_list.h"
-#include "vykmapi/host/host_address.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/host/pci_names.h"
-#include "vykmapi/host/storage_children.h"
 #include "vykmapi/core/text_scan.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/host/pci_names.h"
+#include "vykmapi/host/scanned_files.h"
 
 char gpInstallationPath[kInstallationPathSize];
 char gpModuleNamePath[kInstallationPathSize];

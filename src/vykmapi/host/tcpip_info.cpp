@@ -13,18 +13,11 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/host/host_address.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
-
-int IoctlWithLog(int fd, unsigned long request, void* arg, const char* caller) {
-  int rc = skelder::platform::Ioctl(fd, request, arg);
-  if (rc < 0) MapiDebugPrint(kLogError, "%s: ioctl() %d failed: %s", caller, static_cast<int>(request),
-                             std::strerror(errno));
-  return rc;
-}
+#include "vykmapi/host/host_address.h"
 
 namespace {
 

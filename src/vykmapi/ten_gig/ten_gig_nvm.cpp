@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "vykmapi/core/driver_helpers.h"
+#include "vykmapi/core/byte_text.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

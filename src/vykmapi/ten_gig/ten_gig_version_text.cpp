@@ -4,9 +4,9 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "vykmapi/core/driver_helpers.h"
-#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/core/byte_text.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys.h"
+#include "vykmapi/core/byte_text.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

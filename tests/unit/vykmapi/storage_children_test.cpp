@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/core/adapter_names.h"
+#include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"

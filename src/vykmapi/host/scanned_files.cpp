@@ -1,0 +1,231 @@
+#include "vykmapi/host/scanned_files.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/host_path.h"
+#include "platform/shared_objects.h"
+#include "platform/sys.h"
+#include "vykmapi/core/mapi_log.h"
+
+namespace {
+
+constexpr std::size_t kTextSize = 256;
+
+// A folder's names as a walk visits them: from the last to the first, without "." and "..".
+using Names = std::shared_ptr<const std::vector<std::string>>;
+
+// A host file as a pass read it: its content up to `limit` bytes, or the error of the read.
+struct ScannedFile {
+  std::optional<std::string> content;
+  int error = 0;
+  std::size_t limit = 0;
+};
+
+// What one pass of the search has read from the host: each folder's names and each file's first
+// line (as read with the largest room ReadFileContent gives); none when it could not be read.
+struct PassCache {
+  std::unordered_map<std::string, Names> folders;
+  std::unordered_map<std::string, std::optional<std::string>> lines;
+  std::unordered_map<std::string, ScannedFile> files;
+  std::vector<std::string> reads;
+};
+
+PassCache* g_pass = nullptr;
+int g_pass_depth = 0;
+bool g_passes_on = true;
+std::vector<std::string> g_last_reads;
+
+Names ReadEntries(const char* dir) {
+  std::vector<std::string> sorted;
+  if (!skelder::platform::ScanDir(dir, &sorted)) return nullptr;
+  auto names = std::make_shared<std::vector<std::string>>();
+  names->reserve(sorted.size());
+  for (auto it = sorted.rbegin(); it != sorted.rend(); ++it) {
+    if (*it != "." && *it != "..") names->push_back(std::move(*it));
+  }
+  return names;
+}
+
+// The folder's names for a walk; null when it cannot be read. Within a pass each folder is read
+// once.
+Names Entries(const char* dir) {
+  if (g_pass == nullptr) return ReadEntries(dir);
+  auto it = g_pass->folders.find(dir);
+  if (it == g_pass->folders.end()) {
+    g_pass->reads.emplace_back(dir);
+    it = g_pass->folders.emplace(dir, ReadEntries(dir)).first;
+  }
+  return it->second;
+}
+
+constexpr std::size_t kLineRoom = kTextSize * 4 - 1;
+
+// The first line of a host file (its line end kept), at most kLineRoom characters.
+std::optional<std::string> ReadFirstLine(const char* path) {
+  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
+  if (f == nullptr) return std::nullopt;
+  char line[kLineRoom + 1];
+  std::optional<std::string> first;
+  if (std::fgets(line, sizeof line, f) != nullptr) first = std::string(line, std::strlen(line));
+  std::fclose(f);
+  return first;
+}
+
+std::optional<std::string> FirstLine(const char* path) {
+  if (g_pass == nullptr) return ReadFirstLine(path);
+  auto it = g_pass->lines.find(path);
+  if (it == g_pass->lines.end()) it = g_pass->lines.emplace(path, ReadFirstLine(path)).first;
+  return it->second;
+}
+
+ScannedFile ReadWholeFile(const std::string& path, std::size_t limit) {
+  ScannedFile file;
+  file.limit = limit;
+  std::string content;
+  if (skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, &content)) {
+    file.content = std::move(content);
+  } else {
+    file.error = errno;
+  }
+  return file;
+}
+
+}  // namespace
+
+void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint32_t size) {
+  // "<dir>/<file>", joined without the formatter (storage children read thousands).
+  char path[kTextSize];
+  const std::size_t dir_length = std::strlen(dir);
+  const std::size_t file_length = std::strlen(file);
+  if (dir_length + 1 + file_length >= sizeof path || size < 2) return;
+  std::memcpy(path, dir, dir_length);
+  path[dir_length] = '/';
+  std::memcpy(path + dir_length + 1, file, file_length + 1);
+  MapiDebugPrint(kLogInfo, "ReadFileContent: file_name = %s\n", path);
+  std::optional<std::string> first = FirstLine(path);
+  if (!first) return;
+  // What a read of at most `room` characters of the line gives.
+  std::string_view line(*first);
+  line = line.substr(0, std::min<std::size_t>(size - 2, kLineRoom));
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\0';
+}
+
+void OpenHostScanPass() {
+  if (!g_passes_on || g_pass_depth++ != 0) return;
+  g_pass = new PassCache;
+}
+
+void CloseHostScanPass() {
+  if (!g_passes_on || --g_pass_depth != 0) return;
+  g_last_reads = std::move(g_pass->reads);
+  delete g_pass;
+  g_pass = nullptr;
+}
+
+void SetHostScanPassesForTesting(bool on) { g_passes_on = on; }
+
+namespace {
+
+// What the open pass read of a host file, reading it now when it was not read yet (or was read
+// with a smaller bound that may have cut it); null with errno set when it cannot be read.
+const std::string* PassContent(const std::string& path, std::size_t limit) {
+  auto it = g_pass->files.find(path);
+  // A read with a smaller bound may have cut the file short: a larger bound reads it again.
+  const bool cut = it != g_pass->files.end() && it->second.limit < limit && it->second.content &&
+                   it->second.content->size() >= it->second.limit;
+  if (it == g_pass->files.end() || cut) it = g_pass->files.insert_or_assign(path, ReadWholeFile(path, limit)).first;
+  if (!it->second.content) {
+    errno = it->second.error;
+    return nullptr;
+  }
+  return &*it->second.content;
+}
+
+}  // namespace
+
+bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {
+  out->clear();
+  if (g_pass == nullptr) return skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, out);
+  const std::string* content = PassContent(path, limit);
+  if (content == nullptr) return false;
+  out->assign(*content, 0, limit);
+  return true;
+}
+
+bool ReadScannedHostLine(const std::string& path, char* line, std::size_t size) {
+  if (size < 2) return false;
+  std::string own;
+  const std::string* content = &own;
+  if (g_pass != nullptr) {
+    content = PassContent(path, skelder::platform::kHostFileLimit);
+  } else if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit, &own)) {
+    content = nullptr;
+  }
+  if (content == nullptr || content->empty()) return false;
+  // What fgets gives: up to size - 1 characters, through the first line end.
+  std::size_t n = std::min(content->size(), size - 1);
+  if (const void* end = std::memchr(content->data(), '\n', n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(end) - content->data()) + 1;
+  }
+  std::memcpy(line, content->data(), n);
+  line[n] = '\0';
+  return true;
+}
+
+ScannedNames ScannedFolder(const char* dir) { return Entries(dir); }
+
+bool ScannedFolderNames(const char* dir, std::vector<std::string>* names) {
+  Names found = Entries(dir);
+  if (found == nullptr) {
+    names->clear();
+    return false;
+  }
+  *names = *found;
+  return true;
+}
+
+bool ScannedHostFileOpens(const std::string& path, std::size_t limit) {
+  if (g_pass == nullptr) {
+    const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path));
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
+  }
+  return PassContent(path, limit) != nullptr;
+}
+
+std::FILE* OpenScannedHostFile(const std::string& path) {
+  std::string content;
+  if (!ReadScannedHostFile(path, skelder::platform::kHostFileLimit, &content)) return nullptr;
+  return skelder::platform::OpenMemoryStream(std::move(content));
+}
+
+std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }
+
+int FileFoundInDir(const char* dir, const char* name) {
+  Names names = Entries(dir);
+  if (names == nullptr) return 0;
+  for (const std::string& n : *names) {
+    if (n == name) return 1;
+  }
+  return 0;
+}
+
+void GetFileList(const char* dir) {
+  Names names = Entries(dir);
+  if (names == nullptr) return;
+  for (const std::string& n : *names) MapiDebugPrint(kLogInfo, "GetFileList: %s/%s\n", dir, n.c_str());
+}
