@@ -5,8 +5,8 @@
 // function (iSCSI) or the port (FCoE), both by the port under Fairsight management, and moved
 // unchanged (a set leaves the caller's buffer as it was); the boot agent settings in the port's
 // feature words (versions 1 to 3, else 54; a set refuses a boot protocol above 5 with 5). The
-// legacy gigabit family's are in kwab_port.cpp and kwab_zot.cpp. The other routines here answer
-// 36 until their layouts are written.
+// legacy gigabit family's are in kwab_port.cpp (the iSCSI boot block) and kwab_zot.cpp (the
+// boot-agent settings).
 //
 // Boot blocks follow the two-call convention: a null buffer sets *length to the block's size
 // (0); a shorter buffer gives 3; a write needs the block's exact length (else 5).

@@ -10,7 +10,6 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/not_built.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
@@ -22,7 +21,6 @@ int IsKolvanTzraBoard(const AdapterRecord* rec) {
   }
   return 0;
 }
-
 
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
   NativeFunctionInfo fi{};

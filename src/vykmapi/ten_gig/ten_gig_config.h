@@ -2,8 +2,9 @@
 // The 10G family's configuration in NVRAM that the configuration entry points call: resources,
 // NIC partitions and their MACs, extended VPD (also the legacy gigabit family's), VN-tag
 // configuration and port profile, function-level reset, SR-IOV, the VLAN table and the
-// multi-function mode. The routines of the partitions, VPD, VN-tag and VLAN tables answer 36
-// until they are written; the SR-IOV switch and VF placeholders answer 200 as they always do.
+// multi-function mode, read from and written to the family's NVRAM images and configuration
+// blocks as each routine below says. The SR-IOV switch and VF queries answer 200 (the feature is
+// not available), as they always do.
 
 #include <cstdint>
 
