@@ -7,6 +7,7 @@
 
 #include "vykmapi/native/native_connection.h"
 #include "vykmapi/native/native_family.h"
+#include "vykmapi/native/native_fields.h"
 #include "vykmapi/native/native_wire.h"
 
 namespace {
@@ -67,22 +68,6 @@ std::uint32_t LinkFields(const char* name, DorvLinkInfo* fields) {
   return kNativeOk;
 }
 
-template <typename Field>
-std::uint32_t LinkField(const char* name, std::uint32_t* value, Field field) {
-  if (value == nullptr) return kNativeInvalid;
-  DorvLinkInfo info{};
-  if (std::uint32_t s = LinkFields(name, &info); s != kNativeOk) return s;
-  *value = field(info);
-  return kNativeOk;
-}
-
-std::uint32_t DeviceText(const char* name, char* text, std::uint32_t size, vmk_Name NativeDeviceInfo::*field) {
-  if (text == nullptr || size == 0) return kNativeInvalid;
-  NativeDeviceInfo info{};
-  if (std::uint32_t s = DeviceInfo(name, &info); s != kNativeOk) return s;
-  return native_copy_name(info.*field, text, size);
-}
-
 }  // namespace
 
 std::uint32_t dorv_read_pci_cfg(const char* name, std::uint32_t offset, std::uint32_t width, std::uint32_t* value) {
@@ -116,66 +101,56 @@ std::uint32_t dorv_get_link_info(const char* name, std::uint8_t info[kDorvLinkIn
 
 std::uint32_t dorv_get_pci_location(const char* name, std::uint32_t* bus, std::uint32_t* device,
                                     std::uint32_t* function, std::uint32_t* segment) {
-  if (bus == nullptr || device == nullptr || function == nullptr || segment == nullptr) return kNativeInvalid;
-  NativeDeviceInfo info{};
-  if (std::uint32_t s = DeviceInfo(name, &info); s != kNativeOk) return s;
-  return native_parse_pci_address(info.pci_address, bus, device, function, segment);
+  return native_device_pci_location(DeviceInfo, name, bus, device, function, segment);
 }
 
 std::uint32_t dorv_get_mtu(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.mtu}; });
+  return native_record_field(LinkFields, name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.mtu}; });
 }
 
 std::uint32_t dorv_get_link_status(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.link}; });
+  return native_record_field(LinkFields, name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.link}; });
 }
 
 std::uint32_t dorv_get_link_speed(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.speed}; });
+  return native_record_field(LinkFields, name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.speed}; });
 }
 
 std::uint32_t dorv_get_duplex_mode(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.duplex}; });
+  return native_record_field(LinkFields, name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.duplex}; });
 }
 
 std::uint32_t dorv_get_port_type(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.port_type}; });
+  return native_record_field(LinkFields, name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.port_type}; });
 }
 
 std::uint32_t dorv_get_port_attribute(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.port_attribute}; });
+  return native_record_field(LinkFields, name, value,
+                             [](const DorvLinkInfo& i) { return std::uint32_t{i.port_attribute}; });
 }
 
 std::uint32_t dorv_get_autoneg_support(const char* name, std::uint32_t* value) {
-  return LinkField(name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.autoneg}; });
+  return native_record_field(LinkFields, name, value, [](const DorvLinkInfo& i) { return std::uint32_t{i.autoneg}; });
 }
 
 std::uint32_t dorv_get_mac_address(const char* name, std::uint8_t* mac, std::uint32_t size) {
-  if (mac == nullptr || size < 6) return kNativeInvalid;
-  DorvLinkInfo info{};
-  if (std::uint32_t s = LinkFields(name, &info); s != kNativeOk) return s;
-  std::memcpy(mac, info.mac, sizeof info.mac);
-  return kNativeOk;
+  return native_record_mac(LinkFields, name, mac, size);
 }
 
 std::uint32_t dorv_get_driver_name(const char* name, char* text, std::uint32_t size) {
-  return DeviceText(name, text, size, &NativeDeviceInfo::driver_name);
+  return native_device_text(DeviceInfo, name, text, size, &NativeDeviceInfo::driver_name);
 }
 
 std::uint32_t dorv_get_driver_version(const char* name, char* text, std::uint32_t size) {
-  return DeviceText(name, text, size, &NativeDeviceInfo::driver_version);
+  return native_device_text(DeviceInfo, name, text, size, &NativeDeviceInfo::driver_version);
 }
 
 std::uint32_t dorv_get_fw_version(const char* name, char* text, std::uint32_t size) {
-  return DeviceText(name, text, size, &NativeDeviceInfo::firmware_version);
+  return native_device_text(DeviceInfo, name, text, size, &NativeDeviceInfo::firmware_version);
 }
 
 std::uint32_t dorv_get_nvm_size(const char* name, std::uint32_t* value) {
-  if (value == nullptr) return kNativeInvalid;
-  NativeDeviceInfo info{};
-  if (std::uint32_t s = DeviceInfo(name, &info); s != kNativeOk) return s;
-  *value = info.nvm_size;
-  return kNativeOk;
+  return native_record_field(DeviceInfo, name, value, [](const NativeDeviceInfo& i) { return i.nvm_size; });
 }
 
 std::uint32_t dorv_get_stats(const char* name, std::uint64_t counters[kNativeStatsCount]) {

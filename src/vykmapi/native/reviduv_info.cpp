@@ -12,6 +12,7 @@
 #include "platform/sys.h"
 #include "vykmapi/native/native_connection.h"
 #include "vykmapi/native/native_family.h"
+#include "vykmapi/native/native_fields.h"
 #include "vykmapi/native/native_wire.h"
 
 namespace {
@@ -86,24 +87,8 @@ std::uint32_t AdapterFields(const char* name, ReviduvAdapterInfo* fields) {
   return kNativeOk;
 }
 
-template <typename Field>
-std::uint32_t AdapterField(const char* name, std::uint32_t* value, Field field) {
-  if (value == nullptr) return kNativeInvalid;
-  ReviduvAdapterInfo info{};
-  if (std::uint32_t s = AdapterFields(name, &info); s != kNativeOk) return s;
-  *value = field(info);
-  return kNativeOk;
-}
-
 std::uint32_t DeviceInfo(const char* name, NativeDeviceInfo* info) {
   return reviduv_get_device_info(name, reinterpret_cast<std::uint8_t*>(info));
-}
-
-std::uint32_t DeviceText(const char* name, char* text, std::uint32_t size, vmk_Name NativeDeviceInfo::*field) {
-  if (text == nullptr || size == 0) return kNativeInvalid;
-  NativeDeviceInfo info{};
-  if (std::uint32_t s = DeviceInfo(name, &info); s != kNativeOk) return s;
-  return native_copy_name(info.*field, text, size);
 }
 
 }  // namespace
@@ -171,18 +156,17 @@ std::uint32_t reviduv_get_stats(const char* name, std::uint64_t counters[kNative
 
 std::uint32_t reviduv_get_pci_location(const char* name, std::uint32_t* bus, std::uint32_t* device,
                                        std::uint32_t* function, std::uint32_t* segment) {
-  if (bus == nullptr || device == nullptr || function == nullptr || segment == nullptr) return kNativeInvalid;
-  NativeDeviceInfo info{};
-  if (std::uint32_t s = DeviceInfo(name, &info); s != kNativeOk) return s;
-  return native_parse_pci_address(info.pci_address, bus, device, function, segment);
+  return native_device_pci_location(DeviceInfo, name, bus, device, function, segment);
 }
 
 std::uint32_t reviduv_get_mtu(const char* name, std::uint32_t* value) {
-  return AdapterField(name, value, [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.mtu}; });
+  return native_record_field(AdapterFields, name, value,
+                             [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.mtu}; });
 }
 
 std::uint32_t reviduv_get_link_status(const char* name, std::uint32_t* value) {
-  return AdapterField(name, value, [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.link}; });
+  return native_record_field(AdapterFields, name, value,
+                             [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.link}; });
 }
 
 std::uint32_t reviduv_get_link_speed(const char* name, std::uint32_t* value) {
@@ -192,37 +176,37 @@ std::uint32_t reviduv_get_link_speed(const char* name, std::uint32_t* value) {
     *value = speed;
     return kNativeOk;
   }
-  return AdapterField(name, value, [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.speed}; });
+  return native_record_field(AdapterFields, name, value,
+                             [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.speed}; });
 }
 
 std::uint32_t reviduv_get_duplex_mode(const char* name, std::uint32_t* value) {
-  return AdapterField(name, value, [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.duplex}; });
+  return native_record_field(AdapterFields, name, value,
+                             [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.duplex}; });
 }
 
 std::uint32_t reviduv_get_port_type(const char* name, std::uint32_t* value) {
-  return AdapterField(name, value, [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.port_type}; });
+  return native_record_field(AdapterFields, name, value,
+                             [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.port_type}; });
 }
 
 std::uint32_t reviduv_get_port_attribute(const char* name, std::uint32_t* value) {
-  return AdapterField(name, value, [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.port_attribute}; });
+  return native_record_field(AdapterFields, name, value,
+                             [](const ReviduvAdapterInfo& i) { return std::uint32_t{i.port_attribute}; });
 }
 
 std::uint32_t reviduv_get_mac_address(const char* name, std::uint8_t* mac, std::uint32_t size) {
-  if (mac == nullptr || size < 6) return kNativeInvalid;
-  ReviduvAdapterInfo info{};
-  if (std::uint32_t s = AdapterFields(name, &info); s != kNativeOk) return s;
-  std::memcpy(mac, info.mac, size < sizeof info.mac ? size : sizeof info.mac);
-  return kNativeOk;
+  return native_record_mac(AdapterFields, name, mac, size);
 }
 
 std::uint32_t reviduv_get_driver_name(const char* name, char* text, std::uint32_t size) {
-  return DeviceText(name, text, size, &NativeDeviceInfo::driver_name);
+  return native_device_text(DeviceInfo, name, text, size, &NativeDeviceInfo::driver_name);
 }
 
 std::uint32_t reviduv_get_driver_version(const char* name, char* text, std::uint32_t size) {
-  return DeviceText(name, text, size, &NativeDeviceInfo::driver_version);
+  return native_device_text(DeviceInfo, name, text, size, &NativeDeviceInfo::driver_version);
 }
 
 std::uint32_t reviduv_get_fw_version(const char* name, char* text, std::uint32_t size) {
-  return DeviceText(name, text, size, &NativeDeviceInfo::firmware_version);
+  return native_device_text(DeviceInfo, name, text, size, &NativeDeviceInfo::firmware_version);
 }
