@@ -6,7 +6,8 @@
 The table names each room (a folder, or one file, of the tree; the longest path that matches a
 file wins), the rooms each may include besides itself, the folders in which no two units may
 depend on each other in a circle, and the includes and circles that are still waiting to be
-taken apart (each named, so that no other one can come in beside them). A unit is a .cpp with its .h (one path without its ending);
+taken apart (each named, so that no other one can come in beside them). A line that ends in a
+backslash goes on in the next. A unit is a .cpp with its .h (one path without its ending);
 unit A depends on unit B when a file of A includes B's header. Every file under src/ and sim/
 lies in a room. The check fails on an include against the table, on an include it cannot find,
 and on every circle of units, and names each one.
@@ -22,8 +23,15 @@ ENDINGS = ('.h', '.hpp', '.cpp', '.c')
 def read_table(path):
     rooms, allowed, circles, search = {}, {}, [], []
     waiting_includes, waiting_circles = set(), []
-    for number, line in enumerate(open(path), 1):
-        line = line.split('#', 1)[0].split()
+    logical = []
+    for number, text in enumerate(open(path), 1):
+        text = text.split('#', 1)[0].rstrip()
+        if logical and logical[-1][1].endswith('\\'):
+            logical[-1] = (logical[-1][0], logical[-1][1][:-1] + ' ' + text)
+        else:
+            logical.append((number, text))
+    for number, line in logical:
+        line = line.split()
         if not line:
             continue
         word, rest = line[0], line[1:]
@@ -177,8 +185,8 @@ def main():
             elif theirs != mine and theirs not in allowed[mine]:
                 if (path, target) in waiting_includes:
                     used_includes.add((path, target))
-                    continue
-                faults.append(f'{path}:{number}: room {mine} may not include {target} (room {theirs})')
+                else:
+                    faults.append(f'{path}:{number}: room {mine} may not include {target} (room {theirs})')
             if within(path, circles) and within(target, circles):
                 a, b = unit_of(path), unit_of(target)
                 if a != b:
