@@ -123,6 +123,13 @@ if [ "$files" != - ]; then
   for pair in "${pairs[@]}"; do
     path=${pair%=*}
     expected=${pair##*=}
+    if [ "$expected" = - ]; then
+      if [ -e "$root/$path" ] || [ -L "$root/$path" ]; then
+        echo "file $path must not be there" >&2
+        ok=0
+      fi
+      continue
+    fi
     if ! cmp -s "$here/expected/$expected" "$root/$path"; then
       echo "file $path differs from expected/$expected:" >&2
       diff <(cat -A "$here/expected/$expected") <(cat -A "$root/$path" 2>&1) >&2
