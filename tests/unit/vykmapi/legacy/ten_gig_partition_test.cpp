@@ -214,6 +214,48 @@ TEST_F(TenGigPartitionTest, ASetCutShortReadsAsOldOrDamagedNeverAsAMix) {
   }
 }
 
+// A set that changes the partitions and leaves the mode, SR-IOV and storage bits writes the
+// partition block alone, in one write: stopped there it reads back as it was, never as damaged.
+TEST_F(TenGigPartitionTest, ASetOfThePartitionsAloneIsOneWrite) {
+  const TenGigDescription adapter = PartAdapter(ValidBlock());
+  StartTenGig({adapter});
+  AdapterRecord rec = Copy("vmnic20");
+  NIC_PART_CFG settle = Read(&rec);
+  // The record as read: no reboot, though the image's unset mode words are written.
+  ASSERT_EQ(SetTzraNicPartCfg(&rec, &settle), VYKMAPI_OK);
+  ASSERT_GT(Requests("ethtool.SEEPROM").size(), 1u);
+  const NIC_PART_CFG before = Read(&rec);
+  const std::size_t settled = Requests("ethtool.SEEPROM").size();
+  NIC_PART_CFG change = before;
+  change.func_cfg[0].max_bw = 90;
+  change.func_cfg[2].flags = 0;
+  change.port_cfg[1].flow_control = 3;
+  const std::vector<std::uint8_t> old_nvram = Nvram("tzb2");
+  const std::uint32_t status = SetTzraNicPartCfg(&rec, &change);
+  ASSERT_TRUE(status == VYKMAPI_OK || status == VYKMAPI_REBOOT_REQUIRED) << status;
+  ASSERT_EQ(Requests("ethtool.SEEPROM").size(), settled + 1) << "the partition block and its CRC";
+  const std::vector<std::uint8_t> new_nvram = Nvram("tzb2");
+  const NIC_PART_CFG after = Read(&rec);
+  EXPECT_EQ(after.func_cfg[0].max_bw, 90);
+  EXPECT_EQ(after.port_cfg[1].flow_control, 3);
+
+  StartTenGig({adapter}, R"({"on": "vmnic20", "request": "ethtool.SEEPROM", "errno": "EIO", "nth": )" +
+                             std::to_string(settled + 1) + "}");
+  rec = Copy("vmnic20");
+  NIC_PART_CFG first = before;
+  ASSERT_EQ(SetTzraNicPartCfg(&rec, &first), VYKMAPI_OK);
+  const std::vector<std::uint8_t> settled_nvram = Nvram("tzb2");
+  NIC_PART_CFG again = change;
+  const std::uint32_t failed = SetTzraNicPartCfg(&rec, &again);
+  EXPECT_TRUE(failed != VYKMAPI_OK && failed != VYKMAPI_REBOOT_REQUIRED) << failed;
+  EXPECT_EQ(Nvram("tzb2"), settled_nvram);
+  NIC_PART_CFG back{};
+  back.version = 5;
+  ASSERT_EQ(GetTzraNicPartCfg(&rec, &back), VYKMAPI_OK);
+  EXPECT_EQ(std::memcmp(&back, &before, sizeof back), 0);
+  EXPECT_NE(new_nvram, old_nvram);
+}
+
 TEST_F(TenGigPartitionTest, RefusedSettingsWriteNothing) {
   struct Case {
     const char* what;
