@@ -15,6 +15,7 @@
 #include "vykmapi/earlier/chip_access.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/ten_gig/ext_phy_fw.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
