@@ -31,3 +31,13 @@ int IsAllDigits(const char* text) {
   }
   return 1;
 }
+
+int CopyValueText(const char* text, char* value, std::uint32_t* len) {
+  const std::size_t required = std::strlen(text) + 1;
+  const std::uint32_t given = *len;
+  *len = static_cast<std::uint32_t>(required);
+  if (value == nullptr) return 0;
+  if (given < required) return -2;
+  std::memcpy(value, text, required);
+  return 0;
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Byte-order, CRC and text helpers of the chip layers.
+// Byte-order, CRC and text helpers of the chip layers and the parameter readers.
 
 #include <cstdint>
 
@@ -12,3 +12,7 @@ void ByteSwapDwords(std::uint32_t* words, std::uint32_t count);
 const char* GetMultiStringEntry(const char* list, int n);
 // 1 when every character is a decimal digit (also for an empty text), else 0.
 int IsAllDigits(const char* text);
+// The last step of every advanced-parameter reader: `text` goes into the caller's buffer when it fits with its
+// terminator (else -2, nothing copied), and *len becomes its length with the terminator. With a
+// null buffer only the length is given (0).
+int CopyValueText(const char* text, char* value, std::uint32_t* len);

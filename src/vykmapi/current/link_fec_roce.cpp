@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "vykmapi/core/byte_text.h"
 #include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"

@@ -5,9 +5,8 @@
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
-#include "vykmapi/entries/param_values.h"
 
-// Current value texts by the readers' protocol (param_values.h); 36 for another family; after a
+// Current value texts by the readers' protocol (entries/param_values.h); 36 for another family; after a
 // failed driver call the value is "0" and the call's status is the answer.
 int GetRoCECurVal(AdapterRecord* rec, char* value, std::uint32_t* len);
 int GetRoCECurMtuVal(AdapterRecord* rec, char* value, std::uint32_t* len);

@@ -10,7 +10,7 @@
 #include "vykmapi/current/fw_info.h"        // the firmware information
 #include "vykmapi/current/nic_partition.h"  // the NVM_CFG1 partitions and SR-IOV
 #include "vykmapi/current/sfp_data.h"       // the decoded transceiver data
-#include "vykmapi/entries/param_values.h"
+#include "vykmapi/core/dcb_nvram_cfg.h"
 
 std::uint32_t GetSRIOVforSFLKP(AdapterRecord* rec, std::uint32_t* enabled, std::uint32_t* vf_count);
 // The partition record (versions up to 8) from the options; 36 for an unknown multi-function mode.

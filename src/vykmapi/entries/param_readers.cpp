@@ -152,16 +152,6 @@ bool ReadNvmDcbx(AdapterRecord* rec, std::string* text) {
 
 }  // namespace
 
-int CopyValueText(const char* text, char* value, std::uint32_t* len) {
-  const std::size_t required = std::strlen(text) + 1;
-  const std::uint32_t given = *len;
-  *len = static_cast<std::uint32_t>(required);
-  if (value == nullptr) return 0;
-  if (given < required) return -2;
-  std::memcpy(value, text, required);
-  return 0;
-}
-
 void fix_npar_speed(const AdapterRecord* rec, char* value, std::uint32_t size) {
   const char* code = "6";
   switch (rec->link_speed / 1000) {

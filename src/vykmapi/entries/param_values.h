@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/byte_text.h"  // CopyValueText, the readers' last step
+#include "vykmapi/core/dcb_nvram_cfg.h"
 
 // Dispatch on the exact key; -1 for a key without a reader or setter.
 int GetCurrentVal(AdapterRecord* rec, const char* key, char* value, std::uint32_t* len);
@@ -40,14 +42,3 @@ int SetNvmDcbxCfgCurVal(AdapterRecord* rec, const char* new_value);
 
 // The SpeedDuplex code of the record's link speed ("6" for a speed without one), cut to `size`.
 void fix_npar_speed(const AdapterRecord* rec, char* value, std::uint32_t size);
-
-// The last step of every reader: `text` goes into the caller's buffer when it fits with its
-// terminator (else -2, nothing copied), and *len becomes its length with the terminator. With a
-// null buffer only the length is given (0).
-int CopyValueText(const char* text, char* value, std::uint32_t* len);
-
-// The DCB record the NVRAM DCBX readers and writers of the chip layers take.
-struct DcbNvramCfg {
-  std::uint32_t version;  // 1
-  std::uint32_t mode;
-};

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
-#include "vykmapi/entries/param_values.h"
+#include "vykmapi/core/dcb_nvram_cfg.h"
 
 // The mode (1 DCBX on) of the record's port. 36 on the one-path chips (before the NVRAM is
 // read); the status of BTzraRdTestNVRAM; 54 for a version other than 1.
