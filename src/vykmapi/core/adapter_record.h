@@ -100,7 +100,7 @@ struct AdapterRecord {
   std::uint32_t lom_state;  // kLomShared: the EEPROM is shared with lom_peer
   std::uint8_t chip_bytes_b[20];
   AdapterRecord* lom_peer;  // the sibling function of a shared EEPROM; null when none
-  std::uint32_t eeprom_type;  // what the NVRAM classification learnt (gigabit/nvram_kind.h)
+  std::uint32_t eeprom_type;  // what the NVRAM classification learnt (earlier/nvram_kind.h)
   std::uint32_t function_id;
   std::uint32_t chip_words_after_function_id[3];
   std::uint32_t pci_domain;

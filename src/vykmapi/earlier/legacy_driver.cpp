@@ -21,7 +21,7 @@
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_format.h"
 #include "vykmapi/earlier/driver_interface.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

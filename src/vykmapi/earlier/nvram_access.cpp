@@ -14,7 +14,7 @@
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/nvram_kind.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

@@ -1,9 +1,9 @@
-#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/nvram_kind.h"
 
 #include <initializer_list>
 
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 

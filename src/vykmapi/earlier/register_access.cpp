@@ -9,7 +9,7 @@
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/legacy_driver.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

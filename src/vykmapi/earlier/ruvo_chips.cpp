@@ -1,4 +1,4 @@
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 
 #include "platform/product_data.h"
 #include "vykmapi/core/adapter_names.h"

@@ -10,7 +10,7 @@
 #include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/product_data.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "vykmapi/current/link_fec_roce.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/entries/stats_readers.h"
 #include "vykmapi/vykmapi.h"

@@ -11,7 +11,7 @@
 #include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

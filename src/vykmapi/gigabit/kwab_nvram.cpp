@@ -8,8 +8,8 @@
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
-#include "vykmapi/gigabit/nvram_kind.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/nvram_kind.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

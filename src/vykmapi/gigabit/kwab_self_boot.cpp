@@ -6,7 +6,7 @@
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 

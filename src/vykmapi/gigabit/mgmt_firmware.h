@@ -10,7 +10,7 @@
 #include "vykmapi/gigabit/kwab_directory.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/kwab_port.h"
-#include "vykmapi/gigabit/ruvo_chips.h"  // IsMgmtDataSupported, IsZKEChip, IsASFPossible
+#include "vykmapi/earlier/ruvo_chips.h"  // IsMgmtDataSupported, IsZKEChip, IsASFPossible
 #include "vykmapi/gigabit/zke.h"
 
 // The NVRAM blocks the routines pass between them: bootstrap and manufacturing blocks (256

@@ -13,7 +13,7 @@
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag_data.h"
 #include "vykmapi/vykmapi.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/clock.h"
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
 #include "vykmapi/gigabit/ruvo_diag_data.h"
 #include "vykmapi/core/mapi_log.h"

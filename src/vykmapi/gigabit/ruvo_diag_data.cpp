@@ -12,7 +12,7 @@
 #include <array>
 #include <cstddef>
 
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/gigabit/packet_sockets.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
 #include "vykmapi/vykmapi.h"
 

@@ -11,7 +11,7 @@
 #include "vykmapi/gigabit/kwab_port.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"

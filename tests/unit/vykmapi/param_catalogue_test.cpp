@@ -9,7 +9,7 @@
 
 #include "param_host.h"
 #include "vykmapi/current/link_fec_roce.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/entries/param_entries.h"
 
 namespace skelder::testing {

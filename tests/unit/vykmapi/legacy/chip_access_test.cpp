@@ -8,11 +8,11 @@
 
 #include "legacy_fixture.h"
 #include "platform/clock.h"
-#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/nvram_kind.h"
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/earlier/register_access.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 
 namespace skelder::testing {
 namespace {

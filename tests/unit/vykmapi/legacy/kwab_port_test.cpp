@@ -9,7 +9,7 @@
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/kwab_port.h"
 #include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/nvram_kind.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/vykmapi.h"
 

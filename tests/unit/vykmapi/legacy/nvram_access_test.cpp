@@ -14,7 +14,7 @@
 #include "sim/models/registers.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/gigabit/nvram_kind.h"
+#include "vykmapi/earlier/nvram_kind.h"
 
 namespace skelder::testing {
 namespace {

@@ -13,7 +13,7 @@
 #include "ruvo_chip_model.h"
 #include "sim/images/kwab_image.h"
 #include "sim_host_fixture.h"
-#include "vykmapi/gigabit/ruvo_chips.h"
+#include "vykmapi/earlier/ruvo_chips.h"
 
 namespace skelder::testing {
 
