@@ -26,3 +26,22 @@ std::uint32_t vyk_native_diag_test_wrapper(AdapterRecord* rec, std::uint32_t tes
   if (kind == kNativeKindCurrent) return reviduv_self_test(rec->service_name, test);
   return kNativeBadKind;
 }
+
+void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
+  NativeFunctionInfo fi{};
+  if (vyk_native_get_function_info(rec->service_name, &fi) != 0) return;
+  struct Code {
+    std::uint32_t from;
+    std::uint32_t to;
+  };
+  constexpr Code kSpeeds[] = {{1, 25}, {2, 50}, {3, 80}};  // 2.5, 5 and 8 GT/s
+  constexpr Code kWidths[] = {{1, 3}, {2, 4}, {4, 5}, {8, 6}, {16, 8}, {32, 9}};
+  rec->pcie_link_speed = 0;
+  for (const Code& c : kSpeeds) {
+    if (c.from == fi.pcie_link_speed) rec->pcie_link_speed = c.to;
+  }
+  rec->pcie_link_width = fi.pcie_link_width;  // a lane count the table does not list, as it is
+  for (const Code& c : kWidths) {
+    if (c.from == fi.pcie_link_width) rec->pcie_link_width = c.to;
+  }
+}

@@ -11,3 +11,7 @@ std::uint32_t get_nuxx_wol_capability(AdapterRecord* rec);
 // One driver self test of a native instance: the instance kind picks the family's test; its
 // status (0 passed).
 std::uint32_t vyk_native_diag_test_wrapper(AdapterRecord* rec, std::uint32_t test);
+// The PCI Express link words from the native function information: the speed code 1, 2, 3 as
+// 25, 50, 80 hundreds of MT/s, else 0; the lane counts 1 to 32 as the width codes 3 to 9,
+// another count as it is. A native failure changes nothing.
+void ReadNUXXVbdDrvInfo(AdapterRecord* rec);

@@ -17,8 +17,11 @@
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/gigabit/kwab_port.h"
+#include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/host/interface_discovery.h"
 #include "vykmapi/native/vyk_native.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

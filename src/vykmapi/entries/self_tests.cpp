@@ -11,6 +11,8 @@
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/gigabit/ruvo_diag.h"
+#include "vykmapi/gigabit/zke.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

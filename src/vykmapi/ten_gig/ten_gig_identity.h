@@ -36,6 +36,12 @@ int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port);
 // the first register that cannot be read (the fields written before it keep their new values).
 std::uint32_t IdentifyTzraPort(AdapterRecord* rec);
 
+// The PCI Express link words from the chip (the speed, a lane count of 1 to 16 as its width
+// code, another count leaving the width), then IdentifyTzraPort and the port's flag bits 6-8 of
+// supported_flag from its shared-memory word, bits 4, 5 and 9 cleared: 0, 98 when a register
+// cannot be read (ten_gig_shmem.cpp).
+std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec);
+
 // The second shared-memory region of the record's path into *base (0 first): 0; 36 before Jvb;
 // 98 when the register cannot be read.
 std::uint32_t GetShmemBase2(AdapterRecord* rec, std::uint32_t* base);

@@ -2,10 +2,10 @@
 // bits, the chip temperature and the current configuration method.
 
 #include "vykmapi/core/entry.h"
-#include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

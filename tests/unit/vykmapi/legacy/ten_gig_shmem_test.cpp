@@ -11,6 +11,7 @@
 #include "vykmapi/entries/link_status.h"
 #include "vykmapi/ten_gig/ten_gig_boards.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 
 namespace skelder::testing {
 namespace {
