@@ -7,9 +7,12 @@
 #include "vykmapi/current/boot_config.h"
 #include "vykmapi/core/diag_bracket.h"
 #include "vykmapi/core/family_route.h"
-#include "vykmapi/earlier/boot_config.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/gigabit/kwab_boot.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/ten_gig/ten_gig_boot.h"
+#include "vykmapi/ten_gig/ten_gig_fw_info.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "vykmapi/core/boot_block.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/gigabit/kwab_boot.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/earlier/nvram_access.h"

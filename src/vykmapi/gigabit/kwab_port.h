@@ -2,7 +2,7 @@
 // Which port of a legacy gigabit chip a function is, whether it shares its EEPROM with its
 // sibling, and the per-port configuration in the legacy NVRAM: the management enable bit, the
 // management configuration entry, manufacturing block 1 and the iSCSI boot configuration. The
-// boot-agent settings of the three layouts are GetKwabZotCfg / SetKwabZotCfg (boot_config.h).
+// boot-agent settings of the three layouts are GetKwabZotCfg / SetKwabZotCfg (kwab_boot.h).
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/gigabit/kwab_boot.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/kwab_port.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "vykmapi/core/boot_block.h"
-#include "vykmapi/earlier/boot_config.h"
 #include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_boot.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"

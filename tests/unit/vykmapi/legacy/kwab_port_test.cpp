@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ruvo_fixture.h"
-#include "vykmapi/earlier/boot_config.h"
+#include "vykmapi/gigabit/kwab_boot.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/kwab_port.h"
 #include "vykmapi/earlier/nvram_access.h"

@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/earlier/boot_config.h"
 #include "vykmapi/ten_gig/ten_gig_blocks.h"
+#include "vykmapi/ten_gig/ten_gig_boot.h"
 
 namespace skelder::testing {
 namespace {
