@@ -27,7 +27,6 @@
 #include "vykmapi/gigabit/kwab_directory.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/kwab_port.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 
 namespace {
 

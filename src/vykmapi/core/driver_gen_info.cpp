@@ -6,7 +6,7 @@
 #include "vykmapi/host/interface_discovery.h"
 #include "vykmapi/host/iscsi_boot_flags.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 

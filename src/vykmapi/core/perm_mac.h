@@ -1,6 +1,6 @@
 #pragma once
 // The permanent MAC address of a record as its driver reports it through ethtool (the family
-// readers of earlier/perm_mac_readers.h ask it first).
+// readers of the earlier families ask it first).
 
 #include <cstdint>
 

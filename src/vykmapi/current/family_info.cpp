@@ -1,5 +1,7 @@
 #include "vykmapi/current/family_info.h"
 
+#include <cstdio>
+
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/native_family.h"
@@ -44,4 +46,12 @@ void ReadNUXXVbdDrvInfo(AdapterRecord* rec) {
   for (const Code& c : kWidths) {
     if (c.from == fi.pcie_link_width) rec->pcie_link_width = c.to;
   }
+}
+
+std::uint32_t GetNUXXPermMacAddr(AdapterRecord* rec) {
+  std::uint8_t mac[8] = {};
+  if (std::uint32_t rc = vyk_native_get_mac_address(rec->service_name, mac, sizeof mac); rc != 0) return rc;
+  std::snprintf(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X",
+                mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  return VYKMAPI_OK;
 }

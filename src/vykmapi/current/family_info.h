@@ -15,3 +15,6 @@ std::uint32_t vyk_native_diag_test_wrapper(AdapterRecord* rec, std::uint32_t tes
 // 25, 50, 80 hundreds of MT/s, else 0; the lane counts 1 to 32 as the width codes 3 to 9,
 // another count as it is. A native failure changes nothing.
 void ReadNUXXVbdDrvInfo(AdapterRecord* rec);
+// The permanent MAC address from the native driver into `permanent_mac_addr` (12 upper-case
+// hex digits): 0; the native status (the record unchanged).
+std::uint32_t GetNUXXPermMacAddr(AdapterRecord* rec);

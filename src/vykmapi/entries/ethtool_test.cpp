@@ -15,7 +15,7 @@
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
+#include "vykmapi/ten_gig/ten_gig_mac.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/earlier/ruvo_chips.h"

@@ -68,6 +68,9 @@ std::uint32_t GetAsfInfo(AdapterRecord* rec, std::uint8_t* nvram, std::uint8_t* 
 inline constexpr std::uint32_t kAsfVersionTextSize = 16;
 // The extended VPD entry; a null buffer only sets *len (two-call use); 3 when *len is short.
 std::uint32_t GetKwabExtVpd(AdapterRecord* rec, std::uint8_t* buf, std::uint32_t* len);
+// The permanent MAC address: the driver's, else the NVRAM's by layout (kwab_mgmt_data.cpp), into
+// `permanent_mac_addr`; 36 for a chip that is not one of the legacy gigabit chips.
+std::uint32_t GetRuvdPermMacAddr(AdapterRecord* rec);
 
 // Self-boot images, loaded as host-order words.
 std::uint32_t SB_LoadNvram(AdapterRecord* rec, std::uint32_t* words, std::uint32_t count);

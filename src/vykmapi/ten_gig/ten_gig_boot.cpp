@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "vykmapi/core/boot_block.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/ten_gig/ten_gig_blocks.h"
 #include "vykmapi/ten_gig/ten_gig_boot.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/ten_gig/ten_gig_mac.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "vykmapi/core/device_snapshot.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/core/mapi_log.h"

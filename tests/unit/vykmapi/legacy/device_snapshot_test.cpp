@@ -10,8 +10,8 @@
 #include "legacy_fixture.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/gigabit/kwad.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/ten_gig/ten_gig_mac.h"
 
 namespace skelder::testing {
 namespace {

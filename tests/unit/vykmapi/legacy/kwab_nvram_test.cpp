@@ -6,7 +6,6 @@
 
 #include "ruvo_fixture.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {

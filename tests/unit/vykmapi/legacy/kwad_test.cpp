@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "legacy_fixture.h"
+#include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/gigabit/kwad.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/core/perm_mac.h"
 
 namespace skelder::testing {

@@ -10,8 +10,8 @@
 #include "ten_gig_fixture.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/current/family_info.h"
+#include "vykmapi/ten_gig/ten_gig_mac.h"
 #include "vykmapi/vykmapi.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 
 namespace skelder::testing {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/product_data.h"
 #include "ten_gig_fixture.h"
-#include "vykmapi/earlier/perm_mac_readers.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
+#include "vykmapi/ten_gig/ten_gig_mac.h"
 #include "vykmapi/ten_gig/ten_gig_partition.h"
 #include "vykmapi/entries/stats_readers.h"
 
