@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <cstring>
 
 #include "vykmapi/current/nvm_cfg1.h"
@@ -29,17 +31,25 @@ std::uint32_t ReadSection(AdapterRecord* rec, std::uint32_t base, std::uint32_t 
   return 0;
 }
 
-// The words of an element that change while the firmware runs (a temperature, a status, a link
-// state): read from the chip every time, never kept.
-struct LiveWords {
-  std::uint32_t first = ~0u, second = ~0u;  // byte offsets in the element
-  bool Holds(std::uint32_t k) const { return k == first || k == second; }
+// The words of an element that are used (byte offsets, increasing), and the one or two of them
+// that change while the firmware runs (a temperature, a status, a link state): those are read
+// from the chip every time, never kept. Elements are read word by word, only these words.
+struct UsedWords {
+  std::span<const std::uint32_t> offsets;
+  std::uint32_t live_first = ~0u, live_second = ~0u;
+  constexpr bool Live(std::uint32_t k) const { return k == live_first || k == live_second; }
 };
-constexpr LiveWords kGlobalLive{5 * 4, 10 * 4};  // the temperature and the PHY upgrade status
-constexpr LiveWords kPortLive{1 * 4};            // the link status
+// Global: 0 paths, 1 ports, 5 the temperature (live), 6 the firmware version, 7 the bundle,
+// 10 the PHY upgrade status (live).
+constexpr std::uint32_t kGlobalWords[] = {0 * 4, 1 * 4, 5 * 4, 6 * 4, 7 * 4, 10 * 4};
+constexpr UsedWords kGlobalUsed{kGlobalWords, 5 * 4, 10 * 4};
+// Port: 1 the link status (live), 133 the additional media information.
+constexpr std::uint32_t kPortWords[] = {1 * 4, 133 * 4};
+constexpr UsedWords kPortUsed{kPortWords, 1 * 4};
+// Function: 10 the protocol flags, 12 and 13 the MAC's upper and lower word.
+constexpr std::uint32_t kFunctionWords[] = {10 * 4, 12 * 4, 13 * 4};
+constexpr UsedWords kFunctionUsed{kFunctionWords};
 
-// Element `index` of a section into `block`: as much of it as the block holds (the rest stays
-// as it is); words beyond the block are not read, as they would be dropped.
 // Words [first, last) of a block from the chip at `start` on, into `block` (a kept run answers
 // them at once; else one by one); the first failing read's status.
 std::uint32_t ReadWords(AdapterRecord* rec, std::uint32_t start, std::uint32_t first, std::uint32_t last,
@@ -59,25 +69,22 @@ std::uint32_t ReadWords(AdapterRecord* rec, std::uint32_t start, std::uint32_t f
   return 0;
 }
 
+// The used words of element `index` of a section into `block`, as far as the element and the
+// block hold them (the other words of the block stay as they are); the first failing read's
+// status.
 std::uint32_t ReadElement(AdapterRecord* rec, const Section& s, std::uint32_t index, std::uint8_t* block,
-                          std::uint32_t block_bytes, LiveWords live = {}) {
-  const std::uint32_t bytes = std::min(s.element_bytes, block_bytes);
+                          std::uint32_t block_bytes, const UsedWords& used) {
+  const std::uint32_t words_end = std::min(s.element_bytes, block_bytes) & ~3u;
   const std::uint32_t start = s.address + index * s.element_bytes;
-  const std::uint32_t words_end = bytes & ~3u;
-  // The kept words between the live ones, run by run; each live word from the chip.
-  std::uint32_t from = 0;
-  for (std::uint32_t k : {live.first, live.second}) {
-    if (k >= words_end || k < from) continue;
-    if (std::uint32_t status = ReadWords(rec, start, from, k, block); status != 0) return status;
+  for (std::uint32_t k : used.offsets) {
+    if (k >= words_end) break;
     std::uint32_t word = 0;
-    {
-      LiveDeviceReads device;
-      if (std::uint32_t status = reg_read(rec, start + k, &word); status != 0) return status;
-    }
+    std::optional<LiveDeviceReads> device;
+    if (used.Live(k)) device.emplace();
+    if (std::uint32_t status = reg_read(rec, start + k, &word); status != 0) return status;
     std::memcpy(block + k, &word, sizeof word);
-    from = k + 4;
   }
-  return ReadWords(rec, start, from, words_end, block);
+  return 0;
 }
 
 }  // namespace
@@ -154,29 +161,25 @@ std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out) {
   Section s{};
   if (std::uint32_t status = ReadSection(rec, base, 12, &s); status != 0) return status;
   auto* global = reinterpret_cast<std::uint8_t*>(out->global);
-  if (std::uint32_t status = ReadElement(rec, s, 0, global, sizeof out->global, kGlobalLive); status != 0) {
+  if (std::uint32_t status = ReadElement(rec, s, 0, global, sizeof out->global, kGlobalUsed); status != 0) {
     return status;
   }
   MapiDebugPrint(kLogInfo, "read_mcp_public_data() max path [%u] max ports [%u]\r\n", out->global[0], out->global[1]);
   MapiDebugPrint(kLogInfo, "read_mcp_public_data() mfw version 0x%X bundle id 0x%X\r\n", out->global[6],
                  out->global[7]);
 
-  // The path section's first 20 words are read and not kept.
-  if (std::uint32_t status = ReadSection(rec, base, 16, &s); status != 0) return status;
-  std::uint8_t path[80] = {};
-  s.element_bytes = sizeof path;
-  if (std::uint32_t status = ReadElement(rec, s, 0, path, sizeof path); status != 0) return status;
-
   if (std::uint32_t status = ReadSection(rec, base, 20, &s); status != 0) return status;
   for (std::uint32_t i = 0; i < 4; ++i) {
-    if (std::uint32_t status = ReadElement(rec, s, i, out->port[i], sizeof out->port[i], kPortLive); status != 0) {
+    if (std::uint32_t status = ReadElement(rec, s, i, out->port[i], sizeof out->port[i], kPortUsed); status != 0) {
       return status;
     }
   }
   if (std::uint32_t status = ReadSection(rec, base, 24, &s); status != 0) return status;
   for (std::uint32_t i = 0; i < 16; ++i) {
     std::uint8_t* block = out->function[i];
-    if (std::uint32_t status = ReadElement(rec, s, i, block, sizeof out->function[i]); status != 0) return status;
+    if (std::uint32_t status = ReadElement(rec, s, i, block, sizeof out->function[i], kFunctionUsed); status != 0) {
+      return status;
+    }
     std::uint32_t upper = 0, lower = 0;
     std::memcpy(&upper, block + 48, 4);
     std::memcpy(&lower, block + 52, 4);

@@ -160,7 +160,7 @@ TEST_F(CurrentTest, ShortPublicElementsCopyOnlyTheirBytes) {
   EXPECT_EQ(pub.global[1], 2u);
   EXPECT_EQ(pub.global[6], 0x08300000u);
   EXPECT_EQ(pub.global[10], 0u) << "beyond the 28-byte element";
-  EXPECT_EQ(PortWord(pub, 0, 0x254), 7u);
+  EXPECT_EQ(PortWord(pub, 0, 0x254), 0u) << "a word nothing uses is not read";
   EXPECT_EQ(PortWord(pub, 1, 4), 0x11u);
   EXPECT_EQ(PortWord(pub, 1, 0x214), 3u);
   EXPECT_EQ(PortWord(pub, 1, 600), 0u) << "the rest of the block stays zero";
