@@ -29,6 +29,7 @@
 
 enum class KeptBlock : std::uint8_t {
   kNvmCfg1,         // current family: the live NVM_CFG1 copy in chip memory
+  kNvmCfg1Used,     // current family: the words of that copy that a port's identification uses
   kPublicArea,      // current family: the management firmware's public area
   kNvmImages,       // current family: the NVM directory and the NVM_CFG1 image
   kSharedFeature,   // 10G: the shared feature word

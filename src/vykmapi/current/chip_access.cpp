@@ -151,6 +151,19 @@ std::uint32_t read_nvm_cfg1(AdapterRecord* rec, std::uint8_t* out) {
   return ReadWords(rec, address, 0, 4 * kNvmCfg1Words, out);
 }
 
+std::uint32_t read_nvm_cfg1_words(AdapterRecord* rec, std::span<const std::uint32_t> offsets, std::uint8_t* out) {
+  if (out == nullptr) return VYKMAPI_MEMALLOC;
+  std::uint32_t address = 0;
+  if (std::uint32_t status = get_nvm_cfg1_addr(rec, &address); status != 0) return status;
+  KeptDeviceReads kept(rec, KeptBlock::kNvmCfg1Used, address);
+  for (std::uint32_t k : offsets) {
+    std::uint32_t word = 0;
+    if (std::uint32_t status = reg_read(rec, address + k, &word); status != 0) return status;
+    std::memcpy(out + k, &word, sizeof word);
+  }
+  return 0;
+}
+
 std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out) {
   if (out == nullptr) return VYKMAPI_MEMALLOC;
   std::uint32_t base = 0;

@@ -4,6 +4,7 @@
 // and the live NVM_CFG1 copy in chip memory. Results are the native statuses unless stated.
 
 #include <cstdint>
+#include <span>
 
 #include "vykmapi/core/adapter_record.h"
 
@@ -39,6 +40,9 @@ std::uint32_t get_nvm_cfg1_addr(AdapterRecord* rec, std::uint32_t* address);
 // The live copy, 1,060 words, into `out` (4,240 bytes); 1 when out is null; the first failing
 // read ends it.
 std::uint32_t read_nvm_cfg1(AdapterRecord* rec, std::uint8_t* out);
+// Only the words at `offsets` (byte offsets below 4,240, multiples of 4, increasing) of the live
+// copy into the same places of `out`; the rest of `out` stays as it is. As read_nvm_cfg1 else.
+std::uint32_t read_nvm_cfg1_words(AdapterRecord* rec, std::span<const std::uint32_t> offsets, std::uint8_t* out);
 // The public area's words used into `out`; 1 when out is null; the first failing read ends it.
 std::uint32_t read_mcp_public_data(AdapterRecord* rec, McpPublicData* out);
 // One word of port `port`'s block at byte `offset`, straight from the chip: 98 when there is no

@@ -1,5 +1,6 @@
 #include "vykmapi/current/port_identity.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -37,6 +38,21 @@ std::uint32_t PortCount(std::uint32_t mode) {
 }
 
 bool KnownSpeed(std::uint32_t code) { return code <= 7 && code != 3; }
+
+// The words of the live NVM_CFG1 copy that identification itself uses (increasing), those of
+// every port, so that all functions of a chip read the same words.
+constexpr std::array<Cfg1Field, 5> kIdentifyPortFields{kPortSpeedCap, kPortLink, kPortPhyCfg, kPortExtPhy,
+                                                        kPortExtSpeedCap};
+constexpr std::array<std::uint32_t, 3 + kIdentifyPortFields.size() * kNvmCfg1Ports> IdentifyWords() {
+  std::array<std::uint32_t, 3 + kIdentifyPortFields.size() * kNvmCfg1Ports> words{
+      kCfgMfMode.offset, kCfgPortMode.offset, kCfgRemovedOptionSeq.offset};
+  std::size_t n = 3;
+  for (std::uint32_t p = 0; p < kNvmCfg1Ports; ++p) {
+    for (const Cfg1Field& f : kIdentifyPortFields) words[n++] = PortArea(p) + f.offset;
+  }
+  return words;
+}
+constexpr auto kIdentifyWords = IdentifyWords();
 
 // The port shut-down flag from the NVM's NVM_CFG1 image: 0 without the image, unchanged when
 // it cannot be read.
@@ -88,6 +104,8 @@ void SetFecFromLink(AdapterRecord* rec, std::uint32_t link, std::uint32_t phy) {
 std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub, IdentifyReads* reads) {
   std::unique_ptr<std::uint8_t[]> own_cfg;
   std::unique_ptr<McpPublicData> own_pub;
+  // Without the caller's copy only the words used here are read.
+  const bool whole_cfg = nvm_cfg1 != nullptr;
   if (nvm_cfg1 == nullptr) {
     own_cfg.reset(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
     if (!own_cfg) return VYKMAPI_MEMALLOC;
@@ -102,7 +120,7 @@ std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPu
   std::memset(pub, 0, sizeof *pub);
   IdentifyReads got;
   got.public_status = read_mcp_public_data(rec, pub);
-  got.cfg_status = read_nvm_cfg1(rec, nvm_cfg1);
+  got.cfg_status = whole_cfg ? read_nvm_cfg1(rec, nvm_cfg1) : read_nvm_cfg1_words(rec, kIdentifyWords, nvm_cfg1);
   if (reads != nullptr) *reads = got;
 
   const std::uint32_t mf_mode = Cfg1Get(nvm_cfg1, kCfgMfMode);
@@ -194,10 +212,9 @@ std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub) {
 }
 
 std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec) {
-  std::unique_ptr<std::uint8_t[]> cfg(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
   std::unique_ptr<McpPublicData> pub(new (std::nothrow) McpPublicData);
-  if (!cfg || !pub) return VYKMAPI_MEMALLOC;
-  const std::uint32_t status = IdentifyNUXXPort(rec, cfg.get(), pub.get());
+  if (!pub) return VYKMAPI_MEMALLOC;
+  const std::uint32_t status = IdentifyNUXXPort(rec, nullptr, pub.get());
   if (status == VYKMAPI_OK) UpdateNUXXSpeed(rec, pub.get());
   return status;
 }

@@ -17,7 +17,8 @@ struct IdentifyReads {
   bool Complete() const { return public_status == 0 && cfg_status == 0; }
 };
 
-// `nvm_cfg1` (4,240 bytes) and `pub` receive the live copies; null uses scratch of its own.
+// `nvm_cfg1` (4,240 bytes) and `pub` receive the live copies; null uses scratch of its own (and
+// of the NVM_CFG1 copy only the words identification uses are read).
 // The status of the register 0x9778 read, the only way it fails.
 std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub,
                                IdentifyReads* reads = nullptr);

@@ -12,6 +12,7 @@
 
 #include "current_fixture.h"
 #include "vykmapi/current/chip_access.h"
+#include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/native/native_family.h"
@@ -101,6 +102,20 @@ TEST_F(DeviceSnapshotTest, CurrentFamilyBlocksAreReadOncePerChipAndTheLiveWordsE
     EXPECT_EQ(ReadsOf(kNvmCfgRegister), 3u) << "so is the NVM_CFG1 pointer";
     EXPECT_EQ(NvmReads(), nvm) << "the NVM directory and its NVM_CFG1 image, once";
   }
+  // Identification without the caller's copies reads only the words it uses of the NVM_CFG1
+  // copy and of the public area, once per chip too.
+  sim::Journal().Clear();
+  {
+    VykmapiHostScan scan;
+    for (AdapterRecord* rec : {first, other, first}) {
+      EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr), 0u) << rec->service_name;
+    }
+    EXPECT_EQ(ReadsOf(at.cfg1), 1u) << "the copy's first word";
+    EXPECT_EQ(ReadsOf(at.cfg1 + 4), 0u) << "a word identification does not use";
+    EXPECT_EQ(ReadsOf(at.cfg1 + PortArea(3) + kPortExtSpeedCap.offset), 1u) << "the last port's words";
+    EXPECT_EQ(ReadsOf(at.public_base), 1u);
+    EXPECT_EQ(ReadsOf(at.temperature), 3u);
+  }
   // Without a scan, and with a new one, the chip is read again.
   sim::Journal().Clear();
   EXPECT_EQ(Identify(first), 0u);
@@ -136,8 +151,20 @@ TEST_F(DeviceSnapshotTest, TheAnswersAreTheSameAsWithoutTheSnapshot) {
     return Seen{status, rec->uMaxPhyPorts, rec->speed_cap_mask, rec->driver_speed, rec->port_shutdown,
                 rec->additional_media_info, rec->phy_link_speed_mbps};
   };
+  // The same from the whole copies, as a writer reads them.
+  auto SeeWhole = [&](const char* name) {
+    AdapterRecord* rec = Rec(name);
+    auto cfg = std::make_unique<std::uint8_t[]>(kNvmCfg1Size);
+    auto pub = std::make_unique<McpPublicData>();
+    std::uint32_t status = IdentifyNUXXPort(rec, cfg.get(), pub.get());
+    if (status == 0) UpdateNUXXSpeed(rec, pub.get());
+    return Seen{status, rec->uMaxPhyPorts, rec->speed_cap_mask, rec->driver_speed, rec->port_shutdown,
+                rec->additional_media_info, rec->phy_link_speed_mbps};
+  };
   SetDeviceSnapshotForTesting(false);
   const Seen plain[2] = {See("vmnic11"), See("vmnic13")};
+  EXPECT_EQ(SeeWhole("vmnic11"), plain[0]);
+  EXPECT_EQ(SeeWhole("vmnic13"), plain[1]);
   SetDeviceSnapshotForTesting(true);
   VykmapiHostScan scan;
   const Seen kept[2] = {See("vmnic11"), See("vmnic13")};
@@ -174,6 +201,24 @@ TEST_F(DeviceSnapshotTest, AFailingReadOfAKeptBlockFailsEveryCall) {
     EXPECT_EQ(KeptRunsForTesting(), 2u) << c.what << ": only the two blocks read whole are kept";
     VykmapiUninitialize();
   }
+  // A failing word of those identification reads alone: the same statuses on every call.
+  const std::uint32_t failing = at.cfg1 + PortArea(1) + kPortLink.offset;
+  char fault[160];
+  std::snprintf(fault, sizeof fault, R"({"on": "lka", "request": "command.3", "address": "0x%x", "driver_status": 1})",
+                failing);
+  Start(described, fault);
+  rec = Rec("vmnic10");
+  VykmapiHostScan scan;
+  IdentifyReads first;
+  EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr, &first), 0u);
+  EXPECT_NE(first.cfg_status, 0u);
+  EXPECT_EQ(first.public_status, 0u);
+  for (int call = 2; call <= 3; ++call) {
+    IdentifyReads reads;
+    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr, &reads), 0u) << "call " << call;
+    EXPECT_EQ(reads.cfg_status, first.cfg_status) << "call " << call;
+    EXPECT_EQ(ReadsOf(failing), static_cast<std::size_t>(call)) << "asked again each call";
+  }
 }
 
 TEST_F(DeviceSnapshotTest, ARequestThatMayChangeTheDeviceForgetsWhatWasKept) {
@@ -195,10 +240,13 @@ TEST_F(DeviceSnapshotTest, ARequestThatMayChangeTheDeviceForgetsWhatWasKept) {
   for (const Case& c : cases) {
     VykmapiHostScan scan;
     EXPECT_EQ(Identify(rec), 0u);
+    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr), 0u);
     sim::Journal().Clear();
     c.request(rec);
     EXPECT_EQ(Identify(rec), 0u);
     EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 1u : 0u) << c.what;
+    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr), 0u);
+    EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 2u : 0u) << c.what << ", the words identification reads alone";
   }
 }
 
