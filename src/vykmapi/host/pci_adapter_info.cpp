@@ -46,11 +46,11 @@ void NativeDevice(AdapterRecord* rec, PciDevRecord* dev) {
     dev->vendor_id = static_cast<std::uint16_t>(rec->vendor_id);
     dev->device_id = static_cast<std::uint16_t>(rec->device_id);
   }
-  for (std::uint32_t offset = 0; offset < 256; offset += 4) {
-    std::uint32_t value = 0;
-    if (vyk_native_read_pci_cfg(rec->service_name, offset, 4, &value) == 0) {
-      std::memcpy(dev->config + offset, &value, sizeof value);
-    }
+  // Of the header only the subsystem ids are used (the naming); the rest stays zero.
+  constexpr std::uint32_t kSubsystemIds = 0x2C;
+  std::uint32_t value = 0;
+  if (vyk_native_read_pci_cfg(rec->service_name, kSubsystemIds, 4, &value) == 0) {
+    std::memcpy(dev->config + kSubsystemIds, &value, sizeof value);
   }
   dev->config_size = 256;
   dev->bus = static_cast<std::uint16_t>(rec->pci_bus);
