@@ -179,18 +179,27 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t func_entry[6], std::u
   MapiDebugPrint(kLogDetail, "%s\n", std::string(93, '=').c_str());
 }
 
-// Single-function mode: the storage addresses from the device information block.
+// The words of the device information block that are used: its first word, then the storage
+// address pairs of both port blocks (offsets from the shared-memory base), in the order read.
+// Every function of the chip reads the same words, whichever its port.
+constexpr std::uint32_t kDeviceInfoUsed[] = {
+    kDeviceInfo,
+    kIscsiMac, kIscsiMac + 4, kFcoeMac, kFcoeMac + 4, kFcoeWwpn, kFcoeWwpn + 4, kFcoeWwnn, kFcoeWwnn + 4,
+    kPortStride + kIscsiMac, kPortStride + kIscsiMac + 4, kPortStride + kFcoeMac, kPortStride + kFcoeMac + 4,
+    kPortStride + kFcoeWwpn, kPortStride + kFcoeWwpn + 4, kPortStride + kFcoeWwnn, kPortStride + kFcoeWwnn + 4};
+static_assert(kPortStride + kFcoeWwnn + 4 < kDeviceInfo + 4 * kDeviceInfoWords);
+
+// Single-function mode: the storage addresses from the device information block. Only the words
+// used are read; a word that cannot be read is logged with its offset in the block.
 std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t port) {
   std::uint32_t base = 0;
   if (std::uint32_t s = ReadBase(rec, &base); s != VYKMAPI_OK) return s;
   std::uint32_t block[kDeviceInfoWords] = {};
   {
     KeptDeviceReads kept(rec, KeptBlock::kDeviceInfo, base);
-    // A kept block answers at once; else word by word.
-    const bool kept_words = ReplayRegisterWords(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG,
-                                                base + kDeviceInfo, kDeviceInfoWords, block);
-    for (std::uint32_t i = 0; i < kDeviceInfoWords && !kept_words; ++i) {
-      if (!ShmemWord(rec, base + kDeviceInfo + 4 * i, 4 * i, &block[i], ".....")) return SharedMemoryFailed();
+    for (std::uint32_t offset : kDeviceInfoUsed) {
+      const std::uint32_t at = offset - kDeviceInfo;
+      if (!ShmemWord(rec, base + offset, at, &block[at / 4], ".....")) return SharedMemoryFailed();
     }
   }
   if (port > 1) {

@@ -20,6 +20,8 @@ constexpr std::uint32_t kShmemBaseRegister = 0xA2B4;
 constexpr std::uint32_t kMailbox = 0x664;
 constexpr std::uint32_t kDeviceInfo = 8;
 constexpr std::uint32_t kSharedFeature = 0x354;
+// The last word of the information block that is read: port block 1's FCoE node name, lower word.
+constexpr std::uint32_t kPortBlock1WwnnLower = 400 + 0xC4;
 
 std::size_t ReadsOf(std::uint32_t address) {
   std::size_t n = 0;
@@ -62,27 +64,45 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
       EXPECT_EQ(std::memcmp(rec->fcoe_wwn_port_name, plain.fcoe_wwn_port_name, sizeof plain.fcoe_wwn_port_name), 0);
       EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
     }
+    EXPECT_GE(ReadsOf(kShmemBaseRegister), 3u) << "the base is read every time";
+    EXPECT_EQ(ReadsOf(base + kMailbox), 3u) << "the port mailbox is read every time";
+    EXPECT_EQ(ReadsOf(base + kDeviceInfo), 1u) << "the device information block once";
+    EXPECT_EQ(ReadsOf(base + kPortBlock1WwnnLower), 1u) << "up to its last word used";
+    EXPECT_EQ(ReadsOf(base + kDeviceInfo + 4), 0u) << "a word nothing uses is not read";
+    EXPECT_EQ(ReadsOf(base + kSharedFeature), 1u) << "the shared feature word, not again in the information block";
+    // A register write forgets the block.
+    std::uint32_t first = 0;
+    ASSERT_EQ(ReadPelrReg(rec, base + kDeviceInfo, &first), 1);
+    ASSERT_EQ(WritePelrReg(rec, base + kDeviceInfo, first), 1);
+    sim::Journal().Clear();
+    ASSERT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_OK);
+    EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
+    EXPECT_EQ(ReadsOf(base + kDeviceInfo), 1u) << "read again after the write";
+    EXPECT_EQ(ReadsOf(base + kPortBlock1WwnnLower), 1u);
   }
-  EXPECT_GE(ReadsOf(kShmemBaseRegister), 3u) << "the base is read every time";
-  EXPECT_EQ(ReadsOf(base + kMailbox), 3u) << "the port mailbox is read every time";
-  EXPECT_EQ(ReadsOf(base + kDeviceInfo), 1u) << "the device information block once";
-  EXPECT_EQ(ReadsOf(base + kDeviceInfo + 4 * 269), 1u);
-  EXPECT_EQ(ReadsOf(base + kSharedFeature), 2u) << "once as the shared feature word, once in the information block";
 }
 
 TEST_F(NodeSnapshotTest, AFailingSharedMemoryWordAnswers98EveryCall) {
   StartLegacy();
-  const std::uint32_t failing = Base("vmnic0") + kDeviceInfo + 4 * 100;
+  const std::uint32_t base = Base("vmnic0");
   VykmapiUninitialize();
-  char fault[160];
-  std::snprintf(fault, sizeof fault, R"({"on": "vmnic0", "request": "private.3", "address": "0x%x", "errno": "EIO"})",
-                failing);
-  StartLegacy(KwadImage().Build(), fault);
-  AdapterRecord* rec = Find("vmnic0");
-  VykmapiHostScan scan;
-  for (std::size_t call = 1; call <= 3; ++call) {
-    EXPECT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_READ_REGISTER_FAILED) << "call " << call;
-    EXPECT_EQ(ReadsOf(failing), call) << "asked again on every call";
+  struct Case {
+    const char* what;
+    std::uint32_t failing;
+  } cases[] = {{"the information block's first word", base + kDeviceInfo},
+               {"its last word used", base + kPortBlock1WwnnLower}};
+  for (const Case& c : cases) {
+    char fault[160];
+    std::snprintf(fault, sizeof fault, R"({"on": "vmnic0", "request": "private.3", "address": "0x%x", "errno": "EIO"})",
+                  c.failing);
+    StartLegacy(KwadImage().Build(), fault);
+    AdapterRecord* rec = Find("vmnic0");
+    VykmapiHostScan scan;
+    for (std::size_t call = 1; call <= 3; ++call) {
+      EXPECT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_READ_REGISTER_FAILED) << c.what << ", call " << call;
+      EXPECT_EQ(ReadsOf(c.failing), call) << c.what << ": asked again on every call";
+    }
+    VykmapiUninitialize();
   }
 }
 

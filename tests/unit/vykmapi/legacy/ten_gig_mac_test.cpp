@@ -157,12 +157,13 @@ TEST_F(TenGigMacTest, StorageAddressesFromTheDeviceInformationOrTheMultiFunction
   EXPECT_EQ(Bytes8(rec.fcoe_mac_addr), "0000b1b2b3b4b5b6");
   EXPECT_EQ(Bytes8(rec.fcoe_wwn_port_name), "2000001018c0ffee");
   EXPECT_EQ(Bytes8(rec.fcoe_wwn_node_name), "1000001018c0ffef");
-  // 270 word reads of the device information block, besides the shared feature word inside it.
+  // Of the device information block only its first word and both port blocks' eight words are
+  // read, besides the shared feature word inside it.
   std::size_t block_reads = 0;
   for (const sim::NodeEntry& e : Requests("private.3")) {
     block_reads += e.offset >= Shmem(1) + 8 && e.offset < Shmem(1) + 8 + 1080 ? 1 : 0;
   }
-  EXPECT_EQ(block_reads, 270u + 1);
+  EXPECT_EQ(block_reads, 1u + 2 * 8 + 1);
 
   // Switch independent on Jvb: the extended entry's pairs; Tkmo takes the iSCSI MAC from the
   // function entry.
@@ -303,7 +304,9 @@ TEST_F(TenGigMacTest, SharedMemoryFailuresAndRecordsOfOtherFamilies) {
   } cases[] = {
       {"0xa2b4", VYKMAPI_READ_REGISTER_FAILED},
       {"0x108664", VYKMAPI_READ_REGISTER_FAILED},  // the port mailbox of path 1
-      {"0x10800c", VYKMAPI_READ_REGISTER_FAILED},  // a word of the device information block
+      {"0x108008", VYKMAPI_READ_REGISTER_FAILED},  // the device information block's first word
+      {"0x1080b8", VYKMAPI_READ_REGISTER_FAILED},  // its port block 0's FCoE port name
+      {"0x108248", VYKMAPI_READ_REGISTER_FAILED},  // its port block 1's FCoE port name
       {"0xa720", VYKMAPI_NOT_SUPPORTED_NIC},       // the port index cannot be found
   };
   for (const Case& c : cases) {
