@@ -1,5 +1,6 @@
 #include "storage/scsi_query.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -102,7 +103,10 @@ u32 scsi_command(u32 handle, u32 npiv_index, scsi_cmnd* cmd, u32* data_len, u8* 
       std::memcpy(data, rec->data_buffer, n);
     }
     TakeSense(*cmd, rec->sense, rec->sense_len);
-    storage_free_pages(block, sizeof *block);
+    // The record's fields and the data either side put in: what this command may have written.
+    const std::size_t moved = std::max<std::size_t>(moves_data ? *data_len : 0, rec->data_len);
+    const std::size_t written = offsetof(scsi_cmd_block, cmd.data_buffer) + std::min<std::size_t>(moved, kChannelDataSize);
+    storage_free_pages(block, sizeof *block, written);
   } else {
     auto* rec = static_cast<node_scsi_cmd*>(storage_alloc(sizeof(node_scsi_cmd)));
     if (rec == nullptr) return api_fail(fn, handle, kStNoMemory, texts.scsi_alloc);
