@@ -36,6 +36,7 @@ void Host::Index() {
   static std::atomic<std::uint64_t> next_serial{1};
   functions.clear();
   by_interface.clear();
+  derived.reset();
   for (auto& a : adapters) {
     a->serial = next_serial.fetch_add(1, std::memory_order_relaxed);
     for (Port& p : a->ports) {

@@ -244,6 +244,11 @@ struct Host {
   Adapter* FindAdapter(const std::string& name) const;
   // Rebuilds `functions` and `by_interface` and the back links after loading.
   void Index();
+
+  // Lists that requests look up again and again (the storage drivers' HBAs), made from the
+  // loaded description on first use and dropped by Index().
+  struct DerivedLists;
+  mutable std::shared_ptr<DerivedLists> derived;
 };
 
 }  // namespace skelder::sim

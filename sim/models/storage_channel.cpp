@@ -15,10 +15,9 @@ constexpr std::size_t kHeader = 8;  // host_no, status
 constexpr std::size_t kDataRoom = 262144;
 
 // The HBA a block's host number names, or null after answering status 1.
-const Hba* Addressed(MgmtCall& call, Family family, Protocol protocol, std::vector<Hba>& hbas) {
-  hbas = Hbas(call.ctx.host, family, protocol, false);
+const Hba* Addressed(MgmtCall& call, Family family, Protocol protocol) {
   std::uint8_t* block = call.Param(0);
-  const Hba* hba = FindHostNo(hbas, GetU32(block, 0));
+  const Hba* hba = FindHostNo(Hbas(call.ctx.host, family, protocol, false), GetU32(block, 0));
   if (hba == nullptr) PutU32(block, 4, 1);
   return hba;
 }
@@ -33,16 +32,14 @@ int Answer(MgmtCall& call, std::uint32_t status) {
 std::size_t StatusFieldOf(std::uint64_t callback_id) { return callback_id == 17 ? 12 : 4; }
 
 int SessionInfo(MgmtCall& call, Family family, Protocol protocol) {
-  std::vector<Hba> hbas;
-  const Hba* hba = Addressed(call, family, protocol, hbas);
+  const Hba* hba = Addressed(call, family, protocol);
   if (hba == nullptr) return VMK_OK;
   std::uint8_t* record = call.Param(0) + kHeader;
   return Answer(call, WriteIscsiSessionRecord(record, *hba, GetU32(record, 0)));
 }
 
 int TargetInfo(MgmtCall& call, Family family, Protocol protocol) {
-  std::vector<Hba> hbas;
-  const Hba* hba = Addressed(call, family, protocol, hbas);
+  const Hba* hba = Addressed(call, family, protocol);
   if (hba == nullptr) return VMK_OK;
   std::uint8_t* record = call.Param(0) + kHeader;
   std::uint32_t index = GetU32(record, 4);
@@ -51,16 +48,14 @@ int TargetInfo(MgmtCall& call, Family family, Protocol protocol) {
 }
 
 int PortStats(MgmtCall& call, Family family, Protocol protocol) {
-  std::vector<Hba> hbas;
-  const Hba* hba = Addressed(call, family, protocol, hbas);
+  const Hba* hba = Addressed(call, family, protocol);
   if (hba == nullptr) return VMK_OK;
   WriteFcoeStatsRecord(call.Param(0) + kHeader, *hba);
   return Answer(call, 0);
 }
 
 int FcfInfo(MgmtCall& call, Family family, Protocol protocol) {
-  std::vector<Hba> hbas;
-  const Hba* hba = Addressed(call, family, protocol, hbas);
+  const Hba* hba = Addressed(call, family, protocol);
   if (hba == nullptr) return VMK_OK;
   return Answer(call, WriteFcfRecord(call.Param(0) + kHeader, *hba));
 }
@@ -68,8 +63,7 @@ int FcfInfo(MgmtCall& call, Family family, Protocol protocol) {
 // The command record: lun_ext 0, tgt 4, lun 8, direction 12, cdb_len 13, cdb 14, sense_len 30,
 // sense 32, data_len 288, data 292.
 int SendScsi(MgmtCall& call, Family family, Protocol protocol) {
-  std::vector<Hba> hbas;
-  const Hba* hba = Addressed(call, family, protocol, hbas);
+  const Hba* hba = Addressed(call, family, protocol);
   if (hba == nullptr) return VMK_OK;
   std::uint8_t* r = call.Param(0) + kHeader;
   ScsiCommand c = ReadScsiCommand(r);

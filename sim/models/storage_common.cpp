@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 #include "platform/adapter_models.h"
 #include "platform/product_data.h"
@@ -116,7 +120,22 @@ const char* ChannelDriver(Family family, Protocol protocol) {
   return family == Family::kCurrent ? "zornativefc" : "vyk_fcoe";
 }
 
-std::vector<Hba> Hbas(const Host& host, Family family, Protocol protocol, bool on_node) {
+}  // namespace skelder::sim::storage
+
+namespace skelder::sim {
+
+struct Host::DerivedLists {
+  std::mutex mutex;
+  // By family, protocol and transport.
+  std::map<std::tuple<Family, storage::Protocol, bool>, std::vector<storage::Hba>> hbas;
+};
+
+}  // namespace skelder::sim
+
+namespace skelder::sim::storage {
+namespace {
+
+std::vector<Hba> MakeHbas(const Host& host, Family family, Protocol protocol, bool on_node) {
   std::vector<Hba> hbas;
   for (Function* fn : Ports(host, family, protocol, on_node)) {
     if (protocol == Protocol::kIscsi) {
@@ -129,6 +148,25 @@ std::vector<Hba> Hbas(const Host& host, Family family, Protocol protocol, bool o
     }
   }
   return hbas;
+}
+
+std::mutex g_derived_mutex;
+
+}  // namespace
+
+const std::vector<Hba>& Hbas(const Host& host, Family family, Protocol protocol, bool on_node) {
+  std::shared_ptr<Host::DerivedLists> lists;
+  {
+    std::lock_guard<std::mutex> lock(g_derived_mutex);
+    if (host.derived == nullptr) host.derived = std::make_shared<Host::DerivedLists>();
+    lists = host.derived;
+  }
+  std::lock_guard<std::mutex> lock(lists->mutex);
+  auto key = std::make_tuple(family, protocol, on_node);
+  auto it = lists->hbas.find(key);
+  if (it == lists->hbas.end()) it = lists->hbas.emplace(key, MakeHbas(host, family, protocol, on_node)).first;
+  // Map nodes stay where they are: the list outlives the lock.
+  return it->second;
 }
 
 const Hba* FindHostNo(const std::vector<Hba>& hbas, std::uint32_t host_no) {
@@ -234,7 +272,7 @@ int HbaCount(MgmtCall& call, Family family, Protocol protocol) {
 
 int HostNumber(MgmtCall& call, Family family, Protocol protocol) {
   std::uint8_t* block = call.Param(0);
-  std::vector<Hba> hbas = Hbas(call.ctx.host, family, protocol, false);
+  const std::vector<Hba>& hbas = Hbas(call.ctx.host, family, protocol, false);
   std::uint64_t index = GetU64(block, 0);
   if (index >= hbas.size()) {
     Status(block, 12, 1);
@@ -247,7 +285,7 @@ int HostNumber(MgmtCall& call, Family family, Protocol protocol) {
 
 int PciInfo(MgmtCall& call, Family family, Protocol protocol) {
   std::uint8_t* block = call.Param(0);
-  std::vector<Hba> hbas = Hbas(call.ctx.host, family, protocol, false);
+  const std::vector<Hba>& hbas = Hbas(call.ctx.host, family, protocol, false);
   const Hba* hba = FindHostNo(hbas, GetU32(block, 0));
   if (hba == nullptr) {
     Status(block, 4, 1);
@@ -260,7 +298,7 @@ int PciInfo(MgmtCall& call, Family family, Protocol protocol) {
 
 int PortInfo(MgmtCall& call, Family family, Protocol protocol, FcoeForm form) {
   std::uint8_t* block = call.Param(0);
-  std::vector<Hba> hbas = Hbas(call.ctx.host, family, protocol, false);
+  const std::vector<Hba>& hbas = Hbas(call.ctx.host, family, protocol, false);
   const Hba* hba = FindHostNo(hbas, GetU32(block, 0));
   if (hba == nullptr) {
     Status(block, 4, 1);

@@ -25,7 +25,8 @@ struct Hba {
   std::uint32_t vport;
   std::uint32_t host_no;
 };
-std::vector<Hba> Hbas(const Host& host, Family family, Protocol protocol, bool on_node);
+// Made once per loaded description (which requests do not change).
+const std::vector<Hba>& Hbas(const Host& host, Family family, Protocol protocol, bool on_node);
 const Hba* FindHostNo(const std::vector<Hba>& hbas, std::uint32_t host_no);
 
 // The driver records (layouts as the drivers define them; all little-endian, packed).

@@ -19,7 +19,7 @@ struct StorageNodeModel;
 struct StorageNodeCall {
   SimContext& ctx;
   const StorageNodeModel& model;
-  std::vector<storage::Hba> hbas;  // the driver's HBAs, indexed by the header's hbaselect
+  const std::vector<storage::Hba>& hbas;  // the driver's HBAs, indexed by the header's hbaselect
   std::uint16_t hbaselect;
   std::uint8_t* record;
 
