@@ -1,5 +1,6 @@
 #include "objects/dv_plor_obj_imp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -52,7 +53,15 @@ const char* DvPlorObjImp::GetId() const { return mId.c_str(); }
 
 std::uint32_t DvPlorObjImp::GetObjectType() const { return mObjectType; }
 
-void DvPlorObjImp::SetRefreshFlag(std::uint32_t bit, std::uint32_t value) { mRefreshFlags[bit] = value; }
+std::uint32_t& DvPlorObjImp::RefreshFlagEntry(std::uint32_t bit) {
+  if (mRefreshFlags.empty() || mRefreshFlags.back().first < bit) return mRefreshFlags.emplace_back(bit, 0).second;
+  auto it = std::lower_bound(mRefreshFlags.begin(), mRefreshFlags.end(), bit,
+                             [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+  if (it == mRefreshFlags.end() || it->first != bit) it = mRefreshFlags.emplace(it, bit, 0);
+  return it->second;
+}
+
+void DvPlorObjImp::SetRefreshFlag(std::uint32_t bit, std::uint32_t value) { RefreshFlagEntry(bit) = value; }
 
 void DvPlorObjImp::SetObjHandle(std::uint32_t handle) { m_nObjHandle = handle; }
 
@@ -77,6 +86,7 @@ void DvPlorObjImp::SetId(const std::string& id) {
 std::uint32_t DvPlorObjImp::GetObjHandle() const { return m_nObjHandle; }
 
 void DvPlorObjImp::SetAllRefreshFlags() {
+  mRefreshFlags.reserve(32);
   for (std::uint32_t i = 0; i < 32; ++i) SetRefreshFlag(1u << i, 1);
 }
 
@@ -114,7 +124,7 @@ std::string DvPlorObjImp::GetObjectPath() const {
   return path;
 }
 
-std::uint32_t DvPlorObjImp::GetRefreshFlag(std::uint32_t bit) { return mRefreshFlags[bit]; }
+std::uint32_t DvPlorObjImp::GetRefreshFlag(std::uint32_t bit) { return RefreshFlagEntry(bit); }
 
 std::uint32_t DvPlorObjImp::associateHandle(std::uint32_t /*objectType*/, const char* path, DvPlorObj* /*apiObject*/,
                                             std::uint32_t* handle) {

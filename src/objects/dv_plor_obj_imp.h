@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "objects/dv_types.h"
@@ -50,7 +52,9 @@ class DvPlorObjImp {
   DvPlorObj* GetApiObject() const { return mpApiObj; }
   // The reference count; it counts holders and never deletes anything.
   PlorCounter& RefCount() const { return mRefCount; }
-  const std::map<std::uint32_t, std::uint32_t>& RefreshFlags() const { return mRefreshFlags; }
+  // The entries by bit, in ascending order of their bits.
+  using RefreshFlagEntries = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+  const RefreshFlagEntries& RefreshFlags() const { return mRefreshFlags; }
 
   // The nearest ancestor of the type (never this object); null, 0, or this object's own id
   // when no ancestor has it.
@@ -75,7 +79,12 @@ class DvPlorObjImp {
   mutable PlorCounter mRefCount{0};
   std::string mId;
   std::uint32_t mObjectType;
-  std::map<std::uint32_t, std::uint32_t> mRefreshFlags;
+  // Kept sorted (every object of a tree sets its 32 entries: a node per entry cost more than the
+  // lookups save).
+  RefreshFlagEntries mRefreshFlags;
+
+ private:
+  std::uint32_t& RefreshFlagEntry(std::uint32_t bit);
 };
 
 }  // namespace skelder::objects
