@@ -63,7 +63,10 @@ HostFileObserver SetHostFileObserverForTesting(HostFileObserver observer) {
   return previous;
 }
 
-int OpenHostFile(const std::string& path) {
+namespace {
+
+// OpenHostFile, with the file's size as its status gave it.
+int OpenRegularHostFile(const std::string& path, off_t* size) {
   if (g_host_file_observer != nullptr) g_host_file_observer(path);
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -81,12 +84,53 @@ int OpenHostFile(const std::string& path) {
     errno = EPERM;
     return -1;
   }
+  *size = st.st_size;
   return fd;
+}
+
+}  // namespace
+
+int OpenHostFile(const std::string& path) {
+  off_t size = 0;
+  return OpenRegularHostFile(path, &size);
 }
 
 bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out) {
   out->clear();
-  return ReadAndClose(OpenHostFile(path), limit, out);
+  off_t size = 0;
+  const int fd = OpenRegularHostFile(path, &size);
+  if (fd < 0) return false;
+  // A file whose first read brings exactly the size its status gave is read whole: a read asked
+  // for more would only find its end. (Attribute and process files give a size of 0 or a page,
+  // not their content's: they are read to the end.)
+  if (size > 0 && static_cast<std::size_t>(size) < limit && size < 4096) {
+    char buffer[4096];
+    ssize_t n;
+    do {
+      n = ::read(fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    if (n == size) {
+      out->assign(buffer, static_cast<std::size_t>(n));
+      ::close(fd);
+      return true;
+    }
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    std::string rest;
+    out->assign(buffer, static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(n), limit)));
+    if (n == 0 || out->size() >= limit) {
+      ::close(fd);
+      return true;
+    }
+    const bool ok = ReadAndClose(fd, limit - out->size(), &rest);
+    out->append(rest);
+    return ok;
+  }
+  return ReadAndClose(fd, limit, out);
 }
 
 std::FILE* OpenMemoryStream(std::string content) {

@@ -370,6 +370,23 @@ TEST_F(SharedFilesTest, HostFilesAreRegularFilesReadUpToABound) {
   EXPECT_NE(out.find("Pid:"), std::string::npos);
 }
 
+// A host file is read whole, or up to the bound, whatever its size and the bound (a small file is
+// taken in one read when it brings the size the file's status gave).
+TEST_F(SharedFilesTest, HostFilesOfEverySizeAreReadWholeOrUpToTheBound) {
+  for (const std::size_t size : {0u, 1u, 7u, 256u, 4095u, 4096u, 4097u, 10000u}) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i % 26);
+    WriteFile(Path("sized"), content, 0444);
+    for (const std::size_t limit : {std::size_t{1}, size, size + 1, std::size_t{1} << 16}) {
+      SCOPED_TRACE("size " + std::to_string(size) + ", bound " + std::to_string(limit));
+      std::string out = "old";
+      ASSERT_TRUE(ReadHostFile(Path("sized"), limit, &out));
+      EXPECT_EQ(out, content.substr(0, limit));
+    }
+    ::unlink(Path("sized").c_str());
+  }
+}
+
 // A driver node is a character device; a FIFO planted at a node path does not hang the open.
 TEST_F(SharedFilesTest, DriverNodesAreCharacterDevicesOnly) {
   const int fd = OpenDeviceNode("/dev/null", O_RDWR);
