@@ -11,7 +11,6 @@
 
 #include "fuzz_input.h"
 #include "vykmapi/core/config_file.h"
-#include "vykmapi/core/library_state.h"
 
 using skelder::fuzz::Check;
 
@@ -27,9 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   skelder::fuzz::WriteHostFile(kSystemConfigFile, pieces.Rest());
 
   ReadConfigFile();
-  for (std::uint32_t i = 0; i < pelmapi.config_count; ++i) {
-    Check(std::strchr(pelmapi.config_pairs[i].key, '=') == nullptr, "a key holds no =");
-    Check(std::strchr(pelmapi.config_pairs[i].value, '\n') == nullptr, "a value holds no line end");
+  for (std::uint32_t i = 0; i < KeptConfigPairs().count; ++i) {
+    Check(std::strchr(KeptConfigPairs().pairs[i].key, '=') == nullptr, "a key holds no =");
+    Check(std::strchr(KeptConfigPairs().pairs[i].value, '\n') == nullptr, "a value holds no line end");
   }
   for (std::size_t room : {std::size_t{1}, std::size_t{8}, std::size_t{1100}}) {
     std::string out(room + 1, '\x7f');
@@ -39,6 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   FreeConfigFile();
-  Check(pelmapi.config_count == 0 && pelmapi.config_pairs == nullptr, "the pairs are released");
+  Check(KeptConfigPairs().count == 0 && KeptConfigPairs().pairs == nullptr, "the pairs are released");
   return 0;
 }

@@ -16,7 +16,6 @@
 
 #include "fuzz_input.h"
 #include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/library_state.h"
 #include "vykmapi/host/storage_children.h"
 
 using skelder::fuzz::Check;
@@ -62,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::strcpy(nic.driver_name, (data[0] & 1) == 0 ? "pwf2x" : "pwf2");
   nic.info.nic_type = kNicTenGig;
   nic.fd = -1;
-  pelmapi.iscsi_mode = 2;
-  GetChildInfo(&nic);
+  AdapterLists lists{};
+  GetChildInfo(&nic, 2, &lists);
 
   if (AdapterRecord* child = nic.fcoe_child) {
     Check(child->parent == &nic, "the FCoE child is the NIC's");
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int bound = IscsiDevBound(child);
     Check(bound == 0 || bound == 1, "the offload device is bound or not");
   }
-  FreeAdapterList(&pelmapi.iscsi_list);
-  FreeAdapterList(&pelmapi.fcoe_list);
+  FreeAdapterList(&lists.iscsi_list);
+  FreeAdapterList(&lists.fcoe_list);
   return 0;
 }

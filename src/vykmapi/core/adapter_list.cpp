@@ -15,9 +15,6 @@ void CloseIfOpen(int* fd) {
   *fd = -1;
 }
 
-AdapterList* const kAllLists[] = {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.third_list,
-                                  &pelmapi.iscsi_list, &pelmapi.fcoe_list};
-
 }  // namespace
 
 AdapterRecord* AllocAdapterRecord() {
@@ -142,8 +139,9 @@ AdapterRecord* PopAdapterList(AdapterRecord** head, AdapterRecord** tail) {
   return rec;
 }
 
-bool HandleInUse(std::uint32_t handle) {
-  for (const AdapterList* list : kAllLists) {
+bool HandleInUse(const AdapterLists& lists, std::uint32_t handle) {
+  for (const AdapterList* list :
+       {&lists.phy_list, &lists.second_list, &lists.third_list, &lists.iscsi_list, &lists.fcoe_list}) {
     for (const AdapterRecord* rec = list->head; rec != nullptr; rec = rec->next) {
       if (rec->handle == handle) return true;
     }
@@ -151,12 +149,12 @@ bool HandleInUse(std::uint32_t handle) {
   return false;
 }
 
-void AssignNextHandle(AdapterRecord* rec) {
+void AssignNextHandle(AdapterLists* lists, AdapterRecord* rec) {
   // At most every u32 value once: a full set of handles is not reachable in memory.
   for (;;) {
-    std::uint32_t handle = pelmapi.handle_count;
-    pelmapi.handle_count = handle == 0xFFFFFFFF ? 1 : handle + 1;
-    if (handle != 0 && !HandleInUse(handle)) {
+    std::uint32_t handle = lists->handle_count;
+    lists->handle_count = handle == 0xFFFFFFFF ? 1 : handle + 1;
+    if (handle != 0 && !HandleInUse(*lists, handle)) {
       SetRecordHandle(rec, handle);
       return;
     }
@@ -189,16 +187,16 @@ AdapterRecord* FindByName(AdapterRecord* head, const char* name) {
 
 }  // namespace
 
-void KeepAdapterHandles(AdapterList* old_phy, AdapterList* old_second, AdapterList* old_iscsi,
+void KeepAdapterHandles(AdapterLists* lists, AdapterList* old_phy, AdapterList* old_second, AdapterList* old_iscsi,
                         AdapterList* old_fcoe) {
   struct Pair {
     AdapterList* now;
     AdapterList* before;
   };
-  const Pair pairs[] = {{&pelmapi.phy_list, old_phy},
-                        {&pelmapi.second_list, old_second},
-                        {&pelmapi.iscsi_list, old_iscsi},
-                        {&pelmapi.fcoe_list, old_fcoe}};
+  const Pair pairs[] = {{&lists->phy_list, old_phy},
+                        {&lists->second_list, old_second},
+                        {&lists->iscsi_list, old_iscsi},
+                        {&lists->fcoe_list, old_fcoe}};
   std::uint32_t largest = 0;
   bool any = false;
   for (const Pair& p : pairs) {
@@ -216,10 +214,10 @@ void KeepAdapterHandles(AdapterList* old_phy, AdapterList* old_second, AdapterLi
       if (rec->handle > largest) largest = rec->handle;
     }
   }
-  pelmapi.handle_count = any ? largest + 1 : 0;  // 0xFFFFFFFF + 1 wraps; the allocator skips 0
+  lists->handle_count = any ? largest + 1 : 0;  // 0xFFFFFFFF + 1 wraps; the allocator skips 0
   for (const Pair& p : pairs) {
     for (AdapterRecord* rec = p.now->head; rec != nullptr; rec = rec->next) {
-      if (rec->handle == 0) AssignNextHandle(rec);
+      if (rec->handle == 0) AssignNextHandle(lists, rec);
     }
   }
 }

@@ -1,10 +1,24 @@
 #pragma once
-// Adapter records and the lists that hold them; handles.
+// Adapter records, the lists that hold them and the handles they are known by.
 
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
-#include "vykmapi/core/library_state.h"
+
+struct AdapterList {
+  AdapterRecord* head;
+  AdapterRecord* tail;
+};
+
+// The library's lists of one build and the counter of its handles.
+struct AdapterLists {
+  AdapterList phy_list;
+  AdapterList second_list;  // searched by some entries; nothing appends to it
+  AdapterList third_list;   // as the second list
+  AdapterList iscsi_list;
+  AdapterList fcoe_list;
+  std::uint32_t handle_count;
+};
 
 // A zeroed record with the defaults of a new record; null when memory is short.
 AdapterRecord* AllocAdapterRecord();
@@ -26,14 +40,14 @@ AdapterRecord* RemoveAdapterFromList(std::uint32_t handle, AdapterRecord** head,
 // Unlinks and answers the first record.
 AdapterRecord* PopAdapterList(AdapterRecord** head, AdapterRecord** tail);
 
-// Gives `rec` the next free handle: the counter's value unless a record of the lists holds it;
-// after 0xFFFFFFFF the counter goes on at 1, and 0 is never given.
-void AssignNextHandle(AdapterRecord* rec);
-// True when a record of the library's lists holds the handle.
-bool HandleInUse(std::uint32_t handle);
+// Gives `rec` the next free handle of `lists`: the counter's value unless a record of the lists
+// holds it; after 0xFFFFFFFF the counter goes on at 1, and 0 is never given.
+void AssignNextHandle(AdapterLists* lists, AdapterRecord* rec);
+// True when a record of the lists holds the handle.
+bool HandleInUse(const AdapterLists& lists, std::uint32_t handle);
 
-// After a refresh: every new record whose service name matches a record of the corresponding
-// old list takes that record's handle and what this process holds on it (the diagnostic lock
-// and the descriptors); the rest get fresh handles above every kept one.
-void KeepAdapterHandles(AdapterList* old_phy, AdapterList* old_second, AdapterList* old_iscsi,
+// After a refresh: every new record of `lists` whose service name matches a record of the
+// corresponding old list takes that record's handle and what this process holds on it (the
+// diagnostic lock and the descriptors); the rest get fresh handles above every kept one.
+void KeepAdapterHandles(AdapterLists* lists, AdapterList* old_phy, AdapterList* old_second, AdapterList* old_iscsi,
                         AdapterList* old_fcoe);

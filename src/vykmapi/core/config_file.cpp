@@ -10,7 +10,6 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/core/library_state.h"
 
 namespace {
 
@@ -21,6 +20,8 @@ constexpr std::size_t kPathSize = 260;
 constexpr std::size_t kMaxConfigBytes = 64 * 1024;
 
 void (*g_pass_hook)() = nullptr;
+
+ConfigPairs g_pairs{};
 
 // The file by the trusted-file rule (a regular file of this user with one link that nobody else
 // can write), read once into a bounded copy.
@@ -54,11 +55,9 @@ char* TakenText(char* line) {
 }
 
 void ClearPairs() {
-  std::free(pelmapi.config_block);
-  std::free(pelmapi.config_pairs);
-  pelmapi.config_block = nullptr;
-  pelmapi.config_pairs = nullptr;
-  pelmapi.config_count = 0;
+  std::free(g_pairs.block);
+  std::free(g_pairs.pairs);
+  g_pairs = {};
 }
 
 void Trim(const char** begin, const char** end) {
@@ -115,24 +114,24 @@ void ReadConfigFile() {
     ++taken;
   }
   std::fclose(f);
-  pelmapi.config_pairs = pairs;
-  pelmapi.config_block = block;
-  pelmapi.config_count = taken;
+  g_pairs = {taken, pairs, block};
 }
 
 void FreeConfigFile() { ClearPairs(); }
+
+const ConfigPairs& KeptConfigPairs() { return g_pairs; }
 
 void SetConfigPassHookForTesting(void (*hook)()) { g_pass_hook = hook; }
 
 bool GetConfigValue(const char* key, char* out, std::size_t size) {
   if (key == nullptr || out == nullptr || size == 0) return false;
   const std::size_t want = std::strlen(key);
-  for (std::uint32_t i = 0; i < pelmapi.config_count; ++i) {
-    const char* kb = pelmapi.config_pairs[i].key;
+  for (std::uint32_t i = 0; i < g_pairs.count; ++i) {
+    const char* kb = g_pairs.pairs[i].key;
     const char* ke = kb + std::strlen(kb);
     Trim(&kb, &ke);
     if (static_cast<std::size_t>(ke - kb) != want || ::strncasecmp(kb, key, want) != 0) continue;
-    const char* vb = pelmapi.config_pairs[i].value;
+    const char* vb = g_pairs.pairs[i].value;
     const char* ve = vb + std::strlen(vb);
     Trim(&vb, &ve);
     std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(ve - vb), size - 1);

@@ -10,16 +10,25 @@ struct ConfigPair {
   char* value;
 };
 
+// The pairs of the last read: `count` pairs whose texts lie in `block`.
+struct ConfigPairs {
+  std::uint32_t count;
+  ConfigPair* pairs;
+  char* block;
+};
+
 inline constexpr const char* kHomeConfigName = ".pelmapi.conf";
 inline constexpr const char* kSystemConfigFile = "/etc/pelmapi.conf";
 
-// Reads the file into the library state (no pairs when neither file opens or none is taken).
+// Reads the file into the kept pairs (none when neither file opens or no line is taken).
 // The file is read once, into a bounded copy that both passes over its lines read.
 void ReadConfigFile();
 // Runs between the two passes (tests change the file there); null for none.
 void SetConfigPassHookForTesting(void (*hook)());
 // Releases the pairs.
 void FreeConfigFile();
+// The pairs kept since the last read.
+const ConfigPairs& KeptConfigPairs();
 
 // The value of the first pair whose key, without surrounding blanks, equals `key` ignoring case;
 // the value without surrounding white space is copied into `out` (terminated, cut to fit).

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "vykmapi/host/interface_discovery.h"
-#include "vykmapi/host/iscsi_boot_flags.h"
+#include "vykmapi/core/iscsi_boot_table.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/core/private_cmd.h"

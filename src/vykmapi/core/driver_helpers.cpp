@@ -15,6 +15,7 @@
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/entry.h"
+#include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/host/pci_scan.h"
@@ -189,7 +190,7 @@ int IsPCIE(const AdapterRecord* rec) {
       return 1;
     default: break;
   }
-  const PciDevRecord* dev = FindPciDevRecord(rec);
+  const PciDevRecord* dev = FindPciDevRecord(pelmapi.pci_dev_list, rec);
   if (dev == nullptr) return 0;
   std::uint32_t at = dev->config[0x34] & 0xFC;
   const std::uint32_t limit = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;

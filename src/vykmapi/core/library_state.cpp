@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/config_file.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/persistent_files.h"
@@ -182,14 +183,14 @@ std::uint32_t ReadConfigLinux() {
   if (native != 0) MapiDebugPrint(kLogError, "vyk_native_init_handle()returns %u\n", native);
 
   pelmapi.ifi_list = GetIfiList();
-  ifi_pelmapi_print_all();
-  GetAllPciDevInfo();
+  ifi_pelmapi_print_all(pelmapi.ifi_list, &pelmapi);
+  GetAllPciDevInfo(&pelmapi.phy_list, &pelmapi.pci_dev_list);
   pelmapi.iscsi_mode = FindIscsi();
   MapiDebugPrint(kLogError, "ReadConfigLinux(): iscsi_mode = 0x%x ", pelmapi.iscsi_mode);
   for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
     if (rec->info.nic_type != kNicGigabit && rec->info.nic_type != kNicTenGig) continue;
     MapiDebugPrint(kLogInfo, "service_name: %s\n", rec->service_name);
-    GetChildInfo(rec);
+    GetChildInfo(rec, pelmapi.iscsi_mode, &pelmapi);
   }
   return VYKMAPI_OK;
 }
@@ -241,7 +242,7 @@ std::uint32_t VykmapiRefreshData() {
     MapiDebugPrint(kLogInfo, "VykmapiRefreshData(): initialize failed(%u)", status);
     return status;
   }
-  KeepAdapterHandles(&old.phy_list, &old.second_list, &old.iscsi_list, &old.fcoe_list);
+  KeepAdapterHandles(&pelmapi, &old.phy_list, &old.second_list, &old.iscsi_list, &old.fcoe_list);
   ReleaseBuild(&old);
   LockRelease(pelmapi.lock_id);
   MapiDebugPrint(kLogInfo, "VykmapiRefreshData() return VYKMAPI_OK");

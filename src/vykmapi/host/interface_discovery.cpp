@@ -15,9 +15,7 @@
 
 #include "platform/driver_paths.h"
 #include "platform/sys.h"
-#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/host/scanned_files.h"
@@ -162,8 +160,8 @@ void FreeIfiList(IFI_INFO* head) {
   }
 }
 
-int ifi_pelmapi_print_all() {
-  for (const IFI_INFO* e = pelmapi.ifi_list; e != nullptr; e = e->ifi_next) {
+int ifi_pelmapi_print_all(const IFI_INFO* interfaces, AdapterLists* lists) {
+  for (const IFI_INFO* e = interfaces; e != nullptr; e = e->ifi_next) {
     MapiDebugPrint(kLogInfo, "********** ifi_pelmapi_print_all: ifi_name = %s\n", e->ifi_name);
     if (std::strchr(e->ifi_name, ':') != nullptr) continue;  // an alias
     AdapterRecord* rec = AllocAdapterRecord();
@@ -175,9 +173,9 @@ int ifi_pelmapi_print_all() {
       FreeAdapterRecord(rec);
       continue;
     }
-    AppendAdapterList(rec, &pelmapi.phy_list.head, &pelmapi.phy_list.tail);
-    AssignNextHandle(rec);
-    MapiDebugPrint(kLogError, "handle = %u, handle_count = %u\n", rec->handle, pelmapi.handle_count);
+    AppendAdapterList(rec, &lists->phy_list.head, &lists->phy_list.tail);
+    AssignNextHandle(lists, rec);
+    MapiDebugPrint(kLogError, "handle = %u, handle_count = %u\n", rec->handle, lists->handle_count);
   }
   return 0;
 }

@@ -2,6 +2,7 @@
 // Discovery of the host's interfaces (native driver instances, then driver nodes in descending
 // name order) and the adapter record made from each.
 
+#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/adapter_record.h"
 
 // The interface chain, each entry logged; null when none.
@@ -11,9 +12,9 @@ IFI_INFO* GetIfiInfo();
 IFI_INFO* InitIfiInfo(int sock, const char* name);
 void FreeIfiList(IFI_INFO* head);
 
-// One adapter record per interface of the state's interface list, appended to the physical
-// list with the next handles. 0.
-int ifi_pelmapi_print_all();
+// One adapter record per interface of `interfaces` (aliases left out), appended to the
+// physical list of `lists` with its next handles. 0.
+int ifi_pelmapi_print_all(const IFI_INFO* interfaces, AdapterLists* lists);
 // 1 when the record may be kept, 0 when it must be dropped.
 int FillAdapterFromIfi(AdapterRecord* rec, const IFI_INFO* ifi);
 

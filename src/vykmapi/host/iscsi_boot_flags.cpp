@@ -3,16 +3,12 @@
 #include <cstring>
 
 #include "runtime/byte_order.h"
-#include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
 
 namespace {
 
 constexpr std::size_t kControlOffset = 48;
 constexpr std::size_t kNicOffsets[] = {kControlOffset + 10, kControlOffset + 14};
 constexpr std::size_t kNicMacOffset = 90;
-// The largest table the scan of the BIOS area can hand over.
-constexpr std::size_t kMaxTableSize = 0x10000;
 
 using skelder::runtime::Le16;
 using skelder::runtime::Le32;
@@ -35,16 +31,4 @@ std::uint32_t BootFlagsFromTable(const std::uint8_t* table, std::size_t size, co
     return flags;
   }
   return 0;
-}
-
-void SetIscsiBootFlagsForDevice(AdapterRecord* rec) {
-  rec->supported_flag &= ~kBootFlags;
-  if (pelmapi.ibft_loc == nullptr) {
-    MapiDebugPrint(kLogDiag, "Unable to locate iBFT region\n");
-    return;
-  }
-  const auto* table = static_cast<const std::uint8_t*>(pelmapi.ibft_loc);
-  std::size_t length = Le32(table + 4);
-  if (length > kMaxTableSize) length = kMaxTableSize;
-  rec->supported_flag |= BootFlagsFromTable(table, length, rec->iscsi_mac_addr + 2);  // the MAC in bytes 2 to 7
 }

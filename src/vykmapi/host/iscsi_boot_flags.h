@@ -17,6 +17,3 @@ inline constexpr std::uint32_t kBootFlags = kBootDevice | kBootTableIbft | kBoot
 // NIC structure of the table carries it. NIC structures that do not lie inside the table's own
 // length (or inside `size`) are not looked at.
 std::uint32_t BootFlagsFromTable(const std::uint8_t* table, std::size_t size, const std::uint8_t mac[6]);
-
-// Clears the boot flags of the record and sets them again from the state's boot table.
-void SetIscsiBootFlagsForDevice(AdapterRecord* rec);

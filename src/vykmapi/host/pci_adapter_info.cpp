@@ -143,7 +143,7 @@ void GigabitChipData(AdapterRecord* rec, const PciDevRecord* dev) {
 
 }  // namespace
 
-void UpdateAdapterInfo(AdapterRecord* rec, const char* sys_ids, const char* maker_ids) {
+void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_ids, const char* maker_ids) {
   const bool native = rec->info.nic_type == kNicCurrent ||
                       (rec->info.nic_type == kNicTenGig && rec->native_kind == kNativeTenGig);
   PciDevRecord local{};
@@ -152,7 +152,7 @@ void UpdateAdapterInfo(AdapterRecord* rec, const char* sys_ids, const char* make
     NativeDevice(rec, &local);
     dev = &local;
   } else {
-    dev = FindPciDevRecord(rec);
+    dev = FindPciDevRecord(devices, rec);
     if (dev == nullptr) {
       // Nothing is known of the device: its ids stay unset, so it is not supported below.
       MapiDebugPrint(kLogError, "UpdateAdapterInfo: %s has no PCI device at %04x:%02x:%02x.%u\n", rec->service_name,

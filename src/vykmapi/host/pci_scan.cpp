@@ -17,8 +17,6 @@
 #include "platform/host_version.h"
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_scan.h"
 #include "vykmapi/host/host_address.h"
@@ -254,9 +252,8 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
   return list;
 }
 
-PciDevRecord* FindPciDevRecord(const AdapterRecord* rec) {
-  BUF_LIST* list = pelmapi.pci_dev_list;
-  for (BUF_NODE* n = BufListNext(list, nullptr); n != nullptr; n = BufListNext(list, n)) {
+PciDevRecord* FindPciDevRecord(BUF_LIST* devices, const AdapterRecord* rec) {
+  for (BUF_NODE* n = BufListNext(devices, nullptr); n != nullptr; n = BufListNext(devices, n)) {
     if (n->data == nullptr || n->length != sizeof(PciDevRecord)) continue;
     auto* dev = reinterpret_cast<PciDevRecord*>(n->data);
     if (dev->bus == rec->pci_bus && dev->dev == rec->pci_device && dev->func == rec->function_no &&
@@ -287,7 +284,7 @@ void GetPciBaseAddr(AdapterRecord* rec) {
   std::fclose(f);
 }
 
-void GetAllPciDevInfo() {
+void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices) {
   char sys_ids[kPathSize];
   char maker_ids[kPathSize];
   // The scope keeps every name database read from here on: a file found is the file named from.
@@ -302,20 +299,20 @@ void GetAllPciDevInfo() {
   } else {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: esxiMajorVer = %u, esxiMinorVer = %u, esxiBuildVer = %u\n", major,
                    minor, build);
-    pelmapi.pci_dev_list = ReadPciDeviceList(major);
+    *devices = ReadPciDeviceList(major);
   }
 
-  for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
-    UpdateAdapterInfo(rec, sys_ids, maker_ids);
+  for (AdapterRecord* rec = phy_list->head; rec != nullptr; rec = rec->next) {
+    UpdateAdapterInfo(rec, *devices, sys_ids, maker_ids);
   }
 
   // The four pruned device ids of the earlier adapter line leave the list.
-  for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr;) {
+  for (AdapterRecord* rec = phy_list->head; rec != nullptr;) {
     AdapterRecord* next = rec->next;
     if (rec->vendor_id == skelder::product::kPelorinVendorId &&
         skelder::product::Contains(skelder::product::kPrunedDeviceIds, rec->device_id)) {
       MapiDebugPrint(kLogInfo, "Will remove adapter, device_id = 0x%x, from pelmapi->phy_list\n", rec->device_id);
-      FreeAdapterRecord(RemoveAdapterFromList(rec->handle, &pelmapi.phy_list.head, &pelmapi.phy_list.tail));
+      FreeAdapterRecord(RemoveAdapterFromList(rec->handle, &phy_list->head, &phy_list->tail));
     }
     rec = next;
   }

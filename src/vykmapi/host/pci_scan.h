@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/core/buf_list.h"
 #include "vykmapi/host/pci_dev_record.h"
@@ -17,9 +18,9 @@ extern char gpModuleNamePath[kInstallationPathSize];
 inline constexpr std::uint32_t kBarSizeCount = 16;
 std::uint32_t BarSizeIndex(std::uint64_t region_size);
 
-// The scan: builds the state's PCI device list and completes (or drops) the records of the
-// physical list.
-void GetAllPciDevInfo();
+// The scan: builds the host's PCI device list into `*devices` (left as it is when the host's
+// version is unknown) and completes (or drops) the records of `phy_list` from it.
+void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices);
 
 // The system database path, or empty.
 void FindPciIdsFile(char* path, std::size_t size);
@@ -35,8 +36,8 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major);
 void GetPciCfgData(PciDevRecord* dev);
 // The record's resource addresses from sysfs.
 void GetPciBaseAddr(AdapterRecord* rec);
-// The device of the state's list at the record's PCI location; null when none.
-PciDevRecord* FindPciDevRecord(const AdapterRecord* rec);
+// The device of `devices` at the record's PCI location; null when none.
+PciDevRecord* FindPciDevRecord(BUF_LIST* devices, const AdapterRecord* rec);
 
-// Completes one record from its device; the last two are the database paths.
-void UpdateAdapterInfo(AdapterRecord* rec, const char* sys_ids, const char* maker_ids);
+// Completes one record from its device of `devices`; the last two are the database paths.
+void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_ids, const char* maker_ids);

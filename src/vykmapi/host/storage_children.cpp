@@ -18,11 +18,10 @@
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/core/adapter_list.h"
-#include "vykmapi/gigabit/kwad.h"
-#include "vykmapi/host/scanned_files.h"
-#include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_format.h"
+#include "vykmapi/gigabit/kwad.h"  // ChildAdapterHook
+#include "vykmapi/host/scanned_files.h"
 
 namespace {
 
@@ -115,7 +114,7 @@ int FcoeDeviceOnLine(const AdapterRecord* child) {
   return state == "Online" ? 1 : 0;
 }
 
-int AddIscsiChild(AdapterRecord* nic) {
+int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists) {
   MapiDebugPrint(kLogInfo, "AddIscsiChild: iSCSI device for %s is found\n", nic->service_name);
   AdapterRecord* child = AllocAdapterRecord();
   if (child == nullptr) {
@@ -130,19 +129,19 @@ int AddIscsiChild(AdapterRecord* nic) {
   MapiDebugPrint(kLogInfo, child->info.driver_loaded != 0 ? "AddIscsiChild: iSCSI device for %s is bound\n"
                                                           : "AddIscsiChild: iSCSI device for %s is NOT bound\n",
                  nic->service_name);
-  if (AppendAdapterList(child, &pelmapi.iscsi_list.head, &pelmapi.iscsi_list.tail) == 0) {
+  if (AppendAdapterList(child, &lists->iscsi_list.head, &lists->iscsi_list.tail) == 0) {
     FreeAdapterRecord(child);
     MapiDebugPrint(kLogInfo, "AddIscsiChild: AppendAdapterList() iscsi failed\r\n");
     return 0;
   }
-  AssignNextHandle(child);
+  AssignNextHandle(lists, child);
   nic->iscsi_child = child;
   MapiDebugPrint(kLogInfo, "AddIscsiChild: iSCSI device for %s is added to iscsi_list, driver_loaded = 0x%x\n",
                  nic->service_name, child->info.driver_loaded);
   return 1;
 }
 
-int AddFcoeChild(AdapterRecord* nic, const char* netdev) {
+int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists) {
   MapiDebugPrint(kLogInfo, "AddFcoeChild: FCoE device for %s is found\n", nic->service_name);
   AdapterRecord* child = AllocAdapterRecord();
   if (child == nullptr) {
@@ -158,22 +157,22 @@ int AddFcoeChild(AdapterRecord* nic, const char* netdev) {
                  child->info.nic_type, child->service_name);
   ChildAdapterHook(child);
   MapiDebugPrint(kLogInfo, "AddFcoeChild: GetDevInfoFromEnum() return successfully\r\n");
-  if (AppendAdapterList(child, &pelmapi.fcoe_list.head, &pelmapi.fcoe_list.tail) == 0) {
+  if (AppendAdapterList(child, &lists->fcoe_list.head, &lists->fcoe_list.tail) == 0) {
     FreeAdapterRecord(child);
     MapiDebugPrint(kLogInfo, "AddFcoeChild: AppendAdapterList() fcoe failed\r\n");
     return 0;
   }
-  AssignNextHandle(child);
+  AssignNextHandle(lists, child);
   nic->fcoe_child = child;
   MapiDebugPrint(kLogInfo, "AddFcoeChild: FCoE device for %s is added to fcoe_list\n", nic->service_name);
   return 1;
 }
 
-std::uint32_t GetChildInfo(AdapterRecord* nic) {
+std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists) {
   MapiDebugPrint(kLogInfo, "GetChildInfo: search child devices for %s\n", nic->service_name);
-  if (pelmapi.iscsi_mode == 1) {
+  if (iscsi_mode == 1) {
     MapiDebugPrint(kLogInfo, "GetChildInfo: iSCSI device in the system, gallnix in /sys/class/iscsi_transport\n");
-  } else if (pelmapi.iscsi_mode == 0) {
+  } else if (iscsi_mode == 0) {
     MapiDebugPrint(kLogInfo, "GetChildInfo: No iSCSI device in the system\n");
   } else {
     if (Names hosts = Entries(kIscsiHostDir)) {
@@ -184,7 +183,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic) {
           MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID iSCSI device.\n", nic->service_name);
           continue;
         }
-        if (nic->iscsi_child == nullptr) AddIscsiChild(nic);
+        if (nic->iscsi_child == nullptr) AddIscsiChild(nic, lists);
         break;
       }
     }
@@ -201,7 +200,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic) {
       MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID FCoE device.\n", nic->service_name);
       continue;
     }
-    if (nic->fcoe_child == nullptr && AddFcoeChild(nic, netdev.c_str()) != 0) {
+    if (nic->fcoe_child == nullptr && AddFcoeChild(nic, netdev.c_str(), lists) != 0) {
       AdapterRecord* child = nic->fcoe_child;
       std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.c_str());
       child->info.driver_loaded = static_cast<std::uint32_t>(FcoeDeviceOnLine(child));

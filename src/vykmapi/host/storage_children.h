@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
@@ -14,11 +15,12 @@ inline constexpr const char* kFcHostDir = "/sys/class/fc_host";
 
 // 0 no offload transport, 1 the legacy one ("gallnix" in its name), 2 "pwf2i".
 std::uint32_t FindIscsi();
-// Adds the children of one NIC record; 0.
-std::uint32_t GetChildInfo(AdapterRecord* nic);
+// Adds the children of one NIC record to the iSCSI and FCoE lists of `lists`, each with the
+// next handle; `iscsi_mode` is FindIscsi's answer. 0.
+std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists);
 // 1 when a child was added.
-int AddIscsiChild(AdapterRecord* nic);
-int AddFcoeChild(AdapterRecord* nic, const char* netdev);
+int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists);
+int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists);
 // 1 when an offload driver instance is bound to the child's parent.
 int IscsiDevBound(const AdapterRecord* child);
 // 1 when the child's fc_host reports "Online".

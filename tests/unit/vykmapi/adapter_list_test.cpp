@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/library_state.h"
 
 namespace skelder::testing {
 namespace {
@@ -86,7 +87,7 @@ TEST_F(AdapterListTest, TheCounterWrapsPastAllOnesSkippingZeroAndHandlesInUse) {
   std::vector<std::uint32_t> given;
   for (int i = 0; i < 4; ++i) {
     AdapterRecord* rec = Add(&pelmapi.phy_list, ("new" + std::to_string(i)).c_str(), 0);
-    AssignNextHandle(rec);
+    AssignNextHandle(&pelmapi, rec);
     EXPECT_EQ(rec->info.handle, rec->handle);
     given.push_back(rec->handle);
   }
@@ -106,7 +107,7 @@ TEST_F(AdapterListTest, KeptHandlesFollowTheNameAndNewOnesGoAbove) {
   Add(&pelmapi.phy_list, "vmnic0", 4);
   Add(&pelmapi.iscsi_list, "iscsi_vmnic0", 5);
   Add(&pelmapi.iscsi_list, "iscsi_vmnic5", 6);
-  KeepAdapterHandles(&old_[0], &old_[1], &old_[2], &old_[3]);
+  KeepAdapterHandles(&pelmapi, &old_[0], &old_[1], &old_[2], &old_[3]);
 
   std::vector<std::uint32_t> phy, iscsi;
   for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) phy.push_back(r->handle);

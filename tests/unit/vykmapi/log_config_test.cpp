@@ -205,8 +205,8 @@ struct Pairs {
 
 Pairs Loaded() {
   Pairs out;
-  for (std::uint32_t i = 0; i < pelmapi.config_count; ++i) {
-    out.list.emplace_back(pelmapi.config_pairs[i].key, pelmapi.config_pairs[i].value);
+  for (std::uint32_t i = 0; i < KeptConfigPairs().count; ++i) {
+    out.list.emplace_back(KeptConfigPairs().pairs[i].key, KeptConfigPairs().pairs[i].value);
   }
   return out;
 }
@@ -244,7 +244,7 @@ TEST_F(LogConfigTest, ConfigurationFileLines) {
     ReadConfigFile();
     EXPECT_EQ(Loaded(), c.expected);
     FreeConfigFile();
-    EXPECT_EQ(pelmapi.config_count, 0u);
+    EXPECT_EQ(KeptConfigPairs().count, 0u);
   }
 }
 
