@@ -9,7 +9,7 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_scan.h"
 

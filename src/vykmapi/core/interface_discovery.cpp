@@ -1,4 +1,4 @@
-#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/core/interface_discovery.h"
 
 #include <fcntl.h>
 #include <linux/ethtool.h>

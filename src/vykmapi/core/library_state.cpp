@@ -12,7 +12,7 @@
 #include "vykmapi/core/sem_lock.h"
 #include "vykmapi/earlier/pci_dev_list.h"
 #include "vykmapi/entries/adv_param_restore.h"
-#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/host/pci_scan.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"

@@ -5,7 +5,7 @@
 
 #include "platform/product_data.h"
 #include "vykmapi/current/chip_access.h"
-#include "vykmapi/host/interface_discovery.h"
+#include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_scan.h"
 #include "vykmapi/native/vyk_native.h"
