@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vykmapi/core/interface_discovery.h"
+#include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/iscsi_boot_table.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/entries/perm_mac_readers.h"

@@ -1,4 +1,4 @@
-// A node interface's driver data from the four ethtool requests of discovery.
+#include "vykmapi/core/ethtool_info.h"
 
 #include <linux/ethtool.h>
 
@@ -9,8 +9,8 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/native_info.h"
 #include "vykmapi/core/text_scan.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "platform/driver_paths.h"
 #include "platform/sys.h"
 #include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/host/scanned_files.h"

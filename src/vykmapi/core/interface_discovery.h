@@ -17,11 +17,3 @@ void FreeIfiList(IFI_INFO* head);
 int ifi_pelmapi_print_all(const IFI_INFO* interfaces, AdapterLists* lists);
 // 1 when the record may be kept, 0 when it must be dropped.
 int FillAdapterFromIfi(AdapterRecord* rec, const IFI_INFO* ifi);
-
-// The record's driver data from its node (four ethtool requests) or, without a node, from the
-// native layer. 0 when nothing could be read.
-int GetInfoFromEthtool(AdapterRecord* rec);
-// The driver information request; negative on failure, 0 on success.
-int EthtoolGetDrvInfo(AdapterRecord* rec);
-// A native instance's driver data; 1, or 0 when it cannot be read.
-int get_native_device_info(AdapterRecord* rec);

@@ -1,13 +1,12 @@
-// A native instance's driver data, from the native layer's function information.
+#include "vykmapi/core/native_info.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "platform/product_data.h"
-#include "vykmapi/current/chip_access.h"
-#include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_scan.h"
+#include "vykmapi/current/chip_access.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

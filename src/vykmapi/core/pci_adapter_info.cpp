@@ -1,21 +1,24 @@
-// Completing an adapter record from its PCI device: ids, names, title, memory windows,
-// resource addresses, the support decision and the family's chip data.
+#include "vykmapi/core/pci_adapter_info.h"
 
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "platform/host_version.h"
 #include "platform/product_data.h"
-#include "vykmapi/current/chip_access.h"
-#include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
-#include "vykmapi/host/pci_names.h"
-#include "vykmapi/host/pci_scan.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/text_format.h"
+#include "vykmapi/current/chip_access.h"
+#include "vykmapi/earlier/chip_identity.h"
+#include "vykmapi/host/host_address.h"
+#include "vykmapi/host/pci_names.h"
+#include "vykmapi/host/pci_scan.h"
+#include "vykmapi/native/vyk_native.h"
 
 namespace {
+
+constexpr std::size_t kDatabasePathSize = 256;
 
 bool IsNativeKind(const AdapterRecord* rec) {
   return rec->native_kind == kNativeTenGig || rec->native_kind == kNativeCurrent;
@@ -228,4 +231,38 @@ void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_id
   }
   if (IsASFPossible(rec) != 0) rec->flags |= kFlagAsfPossible;
   if (IsNvramPresent(rec) == 0) rec->nvram_present = 0;
+}
+
+void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices) {
+  char sys_ids[kDatabasePathSize];
+  char maker_ids[kDatabasePathSize];
+  // The scope keeps every name database read from here on: a file found is the file named from.
+  PciIdsScope databases;
+  FindPciIdsFile(sys_ids, sizeof sys_ids);
+  FindInstallationPath();
+  FindMakerIdsFile(maker_ids, sizeof maker_ids);
+
+  std::uint32_t major = skelder::platform::kDefaultHostMajor, minor = 0, build = 0;
+  if (GetVmwareEsxiVersion(&major, &minor, &build) != 0) {
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: failed to get esxiMajorVer\n");
+  } else {
+    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: esxiMajorVer = %u, esxiMinorVer = %u, esxiBuildVer = %u\n", major,
+                   minor, build);
+    *devices = ReadPciDeviceList(major);
+  }
+
+  for (AdapterRecord* rec = phy_list->head; rec != nullptr; rec = rec->next) {
+    UpdateAdapterInfo(rec, *devices, sys_ids, maker_ids);
+  }
+
+  // The four pruned device ids of the earlier adapter line leave the list.
+  for (AdapterRecord* rec = phy_list->head; rec != nullptr;) {
+    AdapterRecord* next = rec->next;
+    if (rec->vendor_id == skelder::product::kPelorinVendorId &&
+        skelder::product::Contains(skelder::product::kPrunedDeviceIds, rec->device_id)) {
+      MapiDebugPrint(kLogInfo, "Will remove adapter, device_id = 0x%x, from pelmapi->phy_list\n", rec->device_id);
+      FreeAdapterRecord(RemoveAdapterFromList(rec->handle, &phy_list->head, &phy_list->tail));
+    }
+    rec = next;
+  }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The drivers' private command family on the driver nodes (SIOCDEVPRIVATE), register access,
-// the device-up query, the driver information refresh of a record, the ethtool self-test runner
-// and the interface's IP settings.
+// the device-up query, the driver information refresh of a record and the ethtool self-test
+// runner.
 
 #include <cstddef>
 #include <cstdint>
@@ -59,13 +59,6 @@ std::uint32_t ReadDriverGenInfo(AdapterRecord* rec);
 
 // One driver self test: 1 when it ran (*result 0 passed, else failed), 0 when it did not.
 int PerformEthtoolTest(AdapterRecord* rec, std::uint32_t test, std::uint32_t seconds, std::uint64_t* result);
-
-// The interface's DHCP flag, IPv4 address and mask, IPv6 addresses and gateway; 1 when every
-// query succeeded.
-int ReadTcpipInfoNET(AdapterRecord* rec);
-
-// The whole of "/proc/interrupts" as a new text the caller frees; 1, or 0 on failure.
-int GetMsiInfo(char** text);
 
 // Leaves `out` alone and answers 0.
 std::uint32_t GetAdapterExtInfo(AdapterRecord* rec, void* out);

@@ -1,4 +1,4 @@
-// The interface's IP settings as the host sees them, and the interrupt listing.
+#include "vykmapi/core/tcpip_info.h"
 
 #include <arpa/inet.h>
 #include <linux/sockios.h>
@@ -16,7 +16,6 @@
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/host/host_address.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/core/tcpip_info.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -14,12 +14,9 @@
 #include <string>
 
 #include "platform/host_path.h"
-#include "platform/host_version.h"
-#include "platform/product_data.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_scan.h"
-#include "vykmapi/host/host_address.h"
 #include "vykmapi/host/pci_names.h"
 #include "vykmapi/host/scanned_files.h"
 
@@ -282,38 +279,4 @@ void GetPciBaseAddr(AdapterRecord* rec) {
     if (i == 2) rec->pci_base_addr2 = start;  // line 3
   }
   std::fclose(f);
-}
-
-void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices) {
-  char sys_ids[kPathSize];
-  char maker_ids[kPathSize];
-  // The scope keeps every name database read from here on: a file found is the file named from.
-  PciIdsScope databases;
-  FindPciIdsFile(sys_ids, sizeof sys_ids);
-  FindInstallationPath();
-  FindMakerIdsFile(maker_ids, sizeof maker_ids);
-
-  std::uint32_t major = skelder::platform::kDefaultHostMajor, minor = 0, build = 0;
-  if (GetVmwareEsxiVersion(&major, &minor, &build) != 0) {
-    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: failed to get esxiMajorVer\n");
-  } else {
-    MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: esxiMajorVer = %u, esxiMinorVer = %u, esxiBuildVer = %u\n", major,
-                   minor, build);
-    *devices = ReadPciDeviceList(major);
-  }
-
-  for (AdapterRecord* rec = phy_list->head; rec != nullptr; rec = rec->next) {
-    UpdateAdapterInfo(rec, *devices, sys_ids, maker_ids);
-  }
-
-  // The four pruned device ids of the earlier adapter line leave the list.
-  for (AdapterRecord* rec = phy_list->head; rec != nullptr;) {
-    AdapterRecord* next = rec->next;
-    if (rec->vendor_id == skelder::product::kPelorinVendorId &&
-        skelder::product::Contains(skelder::product::kPrunedDeviceIds, rec->device_id)) {
-      MapiDebugPrint(kLogInfo, "Will remove adapter, device_id = 0x%x, from pelmapi->phy_list\n", rec->device_id);
-      FreeAdapterRecord(RemoveAdapterFromList(rec->handle, &phy_list->head, &phy_list->tail));
-    }
-    rec = next;
-  }
 }

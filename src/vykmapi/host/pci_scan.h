@@ -1,11 +1,11 @@
 #pragma once
 // The PCI device scan: the host's PCI device list with each device's configuration header,
-// the name databases, and the completion of every physical adapter record from them.
+// the name databases and a record's resource addresses (core/pci_adapter_info.h completes the
+// records from them).
 
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/core/buf_list.h"
 #include "vykmapi/host/pci_dev_record.h"
@@ -17,10 +17,6 @@ extern char gpModuleNamePath[kInstallationPathSize];
 // The BAR size table: entry 0 is 0, entry i is 2^(15 + i) bytes.
 inline constexpr std::uint32_t kBarSizeCount = 16;
 std::uint32_t BarSizeIndex(std::uint64_t region_size);
-
-// The scan: builds the host's PCI device list into `*devices` (left as it is when the host's
-// version is unknown) and completes (or drops) the records of `phy_list` from it.
-void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices);
 
 // The system database path, or empty.
 void FindPciIdsFile(char* path, std::size_t size);
@@ -38,6 +34,3 @@ void GetPciCfgData(PciDevRecord* dev);
 void GetPciBaseAddr(AdapterRecord* rec);
 // The device of `devices` at the record's PCI location; null when none.
 PciDevRecord* FindPciDevRecord(BUF_LIST* devices, const AdapterRecord* rec);
-
-// Completes one record from its device of `devices`; the last two are the database paths.
-void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_ids, const char* maker_ids);

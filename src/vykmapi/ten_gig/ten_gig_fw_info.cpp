@@ -10,7 +10,7 @@
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/byte_text.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/interface_discovery.h"
+#include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/vykmapi.h"
 

@@ -15,6 +15,7 @@
 #include "sim/bytes.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/tcpip_info.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {

@@ -9,6 +9,7 @@
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/tcpip_info.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
