@@ -1,5 +1,6 @@
 #include "vykmapi/core/diag_bracket.h"
 
+#include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/mapi_log.h"

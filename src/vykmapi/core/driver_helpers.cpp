@@ -14,11 +14,8 @@
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/entry.h"
-#include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/host/host_address.h"
-#include "vykmapi/host/pci_scan.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -131,34 +128,6 @@ void FillEthtoolAdapterInfoEx(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info
   LinkSpeedFromLineSpeed(rec->line_speed, &info->link_speed);
 }
 
-std::uint32_t CanDoDiag(std::uint32_t handle, std::uint32_t* in_diag, AdapterRecord* copy) {
-  MapiDebugPrint(kLogInfo, "Enter CanDoDiag()");
-  *in_diag = 0;
-  LibraryLock lock;
-  std::uint32_t status = LookupLocked("CanDoDiag", handle, {&pelmapi.phy_list}, copy, nullptr,
-                                      ": invalid adapter handle");
-  if (status != VYKMAPI_OK) return status;
-  *in_diag = copy->hMutex != -1 ? 1 : 0;
-  lock.Release();
-  MapiDebugPrint(kLogInfo, "CanDoDiag() return VYKMAPI_OK");
-  return VYKMAPI_OK;
-}
-
-std::uint32_t ValidateDiag(std::uint32_t handle, AdapterRecord* copy) {
-  std::uint32_t in_diag = 0;
-  std::uint32_t status = CanDoDiag(handle, &in_diag, copy);
-  if (status != VYKMAPI_OK) return status;
-  if (in_diag == 0) return VYKMAPI_NO_DIAG_ACCESS_RIGHT;
-  if (copy->vendor_id != skelder::product::kMakerVendorId && copy->vendor_id != skelder::product::kPelorinVendorId) {
-    return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
-  if (IsSupportedDriver(copy) == 0) {
-    MapiDebugPrint(kLogError, "ValidateDiag() return VYKMAPI_NOT_SUPPORTED_DRV");
-    return VYKMAPI_NOT_SUPPORTED_DRV;
-  }
-  return VYKMAPI_OK;
-}
-
 int GetIfFlags(int fd, void* ifreq, std::uint16_t* flags) {
   if (IoctlWithLog(fd, SIOCGIFFLAGS, ifreq, "GetIfFlags") < 0) return -1;
   std::memcpy(flags, static_cast<std::uint8_t*>(ifreq) + kIfNameSize, sizeof *flags);
@@ -181,23 +150,3 @@ int ChangeIfFlags(int fd, void* ifreq, std::uint16_t set, std::uint16_t clear, c
 int SetIfFlags(int fd, void* ifreq, std::uint16_t flags) { return ChangeIfFlags(fd, ifreq, flags, 0, "SetIfFlags"); }
 
 int ClrIfFlags(int fd, void* ifreq, std::uint16_t flags) { return ChangeIfFlags(fd, ifreq, 0, flags, "ClrIfFlags"); }
-
-int IsPCIE(const AdapterRecord* rec) {
-  switch (rec->info.nic_type) {
-    case kNicGigabit:
-    case kNicTenGig:
-    case kNicCurrent:
-      return 1;
-    default: break;
-  }
-  const PciDevRecord* dev = FindPciDevRecord(pelmapi.pci_dev_list, rec);
-  if (dev == nullptr) return 0;
-  std::uint32_t at = dev->config[0x34] & 0xFC;
-  const std::uint32_t limit = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;
-  for (int hops = 0; at >= 0x40 && at + 1 < limit && hops < 48; ++hops) {
-    MapiDebugPrint(kLogInfo, "IsPCIE: uVal of 0x%x = 0x%x\r\n", at, dev->config[at]);
-    if (dev->config[at] == 0x10) return 1;
-    at = dev->config[at + 1] & 0xFC;
-  }
-  return 0;
-}

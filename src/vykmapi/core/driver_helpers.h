@@ -1,9 +1,9 @@
 #pragma once
 // Small routines the entries and chip layers share to reach a driver or to judge an adapter:
-// the record's socket requests, the LED and Wake-on-LAN requests, interface flags, the
-// diagnostic-mode checks and the PCI Express test. The legacy driver's own requests are in
-// earlier/legacy_driver.h, the byte and text helpers in byte_text.h, the host checks in
-// host/host_checks.h.
+// the record's socket requests, the LED and Wake-on-LAN requests and interface flags. The
+// diagnostic-mode checks are in diag_checks.h, the PCI Express test in pci_express.h, the legacy
+// driver's own requests in earlier/legacy_driver.h, the byte and text helpers in byte_text.h,
+// the host checks in host/host_checks.h.
 
 #include <cstdint>
 
@@ -19,16 +19,8 @@ void GetInfoExFromEthtool(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info);
 // The common fields 4 to 140 and 144 of the information record from the record.
 void FillEthtoolAdapterInfoEx(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info);
 
-// Whether this process holds the function in diagnostic mode: 0 with *in_diag, 39 or 4.
-std::uint32_t CanDoDiag(std::uint32_t handle, std::uint32_t* in_diag, AdapterRecord* copy);
-// 0 when this process holds the function and may run diagnostics on it; 79, 36, 131, 39, 4.
-std::uint32_t ValidateDiag(std::uint32_t handle, AdapterRecord* copy);
-
 // The ioctl; a negative result is logged with `caller` and returned.
 int IoctlWithLog(int fd, unsigned long request, void* arg, const char* caller);
 int GetIfFlags(int fd, void* ifreq, std::uint16_t* flags);
 int SetIfFlags(int fd, void* ifreq, std::uint16_t flags);
 int ClrIfFlags(int fd, void* ifreq, std::uint16_t flags);
-
-// Whether the record's device is PCI Express.
-int IsPCIE(const AdapterRecord* rec);

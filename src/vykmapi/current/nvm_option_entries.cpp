@@ -2,6 +2,7 @@
 // and driver choose the way: the NVM_CFG1 image on Wkb and on Lka with a driver before 3.50,
 // the driver's option commands on every other current-family adapter.
 
+#include "vykmapi/core/diag_checks.h"
 #include "vykmapi/vykmapi.h"
 
 #include "vykmapi/core/driver_helpers.h"

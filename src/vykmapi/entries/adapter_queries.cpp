@@ -14,6 +14,7 @@
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/native_info.h"
+#include "vykmapi/core/pci_express.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/earlier/chip_identity.h"

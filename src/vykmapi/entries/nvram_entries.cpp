@@ -1,6 +1,7 @@
 // The keyed raw-access entries. Their first steps are common: the caller's diagnostic mode, the
 // family, the buffer, the key, then the offset's alignment.
 
+#include "vykmapi/core/diag_checks.h"
 #include "vykmapi/vykmapi.h"
 
 #include <cstdint>

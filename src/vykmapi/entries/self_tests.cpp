@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"

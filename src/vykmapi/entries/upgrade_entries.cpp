@@ -3,6 +3,7 @@
 
 #include "vykmapi/core/access_key.h"
 #include "vykmapi/core/diag_bracket.h"
+#include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/mapi_log.h"

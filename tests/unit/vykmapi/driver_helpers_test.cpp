@@ -9,6 +9,7 @@
 
 #include "platform/sys.h"
 #include "vykmapi/core/byte_text.h"
+#include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
