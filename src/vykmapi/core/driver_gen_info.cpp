@@ -1,5 +1,7 @@
 // The driver information refresh of a record: link data, MTU, MAC addresses, boot flags.
 
+#include "vykmapi/core/driver_gen_info.h"
+
 #include <cstdio>
 #include <cstring>
 

@@ -1,7 +1,6 @@
 #pragma once
-// The drivers' private command family on the driver nodes (SIOCDEVPRIVATE), register access,
-// the device-up query, the driver information refresh of a record and the ethtool self-test
-// runner.
+// The drivers' private command family on the driver nodes (SIOCDEVPRIVATE), register access
+// and the device-up query.
 
 #include <cstddef>
 #include <cstdint>
@@ -53,12 +52,6 @@ int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value);
 
 // *up = 1 whatever the driver answers; 0.
 std::uint32_t GetIfconfigInfo(const char* service_name, std::uint32_t* up);
-
-// Refreshes the record's link data, MTU, MAC addresses and iSCSI boot flags; a status.
-std::uint32_t ReadDriverGenInfo(AdapterRecord* rec);
-
-// One driver self test: 1 when it ran (*result 0 passed, else failed), 0 when it did not.
-int PerformEthtoolTest(AdapterRecord* rec, std::uint32_t test, std::uint32_t seconds, std::uint64_t* result);
 
 // Leaves `out` alone and answers 0.
 std::uint32_t GetAdapterExtInfo(AdapterRecord* rec, void* out);

@@ -9,6 +9,7 @@
 #include "platform/shared_objects.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/diag_lock.h"
+#include "vykmapi/core/driver_gen_info.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/entry.h"

@@ -1,5 +1,7 @@
 // The driver self tests through ethtool, with the private self-test command as fallback.
 
+#include "vykmapi/entries/ethtool_test.h"
+
 #include <linux/ethtool.h>
 #include <linux/mii.h>
 #include <linux/sockios.h>

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/driver_gen_info.h"
 #include "vykmapi/current/chip_temperature.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/earlier/chip_identity.h"

@@ -12,6 +12,7 @@
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/entries/ethtool_test.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
 #include "vykmapi/gigabit/zke.h"
 #include "vykmapi/native/vyk_native.h"

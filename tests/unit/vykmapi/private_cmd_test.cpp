@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/core/adapter_names.h"
+#include "vykmapi/core/driver_gen_info.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"

@@ -5,6 +5,7 @@
 
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/entries/ethtool_test.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

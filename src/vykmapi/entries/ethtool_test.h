@@ -1,0 +1,9 @@
+#pragma once
+// The driver self tests through ethtool, with the private self-test command as fallback.
+
+#include <cstdint>
+
+#include "vykmapi/core/adapter_record.h"
+
+// One driver self test: 1 when it ran (*result 0 passed, else failed), 0 when it did not.
+int PerformEthtoolTest(AdapterRecord* rec, std::uint32_t test, std::uint32_t seconds, std::uint64_t* result);
