@@ -1,9 +1,9 @@
 #pragma once
 // Small routines the entries and chip layers share to reach a driver or to judge an adapter:
-// the record's socket requests, the LED and Wake-on-LAN requests and interface flags. The
-// diagnostic-mode checks are in diag_checks.h, the PCI Express test in pci_express.h, the legacy
-// driver's own requests in earlier/legacy_driver.h, the byte and text helpers in byte_text.h,
-// the host checks in host/host_checks.h.
+// the record's socket requests, the Wake-on-LAN request, the information record's common fields
+// and interface flags. The diagnostic-mode checks are in diag_checks.h, the PCI Express test in
+// pci_express.h, the legacy driver's own requests in earlier/legacy_driver.h, the byte and text
+// helpers in byte_text.h, the host checks in host/host_checks.h.
 
 #include <cstdint>
 
@@ -12,8 +12,6 @@
 
 // The socket request on the record's kept datagram socket (made on first use): 0, 15, or 28.
 std::uint32_t DoNicIOCTL(AdapterRecord* rec, unsigned long request, void* ifreq, int* err);
-// Blinks the port LED for `seconds` (2 for 0) with ETHTOOL_PHYS_ID on `fd`; 1, or 0.
-int PerformEthLEDTest(AdapterRecord* rec, int seconds, int fd);
 // Wake-on-LAN into the information record (offset 148).
 void GetInfoExFromEthtool(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info);
 // The common fields 4 to 140 and 144 of the information record from the record.

@@ -15,6 +15,7 @@
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/entries/ethtool_test.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
