@@ -63,6 +63,3 @@ std::uint32_t VaxaGetPLORNicInfo(void* info, AdapterRecord* rec);
 // iSCSI address from NVRAM: 0; 36 for another family; the read's status, 58 for a bad magic;
 // 0 without reading anything when the interface is not loaded.
 std::uint32_t GetPwf2PermMacAddr(AdapterRecord* rec);
-
-// Called after an iSCSI or FCoE child record is built: nothing to do.
-void ChildAdapterHook(AdapterRecord* child);

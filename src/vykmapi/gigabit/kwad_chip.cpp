@@ -120,5 +120,3 @@ std::uint32_t GetPwf2PermMacAddr(AdapterRecord* rec) {
   }
   return VYKMAPI_OK;
 }
-
-void ChildAdapterHook(AdapterRecord*) {}

@@ -20,7 +20,6 @@
 #include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_format.h"
-#include "vykmapi/gigabit/kwad.h"  // ChildAdapterHook
 #include "vykmapi/host/scanned_files.h"
 
 namespace {
@@ -113,6 +112,8 @@ int FcoeDeviceOnLine(const AdapterRecord* child) {
   const std::string state = Read(std::string(kFcHostDir) + "/" + child->fcoe_host_name, "port_state");
   return state == "Online" ? 1 : 0;
 }
+
+void ChildAdapterHook(AdapterRecord*) {}
 
 int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists) {
   MapiDebugPrint(kLogInfo, "AddIscsiChild: iSCSI device for %s is found\n", nic->service_name);

@@ -21,6 +21,9 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
 // 1 when a child was added.
 int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists);
 int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists);
+// The device enumeration step, called after an iSCSI or FCoE child record is built: nothing
+// to do, and the step counts as successful.
+void ChildAdapterHook(AdapterRecord* child);
 // 1 when an offload driver instance is bound to the child's parent.
 int IscsiDevBound(const AdapterRecord* child);
 // 1 when the child's fc_host reports "Online".
