@@ -4,8 +4,8 @@
 #include <sys/sysmacros.h>
 
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/shared_objects.h"
@@ -54,23 +54,24 @@ bool MappedFile(const char* line, unsigned* major_no, unsigned* minor_no, unsign
 }
 
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
-bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode) {
-  std::FILE* f = platform::OpenHostFileStream(maps, kMaxMapsBytes);
-  if (f == nullptr) return false;
-  char* line = nullptr;
-  std::size_t size = 0;
-  bool found = false;
-  while (!found && ::getline(&line, &size, f) > 0) {
+// `content` holds the file's copy between calls (one buffer for every process).
+bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode,
+              std::string& content) {
+  if (!platform::ReadHostFile(maps, kMaxMapsBytes, &content)) return false;
+  // Each line is parsed where it lies, its newline made the end of its text.
+  char* line = content.data();
+  char* const end = line + content.size();
+  while (line < end) {
+    char* newline = static_cast<char*>(std::memchr(line, '\n', static_cast<std::size_t>(end - line)));
+    if (newline != nullptr) *newline = '\0';
     unsigned ma = 0;
     unsigned mi = 0;
     unsigned long long ino = 0;
-    if (MappedFile(line, &ma, &mi, &ino)) {
-      found = ino == inode && ino != 0 && ma == major_no && mi == minor_no;
-    }
+    if (MappedFile(line, &ma, &mi, &ino) && ino == inode && ino != 0 && ma == major_no && mi == minor_no) return true;
+    if (newline == nullptr) break;
+    line = newline + 1;
   }
-  std::free(line);
-  std::fclose(f);
-  return found;
+  return false;
 }
 
 }  // namespace
@@ -80,9 +81,10 @@ int count_processes_mapping(dev_t dev, ino_t ino) {
   DIR* dir = ::opendir(table.c_str());
   if (dir == nullptr) return -1;
   int count = 0;
+  std::string content;
   while (dirent* e = ::readdir(dir)) {
     if (!IsPid(e->d_name)) continue;
-    if (MapsFile(table + "/" + e->d_name + "/maps", ::major(dev), ::minor(dev), ino)) ++count;
+    if (MapsFile(table + "/" + e->d_name + "/maps", ::major(dev), ::minor(dev), ino, content)) ++count;
   }
   ::closedir(dir);
   return count;
