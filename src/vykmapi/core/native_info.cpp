@@ -6,7 +6,7 @@
 #include "platform/product_data.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/text_scan.h"
-#include "vykmapi/current/chip_access.h"
+#include "vykmapi/native/native_registers.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {
@@ -44,6 +44,13 @@ std::uint32_t VariantFlag(std::uint32_t device_id) {
 }
 
 }  // namespace
+
+std::uint32_t get_flash_size_jvd(AdapterRecord* rec, std::uint32_t* size) {
+  std::uint32_t value = 0;
+  if (reg_read(rec, 0xE0642C, &value) != 0) return 1;
+  *size = 1u << ((value & 7) + 17);
+  return 0;
+}
 
 int get_native_device_info(AdapterRecord* rec) {
   char driver[32] = {};

@@ -9,11 +9,11 @@
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/text_format.h"
-#include "vykmapi/current/chip_access.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/host/pci_names.h"
 #include "vykmapi/host/pci_scan.h"
+#include "vykmapi/native/native_registers.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -88,26 +87,6 @@ std::uint32_t ReadElement(AdapterRecord* rec, const Section& s, std::uint32_t in
 }
 
 }  // namespace
-
-std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {
-  return reg_read_selector(rec, 0, address, value);
-}
-
-std::uint32_t reg_read_selector(AdapterRecord* rec, std::uint32_t selector, std::uint32_t address,
-                                std::uint32_t* value) {
-  if (ReplayRegister(rec->service_name, selector, address, value)) return 0;
-  std::uint32_t rc = vyk_native_read_device_regs(rec->service_name, selector, address, 4, value);
-  if (rc != 0) MapiDebugPrint(kLogError, "vyk_native_read_device_regs failed offset 0x%X ret %u\n", address, rc);
-  RecordRegister(rec->service_name, selector, address, rc == 0, rc == 0 ? *value : 0);
-  return rc;
-}
-
-std::uint32_t get_flash_size_jvd(AdapterRecord* rec, std::uint32_t* size) {
-  std::uint32_t value = 0;
-  if (reg_read(rec, 0xE0642C, &value) != 0) return 1;
-  *size = 1u << ((value & 7) + 17);
-  return 0;
-}
 
 std::uint32_t get_port_mode(AdapterRecord* rec, std::uint32_t* mode) {
   std::uint32_t value = 0;

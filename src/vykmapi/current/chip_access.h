@@ -7,6 +7,7 @@
 #include <span>
 
 #include "vykmapi/core/adapter_record.h"
+#include "vykmapi/native/native_registers.h"  // the register reads this access is built on
 
 // The in-memory picture of the public area (16,648 bytes); the caller zeroes it. Only the words
 // named here are read from the chip; the others stay as the caller left them.
@@ -23,12 +24,6 @@ static_assert(sizeof(McpPublicData) == 16648);
 inline constexpr std::uint32_t kMcpPublicRegister = 0x8C20;
 inline constexpr std::uint32_t kNvmCfgRegister = 0x8C80;
 
-// One 32-bit chip register through the native driver (selector 0); a failure is logged.
-std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value);
-std::uint32_t reg_read_selector(AdapterRecord* rec, std::uint32_t selector, std::uint32_t address,
-                                std::uint32_t* value);
-// The flash size in bytes from register 0xE0642C: 0, or 1 when the read fails.
-std::uint32_t get_flash_size_jvd(AdapterRecord* rec, std::uint32_t* size);
 // Register 0x218200: below 3 gives 2 ports, 3 to 5 four, above 5 two and status 1.
 std::uint32_t get_port_mode(AdapterRecord* rec, std::uint32_t* mode);
 

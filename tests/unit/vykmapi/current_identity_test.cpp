@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "current_fixture.h"
+#include "vykmapi/core/native_info.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/current/port_identity.h"
