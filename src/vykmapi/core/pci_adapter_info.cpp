@@ -6,6 +6,7 @@
 
 #include "platform/host_version.h"
 #include "platform/product_data.h"
+#include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/text_format.h"
@@ -90,6 +91,7 @@ void TenGigChipData(AdapterRecord* rec, const PciDevRecord* dev) {
     MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar2 = 0x%x\n", 0u);
   }
   rec->chip_rev_id = 0;
+  KeptDeviceReads kept(rec, KeptBlock::kChipRevision, rec->device_id);
   std::uint32_t v = 0;
   if (ReadPelrReg(rec, 0xA400, &v) != 0) {
     MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar4 = 0x%x\n", v);
@@ -116,6 +118,7 @@ void CurrentChipData(AdapterRecord* rec) {
     const char* name;
     std::uint32_t value;
   } regs[] = {{0x9770, "MISCS_REG_CHIP_REV", 0}, {0x976C, "MISCS_REG_CHIP_NUM", 0}, {0x9774, "MISCS_REG_CHIP_METAL", 0}};
+  KeptDeviceReads kept(rec, KeptBlock::kChipRevision, rec->device_id);
   for (Reg& r : regs) {
     std::uint32_t rc = reg_read(rec, r.address, &r.value);
     if (rc != 0) {

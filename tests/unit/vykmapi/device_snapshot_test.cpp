@@ -15,6 +15,8 @@
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/pci_adapter_info.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/vyk_native.h"
@@ -115,6 +117,18 @@ TEST_F(DeviceSnapshotTest, CurrentFamilyBlocksAreReadOncePerChipAndTheLiveWordsE
     EXPECT_EQ(ReadsOf(at.cfg1 + PortArea(3) + kPortExtSpeedCap.offset), 1u) << "the last port's words";
     EXPECT_EQ(ReadsOf(at.public_base), 1u);
     EXPECT_EQ(ReadsOf(at.temperature), 3u);
+  }
+  // The chip revision registers, read when a record is completed, once per chip too.
+  sim::Journal().Clear();
+  {
+    VykmapiHostScan scan;
+    AdapterRecord copies[] = {*first, *other, *first};
+    for (AdapterRecord& rec : copies) {
+      rec.fd = -1;
+      UpdateAdapterInfo(&rec, pelmapi.pci_dev_list, nullptr, nullptr);
+      EXPECT_EQ(rec.chip_rev_id, first->chip_rev_id) << rec.service_name;
+    }
+    EXPECT_EQ(ReadsOf(0x976C), 1u) << "the chip number";
   }
   // Without a scan, and with a new one, the chip is read again.
   sim::Journal().Clear();

@@ -2,6 +2,7 @@
 // 10G family's shared-memory blocks and the NVRAM's head are read once and answered after, the
 // port mailbox every time; a failing read keeps nothing, so every call answers the same status;
 // a request that may change the device (a register or EEPROM write) forgets what was kept.
+// Also the chip revision registers read when a record is completed.
 
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/library_state.h"
+#include "vykmapi/core/pci_adapter_info.h"
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 
 namespace skelder::testing {
@@ -22,6 +25,8 @@ constexpr std::uint32_t kDeviceInfo = 8;
 constexpr std::uint32_t kSharedFeature = 0x354;
 // The last word of the information block that is read: port block 1's FCoE node name, lower word.
 constexpr std::uint32_t kPortBlock1WwnnLower = 400 + 0xC4;
+// The 10G chip revision registers read when a record is completed from its PCI device.
+constexpr std::uint32_t kChipRevision[] = {0xA400, 0xA404, 0xA408, 0xA40C};
 
 std::size_t ReadsOf(std::uint32_t address) {
   std::size_t n = 0;
@@ -175,6 +180,40 @@ TEST_F(NodeSnapshotTest, AFunctionWhoseOwnReadFailedIsNotAnsweredFromItsSiblings
       for (const Call& call : c.calls) EXPECT_EQ(GetPwf2PermMacAddr(Find(call.name)), call.status) << c.what;
     }
     EXPECT_EQ(EepromReads(), c.reads) << c.what;
+    VykmapiUninitialize();
+  }
+}
+
+// The chip revision registers are read once per chip and PCI device id; a failing one is read
+// again for every record, which is completed as without the snapshot.
+TEST_F(NodeSnapshotTest, TheChipRevisionRegistersAreReadOncePerChipAndDeviceIdUnlessOneFails) {
+  const struct Case {
+    const char* what;
+    const char* fault;
+    std::size_t reads;  // of each register, for the four completions below
+  } cases[] = {
+      {"readable", "", 2},
+      {"a failing register", R"({"on": "vmnic0", "request": "private.3", "address": "0xa404", "errno": "EIO"})", 4},
+  };
+  for (const Case& c : cases) {
+    StartLegacy(KwadImage().Build(), c.fault);
+    AdapterRecord plain = Copy("vmnic0");
+    SetDeviceSnapshotForTesting(false);
+    UpdateAdapterInfo(&plain, pelmapi.pci_dev_list, nullptr, nullptr);
+    SetDeviceSnapshotForTesting(true);
+    AdapterRecord first = Copy("vmnic0"), again = Copy("vmnic0"), other_id = Copy("vmnic0");
+    other_id.device_id = first.device_id + 1;
+    sim::Journal().Clear();
+    {
+      VykmapiHostScan scan;
+      for (AdapterRecord* rec : {&first, &again, &other_id, &first}) {
+        UpdateAdapterInfo(rec, pelmapi.pci_dev_list, nullptr, nullptr);
+      }
+    }
+    for (std::uint32_t reg : kChipRevision) EXPECT_EQ(ReadsOf(reg), c.reads) << c.what << ", register " << reg;
+    EXPECT_EQ(first.chip_rev_id, plain.chip_rev_id) << c.what;
+    EXPECT_EQ(again.chip_rev_id, plain.chip_rev_id) << c.what;
+    EXPECT_EQ(first.bond_id, plain.bond_id) << c.what;
     VykmapiUninitialize();
   }
 }
