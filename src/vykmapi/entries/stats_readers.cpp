@@ -332,26 +332,3 @@ std::uint32_t GetNative64Stats(AdapterRecord* rec, VYK_GEN_STATISTICS_64* gen, V
   CopyCounters(eth, kNativeEthernet, counters);
   return kNativeOk;
 }
-
-std::uint32_t GetPelrDynamicBW(AdapterRecord* rec, std::uint32_t* bandwidth, std::uint32_t* link_speed) {
-  NativeBandwidth bw{};
-  std::uint32_t s = vyk_native_get_npar_bw(rec->service_name, &bw);
-  if (s != kNativeOk) {
-    MapiDebugPrint(kLogError, "vyk_native_get_npar_bw()returns %d\n", static_cast<int>(s));
-    return s;
-  }
-  *bandwidth = bw.maximum;
-  s = vyk_native_get_link_speed(rec->service_name, link_speed);
-  if (s != kNativeOk) {
-    MapiDebugPrint(kLogError, " GetPelrDynamicBW vyk_native_get_link_speed()returns %d\n", static_cast<int>(s));
-  }
-  return s;
-}
-
-std::uint32_t SetPelrDynamicBW(AdapterRecord* rec, std::uint32_t bandwidth) {
-  NativeBandwidth bw{};
-  bw.maximum = bandwidth;
-  const std::uint32_t s = vyk_native_set_npar_bw(rec->service_name, &bw);
-  if (s != kNativeOk) MapiDebugPrint(kLogError, "vyk_native_set_npar_bw()returns %d\n", static_cast<int>(s));
-  return s;
-}

@@ -1,7 +1,7 @@
 #pragma once
 // The statistics readers: the driver's ethtool counters (named 64-bit values) stored by name
-// into the records, the native drivers' statistics blocks copied field by field, the marks of
-// fields no source filled, and the 10G native driver's partition bandwidth.
+// into the records, the native drivers' statistics blocks copied field by field, and the marks
+// of fields no source filled.
 
 #include <cstdint>
 
@@ -26,10 +26,6 @@ void MarkUnavailableStats(VYK_GEN_STATISTICS_64* gen, VYK_ETH_STATISTICS_64* eth
 std::uint32_t GetNUXXAdditionalStats(AdapterRecord* rec, VYK_PLOR_STATISTICS_EX* st);
 std::uint32_t GetNUXXRDMAStats(AdapterRecord* rec, VYK_PLOR_STATISTICS_EX* st);
 std::uint32_t GetNative64Stats(AdapterRecord* rec, VYK_GEN_STATISTICS_64* gen, VYK_ETH_STATISTICS_64* eth);
-
-// The partition bandwidth and link speed of a 10G native function, and setting the bandwidth.
-std::uint32_t GetPelrDynamicBW(AdapterRecord* rec, std::uint32_t* bandwidth, std::uint32_t* link_speed);
-std::uint32_t SetPelrDynamicBW(AdapterRecord* rec, std::uint32_t bandwidth);
 
 // The counter names of each driver: {slot of the basic record, "ruvd" name, "pwf2" name,
 // "pwf2x" name}; null where a driver has no such counter.

@@ -9,13 +9,13 @@
 #include <utility>
 
 #include "platform/product_data.h"
+#include "vykmapi/ten_gig/ten_gig_bandwidth.h"
 #include "vykmapi/ten_gig/ten_gig_blocks.h"
 #include "vykmapi/ten_gig/ten_gig_boards.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_partition.h"
 #include "vykmapi/core/mapi_log.h"
-#include "vykmapi/entries/stats_readers.h"
 #include "vykmapi/vykmapi.h"
 
 namespace product = skelder::product;

@@ -18,6 +18,7 @@
 #include "vykmapi/current/link_fec_roce.h"
 #include "vykmapi/entries/statistics_entries.h"
 #include "vykmapi/entries/stats_readers.h"
+#include "vykmapi/ten_gig/ten_gig_bandwidth.h"
 
 namespace skelder::testing {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "platform/product_data.h"
 #include "ten_gig_fixture.h"
+#include "vykmapi/ten_gig/ten_gig_bandwidth.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 #include "vykmapi/ten_gig/ten_gig_partition.h"
-#include "vykmapi/entries/stats_readers.h"
 
 namespace skelder::testing {
 namespace {
