@@ -18,9 +18,9 @@
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/md5_key.h"
 #include "vykmapi/core/sem_lock.h"
 #include "vykmapi/core/text_format.h"
-#include "vykmapi/current/md5_key.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 

@@ -1,4 +1,4 @@
-#include "vykmapi/current/md5_key.h"
+#include "vykmapi/core/md5_key.h"
 
 #include <cstring>
 

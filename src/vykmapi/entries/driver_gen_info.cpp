@@ -1,6 +1,4 @@
-// The driver information refresh of a record: link data, MTU, MAC addresses, boot flags.
-
-#include "vykmapi/core/driver_gen_info.h"
+#include "vykmapi/entries/driver_gen_info.h"
 
 #include <cstdio>
 #include <cstring>

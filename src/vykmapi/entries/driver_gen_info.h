@@ -1,9 +1,11 @@
 #pragma once
-// The driver information refresh of a record: link data, MTU, MAC addresses, boot flags.
+// The driver information refresh of a record, which the adapter queries and the link state ask
+// before they answer.
 
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
 
-// Refreshes the record's link data, MTU, MAC addresses and iSCSI boot flags; a status.
+// Refreshes the record's link data, MTU, MAC addresses (the permanent one by the record's family)
+// and iSCSI boot flags; a status.
 std::uint32_t ReadDriverGenInfo(AdapterRecord* rec);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/driver_gen_info.h"
 #include "vykmapi/current/chip_temperature.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/earlier/chip_identity.h"
@@ -12,6 +11,7 @@
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/earlier/ruvo_chips.h"
+#include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/core/adapter_names.h"
-#include "vykmapi/core/driver_gen_info.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"
+#include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

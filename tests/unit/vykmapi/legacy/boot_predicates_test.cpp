@@ -9,9 +9,9 @@
 
 #include "legacy_fixture.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/core/driver_gen_info.h"
 #include "vykmapi/host/iscsi_boot_flags.h"
 #include "vykmapi/earlier/boot_predicates.h"
+#include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/core/library_state.h"
 
 namespace skelder::testing {
