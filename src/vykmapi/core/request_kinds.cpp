@@ -11,7 +11,7 @@
 #include "platform/request_count.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/earlier/driver_interface.h"
+#include "vykmapi/core/legacy_request.h"
 #include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"

@@ -1,10 +1,11 @@
 #pragma once
 // What the earlier families' chip layers send the adapter drivers, and what they rely on in the
 // answers, in one place: the ioctl requests, the ethtool commands and magics, the EEPROM and MII
-// request layouts, and the legacy driver's private request. The drivers' private command block
-// (commands 1 to 12 and the register selectors) is in vykmapi/core/private_cmd.h; the driver node of
-// an interface is "<platform::kNicNodeDir>/<interface>" (vykmapi/core/driver_request.h), opened
-// read-write for one operation.
+// request layouts. The legacy driver's private request is in vykmapi/core/legacy_request.h, the
+// drivers' private command block (commands 1 to 12 and the register selectors) in
+// vykmapi/core/private_cmd.h; the driver node of an interface is
+// "<platform::kNicNodeDir>/<interface>" (vykmapi/core/driver_request.h), opened read-write for one
+// operation.
 
 #include <linux/ethtool.h>
 #include <linux/mii.h>
@@ -13,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vykmapi/core/legacy_request.h"
 #include "vykmapi/core/private_cmd.h"
 
 // ioctl requests. Each carries the 40-byte interface request of driver_request.h.
@@ -21,10 +23,8 @@ inline constexpr unsigned long kIoctlMiiGetPhy = 0x8947;     // inline MiiReques
 inline constexpr unsigned long kIoctlMiiGetReg = 0x8948;
 inline constexpr unsigned long kIoctlMiiSetReg = 0x8949;
 inline constexpr unsigned long kIoctlPrivate = 0x89F0;       // the private command block
-inline constexpr unsigned long kIoctlLegacyPrivate = 0x89F7;  // LegacyRequest, on a datagram socket
 static_assert(kIoctlEthtool == SIOCETHTOOL && kIoctlMiiGetPhy == SIOCGMIIPHY && kIoctlMiiGetReg == SIOCGMIIREG &&
-              kIoctlMiiSetReg == SIOCSMIIREG && kIoctlPrivate == SIOCDEVPRIVATE &&
-              kIoctlLegacyPrivate == SIOCDEVPRIVATE + 7);
+              kIoctlMiiSetReg == SIOCSMIIREG && kIoctlPrivate == SIOCDEVPRIVATE);
 
 // Ethtool commands the chip layers send.
 inline constexpr std::uint32_t kEthtoolGetSettings = 0x01;
@@ -69,35 +69,6 @@ static_assert(sizeof(MiiRequest) == sizeof(mii_ioctl_data));
 constexpr std::uint16_t Clause45PhyId(std::uint32_t phy_address, std::uint32_t device_address) {
   return static_cast<std::uint16_t>(0x8000 | ((phy_address & 0x1F) << 5) | (device_address & 0x1F));
 }
-
-// The legacy gallnic driver's private request (kIoctlLegacyPrivate, zeroed, 36 bytes); a read's
-// answer comes back in `value`, a test's result in `arg`.
-struct LegacyRequest {
-  char name[16];  // the interface
-  std::uint32_t command;
-  std::uint32_t zero20;
-  std::uint32_t arg;  // address, argument or result
-  std::uint32_t value;
-  std::uint32_t zero32;
-};
-static_assert(sizeof(LegacyRequest) == 36);
-
-enum LegacyCommand : std::uint32_t {
-  kLegacySuspend = 6,
-  kLegacyResume = 7,
-  kLegacyRegRead = 8,
-  kLegacyRegWrite = 9,
-  kLegacyMemRead = 10,
-  kLegacyMemWrite = 11,
-  kLegacyMacLoopbackOn = 12,
-  kLegacyMacLoopbackOff = 13,
-  kLegacyPhyLoopbackOn = 14,
-  kLegacyPhyLoopbackOff = 15,
-  kLegacyInterruptTest = 16,   // result word 1 passes
-  kLegacyExtLoopbackOn = 20,   // at the speed in `arg`
-  kLegacyExtLoopbackOff = 21,
-  kLegacyDriverLoopback = 37,  // the driver's own loopback test
-};
 
 // The legacy driver's information file: "<kLegacyInfoDir>/<interface>.info".
 inline constexpr const char* kLegacyInfoDir = "/proc/net/nicinfo";
