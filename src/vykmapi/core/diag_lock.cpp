@@ -15,13 +15,11 @@
 #include "platform/product_data.h"
 #include "platform/sys.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/entry.h"
+#include "vykmapi/core/library_state.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/md5_key.h"
 #include "vykmapi/core/sem_lock.h"
 #include "vykmapi/core/text_format.h"
-#include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -70,12 +68,6 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
   return Taken::kTaken;
 }
 
-// Gives back what InitDiag took: the lock, then this process's use of the set.
-void ReleaseSet(int set) {
-  SemOperation(set, 1, 0);
-  SemClose(set);
-}
-
 // The duplicate-MAC case of two OEM brands' 10G boards: functions that share one permanent
 // MAC on one bus lock by service name instead. kHeld when the case does not apply.
 Taken DuplicateMacSet(const AdapterRecord* rec, int* set) {
@@ -111,11 +103,6 @@ std::uint32_t NotTaken(Taken taken) {
   return taken == Taken::kRefused ? VYKMAPI_CREATE_LOCK_FAILED : VYKMAPI_LOCK_NIC_FAILED;
 }
 
-bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
-  return a != b && a->pci_bus == b->pci_bus && a->pci_device == b->pci_device && a->function_id == b->function_id &&
-         a->function_no != b->function_no;
-}
-
 }  // namespace
 
 key_t DiagSetKey(std::uint32_t key) { return skelder::platform::HostIpcKey(static_cast<key_t>(key)); }
@@ -149,129 +136,29 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
   return true;
 }
 
-std::uint32_t InitDiag(AdapterRecord* rec) {
+std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set) {
   std::uint32_t key = 0;
   std::uint32_t status = VYKMAPI_OK;
   if (!DiagKey(rec, &key, &status)) return status;
-  int set = -1;
-  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed", &set);
-  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, &set);
+  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed", set);
+  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, set);
   if (taken != Taken::kTaken) return NotTaken(taken);
-
-  MapiDebugPrint(kLogInfo, "InitDiag: pAdapter->service_name = %s, intf = %s\n", rec->service_name, rec->service_name);
-  int fd = OpenDriverNode(rec->service_name);
-  if (fd < 0) {
-    if (rec->info.nic_type == kNicCurrent) {
-      MapiDebugPrint(kLogInfo, "InitDiagJvd: for Native interface = %s\n", rec->service_name);
-      fd = kNativeDiagMarker;
-    } else if (rec->info.nic_type == kNicTenGig) {
-      MapiDebugPrint(kLogInfo, "InitDiagJvc: for Native interface = %s\n", rec->service_name);
-      fd = kNativeDiagMarker;
-    } else {
-      MapiDebugPrint(kLogError, "RuvoWriteEeprom() socket() failed! %s", std::strerror(errno));
-      ReleaseSet(set);
-      return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
-    }
-  }
-  if (IsGallnicDriver(rec)) {
-    RUVO_DRV_INFO info{};
-    if (GetGallnicDrvInfo(rec, &info, sizeof info) == 0) {
-      MapiDebugPrint(kLogDiag, "InitDiag() GetDrvInfo() failed");
-      if (fd >= 0) skelder::platform::Close(fd);
-      ReleaseSet(set);
-      return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
-    }
-  }
-  rec->diag_fd = fd;
-  rec->hMutex = set;
-  MapiDebugPrint(kLogInfo, "InitDiag() return VYKMAPI_OK (%s)\r\n", rec->info.title);
   return VYKMAPI_OK;
+}
+
+void ReleaseDiagSet(int set) {
+  SemOperation(set, 1, 0);
+  SemClose(set);
 }
 
 std::uint32_t UnInitDiag(AdapterRecord* rec) {
   if (rec->hMutex != -1) {
     MapiDebugPrint(kLogInfo, "UnInitDiag(): call SemClose(), hMutex = 0x%x", static_cast<unsigned>(rec->hMutex));
-    ReleaseSet(rec->hMutex);
+    ReleaseDiagSet(rec->hMutex);
     rec->hMutex = -1;
   }
   if (rec->diag_fd >= 0) skelder::platform::Close(rec->diag_fd);
   rec->diag_fd = -1;
   MapiDebugPrint(kLogInfo, "UnInitDiag() return VYKMAPI_OK (%s)\r\n", rec->info.title);
-  return VYKMAPI_OK;
-}
-
-std::uint32_t VykmapiInitDiag(std::uint32_t handle) {
-  MapiDebugPrint(kLogInfo, "Enter VykmapiInitDiag()");
-  LibraryLock lock;
-  AdapterRecord copy;
-  AdapterRecord* rec = nullptr;
-  std::uint32_t status = LookupLocked("VykmapiInitDiag", handle, {&pelmapi.phy_list}, &copy, &rec,
-                                      "(): invalid adapter handle");
-  if (status != VYKMAPI_OK) return status;
-  if (IsSupportedDriver(rec) == 0) {
-    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() return VYKMAPI_NOT_SUPPORTED_DRV");
-    return VYKMAPI_NOT_SUPPORTED_DRV;
-  }
-  if ((rec->flags & kFlagDriverNotInstalled) != 0) {
-    MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): miniport driver is not installed\r\n");
-    return VYKMAPI_DRIVER_NOT_INSTALLED;
-  }
-  status = InitDiag(rec);
-  lock.Release();
-  if (status != VYKMAPI_OK) {
-    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() return %u\r\n", status);
-    return status;
-  }
-  if (rec->mf_mode == 0) return VYKMAPI_OK;
-
-  LibraryLock walk;
-  AdapterRecord* stopped = nullptr;
-  for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr; other = other->next) {
-    if (!IsSibling(other, rec)) continue;
-    if (other->hMutex != -1) {
-      MapiDebugPrint(kLogInfo, "VykmapiInitDiag() other function on the port is already in diag (%s)\r\n",
-                     other->info.title);
-      stopped = other;
-      break;
-    }
-    MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): call InitDiag() to lock adapter(%s)\r\n", other->info.title);
-    std::uint32_t s = InitDiag(other);
-    if (s == VYKMAPI_OK || s == VYKMAPI_NOT_SUPPORTED_NIC) {
-      if (s != VYKMAPI_OK) MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() failed (%u)(%s)\r\n", s, other->info.title);
-      continue;
-    }
-    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() failed (%u)(%s)\r\n", s, other->info.title);
-    stopped = other;
-    break;
-  }
-  if (stopped == nullptr) return VYKMAPI_OK;
-  UnInitDiag(rec);
-  for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr && other != stopped; other = other->next) {
-    if (IsSibling(other, rec)) UnInitDiag(other);
-  }
-  walk.Release();
-  MapiDebugPrint(kLogInfo, "VykmapiInitDiag() return VYKMAPI_LOCK_NIC_FAILED\r\n");
-  return VYKMAPI_LOCK_NIC_FAILED;
-}
-
-std::uint32_t VykmapiUnInitDiag(std::uint32_t handle) {
-  MapiDebugPrint(kLogInfo, "Enter VykmapiUnInitDiag()");
-  LibraryLock lock;
-  AdapterRecord copy;
-  AdapterRecord* rec = nullptr;
-  std::uint32_t status = LookupLocked("VykmapiUnInitDiag", handle, {&pelmapi.phy_list}, &copy, &rec,
-                                      "(): invalid adapter handle");
-  if (status != VYKMAPI_OK) return status;
-  if ((rec->flags & kFlagDriverNotInstalled) != 0) {
-    MapiDebugPrint(kLogInfo, "VykmapiUnInitDiag(): miniport driver is not installed\r\n");
-    return VYKMAPI_DRIVER_NOT_INSTALLED;
-  }
-  UnInitDiag(rec);
-  if (rec->mf_mode != 0) {
-    for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr; other = other->next) {
-      if (IsSibling(other, rec)) UnInitDiag(other);
-    }
-  }
-  MapiDebugPrint(kLogInfo, "VykmapiUnInitDiag() return VYKMAPI_OK");
   return VYKMAPI_OK;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Diagnostic mode: one process at a time holds an adapter function, across processes, through a
 // System V set keyed by the MD5 fold of the function's permanent MAC text. The self tests and
-// driver suspend run only while the caller holds it.
+// driver suspend run only while the caller holds it. The mode's entries, which open the driver
+// node and ask the legacy driver, are in vykmapi/entries/diag_mode.h.
 
 #include <sys/types.h>
 
@@ -18,10 +19,15 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
 // root's own under a simulated host (copies of one host share MACs).
 key_t DiagSetKey(std::uint32_t key);
 
-// Takes the function's lock: 0; 63 when another process holds it; 104 when a set at its key is
-// not this system's (another user's, or open to others), which is met once per initialisation
-// of the library (one command) and answered at once after that, since waiting cannot change it.
-std::uint32_t InitDiag(AdapterRecord* rec);
+// Takes the set of the function's lock (*set holds it): 0; DiagKey's status for a function
+// without a lock key; 63 when another process holds it; 104 when a set at its key is not this system's
+// (another user's, or open to others), which is met once per initialisation of the library (one
+// command) and answered at once after that, since waiting cannot change it. The duplicate-MAC
+// functions of two OEM brands' 10G boards lock by service name when the MAC's set is held.
+std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set);
+// Gives back a set that TakeDiagSet took: the lock, then this process's use of the set.
+void ReleaseDiagSet(int set);
 // Forgets the refused sets (the library's first initialisation: a new command meets them again).
 void ForgetRefusedDiagSets();
+// Leaves diagnostic mode: the function's set given back and its driver node closed; 0.
 std::uint32_t UnInitDiag(AdapterRecord* rec);

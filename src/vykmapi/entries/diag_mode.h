@@ -1,0 +1,13 @@
+#pragma once
+// The diagnostic mode of a function (vykmapi/core/diag_lock.h): taking it opens the function's
+// driver node (a native function has none) and, for the legacy driver, asks its information
+// file before the mode counts as held. VykmapiInitDiag and VykmapiUnInitDiag (vykmapi.h) take and
+// leave it for a function and its siblings on the port.
+
+#include <cstdint>
+
+#include "vykmapi/core/adapter_record.h"
+
+// Takes the function's mode: 0, the lock's status (TakeDiagSet), or 28 when the driver cannot be
+// reached (the lock given back).
+std::uint32_t InitDiag(AdapterRecord* rec);
