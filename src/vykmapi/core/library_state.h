@@ -22,7 +22,3 @@ extern PelmapiState pelmapi;
 
 // 0 when the library is initialised, else 39. Called under the library lock.
 std::uint32_t CheckLibraryInitialized();
-
-std::uint32_t InitInternalData();
-std::uint32_t ReadConfigLinux();
-std::uint32_t FreeInternalData();
