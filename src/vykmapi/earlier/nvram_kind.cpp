@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "vykmapi/earlier/register_access.h"
+#include "vykmapi/earlier/ruvo_bond.h"
 #include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"

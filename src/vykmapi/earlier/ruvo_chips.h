@@ -87,10 +87,6 @@ int IsRuvoSelfBootChip(const AdapterRecord* rec);
 int IsRuvoLateChip(const AdapterRecord* rec);
 int IsHarlowAsfBoardA(const AdapterRecord* rec);
 int IsHarlowAsfBoardB(const AdapterRecord* rec);
-// Kwaq whose misc config register 0x6804 names the Kwak bond (a register read; 0 when it fails).
-int IsKwak(AdapterRecord* rec);
-int IsKwakClass(AdapterRecord* rec);
-int IsRuvoPageSizeChip(AdapterRecord* rec);
 // The chips that carry the ZKE management processor (no type test).
 int IsZKEChip(const AdapterRecord* rec);
 // Every chip id but the older ASIC revisions and Kwan, Kwap, Kwaq, Kwar, Hollin and Miravel.
@@ -99,6 +95,3 @@ int IsRuvoNewChipClass(const AdapterRecord* rec);
 int IsASFPossible(const AdapterRecord* rec);
 // Management data areas: a Kwan chip, or a Harlow chip on one of its two ASF boards.
 int IsMgmtDataSupported(const AdapterRecord* rec);
-
-// Reads the bond variant into `bond_id` and corrects chip_rev_id (supported driver, nic_type 2).
-void HandleChipBondId(AdapterRecord* rec);

@@ -12,6 +12,7 @@
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/earlier/register_access.h"
+#include "vykmapi/earlier/ruvo_bond.h"
 #include "vykmapi/earlier/ruvo_chips.h"
 
 namespace skelder::testing {
