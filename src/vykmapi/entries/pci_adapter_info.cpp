@@ -1,4 +1,4 @@
-#include "vykmapi/core/pci_adapter_info.h"
+#include "vykmapi/entries/pci_adapter_info.h"
 
 #include <cinttypes>
 #include <cstdio>

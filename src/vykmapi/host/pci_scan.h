@@ -1,6 +1,6 @@
 #pragma once
 // The PCI device scan: the host's PCI device list with each device's configuration header,
-// the name databases and a record's resource addresses (core/pci_adapter_info.h completes the
+// the name databases and a record's resource addresses (entries/pci_adapter_info.h completes the
 // records from them).
 
 #include <cstddef>
