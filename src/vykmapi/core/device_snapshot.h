@@ -4,9 +4,10 @@
 // library writes nothing are read from the device once per chip (PCI domain, bus and device)
 // and answered from memory after: the current family's live NVM_CFG1 copy, the management
 // firmware's public area and the NVM images read when a port is identified; the 10G family's
-// shared feature word, second shared-memory region, multi-function entries and device
-// information block; the NVRAM's first bytes (magic and MAC pairs) of the node families; the
-// chip revision registers of the 10G and current families.
+// shared feature word, second shared-memory region, multi-function entries, device
+// information block (and the port configuration words of it read when a port is identified)
+// and four-port mode registers; the NVRAM's first bytes (magic and MAC pairs) of the node
+// families; the chip revision registers of the 10G and current families.
 //
 // A block is the run of reads that its reader makes from a base address, which the reader reads
 // from the device each time. The run is kept when every read of it succeeded; the next run of
@@ -39,6 +40,8 @@ enum class KeptBlock : std::uint8_t {
   kExtendedEntry,   // 10G: one function's extended entry
   kVnicEntries,     // 10G: the four entries of a port's virtual-NIC scan
   kDeviceInfo,      // 10G: the device information block
+  kPortConfig,      // 10G: a port block's configuration words of that block (identification)
+  kFourPortMode,    // 10G: the four-port mode registers
   kNvramHead,       // node families and the native 10G driver: the NVRAM's first bytes (keyed by length)
   kChipRevision,    // 10G and current family: the chip's revision, number and metal registers (keyed by
                     // the function's PCI device id, which the number register tells)

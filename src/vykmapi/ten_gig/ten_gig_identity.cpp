@@ -67,8 +67,10 @@ constexpr std::uint32_t kSupportedExtPhy = 0x1000;
 
 std::uint32_t Flip(std::uint32_t v) { return v == 0 ? 1 : 0; }
 
-// The four-port flag from the override register, else the mode register.
+// The four-port flag from the override register, else the mode register (straps of the chip,
+// kept while a host scan is open).
 bool ReadFourPort(AdapterRecord* rec, std::uint32_t* is4, bool log) {
+  KeptDeviceReads kept(rec, KeptBlock::kFourPortMode, 0);
   std::uint32_t v = 0;
   if (ReadPelrReg(rec, kPort4ModeOverride, &v) == 0) return false;
   if (log) MapiDebugPrint(kLogInfo, "DEVTzra_is_4port(): value in MISC_REG_PORT4MODE_EN_OVWR = 0x%x", v);
@@ -234,6 +236,8 @@ std::uint32_t IdentifyTzraPort(AdapterRecord* rec) {
     std::uint32_t* field;
   } words[] = {{kPortHwConfig, &rec->port_hw_cfg_word}, {kExtPhyConfig, &rec->ext_phy_config},
                {kExtPhy2Config, &rec->ext_phy2_config}};
+  // The port block's words of the device information, kept per chip and block.
+  KeptDeviceReads kept(rec, KeptBlock::kPortConfig, base + kPortStride * q);
   for (const PortWord& w : words) {
     const std::uint32_t offset = base + w.offset + kPortStride * q;
     MapiDebugPrint(kLogError, "IdentifyTzraPort() uOffset = 0x%08lX, function_id = 0x%x\r\n",

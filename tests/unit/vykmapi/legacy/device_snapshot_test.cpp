@@ -14,6 +14,7 @@
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/core/pci_adapter_info.h"
+#include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 
 namespace skelder::testing {
@@ -25,6 +26,10 @@ constexpr std::uint32_t kDeviceInfo = 8;
 constexpr std::uint32_t kSharedFeature = 0x354;
 // The last word of the information block that is read: port block 1's FCoE node name, lower word.
 constexpr std::uint32_t kPortBlock1WwnnLower = 400 + 0xC4;
+// The 10G four-port mode override register, and port block 0's hardware configuration word
+// (identification).
+constexpr std::uint32_t kFourPortOverride = 0xA720;
+constexpr std::uint32_t kPortHwConfig = 400;
 // The 10G chip revision registers read when a record is completed from its PCI device.
 constexpr std::uint32_t kChipRevision[] = {0xA400, 0xA404, 0xA408, 0xA40C};
 
@@ -180,6 +185,52 @@ TEST_F(NodeSnapshotTest, AFunctionWhoseOwnReadFailedIsNotAnsweredFromItsSiblings
       for (const Call& call : c.calls) EXPECT_EQ(GetPwf2PermMacAddr(Find(call.name)), call.status) << c.what;
     }
     EXPECT_EQ(EepromReads(), c.reads) << c.what;
+    VykmapiUninitialize();
+  }
+}
+
+// Identification reads the four-port mode registers and its port block's configuration words
+// once per chip; a failing one fails every call and is asked again each time.
+TEST_F(NodeSnapshotTest, IdentificationReadsTheChipsPortModeAndPortWordsOnceUnlessOneFails) {
+  StartLegacy();
+  const std::uint32_t base = Base("vmnic0");
+  VykmapiUninitialize();
+  const struct Case {
+    const char* what;
+    std::uint32_t failing;  // 0: none
+    std::uint32_t status;
+    std::size_t reads;  // of each address, for three calls
+  } cases[] = {
+      {"readable", 0, VYKMAPI_OK, 1},
+      {"a failing mode register", kFourPortOverride, VYKMAPI_READ_REGISTER_FAILED, 3},
+      {"a failing port word", base + kPortHwConfig, VYKMAPI_READ_REGISTER_FAILED, 3},
+  };
+  for (const Case& c : cases) {
+    char fault[160] = "";
+    if (c.failing != 0) {
+      std::snprintf(fault, sizeof fault, R"({"on": "vmnic0", "request": "private.3", "address": "0x%x", "errno": "EIO"})",
+                    c.failing);
+    }
+    StartLegacy(KwadImage().Build(), fault);
+    AdapterRecord* rec = Find("vmnic0");
+    AdapterRecord plain = Copy("vmnic0");
+    SetDeviceSnapshotForTesting(false);
+    EXPECT_EQ(IdentifyTzraPort(&plain), c.status) << c.what << ", without the snapshot";
+    SetDeviceSnapshotForTesting(true);
+    sim::Journal().Clear();
+    {
+      VykmapiHostScan scan;
+      for (int call = 1; call <= 3; ++call) EXPECT_EQ(IdentifyTzraPort(rec), c.status) << c.what << ", call " << call;
+    }
+    for (std::uint32_t address : {kFourPortOverride, base + kPortHwConfig}) {
+      if (c.failing == 0 || address == c.failing) {
+        EXPECT_EQ(ReadsOf(address), c.reads) << c.what << ", 0x" << std::hex << address;
+      }
+    }
+    EXPECT_EQ(rec->port_hw_cfg_word, plain.port_hw_cfg_word) << c.what;
+    EXPECT_EQ(rec->ext_phy_config, plain.ext_phy_config) << c.what;
+    EXPECT_EQ(rec->uMaxPhyPorts, plain.uMaxPhyPorts) << c.what;
+    EXPECT_EQ(rec->function_id, plain.function_id) << c.what;
     VykmapiUninitialize();
   }
 }
