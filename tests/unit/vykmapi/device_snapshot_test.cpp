@@ -16,7 +16,7 @@
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/pci_adapter_info.h"
+#include "vykmapi/entries/pci_adapter_info.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/vyk_native.h"

@@ -13,7 +13,7 @@
 #include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/pci_adapter_info.h"
+#include "vykmapi/entries/pci_adapter_info.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 
