@@ -2,8 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 
 #include "platform/sys.h"
 #include "vykmapi/core/sem_lock.h"
@@ -149,16 +153,42 @@ bool HandleInUse(const AdapterLists& lists, std::uint32_t handle) {
   return false;
 }
 
-void AssignNextHandle(AdapterLists* lists, AdapterRecord* rec) {
+namespace {
+
+// The counter's next value that `in_use` does not name, given to `rec`.
+template <typename InUse>
+std::uint32_t AssignFree(AdapterLists* lists, AdapterRecord* rec, InUse in_use) {
   // At most every u32 value once: a full set of handles is not reachable in memory.
   for (;;) {
     std::uint32_t handle = lists->handle_count;
     lists->handle_count = handle == 0xFFFFFFFF ? 1 : handle + 1;
-    if (handle != 0 && !HandleInUse(*lists, handle)) {
+    if (handle != 0 && !in_use(handle)) {
       SetRecordHandle(rec, handle);
-      return;
+      return handle;
     }
   }
+}
+
+}  // namespace
+
+void AssignNextHandle(AdapterLists* lists, AdapterRecord* rec) {
+  AssignFree(lists, rec, [lists](std::uint32_t handle) { return HandleInUse(*lists, handle); });
+}
+
+HandleBatch::HandleBatch(AdapterLists* lists) : lists_(lists) {
+  for (const AdapterList* list :
+       {&lists->phy_list, &lists->second_list, &lists->third_list, &lists->iscsi_list, &lists->fcoe_list}) {
+    for (const AdapterRecord* rec = list->head; rec != nullptr; rec = rec->next) in_use_.push_back(rec->handle);
+  }
+  std::sort(in_use_.begin(), in_use_.end());
+}
+
+void HandleBatch::Assign(AdapterRecord* rec) {
+  const std::uint32_t handle = AssignFree(lists_, rec, [this](std::uint32_t h) {
+    return std::binary_search(in_use_.begin(), in_use_.end(), h);
+  });
+  // Handles are mostly given upwards: the new one goes at the end.
+  in_use_.insert(std::upper_bound(in_use_.begin(), in_use_.end(), handle), handle);
 }
 
 namespace {
@@ -178,12 +208,27 @@ void TakeOver(AdapterRecord* to, AdapterRecord* from) {
   }
 }
 
-AdapterRecord* FindByName(AdapterRecord* head, const char* name) {
-  for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) {
-    if (::strcasecmp(rec->service_name, name) == 0) return rec;
-  }
-  return nullptr;
+// A name as strcasecmp compares it: each byte folded to lower case.
+std::string FoldedName(const char* name) {
+  std::string folded(name, strnlen(name, kServiceNameSize));
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
 }
+
+// The first record of each name (compared ignoring case) of an old list, made once per rebuild.
+class NameIndex {
+ public:
+  explicit NameIndex(AdapterRecord* head) {
+    for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) first_.emplace(FoldedName(rec->service_name), rec);
+  }
+  AdapterRecord* Find(const char* name) const {
+    const auto it = first_.find(FoldedName(name));
+    return it != first_.end() ? it->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, AdapterRecord*> first_;
+};
 
 }  // namespace
 
@@ -200,9 +245,10 @@ void KeepAdapterHandles(AdapterLists* lists, AdapterList* old_phy, AdapterList* 
   std::uint32_t largest = 0;
   bool any = false;
   for (const Pair& p : pairs) {
+    const NameIndex before(p.before != nullptr ? p.before->head : nullptr);
     for (AdapterRecord* rec = p.now->head; rec != nullptr; rec = rec->next) {
       any = true;
-      AdapterRecord* old = p.before != nullptr ? FindByName(p.before->head, rec->service_name) : nullptr;
+      AdapterRecord* old = before.Find(rec->service_name);
       if (old != nullptr && old->handle != 0) {
         SetRecordHandle(rec, old->handle);
         TakeOver(rec, old);
@@ -215,9 +261,10 @@ void KeepAdapterHandles(AdapterLists* lists, AdapterList* old_phy, AdapterList* 
     }
   }
   lists->handle_count = any ? largest + 1 : 0;  // 0xFFFFFFFF + 1 wraps; the allocator skips 0
+  HandleBatch batch(lists);
   for (const Pair& p : pairs) {
     for (AdapterRecord* rec = p.now->head; rec != nullptr; rec = rec->next) {
-      if (rec->handle == 0) AssignNextHandle(lists, rec);
+      if (rec->handle == 0) batch.Assign(rec);
     }
   }
 }

@@ -2,6 +2,7 @@
 // Adapter records, the lists that hold them and the handles they are known by.
 
 #include <cstdint>
+#include <vector>
 
 #include "vykmapi/core/adapter_record.h"
 
@@ -45,6 +46,20 @@ AdapterRecord* PopAdapterList(AdapterRecord** head, AdapterRecord** tail);
 void AssignNextHandle(AdapterLists* lists, AdapterRecord* rec);
 // True when a record of the lists holds the handle.
 bool HandleInUse(const AdapterLists& lists, std::uint32_t handle);
+
+// Gives handles as AssignNextHandle does to the records of a build, one after another: the
+// handles the lists hold are gathered once, when the batch is made, instead of searched for each
+// record. While it lives, only the batch gives handles to the lists' records and no record
+// leaves them.
+class HandleBatch {
+ public:
+  explicit HandleBatch(AdapterLists* lists);
+  void Assign(AdapterRecord* rec);
+
+ private:
+  AdapterLists* lists_;
+  std::vector<std::uint32_t> in_use_;  // sorted
+};
 
 // After a refresh: every new record of `lists` whose service name matches a record of the
 // corresponding old list takes that record's handle and what this process holds on it (the

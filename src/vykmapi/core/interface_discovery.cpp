@@ -162,6 +162,7 @@ void FreeIfiList(IFI_INFO* head) {
 }
 
 int ifi_pelmapi_print_all(const IFI_INFO* interfaces, AdapterLists* lists) {
+  HandleBatch handles(lists);
   for (const IFI_INFO* e = interfaces; e != nullptr; e = e->ifi_next) {
     MapiDebugPrint(kLogInfo, "********** ifi_pelmapi_print_all: ifi_name = %s\n", e->ifi_name);
     if (std::strchr(e->ifi_name, ':') != nullptr) continue;  // an alias
@@ -175,7 +176,7 @@ int ifi_pelmapi_print_all(const IFI_INFO* interfaces, AdapterLists* lists) {
       continue;
     }
     AppendAdapterList(rec, &lists->phy_list.head, &lists->phy_list.tail);
-    AssignNextHandle(lists, rec);
+    handles.Assign(rec);
     MapiDebugPrint(kLogError, "handle = %u, handle_count = %u\n", rec->handle, lists->handle_count);
   }
   return 0;

@@ -15,7 +15,8 @@ namespace {
 class AdapterListTest : public ::testing::Test {
  protected:
   void TearDown() override {
-    for (AdapterList* l : {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}) {
+    for (AdapterList* l :
+         {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.third_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}) {
       FreeAdapterList(l);
     }
     for (AdapterList& l : old_) FreeAdapterList(&l);
@@ -80,18 +81,38 @@ TEST_F(AdapterListTest, RemovalKeepsTheLinksWhole) {
   EXPECT_EQ(PopAdapterList(&l.head, &l.tail), nullptr);
 }
 
+// One record at a time, and a build's batch (the lists' handles gathered once), give the same.
 TEST_F(AdapterListTest, TheCounterWrapsPastAllOnesSkippingZeroAndHandlesInUse) {
-  Add(&pelmapi.phy_list, "kept", 1);
-  Add(&pelmapi.iscsi_list, "iscsi_kept", 2);
-  pelmapi.handle_count = 0xFFFFFFFE;
-  std::vector<std::uint32_t> given;
-  for (int i = 0; i < 4; ++i) {
-    AdapterRecord* rec = Add(&pelmapi.phy_list, ("new" + std::to_string(i)).c_str(), 0);
-    AssignNextHandle(&pelmapi, rec);
-    EXPECT_EQ(rec->info.handle, rec->handle);
-    given.push_back(rec->handle);
+  for (bool batched : {false, true}) {
+    SCOPED_TRACE(batched ? "batch" : "one by one");
+    TearDown();
+    Add(&pelmapi.phy_list, "kept", 1);
+    Add(&pelmapi.iscsi_list, "iscsi_kept", 2);
+    Add(&pelmapi.third_list, "third_kept", 5);
+    pelmapi.handle_count = 0xFFFFFFFE;
+    HandleBatch batch(&pelmapi);
+    std::vector<std::uint32_t> given;
+    for (int i = 0; i < 5; ++i) {
+      AdapterRecord* rec = Add(&pelmapi.phy_list, ("new" + std::to_string(i)).c_str(), 0);
+      if (batched) {
+        batch.Assign(rec);
+      } else {
+        AssignNextHandle(&pelmapi, rec);
+      }
+      EXPECT_EQ(rec->info.handle, rec->handle);
+      given.push_back(rec->handle);
+    }
+    EXPECT_EQ(given, (std::vector<std::uint32_t>{0xFFFFFFFE, 0xFFFFFFFF, 3, 4, 6}));
+    // The batch counts what it gave: the counter run round again meets them as taken.
+    pelmapi.handle_count = 0xFFFFFFFE;
+    AdapterRecord* again = Add(&pelmapi.fcoe_list, "again", 0);
+    if (batched) {
+      batch.Assign(again);
+    } else {
+      AssignNextHandle(&pelmapi, again);
+    }
+    EXPECT_EQ(again->handle, 7u);
   }
-  EXPECT_EQ(given, (std::vector<std::uint32_t>{0xFFFFFFFE, 0xFFFFFFFF, 3, 4}));
 }
 
 TEST_F(AdapterListTest, KeptHandlesFollowTheNameAndNewOnesGoAbove) {
@@ -118,6 +139,19 @@ TEST_F(AdapterListTest, KeptHandlesFollowTheNameAndNewOnesGoAbove) {
   EXPECT_EQ(pelmapi.phy_list.head->next->next->hMutex, 41);
   EXPECT_EQ(held->hMutex, -1);
   pelmapi.phy_list.head->next->next->hMutex = -1;  // no such set to give back
+}
+
+// Of old records whose names differ only in case the first is the one found; it gives its
+// handle once, and a second new record of the name gets a new one.
+TEST_F(AdapterListTest, AKeptNameGivesItsHandleOnceWhateverItsCase) {
+  Add(&old_[0], "VMNIC3", 4);
+  Add(&old_[0], "vmnic3", 8);
+  Add(&pelmapi.phy_list, "vmnic3", 1);
+  Add(&pelmapi.phy_list, "Vmnic3", 2);
+  KeepAdapterHandles(&pelmapi, &old_[0], &old_[1], &old_[2], &old_[3]);
+  std::vector<std::uint32_t> phy;
+  for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) phy.push_back(r->handle);
+  EXPECT_EQ(phy, (std::vector<std::uint32_t>{4, 5}));
 }
 
 }  // namespace
