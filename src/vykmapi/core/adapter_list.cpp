@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/sys.h"
+#include "vykmapi/core/handle_index.h"
 #include "vykmapi/core/sem_lock.h"
 
 namespace {
@@ -53,6 +54,7 @@ int FreeAdapterRecord(AdapterRecord* rec) {
   CloseIfOpen(&rec->fd);
   CloseIfOpen(&rec->diag_fd);
   std::free(rec);
+  NoteAdapterChainChange();
   return 1;
 }
 
@@ -73,6 +75,7 @@ void FreeAdapterList(AdapterList* list) {
 
 int AppendAdapterList(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** tail) {
   if (rec == nullptr || head == nullptr || tail == nullptr) return 0;
+  NoteAdapterChainChange();
   rec->next = nullptr;
   rec->prev = *tail;
   if (*tail != nullptr) {
@@ -86,13 +89,9 @@ int AppendAdapterList(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** 
 
 AdapterRecord* FindAdapterByHandle(std::uint32_t handle, AdapterRecord* head, AdapterRecord* copy) {
   if (head == nullptr || copy == nullptr) return nullptr;
-  for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) {
-    if (rec->handle == handle) {
-      std::memcpy(copy, rec, sizeof *rec);
-      return rec;
-    }
-  }
-  return nullptr;
+  AdapterRecord* rec = FindHandleInChain(head, handle);
+  if (rec != nullptr) std::memcpy(copy, rec, sizeof *rec);
+  return rec;
 }
 
 AdapterRecord* FindAdapterByName(const char* name, AdapterRecord* head, AdapterRecord* copy) {
@@ -109,6 +108,7 @@ AdapterRecord* FindAdapterByName(const char* name, AdapterRecord* head, AdapterR
 namespace {
 
 void Unlink(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** tail) {
+  NoteAdapterChainChange();
   if (rec->prev != nullptr) {
     rec->prev->next = rec->next;
   } else {
@@ -254,6 +254,7 @@ void KeepAdapterHandles(AdapterLists* lists, AdapterList* old_phy, AdapterList* 
         TakeOver(rec, old);
         // A record kept once does not give its handle to a second new record of the same name.
         old->handle = 0;
+        NoteAdapterChainChange();
       } else {
         SetRecordHandle(rec, 0);
       }

@@ -174,8 +174,13 @@ struct AdapterRecord {
   PhyFwCtx* phy_ctx;
 };
 
+// Every change of a chain of records (a record linked, unlinked, released or given a handle)
+// is told here: the lookups by handle drop what they indexed (core/handle_index.h).
+void NoteAdapterChainChange();
+
 // The record's title is logged; the handle is stored twice and both copies are equal.
 inline void SetRecordHandle(AdapterRecord* rec, std::uint32_t handle) {
   rec->handle = handle;
   rec->info.handle = handle;
+  NoteAdapterChainChange();
 }
