@@ -3,7 +3,6 @@
 #include <linux/ethtool.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/sys.h"
@@ -11,6 +10,7 @@
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/native_info.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/core/text_scan.h"
 
 namespace {
@@ -132,13 +132,11 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
   rec->nvram_size = info.eedump_len;
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO, eedump_len = 0x%x\n", rec->service_name,
                  info.eedump_len);
-  const int dlen = static_cast<int>(strnlen(info.driver, sizeof info.driver));
-  std::snprintf(rec->info.product_name, sizeof rec->info.product_name, "%.*s", dlen, info.driver);
-  std::snprintf(rec->driver_name, sizeof rec->driver_name, "%.*s", dlen, info.driver);
+  CopyText(rec->info.product_name, sizeof rec->info.product_name, info.driver, sizeof info.driver);
+  CopyText(rec->driver_name, sizeof rec->driver_name, info.driver, sizeof info.driver);
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: driver_name = %s\n", rec->driver_name);
 
-  std::snprintf(rec->info.driver_version, sizeof rec->info.driver_version, "%.*s",
-                static_cast<int>(strnlen(info.version, sizeof info.version)), info.version);
+  CopyText(rec->info.driver_version, sizeof rec->info.driver_version, info.version, sizeof info.version);
   unsigned major = 0, minor = 0, build = 0;
   ScanText(rec->info.driver_version, "%u.%u.%u", &major, &minor, &build);
   rec->drv_major = major;
@@ -167,14 +165,13 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
                    static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
   }
 
-  std::snprintf(rec->fw_version, sizeof rec->fw_version, "%.*s",
-                static_cast<int>(strnlen(info.fw_version, sizeof info.fw_version)), info.fw_version);
+  CopyText(rec->fw_version, sizeof rec->fw_version, info.fw_version, sizeof info.fw_version);
   rec->ext_phy_fw_ver[0] = '\0';
   const char* phy = std::strstr(rec->fw_version, "PHY:");
   std::size_t skip = 4;
   if (phy == nullptr) phy = std::strstr(rec->fw_version, "phy ");
   if (phy != nullptr) {
-    std::snprintf(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, "%.15s", phy + skip);
+    CopyText(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, phy + skip, 15);
   }
 
   if (IsSupportedDriver(rec) == 0 || rec->support_word == 1) {

@@ -5,7 +5,6 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/native/vyk_native.h"
 
@@ -75,7 +75,7 @@ bool NodeDriver(const char* name, char* driver, std::size_t size) {
     MapiDebugPrint(kLogError, "GetIfiInfo() ioctl() %s ETHTOOL_GDRVINFO failed! %d ", name, saved);
     return false;
   }
-  std::snprintf(driver, size, "%.*s", static_cast<int>(sizeof info.driver), info.driver);
+  CopyText(driver, size, info.driver, sizeof info.driver);
   return true;
 }
 
@@ -84,7 +84,7 @@ bool NodeDriver(const char* name, char* driver, std::size_t size) {
 IFI_INFO* InitIfiInfo(int sock, const char* name) {
   auto* entry = static_cast<IFI_INFO*>(std::calloc(1, sizeof(IFI_INFO)));
   if (entry == nullptr) return nullptr;
-  std::snprintf(entry->ifi_name, sizeof entry->ifi_name, "%s", name);
+  CopyText(entry->ifi_name, sizeof entry->ifi_name, name);
   entry->ifi_mtu = 1500;
   std::uint8_t block[kPrivateBlockSize];
   std::memset(block, 0, sizeof block);
@@ -183,15 +183,13 @@ int ifi_pelmapi_print_all(const IFI_INFO* interfaces, AdapterLists* lists) {
 }
 
 int FillAdapterFromIfi(AdapterRecord* rec, const IFI_INFO* ifi) {
-  std::snprintf(rec->service_name, sizeof rec->service_name, "%s", ifi->ifi_name);
-  const std::uint8_t* m = ifi->ifi_haddr;
-  std::snprintf(rec->info.current_mac_addr, sizeof rec->info.current_mac_addr, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X", m[0],
-                m[1], m[2], m[3], m[4], m[5]);
+  CopyText(rec->service_name, sizeof rec->service_name, ifi->ifi_name);
+  HexText(rec->info.current_mac_addr, sizeof rec->info.current_mac_addr, ifi->ifi_haddr, 6);
   std::memcpy(rec->info.permanent_mac_addr, rec->info.current_mac_addr, sizeof rec->info.permanent_mac_addr);
-  std::snprintf(rec->info.ip_addr, sizeof rec->info.ip_addr, "%.19s", ifi->ip_addr);
-  std::snprintf(rec->info.subnet_mask, sizeof rec->info.subnet_mask, "%.19s", ifi->subnet_mask);
+  CopyText(rec->info.ip_addr, sizeof rec->info.ip_addr, ifi->ip_addr, 19);
+  CopyText(rec->info.subnet_mask, sizeof rec->info.subnet_mask, ifi->subnet_mask, 19);
   if (rec->info.default_gateway[0] == '\0') {
-    std::snprintf(rec->info.default_gateway, sizeof rec->info.default_gateway, "%.19s", ifi->default_gateway);
+    CopyText(rec->info.default_gateway, sizeof rec->info.default_gateway, ifi->default_gateway, 19);
   }
   rec->ipv6 = ifi->ipv6;
   rec->ipv6_gateway = ifi->ipv6_gateway;

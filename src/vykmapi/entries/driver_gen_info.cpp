@@ -1,11 +1,11 @@
 #include "vykmapi/entries/driver_gen_info.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/iscsi_boot_table.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
@@ -19,10 +19,7 @@ std::uint32_t ReadDriverGenInfo(AdapterRecord* rec) {
   if (ESXi_Ioctl(rec->service_name, PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block) >= 0) {
     rec->mtu = BlockWord(block, kPrivValue);
     MapiDebugPrint(kLogDetail, "InitIfiInfo: mtu = %d\n", static_cast<int>(rec->mtu));
-    const std::uint8_t* m = block + kPrivMac;
-    char text[19];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X", m[0], m[1], m[2], m[3], m[4], m[5]);
-    std::snprintf(rec->info.current_mac_addr, sizeof rec->info.current_mac_addr, "%s", text);
+    HexText(rec->info.current_mac_addr, sizeof rec->info.current_mac_addr, block + kPrivMac, 6);
   }
   std::uint32_t status = GetPermMacAddr(rec);
   if (status != VYKMAPI_OK) {

@@ -1,0 +1,60 @@
+// The record fields' text helpers give what the formatter gives, for every field size.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "vykmapi/core/text_format.h"
+
+namespace skelder::testing {
+namespace {
+
+TEST(TextFormatTest, CopiesAreCutAsThePrecisionAndTheFieldCutThem) {
+  // The driver's answer fields are not always terminated: the precision bounds the read.
+  const char unterminated[8] = {'p', 'w', 'f', '2', 'x', '-', '1', '9'};
+  struct Case {
+    const char* text;
+    std::size_t most;  // -1: no precision
+  };
+  const Case cases[] = {{"", static_cast<std::size_t>(-1)},
+                        {"vmnic12", static_cast<std::size_t>(-1)},
+                        {"192.168.100.200/255.255.255.0", 19},
+                        {"bc 7.16.12 PHY:1.34 abcdef", 15},
+                        {unterminated, sizeof unterminated},
+                        {unterminated, 3},
+                        {"short", 0}};
+  for (const Case& c : cases) {
+    for (std::size_t size = 1; size <= 24; ++size) {
+      char want[32];
+      char got[32];
+      std::memset(want, '#', sizeof want);
+      std::memset(got, '#', sizeof got);
+      const int precision = c.most == static_cast<std::size_t>(-1) ? 64 : static_cast<int>(c.most);
+      std::snprintf(want, size, "%.*s", precision, c.text);
+      CopyText(got, size, c.text, c.most);
+      EXPECT_EQ(std::string(got, sizeof got), std::string(want, sizeof want))
+          << "text " << std::string(c.text, strnlen(c.text, 8)) << ", size " << size;
+    }
+  }
+}
+
+TEST(TextFormatTest, HexTextIsTheFormattersTwoUpperCaseDigitsPerByte) {
+  const std::uint8_t mac[6] = {0x00, 0x0a, 0xf7, 0x5B, 0xC0, 0xff};
+  for (std::size_t size = 1; size <= 16; ++size) {
+    char want[20];
+    char got[20];
+    std::memset(want, '#', sizeof want);
+    std::memset(got, '#', sizeof got);
+    std::snprintf(want, size, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    HexText(got, size, mac, sizeof mac);
+    EXPECT_EQ(std::string(got, sizeof got), std::string(want, sizeof want)) << "size " << size;
+  }
+  char empty[4] = "abc";
+  HexText(empty, sizeof empty, mac, 0);
+  EXPECT_STREQ(empty, "");
+}
+
+}  // namespace
+}  // namespace skelder::testing
