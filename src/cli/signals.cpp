@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include "cli/shell_flags.h"
+#include "runtime/helpers.h"
 
 namespace skelder::cli {
 
@@ -14,6 +15,7 @@ void SignalHandler(int signal) {
     case SIGINT:
     case SIGABRT:
     case SIGTERM:
+      WriteDebugRecordsBeforeTheEnd();
       std::signal(signal, SIG_DFL);
       std::raise(signal);
       break;

@@ -22,7 +22,9 @@ int APILog(const char* text);
 int HashLog(const char* text);
 // While one is alive (batches nest), a debug file opened for a record stays open for the records
 // that follow, instead of being opened, checked and closed for each (the device tree's build and
-// teardown write thousands). The records, their order and the messages are the same.
+// teardown write thousands), and the records reach it in few writes: they wait, whole and in
+// their order, until the buffer is full, a record goes to another file, the outermost batch ends
+// or the process exits. The records, their order and the messages are the same.
 class DebugRecordBatch {
  public:
   DebugRecordBatch();
@@ -30,6 +32,9 @@ class DebugRecordBatch {
   DebugRecordBatch(const DebugRecordBatch&) = delete;
   DebugRecordBatch& operator=(const DebugRecordBatch&) = delete;
 };
+// For a signal handler about to end the process: writes the records that wait in an open batch.
+// Safe in a handler; nothing writes them again after it, so only the process's end may follow.
+void WriteDebugRecordsBeforeTheEnd();
 
 // "<level name>: <message>\r\n" on standard output unless the console is quiet (it is, from
 // the start). Always 0.

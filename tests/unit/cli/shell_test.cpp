@@ -10,6 +10,7 @@
 #include "cli/shell_main.h"
 #include "cli/signals.h"
 #include "console_capture.h"
+#include "runtime/helpers.h"
 #include "test_host.h"
 
 namespace skelder::cli {
@@ -117,6 +118,25 @@ TEST(SignalTest, QuitBreaksAndTerminateEnds) {
         std::_Exit(4);
       },
       ::testing::KilledBySignal(SIGINT), "");
+}
+
+// A signal that ends the process writes the debug records that wait in an open batch first.
+TEST_F(ConsoleTest, EndingSignalsWriteTheWaitingDebugRecordsFirst) {
+  std::string expected;
+  for (int signal : {SIGINT, SIGABRT, SIGTERM}) {
+    const std::string text = "before signal " + std::to_string(signal);
+    EXPECT_EXIT(
+        {
+          InstallSignalHandlers();
+          DebugRecordBatch records;
+          APILog(text.c_str());
+          std::raise(signal);
+          std::_Exit(4);
+        },
+        ::testing::KilledBySignal(signal), "");
+    expected += "Debug:\"" + text + "\" \n";
+    EXPECT_EQ(runtime::testing::ReadFile(Host("/tmp/APILog.txt")), expected) << signal;
+  }
 }
 
 }  // namespace
