@@ -288,6 +288,8 @@ const char* GetLogLevelString(int32_t level) {
 void SetConsoleQuiet(uint8_t value) { gConsoleQuiet.store(value); }
 
 int LogToConsole(uint32_t level, const char* format, ...) {
+  // A quiet console prints nothing, so nothing is formatted.
+  if (gConsoleQuiet.load() != 0) return 0;
   char message[kConsoleTextBytes] = {};
   va_list args;
   va_start(args, format);
@@ -296,7 +298,7 @@ int LogToConsole(uint32_t level, const char* format, ...) {
   std::string line = GetLogLevelString(static_cast<int32_t>(level));
   line.append(": ").append(message).append("\r\n");
   if (line.size() > kConsoleTextBytes - 1) line.resize(kConsoleTextBytes - 1);
-  if (gConsoleQuiet.load() == 0) fputs(line.c_str(), stdout);
+  fputs(line.c_str(), stdout);
   return 0;
 }
 
