@@ -21,8 +21,12 @@ std::uint32_t Function::PciFunction() const { return number % 8; }
 std::uint64_t Adapter::Bar0Of(const Function& fn) const { return bar0 + std::uint64_t{fn.number} * 0x01000000; }
 
 Function* Host::FindInterface(std::string_view name) const {
+  Function* last = last_interface_.load(std::memory_order_acquire);
+  if (last != nullptr && last->interface == name) return last;
   auto it = by_interface.find(name);
-  return it == by_interface.end() ? nullptr : it->second;
+  if (it == by_interface.end()) return nullptr;
+  last_interface_.store(it->second, std::memory_order_release);
+  return it->second;
 }
 
 Adapter* Host::FindAdapter(const std::string& name) const {
@@ -36,6 +40,7 @@ void Host::Index() {
   static std::atomic<std::uint64_t> next_serial{1};
   functions.clear();
   by_interface.clear();
+  last_interface_.store(nullptr, std::memory_order_release);
   derived.reset();
   for (auto& a : adapters) {
     a->serial = next_serial.fetch_add(1, std::memory_order_relaxed);

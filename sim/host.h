@@ -4,6 +4,7 @@
 // own records (family_*.h, storage_*.h), each filled by its own parser.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -240,6 +241,8 @@ struct Host {
   };
   std::unordered_map<std::string, Function*, NameHash, std::equal_to<>> by_interface;
 
+  // The function of an interface name (the library asks for the same one many times in a row:
+  // the last one found is compared first).
   Function* FindInterface(std::string_view name) const;
   Adapter* FindAdapter(const std::string& name) const;
   // Rebuilds `functions` and `by_interface` and the back links after loading.
@@ -249,6 +252,10 @@ struct Host {
   // loaded description on first use and dropped by Index().
   struct DerivedLists;
   mutable std::shared_ptr<DerivedLists> derived;
+
+ private:
+  // What FindInterface found last; dropped by Index().
+  mutable std::atomic<Function*> last_interface_{nullptr};
 };
 
 }  // namespace skelder::sim

@@ -36,6 +36,27 @@ TEST(DescriptionTest, AValidHostLoads) {
   EXPECT_EQ(r.host->FindInterface("vmnic0")->driver.name, "pwf2x") << "the family's driver by default";
 }
 
+// Names asked in turn and again find their own function; a name of a function gone after the
+// index is rebuilt finds none, even when it was the last one found.
+TEST(DescriptionTest, InterfacesAreFoundByNameUntilTheIndexIsRebuilt) {
+  sim::LoadResult r = sim::ParseHost(Host(Adapter() + "," + Adapter("", "", "vmnic1", "10g", "0x3d")), "host.json", "/h");
+  ASSERT_TRUE(r.host) << r.error;
+  for (const char* name : {"vmnic1", "vmnic1", "vmnic0", "vmnic9", "vmnic0", "vmnic1"}) {
+    const sim::Function* fn = r.host->FindInterface(name);
+    if (std::string(name) == "vmnic9") {
+      EXPECT_EQ(fn, nullptr);
+    } else {
+      ASSERT_NE(fn, nullptr) << name;
+      EXPECT_EQ(fn->interface, name);
+    }
+  }
+  r.host->adapters.pop_back();
+  r.host->Index();
+  EXPECT_EQ(r.host->FindInterface("vmnic1"), nullptr);
+  ASSERT_NE(r.host->FindInterface("vmnic0"), nullptr);
+  EXPECT_EQ(r.host->FindInterface("vmnic0")->adapter->name, "avmnic0");
+}
+
 // A native current-family adapter beside the node adapter, for faults on management requests.
 std::string NativeAdapter(const std::string& extra = "", const std::string& fn_extra = "") {
   return R"({"name": "lka", "family": "current",
