@@ -11,12 +11,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <unordered_map>
 #include <set>
-#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -574,15 +572,31 @@ std::string CheckNamedFiles(const Host& host) {
 
 LoadResult LoadHost(const std::string& root) {
   std::string file = root + "/sim/host.json";
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     LoadResult r;
     r.error = file + ": cannot be read: " + std::strerror(errno);
     return r;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return ParseHost(text.str(), file, root);
+  // Read straight into the text, sized by the file's status; a read that fails ends the text
+  // there (the parse then says what is wrong with it).
+  std::string text;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size) + 1);
+  for (;;) {
+    if (text.size() == text.capacity()) text.reserve(text.capacity() * 2 + 4096);
+    const std::size_t at = text.size();
+    text.resize(text.capacity());
+    const ssize_t n = ::read(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) {
+      text.resize(at);
+      continue;
+    }
+    text.resize(at + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    if (n <= 0) break;
+  }
+  ::close(fd);
+  return ParseHost(text, file, root);
 }
 
 }  // namespace skelder::sim
