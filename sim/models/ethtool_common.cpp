@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/number_text.h"
 #include "sim/bytes.h"
 #include "sim/models/registers.h"
 #include "sim/pci_config.h"
@@ -19,10 +19,16 @@
 namespace skelder::sim::node {
 namespace {
 
+// "%04x:%02x:%02x.%x" of domain, bus, device and function (the field takes 31 characters).
 std::string BusInfo(const Function& fn) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04x:%02x:%02x.%x", fn.adapter->domain, fn.adapter->bus, fn.PciDevice(),
-                fn.PciFunction());
+  std::string text;
+  platform::AppendHex(text, fn.adapter->domain, 4);
+  text += ':';
+  platform::AppendHex(text, fn.adapter->bus, 2);
+  text += ':';
+  platform::AppendHex(text, fn.PciDevice(), 2);
+  text += '.';
+  platform::AppendHex(text, fn.PciFunction());
   return text;
 }
 

@@ -1,9 +1,9 @@
 #include "sim/models/native_common.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
+#include "platform/number_text.h"
 #include "sim/bytes.h"
 #include "sim/journal.h"
 #include "sim/models/ethtool_common.h"
@@ -138,9 +138,9 @@ void FillStats(const Function& fn, std::uint8_t* block, std::size_t size) {
 }
 
 void PutPciAddress(std::uint8_t* field, const Function& fn) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%u:%u:%u:%u", fn.adapter->domain, fn.adapter->bus, fn.PciDevice(),
-                fn.PciFunction());
+  // At most 31 characters and the terminating zero.
+  std::string text = platform::JoinDecimal(":", {fn.adapter->domain, fn.adapter->bus, fn.PciDevice(), fn.PciFunction()});
+  if (text.size() > 31) text.resize(31);
   PutText(field, 0, 32, text);
 }
 
