@@ -2,7 +2,6 @@
 // the query libraries grouped by PCI location into physical adapters, which then build the
 // tree below them while the query handles are open.
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
@@ -14,6 +13,7 @@
 #include "objects/dv_host_imp.h"
 #include "objects/dv_physical_adapter.h"
 #include "objects/host_entries.h"
+#include "platform/number_text.h"
 #include "runtime/helpers.h"
 #include "runtime/plor_timer.h"
 #include "runtime/trace.h"
@@ -34,16 +34,10 @@ struct Group {
 template <class Record>
 using GroupMap = std::map<std::string, Group<Record>>;
 
-std::string KeyOf(unsigned domain, unsigned bus) {
-  char key[32];
-  std::snprintf(key, sizeof key, "%u#%u", domain, bus);
-  return key;
-}
+std::string KeyOf(unsigned domain, unsigned bus) { return platform::JoinDecimal("#", {domain, bus}); }
 
 std::string KeyOf(unsigned domain, unsigned bus, unsigned device) {
-  char key[48];
-  std::snprintf(key, sizeof key, "%u#%u#%u", domain, bus, device);
-  return key;
+  return platform::JoinDecimal("#", {domain, bus, device});
 }
 
 // The driver name of a port record, read within its field.

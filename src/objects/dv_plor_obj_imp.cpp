@@ -1,12 +1,12 @@
 #include "objects/dv_plor_obj_imp.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "objects/dv_plor_obj.h"
+#include "platform/number_text.h"
 #include "runtime/dump.h"
 #include "runtime/helpers.h"
 #include "runtime/trace.h"
@@ -30,10 +30,15 @@ DvPlorObjImp::~DvPlorObjImp() {
              static_cast<int>(type), path.c_str());
   mpParent = nullptr;
   unassociateHandle(handle);
-  char line[kApiLogLine];
-  std::snprintf(line, sizeof line, "Calling unassociateHandle -  m_nObjHandle: %u  objectType = %d ObjectPath = %s \n ",
-                handle, static_cast<int>(type), path.c_str());
-  APILog(line);
+  // "Calling unassociateHandle -  m_nObjHandle: %u  objectType = %d ObjectPath = %s \n ", cut
+  // to the record's line of kApiLogLine bytes.
+  std::string line = "Calling unassociateHandle -  m_nObjHandle: ";
+  platform::AppendDecimal(line, handle);
+  line += "  objectType = ";
+  platform::AppendSignedDecimal(line, static_cast<int>(type));
+  line.append(" ObjectPath = ").append(path.c_str()).append(" \n ");
+  if (line.size() > kApiLogLine - 1) line.resize(kApiLogLine - 1);
+  APILog(line.c_str());
 }
 
 DvResult DvPlorObjImp::refresh(std::uint32_t /*flags*/) { return kDvFailed; }

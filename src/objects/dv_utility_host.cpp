@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "objects/dv_utility.h"
+#include "platform/number_text.h"
 #include "platform/sys.h"
 #include "runtime/trace.h"
 
@@ -28,9 +29,7 @@ std::vector<std::string>& PrivilegedAccounts() {
 }
 
 std::string LocationText(const VYK_ADAPTER_INFO& info) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%u:%u:%u", info.location[1], info.location[2], info.location[3]);
-  return text;
+  return platform::JoinDecimal(":", {info.location[1], info.location[2], info.location[3]});
 }
 
 // The service name of the function behind the handle; false (traced) when the query fails.

@@ -1,6 +1,7 @@
-#include <cstdio>
+#include <string>
 
 #include "runtime/crc32_table.h"
+#include "platform/number_text.h"
 #include "runtime/helpers.h"
 
 namespace {
@@ -11,9 +12,10 @@ constexpr uint32_t kPolynomial = 0xEDB88320;
 
 uint32_t crc32(uint32_t seed, const uint8_t* buffer, uint64_t length) {
   const uint32_t crcRegister = skelder::runtime::Crc32Update(~seed, buffer, length);
-  char text[256];
-  snprintf(text, sizeof text, "crc32() - crc = %u \n", crcRegister);
-  APILog(text);
+  std::string text = "crc32() - crc = ";
+  skelder::platform::AppendDecimal(text, crcRegister);
+  text += " \n";
+  APILog(text.c_str());
   LogToConsole(100, "crc32() - crc = %u \n", crcRegister);
   return ~crcRegister;
 }

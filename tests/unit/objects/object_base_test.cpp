@@ -183,6 +183,17 @@ TEST_F(ObjectBaseTest, HandleAndDestructionAreTraced) {
   EXPECT_NE(api.find("crc32() - crc = "), std::string::npos);
 }
 
+// The destruction record of an object whose path is longer than the record's line holds the
+// line's first 511 characters.
+TEST_F(ObjectBaseTest, ADestructionRecordIsCutToItsLine) {
+  const std::string id(600, 'p');
+  { Node node(7, id); }
+  const std::string api = ReadFile(Host("/tmp/APILog.txt"));
+  const std::string line = "Calling unassociateHandle -  m_nObjHandle: " + std::to_string(ExpectedHandle(id)) +
+                           "  objectType = 7 ObjectPath = " + id + " \n ";
+  EXPECT_NE(api.find("Debug:\"" + line.substr(0, 511) + "\" \n"), std::string::npos);
+}
+
 TEST_F(ObjectBaseTest, FacadeWithoutImplementation) {
   DvPlorObj bare(nullptr);
   Node parent(1, "p");
