@@ -20,6 +20,7 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
+#include "platform/sys.h"
 #include "vykmapi/core/mapi_log.h"
 
 namespace {
@@ -198,6 +199,26 @@ int FindDir(const char* path) {
   }
   ::closedir(dir);
   return 1;
+}
+
+FolderListing::FolderListing(const char* parent) : parent_(parent) {
+  if (skelder::platform::ScanDir(parent, &names_)) {
+    std::sort(names_.begin(), names_.end());
+    listed_ = true;
+  } else {
+    // No folder: none of its folders can be opened either.
+    listed_ = errno == ENOENT || errno == ENOTDIR;
+    names_.clear();
+  }
+}
+
+int FolderListing::FindDir(const char* name) const {
+  const std::string path = parent_ + "/" + name;
+  if (listed_ && !std::binary_search(names_.begin(), names_.end(), std::string_view(name))) {
+    MapiDebugPrint(kLogInfo, "FindDir: %s is not existing\n", path.c_str());
+    return 0;
+  }
+  return ::FindDir(path.c_str());
 }
 
 int PrepareFileToOpen(const AdapterRecord* rec, const char* file_name, char* path) {

@@ -12,6 +12,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "vykmapi/core/adapter_record.h"
 
@@ -40,6 +42,22 @@ inline constexpr std::size_t kDcbxKeyCount = 65;
 
 // 1 when the folder can be opened, 0 otherwise (logged).
 int FindDir(const char* path);
+
+// The names in one folder, listed once for a walk that asks FindDir of many folders in it: a
+// folder the listing lacks is answered 0 with FindDir's line and not opened; one it holds is
+// opened as FindDir opens it. A folder that does not exist holds nothing; one that cannot be
+// listed otherwise leaves every question to FindDir.
+class FolderListing {
+ public:
+  explicit FolderListing(const char* parent);
+  // FindDir of parent + "/" + name.
+  int FindDir(const char* name) const;
+
+ private:
+  std::string parent_;
+  bool listed_ = false;
+  std::vector<std::string> names_;  // sorted
+};
 
 // Makes sure the maker, library and adapter folders exist (created 0700; each refused unless a
 // directory of the effective user that nobody else may write) and composes the path of `file_name` in the adapter folder

@@ -1,7 +1,7 @@
 #include "vykmapi/entries/adv_param_restore.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/library_state.h"
@@ -16,11 +16,11 @@ namespace {
 constexpr const char* kRestoredKeys[] = {"FlowControl",    "SpeedDuplex",      "JumboPacket",     "ReceiveBuffer",
                                          "TransmitBuffer", "WakeUpCapability", "ChecksumOffload", "TcpSegOffload"};
 
-bool HasPersistFolder(const AdapterRecord* rec) {
-  char folder[128];
-  const int n = std::snprintf(folder, sizeof folder, "%s/%s", kLibraryFolder, rec->info.current_mac_addr);
-  return rec->info.current_mac_addr[0] != '\0' && n > 0 && static_cast<std::size_t>(n) < sizeof folder &&
-         FindDir(folder) != 0;
+// The library folder is listed once for the walk: most functions have no folder in it.
+bool HasPersistFolder(const AdapterRecord* rec, const FolderListing& library) {
+  constexpr std::size_t kFolderSize = 128;
+  const std::size_t n = std::strlen(kLibraryFolder) + 1 + strnlen(rec->info.current_mac_addr, kMacTextSize);
+  return rec->info.current_mac_addr[0] != '\0' && n < kFolderSize && library.FindDir(rec->info.current_mac_addr) != 0;
 }
 
 void RestoreKey(AdapterRecord* rec, const char* key) {
@@ -50,8 +50,9 @@ void RestoreKey(AdapterRecord* rec, const char* key) {
 
 std::uint32_t RestoreAdvNicParameters() {
   MapiDebugPrint(kLogInfo, "Entering RestoreAdvNicParameters()\n");
+  const FolderListing library(kLibraryFolder);
   for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
-    if (!HasPersistFolder(rec)) {
+    if (!HasPersistFolder(rec, library)) {
       MapiDebugPrint(kLogInfo, "Device %s does not have persist files\n", rec->service_name);
       continue;
     }

@@ -309,6 +309,38 @@ TEST_F(PersistentFilesTest, ARecordWithoutMacTextHasNoFolder) {
   EXPECT_FALSE(std::filesystem::exists(root_ + kLibraryFolder));
 }
 
+// A folder listed once answers each folder's check as the check alone does, whatever the
+// library folder is.
+TEST_F(PersistentFilesTest, AListedFolderAnswersAsEachFoldersOwnCheck) {
+  const std::string library = root_ + kLibraryFolder;
+  struct Case {
+    const char* state;
+    void (*make)(const std::string& library);
+  };
+  const Case cases[] = {
+      {"absent", [](const std::string&) {}},
+      {"a file", [](const std::string& l) { WriteFile(l, "x"); }},
+      {"empty", [](const std::string& l) { std::filesystem::create_directories(l); }},
+      {"with a folder, a file, a link to the folder and a dangling link",
+       [](const std::string& l) {
+         std::filesystem::create_directories(l + "/000E1EA00004");
+         WriteFile(l + "/000E1EA00005", "x");
+         std::filesystem::create_directory_symlink(l + "/000E1EA00004", l + "/000E1EA00006");
+         std::filesystem::create_directory_symlink(l + "/gone", l + "/000E1EA00007");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    UseRoot();
+    std::filesystem::create_directories(std::filesystem::path(root_ + kLibraryFolder).parent_path());
+    c.make(root_ + kLibraryFolder);
+    const FolderListing listing(kLibraryFolder);
+    for (const char* name : {"000E1EA00004", "000E1EA00005", "000E1EA00006", "000E1EA00007", "000E1EA00008"}) {
+      EXPECT_EQ(listing.FindDir(name), FindDir((std::string(kLibraryFolder) + "/" + name).c_str())) << name;
+    }
+  }
+}
+
 TEST_F(PersistentFilesTest, DcbxFileHoldsEveryKeyInTableOrder) {
   DCBX_CFG_PARAMS cfg{};
   cfg.dcb_enable = 1;
