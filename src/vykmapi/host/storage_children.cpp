@@ -70,6 +70,61 @@ void CopyParentWords(AdapterRecord* child, AdapterRecord* parent) {
 
 bool DriverIs(const AdapterRecord* rec, const char* name) { return std::strcmp(rec->driver_name, name) == 0; }
 
+// One host of an iSCSI or FC host class folder, with what the walks compare of it, each read at
+// its first use: every NIC record's walk visits every host, and within a pass each file answers
+// as first read, so the first answer serves the walks after it.
+struct ClassHost {
+  std::string name;
+  std::string dir;                  // "<class folder>/<name>"
+  std::optional<bool> npiv;         // the FC host has npiv_vports_inuse
+  std::optional<std::string> line;  // the iSCSI host's netdev, or the FC host's device after "over "
+};
+
+// A class folder's hosts as the pass that listed them read them. Within a pass the folder's names
+// are one shared list, so the same list means the same pass; without a pass every listing is new
+// and every walk reads the host again.
+struct ClassHosts {
+  Names names;
+  std::vector<ClassHost> hosts;
+};
+
+// The hosts of `dir` for a walk; none when the folder cannot be read.
+std::vector<ClassHost>* Hosts(ClassHosts& kept, const char* dir) {
+  Names names = Entries(dir);
+  if (names == nullptr) return nullptr;
+  if (names != kept.names) {
+    kept.hosts.clear();
+    kept.hosts.reserve(names->size());
+    for (const std::string& n : *names) kept.hosts.push_back({n, std::string(dir) + "/" + n, {}, {}});
+    kept.names = std::move(names);
+  }
+  return &kept.hosts;
+}
+
+ClassHosts& IscsiHosts() {
+  static ClassHosts kept;
+  return kept;
+}
+
+ClassHosts& FcHosts() {
+  static ClassHosts kept;
+  return kept;
+}
+
+// A line of one host, read at its first use; with the library log on it is read each time, as the
+// read logs its file.
+const std::string& HostLine(ClassHost& host, const char* file, std::string (*take)(const std::string& text)) {
+  if (!host.line || (MapiLogMask() & kLogInfo) != 0) host.line = take(Read(host.dir, file));
+  return *host.line;
+}
+
+std::string Same(const std::string& text) { return text; }
+
+bool HasNpiv(ClassHost& host) {
+  if (!host.npiv) host.npiv = FileFoundInDir(host.dir.c_str(), "npiv_vports_inuse") != 0;
+  return *host.npiv;
+}
+
 }  // namespace
 
 std::uint32_t FindIscsi() {
@@ -176,9 +231,9 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
   } else if (iscsi_mode == 0) {
     MapiDebugPrint(kLogInfo, "GetChildInfo: No iSCSI device in the system\n");
   } else {
-    if (Names hosts = Entries(kIscsiHostDir)) {
-      for (const std::string& host : *hosts) {
-        const std::string netdev = Read(std::string(kIscsiHostDir) + "/" + host, "netdev");
+    if (std::vector<ClassHost>* hosts = Hosts(IscsiHosts(), kIscsiHostDir)) {
+      for (ClassHost& host : *hosts) {
+        const std::string& netdev = HostLine(host, "netdev", Same);
         if (netdev.empty() || netdev != nic->service_name) continue;
         if (!DriverIs(nic, "pwf2") && !DriverIs(nic, "pwf2x")) {
           MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID iSCSI device.\n", nic->service_name);
@@ -190,12 +245,11 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
     }
   }
 
-  Names hosts = Entries(kFcHostDir);
+  std::vector<ClassHost>* hosts = Hosts(FcHosts(), kFcHostDir);
   if (hosts == nullptr) return 0;
-  for (const std::string& host : *hosts) {
-    const std::string dir = std::string(kFcHostDir) + "/" + host;
-    if (FileFoundInDir(dir.c_str(), "npiv_vports_inuse") == 0) continue;
-    const std::string netdev = OverDevice(Read(dir, "symbolic_name"));
+  for (ClassHost& host : *hosts) {
+    if (!HasNpiv(host)) continue;
+    const std::string& netdev = HostLine(host, "symbolic_name", OverDevice);
     if (netdev.empty() || netdev != nic->service_name) continue;
     if (!DriverIs(nic, "pwf2x")) {
       MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID FCoE device.\n", nic->service_name);
@@ -203,7 +257,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
     }
     if (nic->fcoe_child == nullptr && AddFcoeChild(nic, netdev.c_str(), lists) != 0) {
       AdapterRecord* child = nic->fcoe_child;
-      std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.c_str());
+      std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
       child->info.driver_loaded = static_cast<std::uint32_t>(FcoeDeviceOnLine(child));
       break;
     }
@@ -215,19 +269,18 @@ int UpdateFcoeServiceName(AdapterRecord* child) {
   MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: enter, service_name = %s, pAdapter = %p\n", child->service_name,
                  static_cast<void*>(child));
   if (child->parent == nullptr) return 0;
-  Names hosts = Entries(kFcHostDir);
+  std::vector<ClassHost>* hosts = Hosts(FcHosts(), kFcHostDir);
   if (hosts == nullptr) return 0;
-  for (const std::string& host : *hosts) {
-    const std::string dir = std::string(kFcHostDir) + "/" + host;
-    if (FileFoundInDir(dir.c_str(), "npiv_vports_inuse") == 0) continue;
-    const std::string netdev = OverDevice(Read(dir, "symbolic_name"));
+  for (ClassHost& host : *hosts) {
+    if (!HasNpiv(host)) continue;
+    const std::string& netdev = HostLine(host, "symbolic_name", OverDevice);
     if (netdev.empty() || netdev != child->parent->service_name) continue;
-    if (!DriverIs(child->parent, "pwf2x") || Read(dir, "port_state") != "Online") continue;
+    if (!DriverIs(child->parent, "pwf2x") || Read(host.dir, "port_state") != "Online") continue;
     std::snprintf(child->service_name, sizeof child->service_name, "fcoe_%s", netdev.c_str());
-    std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.c_str());
+    std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
     child->info.driver_loaded = 1;
     MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, net_dev_name = %s\n", netdev.c_str());
-    MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, host_name = %s.\n", host.c_str());
+    MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, host_name = %s.\n", host.name.c_str());
     return 1;
   }
   return 0;

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +249,51 @@ TEST_F(StorageChildrenTest, TheStorageHostAnswersAsWithoutPasses) {
   for (const auto& child : with[true]) (std::get<0>(child).compare(0, 6, "iscsi_") == 0 ? iscsi : fcoe)++;
   EXPECT_EQ(iscsi, 32u);
   EXPECT_EQ(fcoe, 36u);
+}
+
+// A refresh reads the class folders again: children follow what the host shows at the refresh.
+TEST_F(StorageChildrenTest, ARefreshFindsTheChildrenTheHostShowsThen) {
+  UseAdapters(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  const Children before = AllChildren();
+  WriteFile(root_ + "/sys/class/iscsi_host/host3/netdev", "vmnic1\n");
+  WriteFile(root_ + "/sys/class/fc_host/host6/symbolic_name", "otherfc over vmnic1\n");
+  WriteFile(root_ + "/sys/class/fc_host/host9/npiv_vports_inuse", "0\n");
+  ::unlink((root_ + "/sys/class/fc_host/host5/npiv_vports_inuse").c_str());
+  ASSERT_EQ(VykmapiRefreshData(), VYKMAPI_OK);
+  const Children refreshed = AllChildren();
+  EXPECT_NE(refreshed, before);
+  VykmapiUninitialize();
+  SetHostScanPassesForTesting(false);
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  SetHostScanPassesForTesting(true);
+  EXPECT_EQ(refreshed, AllChildren()) << "as a search without passes finds them";
+}
+
+// The library log of the search: the same lines in the same order with passes as without (every
+// file a walk reads is named each time the walk reads it).
+TEST_F(StorageChildrenTest, TheSearchLogsTheSameLinesWithPasses) {
+  UseAdapters(Host());
+  std::vector<std::string> messages[2];
+  for (bool passes : {false, true}) {
+    SetHostScanPassesForTesting(passes);
+    ::unlink((root_ + kMapiLogFile).c_str());
+    LogAt("1");
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    VykmapiUninitialize();
+    CloseDebugLog();
+    // Each line without its process and time: "VYKMAPI[pid]: label seconds:micros message".
+    std::istringstream log(Log());
+    for (std::string line; std::getline(log, line);) {
+      std::size_t at = line.find(' ', line.find(' ', line.find(' ') + 1) + 1);
+      messages[passes].push_back(at == std::string::npos ? line : line.substr(at + 1));
+    }
+  }
+  SetHostScanPassesForTesting(true);
+  EXPECT_GT(std::count_if(messages[true].begin(), messages[true].end(),
+                          [](const std::string& m) { return m.rfind("ReadFileContent: file_name = /sys/class/fc_host/", 0) == 0; }),
+            12);
+  EXPECT_EQ(messages[true], messages[false]);
 }
 
 // A rebuild without the storage objects leaves no children.
