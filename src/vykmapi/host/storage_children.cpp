@@ -70,14 +70,19 @@ void CopyParentWords(AdapterRecord* child, AdapterRecord* parent) {
 
 bool DriverIs(const AdapterRecord* rec, const char* name) { return std::strcmp(rec->driver_name, name) == 0; }
 
-// One host of an iSCSI or FC host class folder, with what the walks compare of it, each read at
-// its first use: every NIC record's walk visits every host, and within a pass each file answers
-// as first read, so the first answer serves the walks after it.
+// One entry of a class folder (an iSCSI or FC host, an offload driver instance) with what the
+// walks compare of it, each read at its first use: every record's walk visits every entry, and
+// within a pass each file answers as first read, so the first answer serves the walks after it.
 struct ClassHost {
   std::string name;
   std::string dir;                  // "<class folder>/<name>"
   std::optional<bool> npiv;         // the FC host has npiv_vports_inuse
-  std::optional<std::string> line;  // the iSCSI host's netdev, or the FC host's device after "over "
+  std::optional<std::string> line;  // the iSCSI host's netdev, the FC host's device after "over ",
+                                    // or the offload driver instance's name
+  // An offload driver instance's iSCSI hosts (the "host" entries of its device folder), listed at
+  // the first use.
+  std::vector<ClassHost> device_hosts;
+  bool device_listed = false;
 };
 
 // A class folder's hosts as the pass that listed them read them. Within a pass the folder's names
@@ -95,7 +100,7 @@ std::vector<ClassHost>* Hosts(ClassHosts& kept, const char* dir) {
   if (names != kept.names) {
     kept.hosts.clear();
     kept.hosts.reserve(names->size());
-    for (const std::string& n : *names) kept.hosts.push_back({n, std::string(dir) + "/" + n, {}, {}});
+    for (const std::string& n : *names) kept.hosts.push_back({n, std::string(dir) + "/" + n, {}, {}, {}, false});
     kept.names = std::move(names);
   }
   return &kept.hosts;
@@ -107,6 +112,11 @@ ClassHosts& IscsiHosts() {
 }
 
 ClassHosts& FcHosts() {
+  static ClassHosts kept;
+  return kept;
+}
+
+ClassHosts& UioDevices() {
   static ClassHosts kept;
   return kept;
 }
@@ -123,6 +133,20 @@ std::string Same(const std::string& text) { return text; }
 bool HasNpiv(ClassHost& host) {
   if (!host.npiv) host.npiv = FileFoundInDir(host.dir.c_str(), "npiv_vports_inuse") != 0;
   return *host.npiv;
+}
+
+// The iSCSI hosts of an offload driver instance, each with its netdev to read.
+std::vector<ClassHost>& DeviceHosts(ClassHost& uio) {
+  if (!uio.device_listed) {
+    uio.device_listed = true;
+    if (Names hosts = Entries((uio.dir + "/device").c_str())) {
+      for (const std::string& host : *hosts) {
+        if (host.empty() || host[0] == '.' || host.find("host") == std::string::npos) continue;
+        uio.device_hosts.push_back({host, std::string(kIscsiHostDir) + "/" + host, {}, {}, {}, false});
+      }
+    }
+  }
+  return uio.device_hosts;
 }
 
 }  // namespace
@@ -142,18 +166,15 @@ std::uint32_t FindIscsi() {
 
 int IscsiDevBound(const AdapterRecord* child) {
   if (child->parent == nullptr) return 0;
-  Names uios = Entries(kUioDir);
+  std::vector<ClassHost>* uios = Hosts(UioDevices(), kUioDir);
   if (uios == nullptr) return 0;
-  for (const std::string& uio : *uios) {
-    const std::string dir = std::string(kUioDir) + "/" + uio;
-    const std::string name = Read(dir, "name");
+  const std::string_view parent(child->parent->service_name);
+  for (ClassHost& uio : *uios) {
+    const std::string& name = HostLine(uio, "name", Same);
     if (name != "pwf2_cofl" && name != "pwf2x_cofl") continue;
-    Names hosts = Entries((dir + "/device").c_str());
-    if (hosts == nullptr) continue;
-    for (const std::string& host : *hosts) {
-      if (host.empty() || host[0] == '.' || host.find("host") == std::string::npos) continue;
-      const std::string netdev = Read(std::string(kIscsiHostDir) + "/" + host, "netdev");
-      if (!netdev.empty() && netdev == child->parent->service_name) {
+    for (ClassHost& host : DeviceHosts(uio)) {
+      const std::string& netdev = HostLine(host, "netdev", Same);
+      if (!netdev.empty() && netdev == parent) {
         MapiDebugPrint(kLogInfo, "IscsiDevBound: iSCSI device for %s is found\n", child->parent->service_name);
         return 1;
       }
@@ -226,6 +247,8 @@ int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists) {
 
 std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists) {
   MapiDebugPrint(kLogInfo, "GetChildInfo: search child devices for %s\n", nic->service_name);
+  // The record's name, measured once for the walks' comparisons.
+  const std::string_view service(nic->service_name);
   if (iscsi_mode == 1) {
     MapiDebugPrint(kLogInfo, "GetChildInfo: iSCSI device in the system, gallnix in /sys/class/iscsi_transport\n");
   } else if (iscsi_mode == 0) {
@@ -234,7 +257,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
     if (std::vector<ClassHost>* hosts = Hosts(IscsiHosts(), kIscsiHostDir)) {
       for (ClassHost& host : *hosts) {
         const std::string& netdev = HostLine(host, "netdev", Same);
-        if (netdev.empty() || netdev != nic->service_name) continue;
+        if (netdev.empty() || netdev != service) continue;
         if (!DriverIs(nic, "pwf2") && !DriverIs(nic, "pwf2x")) {
           MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID iSCSI device.\n", nic->service_name);
           continue;
@@ -250,7 +273,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
   for (ClassHost& host : *hosts) {
     if (!HasNpiv(host)) continue;
     const std::string& netdev = HostLine(host, "symbolic_name", OverDevice);
-    if (netdev.empty() || netdev != nic->service_name) continue;
+    if (netdev.empty() || netdev != service) continue;
     if (!DriverIs(nic, "pwf2x")) {
       MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID FCoE device.\n", nic->service_name);
       continue;
@@ -271,10 +294,11 @@ int UpdateFcoeServiceName(AdapterRecord* child) {
   if (child->parent == nullptr) return 0;
   std::vector<ClassHost>* hosts = Hosts(FcHosts(), kFcHostDir);
   if (hosts == nullptr) return 0;
+  const std::string_view parent(child->parent->service_name);
   for (ClassHost& host : *hosts) {
     if (!HasNpiv(host)) continue;
     const std::string& netdev = HostLine(host, "symbolic_name", OverDevice);
-    if (netdev.empty() || netdev != child->parent->service_name) continue;
+    if (netdev.empty() || netdev != parent) continue;
     if (!DriverIs(child->parent, "pwf2x") || Read(host.dir, "port_state") != "Online") continue;
     std::snprintf(child->service_name, sizeof child->service_name, "fcoe_%s", netdev.c_str());
     std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
