@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/shared_objects.h"
 #include "storage/settings.h"
@@ -54,10 +55,13 @@ bool MappedFile(const char* line, unsigned* major_no, unsigned* minor_no, unsign
 }
 
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
-// `content` holds the file's copy between calls (one buffer for every process).
+// `content` holds the file's copy between calls (one buffer for every process); `inode_text` is
+// the inode in decimal, as the kernel writes it on every line that maps the file: a list without
+// those digits maps nothing of it and is not parsed.
 bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode,
-              std::string& content) {
+              std::string_view inode_text, std::string& content) {
   if (!platform::ReadHostFile(maps, kMaxMapsBytes, &content)) return false;
+  if (content.find(inode_text) == std::string::npos) return false;
   // Each line is parsed where it lies, its newline made the end of its text.
   char* line = content.data();
   char* const end = line + content.size();
@@ -82,9 +86,10 @@ int count_processes_mapping(dev_t dev, ino_t ino) {
   if (dir == nullptr) return -1;
   int count = 0;
   std::string content;
+  const std::string inode_text = std::to_string(ino);
   while (dirent* e = ::readdir(dir)) {
     if (!IsPid(e->d_name)) continue;
-    if (MapsFile(table + "/" + e->d_name + "/maps", ::major(dev), ::minor(dev), ino, content)) ++count;
+    if (MapsFile(table + "/" + e->d_name + "/maps", ::major(dev), ::minor(dev), ino, inode_text, content)) ++count;
   }
   ::closedir(dir);
   return count;
