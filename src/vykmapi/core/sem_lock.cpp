@@ -10,6 +10,7 @@
 
 #include "platform/shared_objects.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/private_lock.h"
 
 namespace {
 
@@ -34,8 +35,13 @@ int SemOperation(int set, int value, int flags) {
     MapiDebugPrint(kLogError, "SemOperation() can't have value == 0");
     return 0;
   }
-  sembuf op{kLockSem, static_cast<short>(value), static_cast<short>(flags | SEM_UNDO)};
-  if (::semop(set, &op, 1) < 0) {
+  // The library lock's semaphore is kept in this process; every other set is the system's.
+  int result = 0;
+  if (!OperatePrivateLock(set, value, flags | SEM_UNDO, &result)) {
+    sembuf op{kLockSem, static_cast<short>(value), static_cast<short>(flags | SEM_UNDO)};
+    result = ::semop(set, &op, 1);
+  }
+  if (result < 0) {
     MapiDebugPrint(kLogError, "SemOperation() sem_op() failed! %s", std::strerror(errno));
     return 0;
   }
@@ -156,6 +162,8 @@ int LockCreate(key_t key, int flags) {
     ::semctl(set, 0, IPC_RMID);  // a set that cannot be used is not left behind
     return -1;
   }
+  // Nobody but this process's threads can reach a private set: its semaphore is kept here.
+  if (key == IPC_PRIVATE) KeepPrivateLock(set, 1);
   return set;
 }
 
@@ -164,7 +172,11 @@ void LockAcquire(int set) { SemOperation(set, -1, 0); }
 int LockRelease(int set) { return SemOperation(set, 1, 0); }
 
 int LockRemove(int set) {
-  if (::semctl(set, 0, IPC_RMID) < 0) {
+  const int removed = ::semctl(set, 0, IPC_RMID);
+  const int error = errno;
+  if (removed == 0 || error == EINVAL || error == EIDRM) ForgetPrivateLock(set);  // the set is gone
+  errno = error;
+  if (removed < 0) {
     MapiDebugPrint(kLogError, "LockRemove() semctl() IPC_RMID failed! %s", std::strerror(errno));
     return 0;
   }

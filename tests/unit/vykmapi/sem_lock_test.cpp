@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ int Value(int set, int sem) { return ::semctl(set, sem, GETVAL); }
 
 class SemLockTest : public ::testing::Test {
  protected:
+  void SetUp() override { CloseDebugLog(); }  // no log line between a failure and its errno
   void TearDown() override {
     for (int i = 0; i < 4; ++i) {
       int set = ::semget(TestKey(i), 0, 0);
@@ -124,14 +127,82 @@ TEST_F(SemLockTest, AZeroOperationIsRefused) {
   int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
   ASSERT_GE(lock, 0);
   EXPECT_EQ(SemOperation(lock, 0, 0), 0);
-  EXPECT_EQ(Value(lock, 0), 1);
+  EXPECT_EQ(SemWait(lock, IPC_NOWAIT), 1);  // still free: taken at once
+  EXPECT_EQ(LockRelease(lock), 1);
   LockAcquire(lock);
-  EXPECT_EQ(Value(lock, 0), 0);
   EXPECT_EQ(SemWait(lock, IPC_NOWAIT), 0);
   EXPECT_EQ(LockRelease(lock), 1);
   EXPECT_EQ(LockClose(lock), 1);
   semid_ds ds{};
   EXPECT_EQ(::semctl(lock, 0, IPC_STAT, &ds), -1);
+}
+
+// What the operations on the library lock answer, step by step: its value is kept in the
+// process, and every answer is the one the system gives on a set of its own.
+TEST_F(SemLockTest, TheLibraryLockAnswersAsTheSystemsOwnSet) {
+  struct Step {
+    int value;
+    int flags;
+  };
+  const Step steps[] = {{-1, IPC_NOWAIT}, {-1, IPC_NOWAIT}, {1, 0},     {32767, 0},        {32766, 0},
+                        {1, 0},           {-32767, IPC_NOWAIT}, {-1, IPC_NOWAIT}, {2, 0}, {-2, 0}};
+  const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_GE(lock, 0);
+  // The same steps on a set that only the system keeps (not made as the library's lock).
+  const int system = ::semget(IPC_PRIVATE, 1, IPC_CREAT | 0600);
+  ASSERT_GE(system, 0);
+  ASSERT_EQ(::semctl(system, 0, SETVAL, 1), 0);
+  int n = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE("step " + std::to_string(n++));
+    errno = 0;
+    const int expected = SemOperation(system, step.value, step.flags);
+    const int expected_errno = errno;
+    errno = 0;
+    EXPECT_EQ(SemOperation(lock, step.value, step.flags), expected);
+    EXPECT_EQ(errno, expected_errno);
+  }
+  EXPECT_EQ(Value(lock, 0), 1) << "no operation reached the system";
+  EXPECT_EQ(LockRemove(lock), 1);
+  // Once removed, the id is the system's again, and unknown to it.
+  EXPECT_EQ(SemOperation(lock, -1, IPC_NOWAIT), 0);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(LockRemove(lock), 0);
+  ::semctl(system, 0, IPC_RMID);
+  // No lock at all (an entry before the library's start) fails as before.
+  EXPECT_EQ(LockRelease(-1), 0);
+  EXPECT_EQ(errno, EINVAL);
+}
+
+// The threads of the process wait for each other; a waiter whose lock is removed is let go.
+TEST_F(SemLockTest, TheLibraryLockSerialisesThreads) {
+  const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_GE(lock, 0);
+  LockAcquire(lock);
+  std::atomic<bool> released{false};
+  bool released_when_taken = false;
+  std::thread waiter([&] {
+    LockAcquire(lock);
+    released_when_taken = released.load();
+    LockRelease(lock);
+  });
+  released = true;
+  EXPECT_EQ(LockRelease(lock), 1);
+  waiter.join();
+  EXPECT_TRUE(released_when_taken);
+
+  LockAcquire(lock);
+  int result = 1;
+  int error = 0;
+  std::thread stranded([&] {
+    result = SemWait(lock, 0);
+    error = errno;
+  });
+  EXPECT_EQ(LockRemove(lock), 1);
+  stranded.join();
+  EXPECT_EQ(result, 0);
+  // Removed while it waited, or before it asked.
+  EXPECT_TRUE(error == EIDRM || error == EINVAL) << error;
 }
 
 }  // namespace
