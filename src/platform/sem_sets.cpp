@@ -33,7 +33,8 @@ std::string IdText(int id) { return "set id " + std::to_string(id); }
 
 // The set's first values in one semop without undo; a value of 0 is a wait for zero, which a new
 // set passes at once. Any semop sets the set's last-operation time, which adopters wait for.
-bool Initialise(int id, int count, std::initializer_list<short> initial) {
+// `steps` follow in the same semop (the creator's first operations).
+bool Initialise(int id, int count, std::initializer_list<short> initial, std::initializer_list<SemStep> steps = {}) {
   std::vector<sembuf> ops(static_cast<std::size_t>(count));
   auto value = initial.begin();
   for (int i = 0; i < count; ++i) {
@@ -41,12 +42,19 @@ bool Initialise(int id, int count, std::initializer_list<short> initial) {
                                         IPC_NOWAIT};
     if (value != initial.end()) ++value;
   }
+  for (const SemStep& step : steps) ops.push_back({step.sem, step.op, step.flags});
   return ::semop(id, ops.data(), ops.size()) == 0;
 }
 
-int CreateNew(key_t key, int count, std::initializer_list<short> initial) {
+// *stepped (when given) tells whether `steps` were taken with the first values.
+int CreateNew(key_t key, int count, std::initializer_list<short> initial, std::initializer_list<SemStep> steps = {},
+              bool* stepped = nullptr) {
   const int id = ::semget(key, count, IPC_CREAT | IPC_EXCL | kSemSetMode);
   if (id < 0) return -1;
+  if (stepped != nullptr) {
+    *stepped = Initialise(id, count, initial, steps);
+    if (*stepped) return id;
+  }
   if (!Initialise(id, count, initial)) {
     const int error = errno;
     ::semctl(id, 0, IPC_RMID);
@@ -155,6 +163,16 @@ int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool*
   }
   errno = ETIMEDOUT;
   return -1;
+}
+
+int CreateSemSet(key_t key, int count, std::initializer_list<short> initial, std::initializer_list<SemStep> steps,
+                 bool* stepped) {
+  *stepped = false;
+  if (key == IPC_PRIVATE || count <= 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return CreateNew(key, count, initial, steps, stepped);
 }
 
 int CreatePrivateSemSet(int count, std::initializer_list<short> initial) {

@@ -168,6 +168,21 @@ SemSetWait CurrentSemSetWait();
 int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool* created = nullptr);
 int JoinSemSet(key_t key, int count, std::initializer_list<short> initial, bool* created, SemSetWait wait);
 
+// One operation of a semop: semaphore, amount, flags (IPC_NOWAIT, SEM_UNDO).
+struct SemStep {
+  unsigned short sem;
+  short op;
+  short flags;
+};
+
+// A new set of `key` only (-1 with EEXIST when a set is at the key), made as JoinSemSet makes
+// one, whose first semop also takes `steps` after the first values, so that no other process can
+// adopt the set before its creator's first steps are taken. *stepped tells whether they were:
+// when that semop fails, the set is given its first values alone and the steps are left to the
+// caller. -1 with errno when no usable set was made.
+int CreateSemSet(key_t key, int count, std::initializer_list<short> initial, std::initializer_list<SemStep> steps,
+                 bool* stepped);
+
 // A new private set (IPC_PRIVATE) of `count` semaphores, mode 0600, with its first values.
 int CreatePrivateSemSet(int count, std::initializer_list<short> initial);
 

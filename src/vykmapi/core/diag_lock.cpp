@@ -51,7 +51,8 @@ enum class Taken {
 Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, int* set) {
   const key_t set_key = DiagSetKey(key);
   if (WasRefused(set_key)) return Taken::kRefused;
-  *set = SemCreate(set_key, 1);
+  int waited = 0;
+  *set = SemCreateAndWait(set_key, 1, IPC_NOWAIT, &waited);
   if (*set == -1) {
     const bool refused = errno == EPERM;
     MapiDebugPrint(kLogError, "%s", create_failed);
@@ -59,7 +60,7 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
     RefusedSets().push_back(set_key);
     return Taken::kRefused;
   }
-  if (SemWait(*set, IPC_NOWAIT) == 0) {
+  if (waited == 0) {
     SemClose(*set);
     *set = -1;
     MapiDebugPrint(kLogError, "%s", wait_failed);
@@ -146,10 +147,7 @@ std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set) {
   return VYKMAPI_OK;
 }
 
-void ReleaseDiagSet(int set) {
-  SemOperation(set, 1, 0);
-  SemClose(set);
-}
+void ReleaseDiagSet(int set) { SemPostAndClose(set); }
 
 std::uint32_t UnInitDiag(AdapterRecord* rec) {
   if (rec->hMutex != -1) {

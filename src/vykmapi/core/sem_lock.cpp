@@ -19,7 +19,7 @@ constexpr unsigned short kUserSem = 1;
 constexpr unsigned short kCreateSem = 2;
 
 int Op(int set, std::initializer_list<sembuf> ops) {
-  sembuf list[3];
+  sembuf list[4];
   std::size_t n = 0;
   for (const sembuf& op : ops) list[n++] = op;
   return ::semop(set, list, n);
@@ -50,13 +50,20 @@ int SemOperation(int set, int value, int flags) {
 
 int SemWait(int set, int flags) { return SemOperation(set, -1, flags); }
 
-int SemCreate(key_t key, int initial) {
-  if (key == 0 || key == static_cast<key_t>(-1)) return -1;
-  int set = -1;
+namespace {
+
+bool IsKey(key_t key) { return key != 0 && key != static_cast<key_t>(-1); }
+
+// SemCreate after the key's test: the set of `key` made or joined, this process counted as its
+// user. `made` is a set of the key this call has made already (else -1).
+int Enter(key_t key, int initial, int made) {
+  int set = made;
   for (;;) {
     // Made private to this user with its first values (the lock's initial value, the user
     // counter at its base), or joined only when this user made it and nobody else can reach it.
-    set = skelder::platform::JoinSemSet(key, 3, {static_cast<short>(initial), static_cast<short>(kSemUserBase)});
+    if (set < 0) {
+      set = skelder::platform::JoinSemSet(key, 3, {static_cast<short>(initial), static_cast<short>(kSemUserBase)});
+    }
     if (set < 0) {
       const int error = errno;
       MapiDebugPrint(kLogError, "SemCreate() semget() failed! %s", std::strerror(error));
@@ -64,7 +71,10 @@ int SemCreate(key_t key, int initial) {
       return -1;
     }
     if (Op(set, {{kCreateSem, 0, 0}, {kCreateSem, 1, SEM_UNDO}}) == 0) break;
-    if (errno == EINVAL || errno == EIDRM) continue;  // removed by its last user since the join
+    if (errno == EINVAL || errno == EIDRM) {  // removed by its last user since the join
+      set = -1;
+      continue;
+    }
     MapiDebugPrint(kLogError, "SemCreate() semop() lock failed! %d", errno);
     return -1;
   }
@@ -93,8 +103,58 @@ int SemCreate(key_t key, int initial) {
   return set;
 }
 
+// SemClose after its first step (the creation lock taken, this process no longer counted).
+int Leave(int set) {
+  int users = ::semctl(set, kUserSem, GETVAL);
+  if (users < 0) {
+    MapiDebugPrint(kLogError, "SemClose() semctl() can't GETVAL! %s", std::strerror(errno));
+    ReleaseCreation(set);
+    return 0;
+  }
+  if (users > kSemUserBase) {
+    MapiDebugPrint(kLogError, "SemClose() sem[1] > %u", static_cast<unsigned>(kSemUserBase));
+    ReleaseCreation(set);
+    return 0;
+  }
+  if (users == kSemUserBase) return SemRemove(set);
+  if (ReleaseCreation(set) < 0) {
+    MapiDebugPrint(kLogError, "SemClose() semop() can't unlock! %s", std::strerror(errno));
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int SemCreate(key_t key, int initial) {
+  if (!IsKey(key)) return -1;
+  return Enter(key, initial, -1);
+}
+
+int SemCreateAndWait(key_t key, int initial, int flags, int* waited) {
+  *waited = 0;
+  if (!IsKey(key)) return -1;
+  int made = -1;
+  if (initial >= 1) {
+    // A new set: its first values, this process counted and the lock taken in one semop, which
+    // cannot wait (the lock was just given `initial`). Any failure takes the steps one by one.
+    bool stepped = false;
+    made = skelder::platform::CreateSemSet(
+        key, 3, {static_cast<short>(initial), static_cast<short>(kSemUserBase)},
+        {{kLockSem, -1, static_cast<short>(flags | SEM_UNDO)}, {kUserSem, -1, SEM_UNDO}}, &stepped);
+    if (made >= 0 && stepped) {
+      *waited = 1;
+      return made;
+    }
+  }
+  const int set = Enter(key, initial, made);
+  if (set < 0) return -1;
+  *waited = SemWait(set, flags);
+  return set;
+}
+
 int SemOpen(key_t key) {
-  if (key == 0 || key == static_cast<key_t>(-1)) return -1;
+  if (!IsKey(key)) return -1;
   int set = ::semget(key, 3, 0);
   if (set < 0) {
     MapiDebugPrint(kLogError, "SemOpen() semget() failed! %s", std::strerror(errno));
@@ -116,23 +176,17 @@ int SemClose(int set) {
     MapiDebugPrint(kLogError, "SemClose() semop() can't close! %s", std::strerror(errno));
     return 0;
   }
-  int users = ::semctl(set, kUserSem, GETVAL);
-  if (users < 0) {
-    MapiDebugPrint(kLogError, "SemClose() semctl() can't GETVAL! %s", std::strerror(errno));
-    ReleaseCreation(set);
-    return 0;
+  return Leave(set);
+}
+
+int SemPostAndClose(int set) {
+  // The lock given back in the semop that begins the close; when that fails, nothing changed,
+  // and the two steps are taken one by one.
+  if (Op(set, {{kLockSem, 1, SEM_UNDO}, {kCreateSem, 0, 0}, {kCreateSem, 1, SEM_UNDO}, {kUserSem, 1, SEM_UNDO}}) == 0) {
+    return Leave(set);
   }
-  if (users > kSemUserBase) {
-    MapiDebugPrint(kLogError, "SemClose() sem[1] > %u", static_cast<unsigned>(kSemUserBase));
-    ReleaseCreation(set);
-    return 0;
-  }
-  if (users == kSemUserBase) return SemRemove(set);
-  if (ReleaseCreation(set) < 0) {
-    MapiDebugPrint(kLogError, "SemClose() semop() can't unlock! %s", std::strerror(errno));
-    return 0;
-  }
-  return 1;
+  SemOperation(set, 1, 0);
+  return SemClose(set);
 }
 
 int SemRemove(int set) {

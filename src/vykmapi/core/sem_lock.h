@@ -15,8 +15,15 @@ inline constexpr int kSemPermissions = 0600;
 // The counted set of `key`, made or joined; -1 on failure, with errno EPERM when a set at the
 // key was refused (another user's, or open to others: final, not worth another try).
 int SemCreate(key_t key, int initial);
+// SemCreate(key, initial) and then SemWait(set, flags) on the set: SemCreate's result, with
+// SemWait's in *waited (0 when no set). A set this call makes is made, joined and taken in its
+// first semop, before any other process can join it.
+int SemCreateAndWait(key_t key, int initial, int flags, int* waited);
 int SemOpen(key_t key);
 int SemClose(int set);
+// SemOperation(set, 1, 0) and then SemClose(set): SemClose's result. Both changes of the set
+// are made in one semop where they can be.
+int SemPostAndClose(int set);
 int SemRemove(int set);
 int SemOperation(int set, int value, int flags);
 int SemWait(int set, int flags);

@@ -122,6 +122,38 @@ TEST_F(SemSetsTest, AnAdopterWaitsForASlowCreator) {
   EXPECT_EQ(::semctl(id, 0, GETVAL), 1);
 }
 
+// A creator's first steps are taken in the semop that gives the first values, so no adopter sees
+// the set between the two; steps that cannot be taken leave the set with its first values alone.
+TEST_F(SemSetsTest, ACreatorsFirstStepsComeWithTheFirstValues) {
+  bool stepped = false;
+  const int id = CreateSemSet(TestKey(5), 3, {1, 32000}, {{0, -1, SEM_UNDO | IPC_NOWAIT}, {1, -1, SEM_UNDO}}, &stepped);
+  ASSERT_GE(id, 0);
+  EXPECT_TRUE(stepped);
+  EXPECT_EQ(Stat(id).sem_perm.mode & 0777, 0600u);
+  EXPECT_NE(Stat(id).sem_otime, 0);
+  EXPECT_EQ(::semctl(id, 0, GETVAL), 0);
+  EXPECT_EQ(::semctl(id, 1, GETVAL), 31999);
+  EXPECT_EQ(::semctl(id, 2, GETVAL), 0);
+
+  // Never a set that is at the key already: it is left as it is.
+  stepped = true;
+  EXPECT_EQ(CreateSemSet(TestKey(5), 3, {1, 32000}, {}, &stepped), -1);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_FALSE(stepped);
+  EXPECT_EQ(::semctl(id, 1, GETVAL), 31999);
+
+  const int plain = CreateSemSet(TestKey(4), 3, {1, 32000}, {{0, -2, IPC_NOWAIT}}, &stepped);
+  ASSERT_GE(plain, 0);
+  EXPECT_FALSE(stepped);
+  EXPECT_NE(Stat(plain).sem_otime, 0);
+  EXPECT_EQ(::semctl(plain, 0, GETVAL), 1);
+  EXPECT_EQ(::semctl(plain, 1, GETVAL), 32000);
+
+  EXPECT_EQ(CreateSemSet(IPC_PRIVATE, 1, {1}, {}, &stepped), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_TRUE(gLines.empty());
+}
+
 TEST_F(SemSetsTest, PrivateKeysAndEmptySetsAreNoJoin) {
   EXPECT_EQ(JoinSemSet(IPC_PRIVATE, 1, {1}), -1);
   EXPECT_EQ(JoinSemSet(TestKey(7), 0, {}), -1);

@@ -205,5 +205,56 @@ TEST_F(SemLockTest, TheLibraryLockSerialisesThreads) {
   EXPECT_TRUE(error == EIDRM || error == EINVAL) << error;
 }
 
+// A new diagnostic set is made, joined and taken in one step; what its holder took is undone
+// when the holder dies, as when the steps are taken one by one.
+TEST_F(SemLockTest, ANewSetIsTakenWithItsFirstValuesAndGivenBackWithItsClose) {
+  const key_t key = TestKey(0);
+  Child holder([key](Child& self) {
+    int waited = 0;
+    int s = SemCreateAndWait(key, 1, IPC_NOWAIT, &waited);
+    if (s < 0 || waited != 1) return 1;
+    self.Report('h');
+    self.AwaitGo();
+    return 0;  // ends holding the lock and counted as a user
+  });
+  ASSERT_EQ(holder.AwaitReport(), 'h');
+  const int set = ::semget(key, 3, 0);
+  ASSERT_GE(set, 0);
+  EXPECT_EQ(Value(set, 0), 0);
+  EXPECT_EQ(Value(set, 1), 31999);
+  EXPECT_EQ(Value(set, 2), 0);
+
+  // A second process joins the held set and is refused the lock.
+  int waited = 1;
+  EXPECT_EQ(SemCreateAndWait(key, 1, IPC_NOWAIT, &waited), set);
+  EXPECT_EQ(waited, 0);
+  EXPECT_EQ(Value(set, 1), 31998);
+  holder.Go();
+  EXPECT_EQ(holder.Wait(), 0);
+  EXPECT_EQ(Value(set, 0), 1);
+  EXPECT_EQ(Value(set, 1), 31999);
+
+  // Taken and given back by one of two users: the set stays, free, with one user.
+  EXPECT_EQ(SemOpen(key), set);
+  EXPECT_EQ(SemWait(set, IPC_NOWAIT), 1);
+  EXPECT_EQ(SemPostAndClose(set), 1);
+  EXPECT_EQ(Value(set, 0), 1);
+  EXPECT_EQ(Value(set, 1), 31999);
+  EXPECT_EQ(Value(set, 2), 0);
+  // By the last user: the set goes.
+  EXPECT_EQ(SemWait(set, IPC_NOWAIT), 1);
+  EXPECT_EQ(SemPostAndClose(set), 1);
+  EXPECT_EQ(::semget(key, 3, 0), -1);
+  // A set that is gone fails both steps.
+  EXPECT_EQ(SemPostAndClose(set), 0);
+
+  // A lock that starts taken is waited for as SemWait waits.
+  const int taken = SemCreateAndWait(key, 0, IPC_NOWAIT, &waited);
+  EXPECT_GE(taken, 0);
+  EXPECT_EQ(taken, ::semget(key, 3, 0));
+  EXPECT_EQ(waited, 0);
+  EXPECT_EQ(SemCreateAndWait(0, 1, IPC_NOWAIT, &waited), -1);
+}
+
 }  // namespace
 }  // namespace skelder::testing
