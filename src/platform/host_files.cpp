@@ -100,37 +100,39 @@ bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out) 
   off_t size = 0;
   const int fd = OpenRegularHostFile(path, &size);
   if (fd < 0) return false;
-  // A file whose first read brings exactly the size its status gave is read whole: a read asked
-  // for more would only find its end. (Attribute and process files give a size of 0 or a page,
-  // not their content's: they are read to the end.)
-  if (size > 0 && static_cast<std::size_t>(size) < limit && size < 4096) {
-    char buffer[4096];
-    ssize_t n;
-    do {
-      n = ::read(fd, buffer, sizeof buffer);
-    } while (n < 0 && errno == EINTR);
-    if (n == size) {
-      out->assign(buffer, static_cast<std::size_t>(n));
-      ::close(fd);
-      return true;
-    }
+  // Attribute and process files give a size of 0 or a page, not their content's: they are read to
+  // the end. Other files are read straight into room for one byte more than their status gave (or
+  // up to the bound): a read that brings exactly that size has the whole file, since a read asked
+  // for more would only find its end.
+  if (size <= 0) return ReadAndClose(fd, limit, out);
+  const auto whole = static_cast<std::size_t>(size);
+  const std::size_t room = whole < limit ? whole + 1 : limit;
+  out->resize(room);
+  std::size_t got = 0;
+  bool end = false;
+  while (got < room && !end) {
+    const ssize_t n = ::read(fd, out->data() + got, room - got);
+    if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int error = errno;
       ::close(fd);
+      out->clear();
       errno = error;
       return false;
     }
-    std::string rest;
-    out->assign(buffer, static_cast<std::size_t>(std::min<std::size_t>(static_cast<std::size_t>(n), limit)));
-    if (n == 0 || out->size() >= limit) {
-      ::close(fd);
-      return true;
-    }
-    const bool ok = ReadAndClose(fd, limit - out->size(), &rest);
-    out->append(rest);
-    return ok;
+    got += static_cast<std::size_t>(n);
+    end = n == 0 || got == whole;
   }
-  return ReadAndClose(fd, limit, out);
+  out->resize(got);
+  if (end || got >= limit) {
+    ::close(fd);
+    return true;
+  }
+  // The file grew past its status's size: the rest up to the bound.
+  std::string rest;
+  const bool ok = ReadAndClose(fd, limit - got, &rest);
+  out->append(rest);
+  return ok;
 }
 
 std::FILE* OpenMemoryStream(std::string content) {

@@ -370,10 +370,10 @@ TEST_F(SharedFilesTest, HostFilesAreRegularFilesReadUpToABound) {
   EXPECT_NE(out.find("Pid:"), std::string::npos);
 }
 
-// A host file is read whole, or up to the bound, whatever its size and the bound (a small file is
-// taken in one read when it brings the size the file's status gave).
+// A host file is read whole, or up to the bound, whatever its size and the bound (a file is taken in
+// one read when it brings the size the file's status gave).
 TEST_F(SharedFilesTest, HostFilesOfEverySizeAreReadWholeOrUpToTheBound) {
-  for (const std::size_t size : {0u, 1u, 7u, 256u, 4095u, 4096u, 4097u, 10000u}) {
+  for (const std::size_t size : {0u, 1u, 7u, 256u, 4095u, 4096u, 4097u, 10000u, 70001u}) {
     std::string content(size, '\0');
     for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i % 26);
     WriteFile(Path("sized"), content, 0444);
