@@ -212,9 +212,10 @@ std::uint32_t GetIfGateway(const char*, char*) { return VYKMAPI_NOT_FOUND; }
 int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32_t* update) {
   MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: enter\n");
   skelder::platform::HostVersion v;
-  if (std::FILE* f = OpenScannedHostFile(skelder::platform::kHostVersionFile)) {
+  if (const ScannedText version = ScannedHostText(skelder::platform::kHostVersionFile)) {
+    std::string_view rest(*version);
     char line[64];
-    while (std::fgets(line, sizeof line, f) != nullptr) {
+    while (NextTextLine(&rest, line, sizeof line)) {
       if (skelder::platform::ParseProductVersionLine(line, &v)) {
         MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: prod_v1 = %d, prod_v2 = %d, prod_v3 = %d\n",
                        static_cast<int>(v.major), static_cast<int>(v.minor), static_cast<int>(v.update));
@@ -224,7 +225,6 @@ int GetVmwareEsxiVersion(std::uint32_t* major, std::uint32_t* minor, std::uint32
         break;
       }
     }
-    std::fclose(f);
     MapiDebugPrint(kLogInfo, "GetVmwareEsxiVersion: exit\n");
     return 0;
   }

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <optional>
 #include <set>
+#include <string>
+#include <utility>
 
 #include "platform/host_path.h"
 #include "platform/product_data.h"
@@ -16,10 +17,10 @@
 
 namespace {
 
-// A database as read (none when the file cannot be read) and, once a lookup asked for it, its
-// index.
+// A database as read (null when the file cannot be read; within a scan pass the pass's own read)
+// and, once a lookup asked for it, its index.
 struct Database {
-  std::optional<std::string> text;
+  ScannedText text;
   std::unique_ptr<PciIdsIndex> index;
 
   const PciIdsIndex& Index() {
@@ -38,17 +39,18 @@ std::set<std::string>& OwnedOnlyPaths() {
   return paths;
 }
 
-std::optional<std::string> ReadDatabase(const char* path) {
-  std::string text;
+ScannedText ReadDatabase(const char* path) {
   if (OwnedOnlyPaths().count(path) != 0) {
-    if (skelder::platform::ReadOwnedFile(skelder::platform::HostPath(path), kMaxPciIdsBytes, &text)) return text;
+    std::string text;
+    if (skelder::platform::ReadOwnedFile(skelder::platform::HostPath(path), kMaxPciIdsBytes, &text)) {
+      return std::make_shared<const std::string>(std::move(text));
+    }
     if (errno != ENOENT) {
       MapiDebugPrint(kLogInfo, "%s is not a file of this user or root that only its owner may write; not used\n", path);
     }
-    return std::nullopt;
+    return nullptr;
   }
-  if (!ReadScannedHostFile(path, kMaxPciIdsBytes, &text)) return std::nullopt;
-  return text;
+  return ScannedHostText(path, kMaxPciIdsBytes);
 }
 
 // The database of `path`: the scope's, or `local` read now without a scope.
@@ -96,7 +98,7 @@ void ReadPciIdsOnlyWhenOwned(const std::string& path) { OwnedOnlyPaths().insert(
 
 bool PciIdsReadable(const char* path) {
   Database local;
-  return DatabaseAt(path, &local).text.has_value();
+  return DatabaseAt(path, &local).text != nullptr;
 }
 
 PciIdsScope::PciIdsScope() {

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cinttypes>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -33,7 +35,7 @@ bool Opens(const char* path) { return ScannedHostFileOpens(path, kMaxPciIdsBytes
 
 // Within a scan pass each device file is read once (the domain search and the base addresses
 // read the same resource file).
-std::FILE* OpenRead(const std::string& host_path) { return OpenScannedHostFile(host_path); }
+ScannedText Read(const std::string& host_path) { return ScannedHostText(host_path); }
 
 // The first line of a sysfs attribute as a number (strtoul base 0); false when unreadable.
 bool ReadNumber(const std::string& path, unsigned long* value) {
@@ -156,9 +158,8 @@ void GetPciCfgData(PciDevRecord* dev) {
     MapiDebugPrint(kLogInfo, "device_id = 0x%lx\n", device);
     MapiDebugPrint(kLogInfo, "irq_num = %lu\n", irq);
     std::uint64_t start = 0, end = 0, flags = 0;
-    if (std::FILE* f = OpenRead(dir + "/resource")) {
-      if (std::fscanf(f, "%" SCNx64 " %" SCNx64 " %" SCNx64, &start, &end, &flags) != 3) start = 0;
-      std::fclose(f);
+    if (const ScannedText resource = Read(dir + "/resource")) {
+      if (ScanText(resource->c_str(), "%lx %lx %lx", &start, &end, &flags) != 3) start = 0;
     }
     MapiDebugPrint(kLogInfo, "base_addr0 = 0x%" PRIx64 ", base_addr1 = 0x%" PRIx64 ", base_addr2 = 0x%" PRIx64 "\n",
                    start, end, flags);
@@ -169,44 +170,44 @@ void GetPciCfgData(PciDevRecord* dev) {
       config = dir + "/config";
     }
   }
-  std::FILE* f = nullptr;
+  ScannedText header;
   if (!config.empty()) {
-    f = OpenRead(config);
+    header = Read(config);
   } else {
     for (const char* prefix : {"", "0000:"}) {
       std::snprintf(folder, sizeof folder, "/proc/bus/pci/%s%02x/%02x.%d", prefix, dev->bus, dev->dev, dev->func);
       config = folder;
-      f = OpenRead(config);
-      if (f != nullptr) break;
+      header = Read(config);
+      if (header != nullptr) break;
       MapiDebugPrint(kLogInfo, "GetPciCfgData: %s failed.\n", config.c_str());
     }
   }
-  if (f == nullptr) return;
+  if (header == nullptr) return;
   MapiDebugPrint(kLogInfo, "GetPciCfgData: %s opened.\n", config.c_str());
-  std::size_t want = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;
-  std::size_t got = std::fread(dev->config, 1, want, f);
+  const std::size_t want = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;
+  const std::size_t got = std::min(want, header->size());
+  std::memcpy(dev->config, header->data(), got);
   if (got != want) {
     MapiDebugPrint(kLogInfo, "GetPciCfgData: fread() read %d ouf of %d bytes.\n", static_cast<int>(got),
                    static_cast<int>(want));
   }
-  std::fclose(f);
 }
 
 BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
-  std::FILE* f = OpenRead("/proc/bus/pci/devices");
-  if (f == nullptr) {
+  const ScannedText devices = Read("/proc/bus/pci/devices");
+  if (devices == nullptr) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: %s failed.\n", "/proc/bus/pci/devices");
     return nullptr;
   }
   auto* list = static_cast<BUF_LIST*>(AllocZeroBytes(sizeof(BUF_LIST)));
   if (list == nullptr) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: pDevList out of memory\n");
-    std::fclose(f);
     return nullptr;
   }
   BufListInit(list);
+  std::string_view rest(*devices);
   char line[kDeviceLineSize];
-  while (std::fgets(line, sizeof line, f) != nullptr) {
+  while (NextTextLine(&rest, line, sizeof line)) {
     PciDevRecord dev{};
     unsigned word = 0, vendor_device = 0, irq = 0, domain = 0;
     std::uint64_t* b = dev.base_addr;
@@ -245,7 +246,6 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     GetPciCfgData(&dev);
     BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
   }
-  std::fclose(f);
   return list;
 }
 
@@ -265,18 +265,18 @@ void GetPciBaseAddr(AdapterRecord* rec) {
   char path[kPathSize];
   std::snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%u/resource", rec->pci_domain, rec->pci_bus,
                 rec->pci_device, rec->function_no);
-  std::FILE* f = OpenRead(path);
-  if (f == nullptr) {
+  const ScannedText resource = Read(path);
+  if (resource == nullptr) {
     MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s failed.\n", path);
     return;
   }
   MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s opended.\n", path);
+  std::string_view rest(*resource);
   char line[128];
-  for (int i = 0; i < 3 && std::fgets(line, sizeof line, f) != nullptr; ++i) {
+  for (int i = 0; i < 3 && NextTextLine(&rest, line, sizeof line); ++i) {
     std::uint64_t start = 0, end = 0, flags = 0;
     if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
     if (i == 0) rec->pci_base_addr = start;   // line 1
     if (i == 2) rec->pci_base_addr2 = start;  // line 3
   }
-  std::fclose(f);
 }

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -26,18 +24,17 @@ constexpr std::size_t kTextSize = 256;
 // A folder's names as a walk visits them: from the last to the first, without "." and "..".
 using Names = std::shared_ptr<const std::vector<std::string>>;
 
-// A host file as a pass read it: its content up to `limit` bytes, or the error of the read.
+// A host file as a pass read it: its content up to `limit` bytes, or (null) the error of the read.
 struct ScannedFile {
-  std::optional<std::string> content;
+  ScannedText content;
   int error = 0;
   std::size_t limit = 0;
 };
 
-// What one pass of the search has read from the host: each folder's names and each file's first
-// line (as read with the largest room ReadFileContent gives); none when it could not be read.
+// What one pass of the search has read from the host: each folder's names and each file's text;
+// none when it could not be read.
 struct PassCache {
   std::unordered_map<std::string, Names> folders;
-  std::unordered_map<std::string, std::optional<std::string>> lines;
   std::unordered_map<std::string, ScannedFile> files;
   std::vector<std::string> reads;
 };
@@ -72,33 +69,18 @@ Names Entries(const char* dir) {
 
 constexpr std::size_t kLineRoom = kTextSize * 4 - 1;
 
-// The first line of a host file (its line end kept), at most kLineRoom characters.
-std::optional<std::string> ReadFirstLine(const char* path) {
-  std::FILE* f = skelder::platform::OpenHostFileStream(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit);
-  if (f == nullptr) return std::nullopt;
-  char line[kLineRoom + 1];
-  std::optional<std::string> first;
-  if (std::fgets(line, sizeof line, f) != nullptr) first = std::string(line, std::strlen(line));
-  std::fclose(f);
-  return first;
-}
-
-std::optional<std::string> FirstLine(const char* path) {
-  if (g_pass == nullptr) return ReadFirstLine(path);
-  auto it = g_pass->lines.find(path);
-  if (it == g_pass->lines.end()) it = g_pass->lines.emplace(path, ReadFirstLine(path)).first;
-  return it->second;
+// The file's text up to `limit` bytes; null with errno set when it cannot be read.
+ScannedText ReadText(const std::string& path, std::size_t limit) {
+  std::string content;
+  if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, &content)) return nullptr;
+  return std::make_shared<const std::string>(std::move(content));
 }
 
 ScannedFile ReadWholeFile(const std::string& path, std::size_t limit) {
   ScannedFile file;
   file.limit = limit;
-  std::string content;
-  if (skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, &content)) {
-    file.content = std::move(content);
-  } else {
-    file.error = errno;
-  }
+  file.content = ReadText(path, limit);
+  if (file.content == nullptr) file.error = errno;
   return file;
 }
 
@@ -114,10 +96,10 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
   path[dir_length] = '/';
   std::memcpy(path + dir_length + 1, file, file_length + 1);
   MapiDebugPrint(kLogInfo, "ReadFileContent: file_name = %s\n", path);
-  std::optional<std::string> first = FirstLine(path);
-  if (!first) return;
+  char first[kLineRoom + 1];
+  if (!ReadScannedHostLine(path, first, sizeof first)) return;
   // What a read of at most `room` characters of the line gives.
-  std::string_view line(*first);
+  std::string_view line(first, std::strlen(first));
   line = line.substr(0, std::min<std::size_t>(size - 2, kLineRoom));
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   std::memcpy(buffer, line.data(), line.size());
@@ -142,48 +124,54 @@ namespace {
 
 // What the open pass read of a host file, reading it now when it was not read yet (or was read
 // with a smaller bound that may have cut it); null with errno set when it cannot be read.
-const std::string* PassContent(const std::string& path, std::size_t limit) {
+const ScannedText& PassContent(const std::string& path, std::size_t limit) {
   auto it = g_pass->files.find(path);
   // A read with a smaller bound may have cut the file short: a larger bound reads it again.
   const bool cut = it != g_pass->files.end() && it->second.limit < limit && it->second.content &&
                    it->second.content->size() >= it->second.limit;
   if (it == g_pass->files.end() || cut) it = g_pass->files.insert_or_assign(path, ReadWholeFile(path, limit)).first;
-  if (!it->second.content) {
-    errno = it->second.error;
-    return nullptr;
-  }
-  return &*it->second.content;
+  if (!it->second.content) errno = it->second.error;
+  return it->second.content;
 }
 
 }  // namespace
 
+ScannedText ScannedHostText(const std::string& path, std::size_t limit) {
+  if (g_pass == nullptr) return ReadText(path, limit);
+  const ScannedText& content = PassContent(path, limit);
+  // Read before with a larger bound: the part this bound reads.
+  if (content != nullptr && content->size() > limit) return std::make_shared<const std::string>(*content, 0, limit);
+  return content;
+}
+
 bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {
   out->clear();
   if (g_pass == nullptr) return skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, out);
-  const std::string* content = PassContent(path, limit);
+  const ScannedText& content = PassContent(path, limit);
   if (content == nullptr) return false;
   out->assign(*content, 0, limit);
   return true;
 }
 
+bool NextTextLine(std::string_view* text, char* line, std::size_t size) {
+  if (size < 2 || text->empty()) return false;
+  // What fgets gives: up to size - 1 characters, through the first line end.
+  std::size_t n = std::min(text->size(), size - 1);
+  if (const void* end = std::memchr(text->data(), '\n', n)) {
+    n = static_cast<std::size_t>(static_cast<const char*>(end) - text->data()) + 1;
+  }
+  std::memcpy(line, text->data(), n);
+  line[n] = '\0';
+  text->remove_prefix(n);
+  return true;
+}
+
 bool ReadScannedHostLine(const std::string& path, char* line, std::size_t size) {
   if (size < 2) return false;
-  std::string own;
-  const std::string* content = &own;
-  if (g_pass != nullptr) {
-    content = PassContent(path, skelder::platform::kHostFileLimit);
-  } else if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), skelder::platform::kHostFileLimit, &own)) {
-    content = nullptr;
-  }
-  if (content == nullptr || content->empty()) return false;
-  // What fgets gives: up to size - 1 characters, through the first line end.
-  std::size_t n = std::min(content->size(), size - 1);
-  if (const void* end = std::memchr(content->data(), '\n', n)) {
-    n = static_cast<std::size_t>(static_cast<const char*>(end) - content->data()) + 1;
-  }
-  std::memcpy(line, content->data(), n);
-  line[n] = '\0';
-  return true;
+  const ScannedText content = ScannedHostText(path);
+  if (content == nullptr) return false;
+  std::string_view text(*content);
+  return NextTextLine(&text, line, size);
 }
 
 ScannedNames ScannedFolder(const char* dir) { return Entries(dir); }
@@ -205,12 +193,6 @@ bool ScannedHostFileOpens(const std::string& path, std::size_t limit) {
     return fd >= 0;
   }
   return PassContent(path, limit) != nullptr;
-}
-
-std::FILE* OpenScannedHostFile(const std::string& path) {
-  std::string content;
-  if (!ReadScannedHostFile(path, skelder::platform::kHostFileLimit, &content)) return nullptr;
-  return skelder::platform::OpenMemoryStream(std::move(content));
 }
 
 std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }

@@ -3,11 +3,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/shared_objects.h"
 #include "vykmapi/vykmapi.h"
 
 // One pass of the search (an initialisation or a refresh): while one is open, each host folder
@@ -21,14 +22,17 @@ void CloseHostScanPass();
 void SetHostScanPassesForTesting(bool on);
 // The folders the last finished pass read from the host, in order.
 std::vector<std::string> LastHostScanPassReads();
-// A stream over a bounded copy of a /proc or /sys file (OpenHostFileStream); while a pass is
-// open each file is read once and later opens get a copy of what that read gave (a missing or
-// refused file stays missing). Null when the file cannot be read.
-std::FILE* OpenScannedHostFile(const std::string& path);
-// The same as text, up to `limit` bytes (ReadHostFile).
+// A host file's text, up to `limit` bytes; while a pass is open each file is read once and every
+// reader shares that read (a missing or refused file stays missing). The text stays as it is for
+// as long as it is held. Null with errno set when the file cannot be read.
+using ScannedText = std::shared_ptr<const std::string>;
+ScannedText ScannedHostText(const std::string& path, std::size_t limit = skelder::platform::kHostFileLimit);
+// The same as a copy of the text (ReadHostFile).
 bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out);
-// What fgets(line, size, ...) on OpenScannedHostFile(path) gives, without the stream: the first
-// line with its line end, cut to size - 1 characters; false when the file cannot be read or is
+// What fgets(line, size, ...) gives from a text: the next line with its line end, cut to size - 1
+// characters, the rest left in *text; false when *text is empty (or size is below 2).
+bool NextTextLine(std::string_view* text, char* line, std::size_t size);
+// The first line of a host file as NextTextLine gives it; false when the file cannot be read or is
 // empty.
 bool ReadScannedHostLine(const std::string& path, char* line, std::size_t size);
 // A host folder's names from the last to the first, without "." and ".."; null when it cannot be

@@ -1,0 +1,98 @@
+// The scan's host file texts: lines read off a text as fgets reads them off a stream, and a text
+// shared within a pass that stays as it was read for whoever holds it.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/shared_objects.h"
+#include "vykmapi/host/scanned_files.h"
+#include "vykmapi/vykmapi.h"
+#include "vykmapi_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+// Each line as its reader sees it (up to its first NUL).
+std::vector<std::string> LinesOfText(std::string_view text, std::size_t size) {
+  std::vector<std::string> lines;
+  std::vector<char> line(size);
+  while (NextTextLine(&text, line.data(), size)) lines.emplace_back(line.data());
+  return lines;
+}
+
+std::vector<std::string> LinesOfStream(const std::string& text, std::size_t size) {
+  std::vector<std::string> lines;
+  std::FILE* f = platform::OpenMemoryStream(text);
+  if (f == nullptr) return lines;
+  std::vector<char> line(size);
+  while (std::fgets(line.data(), static_cast<int>(size), f) != nullptr) lines.emplace_back(line.data());
+  std::fclose(f);
+  return lines;
+}
+
+TEST(ScannedFilesTest, LinesAreThoseFgetsReads) {
+  const std::string texts[] = {"",
+                               "a",
+                               "a\n",
+                               "\n\n\n",
+                               "line one\nline two\n",
+                               "no line end",
+                               std::string("nul\0inside\nnext\n", 16),
+                               std::string(600, 'x') + "\nshort\n" + std::string(511, 'y') + "\n"};
+  for (const std::string& text : texts) {
+    for (const std::size_t size : {2u, 3u, 5u, 64u, 512u, 1024u}) {
+      SCOPED_TRACE(::testing::Message() << "text of " << text.size() << " bytes, room " << size);
+      EXPECT_EQ(LinesOfText(text, size), LinesOfStream(text, size));
+    }
+  }
+  char line[4] = "old";
+  std::string_view text("abc");
+  EXPECT_FALSE(NextTextLine(&text, line, 1)) << "no room for a character";
+  EXPECT_STREQ(line, "old");
+}
+
+class ScannedTextTest : public VykmapiHostTest {};
+
+// Within a pass a file is read once; a larger bound than the first read's reads it again when
+// that read may have been cut, and a text already handed out stays as it was read.
+TEST_F(ScannedTextTest, AHeldTextStaysAsReadWithinAndAfterThePass) {
+  UseAdapters("");
+  WriteFile(root_ + "/sys/x/attr", "first text\n");
+  ScannedText cut, whole, again, shorter;
+  {
+    HostScanPass pass;
+    cut = ScannedHostText("/sys/x/attr", 5);
+    ASSERT_NE(cut, nullptr);
+    WriteFile(root_ + "/sys/x/attr", "second text\n");
+    whole = ScannedHostText("/sys/x/attr");
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(*whole, "second text\n") << "the first read may have been cut";
+    WriteFile(root_ + "/sys/x/attr", "third text\n");
+    again = ScannedHostText("/sys/x/attr");
+    shorter = ScannedHostText("/sys/x/attr", 6);
+    errno = 0;
+    EXPECT_EQ(ScannedHostText("/sys/x/missing"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    WriteFile(root_ + "/sys/x/missing", "now here\n");
+    errno = 0;
+    EXPECT_EQ(ScannedHostText("/sys/x/missing"), nullptr) << "missing for the whole pass";
+    EXPECT_EQ(errno, ENOENT);
+  }
+  EXPECT_EQ(*cut, "first");
+  EXPECT_EQ(*whole, "second text\n");
+  EXPECT_EQ(again, whole) << "one read shared";
+  EXPECT_EQ(*shorter, "second");
+  ScannedText after = ScannedHostText("/sys/x/attr");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(*after, "third text\n");
+  ASSERT_NE(ScannedHostText("/sys/x/missing"), nullptr);
+}
+
+}  // namespace
+}  // namespace skelder::testing
