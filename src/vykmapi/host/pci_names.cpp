@@ -1,5 +1,6 @@
 #include "vykmapi/host/pci_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,17 @@ namespace {
 struct Database {
   ScannedText text;
   std::unique_ptr<PciIdsIndex> index;
+  // What each set of ids found (the functions of an adapter ask for the same ids).
+  std::map<std::uint64_t, PciIdsMatch> found;
 
-  const PciIdsIndex& Index() {
+  const PciIdsMatch& Lookup(std::uint16_t vendor, std::uint16_t device, std::uint16_t subsystem_vendor,
+                            std::uint16_t subsystem) {
+    const std::uint64_t ids = std::uint64_t{vendor} << 48 | std::uint64_t{device} << 32 |
+                              std::uint64_t{subsystem_vendor} << 16 | subsystem;
+    auto it = found.find(ids);
+    if (it != found.end()) return it->second;
     if (!index) index = std::make_unique<PciIdsIndex>(*text);
-    return *index;
+    return found.emplace(ids, index->Lookup(vendor, device, subsystem_vendor, subsystem)).first->second;
   }
 };
 
@@ -60,7 +68,7 @@ Database& DatabaseAt(const char* path, Database* local) {
     return *local;
   }
   auto it = g_scope->find(path);
-  if (it == g_scope->end()) it = g_scope->emplace(path, Database{ReadDatabase(path), nullptr}).first;
+  if (it == g_scope->end()) it = g_scope->emplace(path, Database{ReadDatabase(path), nullptr, {}}).first;
   return it->second;
 }
 
@@ -177,7 +185,7 @@ PciIdsMatch LookupPciIds(std::string_view database, std::uint16_t vendor, std::u
   return LookupFrom(database, vendor, device, subsystem_vendor, subsystem);
 }
 
-PciIdsIndex::PciIdsIndex(std::string_view database) : database_(database), vendor_line_(0x10000, 0) {
+PciIdsIndex::PciIdsIndex(std::string_view database) : database_(database) {
   // Offsets are kept in 32 bits: a database is read up to kMaxPciIdsBytes.
   std::string_view rest = database;
   while (!rest.empty()) {
@@ -186,17 +194,24 @@ PciIdsIndex::PciIdsIndex(std::string_view database) : database_(database), vendo
     if (Skipped(line) || line.front() == '\t') continue;
     std::string_view text = line;
     std::uint32_t id = 0;
-    if (ParseId(&text, &id) && id <= 0xFFFF && vendor_line_[id] == 0) {
-      vendor_line_[id] = static_cast<std::uint32_t>(at) + 1;
+    if (ParseId(&text, &id) && id <= 0xFFFF) {
+      vendor_lines_.push_back({static_cast<std::uint16_t>(id), static_cast<std::uint32_t>(at)});
     }
   }
+  // Sorted by id, the first line of each id kept (in text order, a stable sort keeps it first).
+  std::stable_sort(vendor_lines_.begin(), vendor_lines_.end(),
+                   [](const VendorLine& a, const VendorLine& b) { return a.vendor < b.vendor; });
+  vendor_lines_.erase(std::unique(vendor_lines_.begin(), vendor_lines_.end(),
+                                  [](const VendorLine& a, const VendorLine& b) { return a.vendor == b.vendor; }),
+                      vendor_lines_.end());
 }
 
 PciIdsMatch PciIdsIndex::Lookup(std::uint16_t vendor, std::uint16_t device, std::uint16_t subsystem_vendor,
                                 std::uint16_t subsystem) const {
-  const std::uint32_t line = vendor_line_[vendor];
-  if (line == 0) return {};
-  return LookupFrom(database_.substr(line - 1), vendor, device, subsystem_vendor, subsystem);
+  const auto it = std::lower_bound(vendor_lines_.begin(), vendor_lines_.end(), vendor,
+                                   [](const VendorLine& line, std::uint16_t id) { return line.vendor < id; });
+  if (it == vendor_lines_.end() || it->vendor != vendor) return {};
+  return LookupFrom(database_.substr(it->offset), vendor, device, subsystem_vendor, subsystem);
 }
 
 int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
@@ -218,9 +233,10 @@ int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_
     MapiDebugPrint(kLogInfo, "GetProdInfo: fopen() pipe_fp1 failed.\n");
     return 0;
   }
-  // Within a scope the database is looked up through its index; a single lookup reads it through.
+  // Within a scope the database is looked up through its index, each set of ids once; a single
+  // lookup reads it through.
   const PciIdsMatch m =
-      g_scope != nullptr ? db.Index().Lookup(dev->vendor_id, dev->device_id, ConfigU16(*dev, 44), ConfigU16(*dev, 46))
+      g_scope != nullptr ? db.Lookup(dev->vendor_id, dev->device_id, ConfigU16(*dev, 44), ConfigU16(*dev, 46))
                          : LookupPciIds(*db.text, dev->vendor_id, dev->device_id, ConfigU16(*dev, 44),
                                         ConfigU16(*dev, 46));
   MapiDebugPrint(kLogInfo, "GetProdInfo: vendor %x %s.\n", dev->vendor_id, m.vendor_found ? "found" : "not found");

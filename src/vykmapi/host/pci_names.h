@@ -41,8 +41,12 @@ class PciIdsIndex {
                      std::uint16_t subsystem) const;
 
  private:
+  struct VendorLine {
+    std::uint16_t vendor;
+    std::uint32_t offset;
+  };
   std::string_view database_;
-  std::vector<std::uint32_t> vendor_line_;  // by vendor id: the line's offset + 1; 0 without one
+  std::vector<VendorLine> vendor_lines_;  // by vendor id, one each: its first line
 };
 
 // Names `dev` from the maker's database (for the line's vendors, when `maker_ids` is not empty)

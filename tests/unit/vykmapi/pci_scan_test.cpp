@@ -300,6 +300,38 @@ TEST_F(PciScanTest, DeviceListLinesOfEachForm) {
   }
 }
 
+// Within a scope a database is read once and each set of ids looked up once: the same ids give
+// the same names, also after the file changed; the next scope reads the file again.
+TEST_F(PciScanTest, AScopeLooksEachSetOfIdsUpOnceInTheDatabaseItRead) {
+  UseAdapters("");
+  const std::string path = "/usr/share/scope_test.ids";
+  WriteFile(root_ + path, "8086  First Vendor\n\t10fb  First Device\n\t\t1028 1f72  First Board\n\t1521  Other\n");
+  PciDevRecord dev{};
+  dev.vendor_id = 0x8086;
+  dev.device_id = 0x10fb;
+  dev.config[44] = 0x28;
+  dev.config[45] = 0x10;
+  dev.config[46] = 0x72;
+  dev.config[47] = 0x1f;
+  auto names = [&](const PciDevRecord& d) {
+    char vendor[kPciVendorTextSize] = {}, product[kPciProductTextSize] = {};
+    EXPECT_EQ(GetProdInfo(&d, path.c_str(), "", vendor, product, 0), 0);
+    return std::string(vendor) + " / " + product;
+  };
+  PciDevRecord other = dev;
+  other.device_id = 0x1521;
+  {
+    PciIdsScope scope;
+    EXPECT_EQ(names(dev), "First Vendor / First Board");
+    WriteFile(root_ + path, "8086  Second Vendor\n\t10fb  Second Device\n\t1521  Second Other\n");
+    EXPECT_EQ(names(dev), "First Vendor / First Board");
+    EXPECT_EQ(names(other), "First Vendor / Other") << "the scope's read";
+  }
+  PciIdsScope scope;
+  EXPECT_EQ(names(dev), "Second Vendor / Second Device");
+  EXPECT_EQ(names(other), "Second Vendor / Second Other");
+}
+
 // The system and maker databases of the simulated host, asked by lspci through a dump file and
 // by the library for the same ids.
 TEST_F(PciScanTest, NamesAgreeWithLspci) {
