@@ -95,11 +95,18 @@ int OpenHostFile(const std::string& path) {
   return OpenRegularHostFile(path, &size);
 }
 
+int OpenHostFile(const std::string& path, off_t* size) { return OpenRegularHostFile(path, size); }
+
 bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out) {
   out->clear();
   off_t size = 0;
   const int fd = OpenRegularHostFile(path, &size);
   if (fd < 0) return false;
+  return ReadOpenedHostFile(fd, size, limit, out);
+}
+
+bool ReadOpenedHostFile(int fd, off_t size, std::size_t limit, std::string* out) {
+  out->clear();
   // Attribute and process files give a size of 0 or a page, not their content's: they are read to
   // the end. Other files are read straight into room for one byte more than their status gave (or
   // up to the bound): a read that brings exactly that size has the whole file, since a read asked

@@ -119,6 +119,10 @@ inline constexpr std::size_t kHostFileLimit = 4 * 1024 * 1024;
 
 int OpenHostFile(const std::string& path);
 bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out);
+// OpenHostFile with the size the file's status gave; ReadOpenedHostFile then reads what
+// ReadHostFile would read from it and closes it.
+int OpenHostFile(const std::string& path, off_t* size);
+bool ReadOpenedHostFile(int fd, off_t size, std::size_t limit, std::string* out);
 // Tests: called with the path of every host file about to be opened; answers the observer it
 // replaces (null: none).
 using HostFileObserver = void (*)(const std::string& path);

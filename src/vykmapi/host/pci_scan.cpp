@@ -30,8 +30,9 @@ namespace {
 constexpr std::size_t kPathSize = 256;
 constexpr std::size_t kDeviceLineSize = 512;
 
-// Whether a database file can be opened; within a scan pass its read is kept for the lookups.
-bool Opens(const char* path) { return ScannedHostFileOpens(path, kMaxPciIdsBytes); }
+// Whether a database file can be opened; within a scan pass it is read once, by the first lookup
+// that needs it.
+bool Opens(const char* path) { return ScannedHostFileOpens(path); }
 
 // Within a scan pass each device file is read once (the domain search and the base addresses
 // read the same resource file).

@@ -24,11 +24,15 @@ constexpr std::size_t kTextSize = 256;
 // A folder's names as a walk visits them: from the last to the first, without "." and "..".
 using Names = std::shared_ptr<const std::vector<std::string>>;
 
-// A host file as a pass read it: its content up to `limit` bytes, or (null) the error of the read.
+// A host file as a pass read it: its content up to `limit` bytes, or (null) the error of the read;
+// or a file only opened so far (ScannedHostFileOpens): its descriptor and status size, kept for
+// its first reader.
 struct ScannedFile {
   ScannedText content;
   int error = 0;
   std::size_t limit = 0;
+  int opened = -1;
+  off_t size = 0;
 };
 
 // What one pass of the search has read from the host: each folder's names and each file's text;
@@ -76,10 +80,18 @@ ScannedText ReadText(const std::string& path, std::size_t limit) {
   return std::make_shared<const std::string>(std::move(content));
 }
 
-ScannedFile ReadWholeFile(const std::string& path, std::size_t limit) {
+// The file read up to `limit`: from the descriptor its open check kept, else opened now.
+ScannedFile ReadWholeFile(const std::string& path, std::size_t limit, const ScannedFile* checked) {
   ScannedFile file;
   file.limit = limit;
-  file.content = ReadText(path, limit);
+  if (checked != nullptr && checked->opened >= 0) {
+    std::string content;
+    if (skelder::platform::ReadOpenedHostFile(checked->opened, checked->size, limit, &content)) {
+      file.content = std::make_shared<const std::string>(std::move(content));
+    }
+  } else {
+    file.content = ReadText(path, limit);
+  }
   if (file.content == nullptr) file.error = errno;
   return file;
 }
@@ -113,6 +125,9 @@ void OpenHostScanPass() {
 
 void CloseHostScanPass() {
   if (!g_passes_on || --g_pass_depth != 0) return;
+  for (const auto& [path, file] : g_pass->files) {
+    if (file.opened >= 0) ::close(file.opened);
+  }
   g_last_reads = std::move(g_pass->reads);
   delete g_pass;
   g_pass = nullptr;
@@ -129,7 +144,11 @@ const ScannedText& PassContent(const std::string& path, std::size_t limit) {
   // A read with a smaller bound may have cut the file short: a larger bound reads it again.
   const bool cut = it != g_pass->files.end() && it->second.limit < limit && it->second.content &&
                    it->second.content->size() >= it->second.limit;
-  if (it == g_pass->files.end() || cut) it = g_pass->files.insert_or_assign(path, ReadWholeFile(path, limit)).first;
+  if (it == g_pass->files.end() || cut || it->second.opened >= 0) {
+    const ScannedFile* checked = it == g_pass->files.end() ? nullptr : &it->second;
+    ScannedFile read = ReadWholeFile(path, limit, checked);
+    it = g_pass->files.insert_or_assign(path, std::move(read)).first;
+  }
   if (!it->second.content) errno = it->second.error;
   return it->second.content;
 }
@@ -186,13 +205,31 @@ bool ScannedFolderNames(const char* dir, std::vector<std::string>* names) {
   return true;
 }
 
-bool ScannedHostFileOpens(const std::string& path, std::size_t limit) {
-  if (g_pass == nullptr) {
-    const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path));
-    if (fd >= 0) ::close(fd);
-    return fd >= 0;
+bool ScannedHostFileOpens(const std::string& path) {
+  if (g_pass != nullptr) {
+    const auto it = g_pass->files.find(path);
+    if (it != g_pass->files.end()) {
+      if (it->second.opened >= 0 || it->second.content != nullptr) return true;
+      errno = it->second.error;
+      return false;
+    }
   }
-  return PassContent(path, limit) != nullptr;
+  off_t size = 0;
+  const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path), &size);
+  if (fd < 0) {
+    // Missing or refused for the rest of the pass.
+    const int error = errno;
+    if (g_pass != nullptr) g_pass->files.emplace(path, ScannedFile{nullptr, error, 0, -1, 0});
+    errno = error;
+    return false;
+  }
+  // Within a pass the open file waits for its first reader (or the pass's end).
+  if (g_pass != nullptr) {
+    g_pass->files.emplace(path, ScannedFile{nullptr, 0, 0, fd, size});
+  } else {
+    ::close(fd);
+  }
+  return true;
 }
 
 std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }

@@ -41,9 +41,9 @@ using ScannedNames = std::shared_ptr<const std::vector<std::string>>;
 ScannedNames ScannedFolder(const char* dir);
 // The same names copied; false when the folder cannot be read.
 bool ScannedFolderNames(const char* dir, std::vector<std::string>* names);
-// Whether the file can be opened; within a pass it is read (up to `limit`) and kept for the
-// reads that follow.
-bool ScannedHostFileOpens(const std::string& path, std::size_t limit);
+// Whether the file can be opened; within a pass the answer holds for the rest of the pass (a file
+// that opened is kept open and read by the first reader that asks for its text).
+bool ScannedHostFileOpens(const std::string& path);
 
 // 1 when the folder has an entry of exactly that name.
 int FileFoundInDir(const char* dir, const char* name);

@@ -1,9 +1,11 @@
-// The scan's host file texts: lines read off a text as fgets reads them off a stream, and a text
-// shared within a pass that stays as it was read for whoever holds it.
+// The scan's host file texts: lines read off a text as fgets reads them off a stream, a text
+// shared within a pass that stays as it was read for whoever holds it, and open checks that leave
+// the read to the first reader.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +94,76 @@ TEST_F(ScannedTextTest, AHeldTextStaysAsReadWithinAndAfterThePass) {
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(*after, "third text\n");
   ASSERT_NE(ScannedHostText("/sys/x/missing"), nullptr);
+}
+
+std::vector<std::string> gOpened;
+void NoteOpened(const std::string& path) { gOpened.push_back(path); }
+
+// An open check within a pass opens the file once and reads nothing; the first reader of its
+// text reads the file the check opened (not one put at its path since), without opening it
+// again; a file that did not open stays unopenable for the pass. After the pass the host is
+// asked again.
+TEST_F(ScannedTextTest, AnOpenCheckLeavesTheReadOfTheFileItOpenedToTheFirstReader) {
+  UseAdapters("");
+  WriteFile(root_ + "/usr/share/names.ids", "1234  Vendor\n");
+  const std::string names = root_ + "/usr/share/names.ids";
+  const std::string absent = root_ + "/usr/share/absent.ids";
+  gOpened.clear();
+  const platform::HostFileObserver previous = platform::SetHostFileObserverForTesting(&NoteOpened);
+  {
+    HostScanPass pass;
+    EXPECT_TRUE(ScannedHostFileOpens("/usr/share/names.ids"));
+    EXPECT_TRUE(ScannedHostFileOpens("/usr/share/names.ids"));
+    EXPECT_EQ(gOpened, std::vector<std::string>{names});
+    WriteFile(names + ".new", "5678  Later\n");
+    ASSERT_EQ(std::rename((names + ".new").c_str(), names.c_str()), 0);
+    const ScannedText text = ScannedHostText("/usr/share/names.ids");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, "1234  Vendor\n") << "the file the check opened";
+    EXPECT_TRUE(ScannedHostFileOpens("/usr/share/names.ids"));
+    EXPECT_EQ(ScannedHostText("/usr/share/names.ids"), text);
+    EXPECT_EQ(gOpened, std::vector<std::string>{names}) << "read from the check's open";
+    errno = 0;
+    EXPECT_FALSE(ScannedHostFileOpens("/usr/share/absent.ids"));
+    EXPECT_EQ(errno, ENOENT);
+    WriteFile(absent, "9999  Planted late\n");
+    errno = 0;
+    EXPECT_FALSE(ScannedHostFileOpens("/usr/share/absent.ids"));
+    EXPECT_EQ(errno, ENOENT) << "the error of the pass's open, for its log line";
+    EXPECT_EQ(ScannedHostText("/usr/share/absent.ids"), nullptr);
+    EXPECT_TRUE(ScannedHostFileOpens("/usr/share/other.ids") == false);
+    EXPECT_EQ(gOpened, (std::vector<std::string>{names, absent, root_ + "/usr/share/other.ids"}));
+  }
+  EXPECT_TRUE(ScannedHostFileOpens("/usr/share/absent.ids"));
+  const ScannedText later = ScannedHostText("/usr/share/names.ids");
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(*later, "5678  Later\n");
+  platform::SetHostFileObserverForTesting(previous);
+}
+
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+  return n;
+}
+
+// A checked file nobody read is closed with the pass; one read is closed by its read.
+TEST_F(ScannedTextTest, ACheckedFileIsHeldOpenOnlyUntilReadOrThePassEnds) {
+  UseAdapters("");
+  WriteFile(root_ + "/usr/share/a.ids", "a\n");
+  WriteFile(root_ + "/usr/share/b.ids", "b\n");
+  const std::size_t before = OpenDescriptors();
+  {
+    HostScanPass pass;
+    EXPECT_TRUE(ScannedHostFileOpens("/usr/share/a.ids"));
+    EXPECT_TRUE(ScannedHostFileOpens("/usr/share/b.ids"));
+    EXPECT_EQ(OpenDescriptors(), before + 2);
+    ASSERT_NE(ScannedHostText("/usr/share/a.ids"), nullptr);
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_TRUE(ScannedHostFileOpens("/usr/share/a.ids"));
+  EXPECT_EQ(OpenDescriptors(), before) << "without a pass the check closes the file";
 }
 
 }  // namespace
