@@ -20,6 +20,7 @@
 namespace {
 
 constexpr std::size_t kTextSize = 256;
+constexpr std::size_t kPassFiles = 4096;
 
 // A folder's names as a walk visits them: from the last to the first, without "." and "..".
 using Names = std::shared_ptr<const std::vector<std::string>>;
@@ -121,6 +122,8 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
 void OpenHostScanPass() {
   if (!g_passes_on || g_pass_depth++ != 0) return;
   g_pass = new PassCache;
+  // Room for the files of a large host (five a PCI function) without growing the table on the way.
+  g_pass->files.reserve(kPassFiles);
 }
 
 void CloseHostScanPass() {
