@@ -8,7 +8,8 @@ namespace skelder::cli {
 // that wait in an open batch are written first).
 void SignalHandler(int signal);
 
-// Installs SignalHandler for SIGINT, SIGABRT, SIGTERM and SIGQUIT, in that order.
+// Installs SignalHandler for SIGINT, SIGABRT, SIGTERM and SIGQUIT, in that order; while it runs
+// the three ending signals wait.
 void InstallSignalHandlers();
 
 }  // namespace skelder::cli

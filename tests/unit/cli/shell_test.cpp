@@ -120,6 +120,24 @@ TEST(SignalTest, QuitBreaksAndTerminateEnds) {
       ::testing::KilledBySignal(SIGINT), "");
 }
 
+// While a handler runs, no ending signal comes in between: the one that writes the waiting
+// debug records is not interrupted by another that would wait for it forever.
+TEST(SignalTest, EndingSignalsWaitWhileAHandlerRuns) {
+  EXPECT_EXIT(
+      {
+        InstallSignalHandlers();
+        for (int signal : {SIGINT, SIGABRT, SIGTERM, SIGQUIT}) {
+          struct sigaction action {};
+          if (sigaction(signal, nullptr, &action) != 0) std::_Exit(2);
+          for (int ending : {SIGINT, SIGABRT, SIGTERM}) {
+            if (sigismember(&action.sa_mask, ending) != 1) std::_Exit(3);
+          }
+        }
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // A signal that ends the process writes the debug records that wait in an open batch first.
 TEST_F(ConsoleTest, EndingSignalsWriteTheWaitingDebugRecordsFirst) {
   std::string expected;
