@@ -65,27 +65,35 @@ HostFileObserver SetHostFileObserverForTesting(HostFileObserver observer) {
 
 namespace {
 
-// OpenHostFile, with the file's size as its status gave it.
-int OpenRegularHostFile(const std::string& path, off_t* size) {
-  if (g_host_file_observer != nullptr) g_host_file_observer(path);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+// OpenHostFile, with the file's size as its status gave it: the file at `name`, relative to
+// `folder` (AT_FDCWD: a whole path), whose whole host path is `path` + `name_in_path` (the
+// observer and refusals name it; built only when one of them needs it).
+int OpenRegularHostFile(int folder, const char* name, const std::string& path, const char* name_in_path,
+                        off_t* size) {
+  auto whole = [&] { return name_in_path == nullptr ? path : path + "/" + name_in_path; };
+  if (g_host_file_observer != nullptr) g_host_file_observer(whole());
+  const int fd = ::openat(folder, name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     const int error = errno;
     if (error != ENOENT && error != ENOTDIR) {
-      ReportRefusal("OpenHostFile", path, std::string("cannot be opened (") + std::strerror(error) + ")");
+      ReportRefusal("OpenHostFile", whole(), std::string("cannot be opened (") + std::strerror(error) + ")");
     }
     errno = error;
     return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ReportRefusal("OpenHostFile", path, "not a regular file");
+    ReportRefusal("OpenHostFile", whole(), "not a regular file");
     ::close(fd);
     errno = EPERM;
     return -1;
   }
   *size = st.st_size;
   return fd;
+}
+
+int OpenRegularHostFile(const std::string& path, off_t* size) {
+  return OpenRegularHostFile(AT_FDCWD, path.c_str(), path, nullptr, size);
 }
 
 }  // namespace
@@ -96,6 +104,17 @@ int OpenHostFile(const std::string& path) {
 }
 
 int OpenHostFile(const std::string& path, off_t* size) { return OpenRegularHostFile(path, size); }
+
+int OpenHostFolder(const std::string& path) { return ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC); }
+
+int OpenHostFileAt(int folder, const std::string& folder_path, const char* name, off_t* size) {
+  // A name that is not below the folder is not opened from it.
+  if (name[0] == '\0' || name[0] == '/') {
+    errno = EINVAL;
+    return -1;
+  }
+  return OpenRegularHostFile(folder, name, folder_path, name, size);
+}
 
 bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out) {
   out->clear();

@@ -123,6 +123,12 @@ bool ReadHostFile(const std::string& path, std::size_t limit, std::string* out);
 // ReadHostFile would read from it and closes it.
 int OpenHostFile(const std::string& path, off_t* size);
 bool ReadOpenedHostFile(int fd, off_t size, std::size_t limit, std::string* out);
+// A host folder held open (O_PATH) so that files below it are opened by their names relative to
+// it, without walking the folder's own path again; -1 with errno when it cannot be opened.
+int OpenHostFolder(const std::string& path);
+// OpenHostFile(path, size) of "<folder_path>/<name>" through `folder`, a descriptor of
+// OpenHostFolder(folder_path); `name` is relative (EINVAL for an empty or whole path).
+int OpenHostFileAt(int folder, const std::string& folder_path, const char* name, off_t* size);
 // Tests: called with the path of every host file about to be opened; answers the observer it
 // replaces (null: none).
 using HostFileObserver = void (*)(const std::string& path);

@@ -36,12 +36,28 @@ struct ScannedFile {
   off_t size = 0;
 };
 
+// The folders whose files a pass opens from a descriptor of the folder it holds, by their names
+// below it: the path of the folder itself is walked once a pass instead of once a file (the PCI
+// functions' files: five a function).
+constexpr std::string_view kHeldFolders[] = {"/sys/bus/pci/devices/"};
+constexpr std::size_t kHeldFolderCount = std::size(kHeldFolders);
+
+// A held folder: its host path (without the last slash) and descriptor, once a pass has tried to
+// open it (-1 when it could not: its files are opened by their whole paths then).
+struct HeldFolder {
+  bool tried = false;
+  unsigned root_generation = 0;
+  std::string host_path;
+  int fd = -1;
+};
+
 // What one pass of the search has read from the host: each folder's names and each file's text;
 // none when it could not be read.
 struct PassCache {
   std::unordered_map<std::string, Names> folders;
   std::unordered_map<std::string, ScannedFile> files;
   std::vector<std::string> reads;
+  HeldFolder held[kHeldFolderCount];
 };
 
 PassCache* g_pass = nullptr;
@@ -74,10 +90,42 @@ Names Entries(const char* dir) {
 
 constexpr std::size_t kLineRoom = kTextSize * 4 - 1;
 
+// The held folder's descriptor, opened on the pass's first use (again when the host root moved);
+// -1 when it cannot be opened.
+int HeldFolderDescriptor(HeldFolder* folder, std::string_view path) {
+  const unsigned generation = skelder::platform::HostRootGeneration();
+  if (folder->tried && folder->root_generation == generation) return folder->fd;
+  if (folder->fd >= 0) ::close(folder->fd);
+  path.remove_suffix(1);
+  folder->tried = true;
+  folder->root_generation = generation;
+  folder->host_path = skelder::platform::HostPath(path);
+  folder->fd = skelder::platform::OpenHostFolder(folder->host_path);
+  return folder->fd;
+}
+
+// OpenHostFile of a host file; within a pass a file of a held folder is opened from the folder.
+int OpenFile(const std::string& path, off_t* size) {
+  if (g_pass != nullptr) {
+    for (std::size_t i = 0; i < kHeldFolderCount; ++i) {
+      const std::string_view folder = kHeldFolders[i];
+      if (path.size() <= folder.size() || path.compare(0, folder.size(), folder) != 0) continue;
+      const char* name = path.c_str() + folder.size();
+      if (name[0] == '/') break;
+      HeldFolder* held = &g_pass->held[i];
+      if (HeldFolderDescriptor(held, folder) < 0) break;
+      return skelder::platform::OpenHostFileAt(held->fd, held->host_path, name, size);
+    }
+  }
+  return skelder::platform::OpenHostFile(skelder::platform::HostPath(path), size);
+}
+
 // The file's text up to `limit` bytes; null with errno set when it cannot be read.
 ScannedText ReadText(const std::string& path, std::size_t limit) {
   std::string content;
-  if (!skelder::platform::ReadHostFile(skelder::platform::HostPath(path), limit, &content)) return nullptr;
+  off_t size = 0;
+  const int fd = OpenFile(path, &size);
+  if (fd < 0 || !skelder::platform::ReadOpenedHostFile(fd, size, limit, &content)) return nullptr;
   return std::make_shared<const std::string>(std::move(content));
 }
 
@@ -130,6 +178,9 @@ void CloseHostScanPass() {
   if (!g_passes_on || --g_pass_depth != 0) return;
   for (const auto& [path, file] : g_pass->files) {
     if (file.opened >= 0) ::close(file.opened);
+  }
+  for (const HeldFolder& folder : g_pass->held) {
+    if (folder.fd >= 0) ::close(folder.fd);
   }
   g_last_reads = std::move(g_pass->reads);
   delete g_pass;
@@ -218,7 +269,7 @@ bool ScannedHostFileOpens(const std::string& path) {
     }
   }
   off_t size = 0;
-  const int fd = skelder::platform::OpenHostFile(skelder::platform::HostPath(path), &size);
+  const int fd = OpenFile(path, &size);
   if (fd < 0) {
     // Missing or refused for the rest of the pass.
     const int error = errno;

@@ -370,6 +370,58 @@ TEST_F(SharedFilesTest, HostFilesAreRegularFilesReadUpToABound) {
   EXPECT_NE(out.find("Pid:"), std::string::npos);
 }
 
+std::vector<std::string> gObserved;
+void Observe(const std::string& path) { gObserved.push_back(path); }
+
+// A file opened by its name below a held folder is checked and read as one opened by its whole
+// path, and named by its whole path to the observer and in refusals; a name that is not below
+// the folder is not opened.
+TEST_F(SharedFilesTest, HostFilesOfAHeldFolderAreOpenedByNameUnderTheSameRules) {
+  ASSERT_EQ(::mkdir(Path("fn").c_str(), 0700), 0);
+  WriteFile(Path("fn/vendor"), "0x1234\n", 0444);
+  ASSERT_EQ(::mkfifo(Path("fn/fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkdir(Path("fn/folder").c_str(), 0700), 0);
+  const int folder = OpenHostFolder(dir_);
+  ASSERT_GE(folder, 0);
+  errno = 0;
+  EXPECT_EQ(OpenHostFolder(Path("fn/vendor")), -1) << "a file is no folder";
+  EXPECT_EQ(errno, ENOTDIR);
+  gObserved.clear();
+  const HostFileObserver previous = SetHostFileObserverForTesting(&Observe);
+  off_t size = -1;
+  const int fd = OpenHostFileAt(folder, dir_, "fn/vendor", &size);
+  ASSERT_GE(fd, 0);
+  std::string out;
+  ASSERT_TRUE(ReadOpenedHostFile(fd, size, 100, &out));
+  EXPECT_EQ(out, "0x1234\n");
+  errno = 0;
+  EXPECT_EQ(OpenHostFileAt(folder, dir_, "fn/missing", &size), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_TRUE(gLines.empty()) << "a missing file is no refusal";
+  testing::WithinFifoBound(Path("fn/fifo"), [&] {
+    for (const char* refused : {"fn/fifo", "fn/folder"}) {
+      SCOPED_TRACE(refused);
+      gLines.clear();
+      errno = 0;
+      EXPECT_EQ(OpenHostFileAt(folder, dir_, refused, &size), -1);
+      EXPECT_EQ(errno, EPERM);
+      EXPECT_TRUE(Reported(Path(refused)));
+    }
+  });
+  EXPECT_EQ(gObserved, (std::vector<std::string>{Path("fn/vendor"), Path("fn/missing"), Path("fn/fifo"),
+                                                 Path("fn/folder")}));
+  const std::string whole = Path("fn/vendor");
+  for (const char* outside : {"", "/etc/hostname", whole.c_str()}) {
+    SCOPED_TRACE(outside);
+    errno = 0;
+    EXPECT_EQ(OpenHostFileAt(folder, dir_, outside, &size), -1);
+    EXPECT_EQ(errno, EINVAL);
+  }
+  EXPECT_EQ(gObserved.size(), 4u) << "nothing opened outside the folder";
+  SetHostFileObserverForTesting(previous);
+  ::close(folder);
+}
+
 // A host file is read whole, or up to the bound, whatever its size and the bound (a file is taken in
 // one read when it brings the size the file's status gave).
 TEST_F(SharedFilesTest, HostFilesOfEverySizeAreReadWholeOrUpToTheBound) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/vykmapi.h"
@@ -164,6 +165,62 @@ TEST_F(ScannedTextTest, ACheckedFileIsHeldOpenOnlyUntilReadOrThePassEnds) {
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_TRUE(ScannedHostFileOpens("/usr/share/a.ids"));
   EXPECT_EQ(OpenDescriptors(), before) << "without a pass the check closes the file";
+}
+
+// Within a pass the files of the PCI device folder are opened from one descriptor of the folder
+// the pass holds (and closes with it): the same texts and errors as by their whole paths, the
+// observer told the whole path, nothing opened outside the host root; a folder that cannot be
+// opened leaves its files to their whole paths, and a moved host root is followed.
+TEST_F(ScannedTextTest, TheDeviceFolderIsHeldForThePassAndItsFilesReadFromIt) {
+  UseAdapters("");
+  const std::string devices = "/sys/bus/pci/devices";
+  const std::string vendor = devices + "/0000:01:00.0/vendor";
+  WriteFile(root_ + vendor, "0x1234\n");
+  WriteFile(root_ + devices + "/x", "below the root\n");
+  std::filesystem::remove_all(root_ + devices + "/0000:02:00.0");
+  gOpened.clear();
+  const platform::HostFileObserver previous = platform::SetHostFileObserverForTesting(&NoteOpened);
+  const std::size_t before = OpenDescriptors();
+  {
+    HostScanPass pass;
+    const ScannedText text = ScannedHostText(vendor);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(*text, "0x1234\n");
+    EXPECT_EQ(OpenDescriptors(), before + 1) << "the folder, held";
+    errno = 0;
+    EXPECT_EQ(ScannedHostText(devices + "/0000:02:00.0/vendor"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(ScannedHostFileOpens(devices + "/0000:01:00.0/vendor"));
+    const ScannedText below = ScannedHostText(devices + "//x");
+    ASSERT_NE(below, nullptr) << "a second slash stays below the host root";
+    EXPECT_EQ(*below, "below the root\n");
+    EXPECT_EQ(OpenDescriptors(), before + 1);
+    EXPECT_EQ(gOpened, (std::vector<std::string>{root_ + vendor, root_ + devices + "/0000:02:00.0/vendor",
+                                                 root_ + devices + "//x"}));
+
+    const std::string moved = MakeScratchDir();
+    WriteFile(moved + devices + "/0000:03:00.0/vendor", "0x5678\n");
+    platform::SetHostRoot(moved);
+    const ScannedText other = ScannedHostText(devices + "/0000:03:00.0/vendor");
+    platform::SetHostRoot(root_);
+    ASSERT_NE(other, nullptr) << "the folder of the host root in force";
+    EXPECT_EQ(*other, "0x5678\n");
+    EXPECT_EQ(OpenDescriptors(), before + 1) << "the old root's folder closed";
+  }
+  EXPECT_EQ(OpenDescriptors(), before);
+  std::filesystem::remove_all(root_ + devices);
+  {
+    HostScanPass pass;
+    errno = 0;
+    EXPECT_EQ(ScannedHostText(vendor), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    WriteFile(root_ + devices + "/0000:04:00.0/vendor", "0x9abc\n");
+    const ScannedText late = ScannedHostText(devices + "/0000:04:00.0/vendor");
+    ASSERT_NE(late, nullptr) << "read by its whole path when the folder could not be held";
+    EXPECT_EQ(*late, "0x9abc\n");
+    EXPECT_EQ(OpenDescriptors(), before);
+  }
+  platform::SetHostFileObserverForTesting(previous);
 }
 
 }  // namespace
