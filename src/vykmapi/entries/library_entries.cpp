@@ -83,10 +83,11 @@ std::uint32_t ReadConfigLinux() {
   GetAllPciDevInfo(&pelmapi.phy_list, &pelmapi.pci_dev_list);
   pelmapi.iscsi_mode = FindIscsi();
   MapiDebugPrint(kLogError, "ReadConfigLinux(): iscsi_mode = 0x%x ", pelmapi.iscsi_mode);
+  HandleBatch child_handles(&pelmapi);
   for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
     if (rec->info.nic_type != kNicGigabit && rec->info.nic_type != kNicTenGig) continue;
     MapiDebugPrint(kLogInfo, "service_name: %s\n", rec->service_name);
-    GetChildInfo(rec, pelmapi.iscsi_mode, &pelmapi);
+    GetChildInfo(rec, pelmapi.iscsi_mode, &pelmapi, &child_handles);
   }
   return VYKMAPI_OK;
 }

@@ -149,6 +149,14 @@ std::vector<ClassHost>& DeviceHosts(ClassHost& uio) {
   return uio.device_hosts;
 }
 
+void GiveHandle(AdapterLists* lists, HandleBatch* handles, AdapterRecord* child) {
+  if (handles != nullptr) {
+    handles->Assign(child);
+  } else {
+    AssignNextHandle(lists, child);
+  }
+}
+
 }  // namespace
 
 std::uint32_t FindIscsi() {
@@ -191,7 +199,7 @@ int FcoeDeviceOnLine(const AdapterRecord* child) {
 
 void ChildAdapterHook(AdapterRecord*) {}
 
-int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists) {
+int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists, HandleBatch* handles) {
   MapiDebugPrint(kLogInfo, "AddIscsiChild: iSCSI device for %s is found\n", nic->service_name);
   AdapterRecord* child = AllocAdapterRecord();
   if (child == nullptr) {
@@ -211,14 +219,14 @@ int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists) {
     MapiDebugPrint(kLogInfo, "AddIscsiChild: AppendAdapterList() iscsi failed\r\n");
     return 0;
   }
-  AssignNextHandle(lists, child);
+  GiveHandle(lists, handles, child);
   nic->iscsi_child = child;
   MapiDebugPrint(kLogInfo, "AddIscsiChild: iSCSI device for %s is added to iscsi_list, driver_loaded = 0x%x\n",
                  nic->service_name, child->info.driver_loaded);
   return 1;
 }
 
-int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists) {
+int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists, HandleBatch* handles) {
   MapiDebugPrint(kLogInfo, "AddFcoeChild: FCoE device for %s is found\n", nic->service_name);
   AdapterRecord* child = AllocAdapterRecord();
   if (child == nullptr) {
@@ -239,13 +247,13 @@ int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists) {
     MapiDebugPrint(kLogInfo, "AddFcoeChild: AppendAdapterList() fcoe failed\r\n");
     return 0;
   }
-  AssignNextHandle(lists, child);
+  GiveHandle(lists, handles, child);
   nic->fcoe_child = child;
   MapiDebugPrint(kLogInfo, "AddFcoeChild: FCoE device for %s is added to fcoe_list\n", nic->service_name);
   return 1;
 }
 
-std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists) {
+std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists, HandleBatch* handles) {
   MapiDebugPrint(kLogInfo, "GetChildInfo: search child devices for %s\n", nic->service_name);
   // The record's name, measured once for the walks' comparisons.
   const std::string_view service(nic->service_name);
@@ -262,7 +270,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
           MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID iSCSI device.\n", nic->service_name);
           continue;
         }
-        if (nic->iscsi_child == nullptr) AddIscsiChild(nic, lists);
+        if (nic->iscsi_child == nullptr) AddIscsiChild(nic, lists, handles);
         break;
       }
     }
@@ -278,7 +286,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
       MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID FCoE device.\n", nic->service_name);
       continue;
     }
-    if (nic->fcoe_child == nullptr && AddFcoeChild(nic, netdev.c_str(), lists) != 0) {
+    if (nic->fcoe_child == nullptr && AddFcoeChild(nic, netdev.c_str(), lists, handles) != 0) {
       AdapterRecord* child = nic->fcoe_child;
       std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
       child->info.driver_loaded = static_cast<std::uint32_t>(FcoeDeviceOnLine(child));

@@ -16,11 +16,14 @@ inline constexpr const char* kFcHostDir = "/sys/class/fc_host";
 // 0 no offload transport, 1 the legacy one ("gallnix" in its name), 2 "pwf2i".
 std::uint32_t FindIscsi();
 // Adds the children of one NIC record to the iSCSI and FCoE lists of `lists`, each with the
-// next handle; `iscsi_mode` is FindIscsi's answer. 0.
-std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists);
+// next handle; `iscsi_mode` is FindIscsi's answer. 0. A build that adds the children of all its
+// records gives their handles from one batch of `lists` (`handles`); without one each handle is
+// searched for in the lists.
+std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, AdapterLists* lists,
+                           HandleBatch* handles = nullptr);
 // 1 when a child was added.
-int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists);
-int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists);
+int AddIscsiChild(AdapterRecord* nic, AdapterLists* lists, HandleBatch* handles = nullptr);
+int AddFcoeChild(AdapterRecord* nic, const char* netdev, AdapterLists* lists, HandleBatch* handles = nullptr);
 // The device enumeration step, called after an iSCSI or FCoE child record is built: nothing
 // to do, and the step counts as successful.
 void ChildAdapterHook(AdapterRecord* child);

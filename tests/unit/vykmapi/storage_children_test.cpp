@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"
@@ -294,6 +295,54 @@ TEST_F(StorageChildrenTest, TheSearchLogsTheSameLinesWithPasses) {
                           [](const std::string& m) { return m.rfind("ReadFileContent: file_name = /sys/class/fc_host/", 0) == 0; }),
             12);
   EXPECT_EQ(messages[true], messages[false]);
+}
+
+// The children's handles are the counter's next values that no list holds, whether a build's batch
+// gives them or each is searched for in the lists: here the counter meets handles that the
+// physical, third and FCoE lists already hold.
+TEST_F(StorageChildrenTest, ChildrenGetTheSameHandlesFromABuildsBatch) {
+  UseAdapters(Host());
+  struct Nic {
+    const char* name;
+    const char* driver;
+    std::uint32_t handle;
+  };
+  const Nic nics[] = {{"vmnic2", "pwf2", 1}, {"vmnic10", "pwf2x", 3}, {"vmnic1", "pwf2x", 4}, {"vmnic0", "pwf2x", 7}};
+  const Listing iscsi = {{"iscsi_vmnic2", 2}, {"iscsi_vmnic10", 5}, {"iscsi_vmnic0", 11}};
+  const Listing fcoe = {{"fcoe_vmnic10", 6}, {"fcoe_vmnic1", 10}, {"fcoe_vmnic0", 12}};
+  for (bool batch : {false, true}) {
+    SCOPED_TRACE(batch ? "one batch" : "searched");
+    AdapterLists lists{};
+    for (const Nic& n : nics) {
+      AdapterRecord* rec = AllocAdapterRecord();
+      ASSERT_NE(rec, nullptr);
+      std::snprintf(rec->service_name, sizeof rec->service_name, "%s", n.name);
+      std::snprintf(rec->driver_name, sizeof rec->driver_name, "%s", n.driver);
+      rec->info.nic_type = std::strcmp(n.driver, "pwf2") == 0 ? kNicGigabit : kNicTenGig;
+      AppendAdapterList(rec, &lists.phy_list.head, &lists.phy_list.tail);
+      SetRecordHandle(rec, n.handle);
+    }
+    for (auto [list, handle] : {std::pair{&lists.third_list, 8u}, std::pair{&lists.fcoe_list, 9u}}) {
+      AdapterRecord* rec = AllocAdapterRecord();
+      ASSERT_NE(rec, nullptr);
+      AppendAdapterList(rec, &list->head, &list->tail);
+      SetRecordHandle(rec, handle);
+    }
+    lists.handle_count = 2;
+    {
+      HandleBatch handles(&lists);
+      for (AdapterRecord* rec = lists.phy_list.head; rec != nullptr; rec = rec->next) {
+        GetChildInfo(rec, 2, &lists, batch ? &handles : nullptr);
+      }
+    }
+    EXPECT_EQ(Handles(lists.iscsi_list), iscsi);
+    Listing children = Handles(lists.fcoe_list);
+    ASSERT_FALSE(children.empty());
+    children.erase(children.begin());  // the record the list held
+    EXPECT_EQ(children, fcoe);
+    EXPECT_EQ(lists.handle_count, 13u);
+    for (AdapterList* list : {&lists.phy_list, &lists.third_list, &lists.iscsi_list, &lists.fcoe_list}) FreeAdapterList(list);
+  }
 }
 
 // A rebuild without the storage objects leaves no children.
