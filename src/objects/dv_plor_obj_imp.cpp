@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 #include "objects/dv_plor_obj.h"
@@ -113,18 +112,22 @@ std::string DvPlorObjImp::GetAncestorId(std::uint32_t objectType) const {
 }
 
 std::string DvPlorObjImp::GetObjectPath() const {
-  // The ids from this object up, joined from the top down in one string.
-  std::vector<std::string_view> ids{GetId()};
-  std::size_t length = ids.back().size();
+  // The ids from this object up, written from the end of a string sized by a first walk.
+  std::size_t length = std::strlen(GetId());
   for (const DvPlorObj* ancestor = mpParent; ancestor != nullptr; ancestor = ancestor->GetParent()) {
-    ids.emplace_back(ancestor->GetId());
-    length += ids.back().size() + 1;
+    length += std::strlen(ancestor->GetId()) + 1;
   }
-  std::string path;
-  path.reserve(length);
-  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
-    if (it != ids.rbegin()) path += '/';
-    path.append(*it);
+  std::string path(length, '/');
+  std::size_t end = length;
+  const auto put = [&path, &end](const char* id) {
+    const std::size_t size = std::strlen(id);
+    end -= size;
+    std::memcpy(path.data() + end, id, size);
+    if (end != 0) --end;  // the '/' before it stays
+  };
+  put(GetId());
+  for (const DvPlorObj* ancestor = mpParent; ancestor != nullptr; ancestor = ancestor->GetParent()) {
+    put(ancestor->GetId());
   }
   return path;
 }

@@ -46,6 +46,9 @@ TEST_F(ObjectBaseTest, PathsAndHandles) {
       {{"simhost", "94#0", "94#0#1", "94:0:1"}, "simhost/94#0/94#0#1/94:0:1"},
       {{"simhost", ""}, "simhost/"},
       {{"", "a"}, "/a"},
+      {{"", "", ""}, "//"},
+      {{"a", "", "c"}, "a//c"},
+      {{"", "b", ""}, "/b/"},
   };
   for (const Case& c : cases) {
     std::vector<std::unique_ptr<Node>> chain;
