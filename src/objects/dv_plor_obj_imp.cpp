@@ -1,6 +1,7 @@
 #include "objects/dv_plor_obj_imp.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -58,11 +59,29 @@ const char* DvPlorObjImp::GetId() const { return mId.c_str(); }
 std::uint32_t DvPlorObjImp::GetObjectType() const { return mObjectType; }
 
 std::uint32_t& DvPlorObjImp::RefreshFlagEntry(std::uint32_t bit) {
-  if (mRefreshFlags.empty() || mRefreshFlags.back().first < bit) return mRefreshFlags.emplace_back(bit, 0).second;
-  auto it = std::lower_bound(mRefreshFlags.begin(), mRefreshFlags.end(), bit,
+  if (std::has_single_bit(bit)) {
+    mBitFlagsPresent |= bit;
+    return mBitFlagValues[std::countr_zero(bit)];
+  }
+  RefreshFlagEntries& others = mOtherRefreshFlags;
+  auto it = std::lower_bound(others.begin(), others.end(), bit,
                              [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-  if (it == mRefreshFlags.end() || it->first != bit) it = mRefreshFlags.emplace(it, bit, 0);
+  if (it == others.end() || it->first != bit) it = others.emplace(it, bit, 0);
   return it->second;
+}
+
+DvPlorObjImp::RefreshFlagEntries DvPlorObjImp::RefreshFlags() const {
+  RefreshFlagEntries entries;
+  entries.reserve(static_cast<std::size_t>(std::popcount(mBitFlagsPresent)) + mOtherRefreshFlags.size());
+  auto other = mOtherRefreshFlags.begin();
+  for (std::uint32_t i = 0; i < mBitFlagValues.size(); ++i) {
+    const std::uint32_t bit = 1u << i;
+    if ((mBitFlagsPresent & bit) == 0) continue;
+    for (; other != mOtherRefreshFlags.end() && other->first < bit; ++other) entries.push_back(*other);
+    entries.emplace_back(bit, mBitFlagValues[i]);
+  }
+  entries.insert(entries.end(), other, mOtherRefreshFlags.end());
+  return entries;
 }
 
 void DvPlorObjImp::SetRefreshFlag(std::uint32_t bit, std::uint32_t value) { RefreshFlagEntry(bit) = value; }
@@ -90,8 +109,8 @@ void DvPlorObjImp::SetId(const std::string& id) {
 std::uint32_t DvPlorObjImp::GetObjHandle() const { return m_nObjHandle; }
 
 void DvPlorObjImp::SetAllRefreshFlags() {
-  mRefreshFlags.reserve(32);
-  for (std::uint32_t i = 0; i < 32; ++i) SetRefreshFlag(1u << i, 1);
+  mBitFlagsPresent = ~0u;
+  mBitFlagValues.fill(1);
 }
 
 DvPlorObj* DvPlorObjImp::GetAncestorOfType(std::uint32_t objectType) const {

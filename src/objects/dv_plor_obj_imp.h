@@ -10,6 +10,7 @@
 // An implementation deletes the facades of its children inside its own destructor body, so the
 // parent chain is intact when a child's base destructor traces its path.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -54,7 +55,7 @@ class DvPlorObjImp {
   PlorCounter& RefCount() const { return mRefCount; }
   // The entries by bit, in ascending order of their bits.
   using RefreshFlagEntries = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
-  const RefreshFlagEntries& RefreshFlags() const { return mRefreshFlags; }
+  RefreshFlagEntries RefreshFlags() const;
 
   // The nearest ancestor of the type (never this object); null, 0, or this object's own id
   // when no ancestor has it.
@@ -79,9 +80,11 @@ class DvPlorObjImp {
   mutable PlorCounter mRefCount{0};
   std::string mId;
   std::uint32_t mObjectType;
-  // Kept sorted (every object of a tree sets its 32 entries: a node per entry cost more than the
-  // lookups save).
-  RefreshFlagEntries mRefreshFlags;
+  // Every object of a tree sets the 32 entries of single bits: those are kept in place (which
+  // of them exist, and their values by bit number); any other key in a sorted list.
+  std::uint32_t mBitFlagsPresent = 0;
+  std::array<std::uint32_t, 32> mBitFlagValues{};
+  RefreshFlagEntries mOtherRefreshFlags;
 
  private:
   std::uint32_t& RefreshFlagEntry(std::uint32_t bit);

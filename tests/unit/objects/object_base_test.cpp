@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -114,22 +115,39 @@ TEST_F(ObjectBaseTest, AncestorSearches) {
 }
 
 TEST_F(ObjectBaseTest, RefreshFlagMap) {
+  using Entries = DvPlorObjImp::RefreshFlagEntries;
   Node node(1, "n");
-  const auto& flags = node.imp->RefreshFlags();
   EXPECT_EQ(node.facade.GetRefreshFlag(4), 0u);
-  EXPECT_EQ(flags.size(), 1u);  // reading creates the entry
+  EXPECT_EQ(node.imp->RefreshFlags(), (Entries{{4, 0}}));  // reading creates the entry
   node.facade.SetRefreshFlag(4, 7);
   EXPECT_EQ(node.facade.GetRefreshFlag(4), 7u);
   node.facade.SetAllRefreshFlags();
-  ASSERT_EQ(flags.size(), 32u);
-  std::uint32_t bit = 1;
-  for (const auto& [key, value] : flags) {
-    EXPECT_EQ(key, bit);
-    EXPECT_EQ(value, 1u);
-    bit <<= 1;
+  Entries all;
+  for (std::uint32_t i = 0; i < 32; ++i) all.emplace_back(1u << i, 1);
+  EXPECT_EQ(node.imp->RefreshFlags(), all);
+  // Any key may be set; bits and other keys alike read back what was set.
+  struct Step {
+    std::uint32_t key;
+    std::uint32_t value;  // set, then read back
+  } steps[] = {{3, 9}, {0, 5}, {0x80000001u, 2}, {6, 0}, {0xFFFFFFFFu, 4}, {3, 8}, {0x80000000u, 6}, {16, 3}};
+  for (const Step& step : steps) {
+    node.facade.SetRefreshFlag(step.key, step.value);
+    EXPECT_EQ(node.facade.GetRefreshFlag(step.key), step.value) << step.key;
   }
-  EXPECT_EQ(node.facade.GetRefreshFlag(3), 0u);
-  EXPECT_EQ(flags.size(), 33u);
+  EXPECT_EQ(node.facade.GetRefreshFlag(12), 0u);  // an unset key reads 0 and is created
+  // Every entry, in ascending order of keys.
+  Entries rule;
+  for (std::uint32_t i = 0; i < 32; ++i) rule.emplace_back(1u << i, 1);
+  rule[4].second = 3;
+  rule[31].second = 6;
+  rule.emplace_back(0, 5);
+  rule.emplace_back(3, 8);
+  rule.emplace_back(6, 0);
+  rule.emplace_back(12, 0);
+  rule.emplace_back(0x80000001u, 2);
+  rule.emplace_back(0xFFFFFFFFu, 4);
+  std::sort(rule.begin(), rule.end());
+  EXPECT_EQ(node.imp->RefreshFlags(), rule);
   // The base refresh reads nothing and fails, whatever the flags.
   EXPECT_EQ(node.facade.refresh(kDvRefreshAll), kDvFailed);
 }
