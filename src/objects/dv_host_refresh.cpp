@@ -229,6 +229,9 @@ bool DvHostImp::BuildAdapters() {
   for (const auto& [key, group] : nics) {
     NewAdapter(mPhyAdapters, GetApiObject())->SetIdAndHandles(key.c_str(), group.handles, group.records);
   }
+  // The adapters keep copies of the groups: the room of the records goes to the objects that
+  // the adapters' refreshes make.
+  nics.clear();
 
   NicHandleList openedFcoe;
   NicHandleList openedIscsi;
