@@ -65,9 +65,9 @@ bool IsUnsetMac(const std::uint8_t* mac) {
 // ---- Loading ----
 
 DvResult DvPhysicalAdapterImp::initFwInfo() {
-  mKwadFwInfo = {};
-  mTzraFwInfo = {};
-  m_fw_info_NUXX = {};
+  mKwadFwInfo.Reset();
+  mTzraFwInfo.Reset();
+  m_fw_info_NUXX.Reset();
   // With no driver loaded, the first function is asked.
   std::uint32_t handle = muNicHdls.empty() ? 0 : muNicHdls[0];
   for (std::size_t i = 0; i < mAdapterInfos.size() && i < muNicHdls.size(); ++i) {
@@ -81,28 +81,34 @@ DvResult DvPhysicalAdapterImp::initFwInfo() {
     std::uint32_t status = 0;
     std::uint32_t* version = nullptr;
     switch (muNicType) {
-      case kNicGigabit:
-        mKwadFwInfo.version = kKwadFwInfoVersion;
-        status = AdapterFirmware().GetKwadFwInfo(handle, &mKwadFwInfo);
-        version = &mKwadFwInfo.version;
+      case kNicGigabit: {
+        KWAD_FW_INFO& info = mKwadFwInfo.Make();
+        info.version = kKwadFwInfoVersion;
+        status = AdapterFirmware().GetKwadFwInfo(handle, &info);
+        version = &info.version;
         break;
-      case kNicTenGig:
-        mTzraFwInfo.version = kTzraFwInfoVersion;
-        status = AdapterFirmware().GetTzraFwInfo(handle, &mTzraFwInfo);
-        version = &mTzraFwInfo.version;
+      }
+      case kNicTenGig: {
+        TZRA_FW_INFO& info = mTzraFwInfo.Make();
+        info.version = kTzraFwInfoVersion;
+        status = AdapterFirmware().GetTzraFwInfo(handle, &info);
+        version = &info.version;
         break;
-      case kNicCurrent:
-        m_fw_info_NUXX.version = kFwInfoExVersion;
-        status = AdapterFirmware().GetNUXXFwInfoEx(handle, &m_fw_info_NUXX);
-        version = &m_fw_info_NUXX.version;
+      }
+      case kNicCurrent: {
+        NUXX_FW_INFO_EX& info = m_fw_info_NUXX.Make();
+        info.version = kFwInfoExVersion;
+        status = AdapterFirmware().GetNUXXFwInfoEx(handle, &info);
+        version = &info.version;
         break;
+      }
       default:
         return 1;
     }
     if (status == VYKMAPI_OK) {
       mbFwInfoLoaded = true;
-      if ((muNicType == kNicGigabit && mKwadFwInfo.ext_vpd_present != 0) ||
-          (muNicType == kNicTenGig && mTzraFwInfo.ext_vpd_present != 0)) {
+      if ((muNicType == kNicGigabit && mKwadFwInfo.Get().ext_vpd_present != 0) ||
+          (muNicType == kNicTenGig && mTzraFwInfo.Get().ext_vpd_present != 0)) {
         GetExtVPD(handle);
       }
       return 0;
@@ -145,8 +151,8 @@ DvResult DvPhysicalAdapterImp::GetExtVPD(std::uint32_t handle) {
 
 std::span<const std::uint8_t> DvPhysicalAdapterImp::FamilyVpdImage(int which) const {
   const std::uint8_t* vpd = nullptr;
-  if (muNicType == kNicGigabit) vpd = mKwadFwInfo.vpd;
-  if (muNicType == kNicTenGig) vpd = mTzraFwInfo.vpd;
+  if (muNicType == kNicGigabit) vpd = mKwadFwInfo.Get().vpd;
+  if (muNicType == kNicTenGig) vpd = mTzraFwInfo.Get().vpd;
   if (vpd == nullptr) return {};
   return {vpd + which * kFamilyVpdImageSize, kFamilyVpdImageSize};
 }
@@ -164,7 +170,7 @@ DvResult DvPhysicalAdapterImp::GetFwVersion(DvFwVersionMap& versions) {
 }
 
 DvResult DvPhysicalAdapterImp::GetKwadFwVersion(DvFwVersionMap& versions) const {
-  const KWAD_FW_INFO& r = mKwadFwInfo;
+  const KWAD_FW_INFO& r = mKwadFwInfo.Get();
   if (r.version == 0) return 1;
   versions.clear();
   versions[0] = FieldString(r.bc_ver);
@@ -179,7 +185,7 @@ DvResult DvPhysicalAdapterImp::GetKwadFwVersion(DvFwVersionMap& versions) const 
 }
 
 DvResult DvPhysicalAdapterImp::GetTzraFwVersion(DvFwVersionMap& versions) const {
-  const TZRA_FW_INFO& r = mTzraFwInfo;
+  const TZRA_FW_INFO& r = mTzraFwInfo.Get();
   if (r.version == 0) return 1;
   versions.clear();
   const std::string boot = FieldString(r.bc_ver);
@@ -223,7 +229,7 @@ DvResult DvPhysicalAdapterImp::GetTzraFwVersion(DvFwVersionMap& versions) const 
 }
 
 DvResult DvPhysicalAdapterImp::GetNUXXFwVersion(DvFwVersionMap& versions) {
-  const NUXX_FW_INFO_EX& r = m_fw_info_NUXX;
+  const NUXX_FW_INFO_EX& r = m_fw_info_NUXX.Get();
   if (r.version == 0) return 1;
   versions.clear();
   const std::string mfw = FieldString(r.mfw_ver);
@@ -304,7 +310,7 @@ DvResult DvPhysicalAdapterImp::GetVPDCnt(DvVPDMap& vpd, std::uint32_t* count) {
 }
 
 DvResult DvPhysicalAdapterImp::GetNUXXVPDInfo(DvVPDMap& vpd, std::uint32_t* count) const {
-  const NUXX_FW_INFO_EX& r = m_fw_info_NUXX;
+  const NUXX_FW_INFO_EX& r = m_fw_info_NUXX.Get();
   if (r.version == 0) return 1;
   const NUXX_VPD_INFO& block = r.vpd;
   vpd.emplace("ProductName", block.product_name_len != 0 ? FieldString(block.product_name) : "NONE");
@@ -350,7 +356,7 @@ void DvPhysicalAdapterImp::TakeFirstFunctionMac() {
 const char* DvPhysicalAdapterImp::GetBackupMACAddress() {
   if (!mbFwInfoLoaded) initFwInfo();
   if (muNicType == kNicGigabit || muNicType == kNicTenGig) {
-    const std::uint8_t* mac = muNicType == kNicGigabit ? mKwadFwInfo.backup_mac : mTzraFwInfo.backup_mac;
+    const std::uint8_t* mac = muNicType == kNicGigabit ? mKwadFwInfo.Get().backup_mac : mTzraFwInfo.Get().backup_mac;
     if (!IsUnsetMac(mac)) {
       m_strBackupMACAddress = MacText(mac);
     } else {

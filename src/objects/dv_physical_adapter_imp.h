@@ -10,6 +10,7 @@
 
 #include "objects/dv_physical_adapter.h"
 #include "objects/dv_plor_obj_imp.h"
+#include "objects/on_demand.h"
 #include "objects/storage_glue.h"
 #include "objects/vyk_enum_param.h"
 
@@ -122,9 +123,10 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   std::vector<std::uint32_t> mPortModeValues;
   std::vector<std::string> mPortModeNames;
   bool mbFwInfoLoaded = false;
-  KWAD_FW_INFO mKwadFwInfo{};
-  TZRA_FW_INFO mTzraFwInfo{};
-  NUXX_FW_INFO_EX m_fw_info_NUXX{};
+  // Made when the firmware information is first loaded (a list never asks it).
+  OnDemand<KWAD_FW_INFO> mKwadFwInfo;
+  OnDemand<TZRA_FW_INFO> mTzraFwInfo;
+  OnDemand<NUXX_FW_INFO_EX> m_fw_info_NUXX;
   std::vector<std::uint8_t> mExtVPD;  // the extended VPD block without its header
   DvDirEntriesMap mDirEntriesMap;
   DvDirEntriesMap mDirEntriesTypeMap;
