@@ -90,7 +90,7 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t fcoe
   SetId(id);
   SetAllRefreshFlags();
   m_hFcoePort = fcoeHandle;
-  m_FcoePortInfo = info;
+  m_FcoePortInfo.Make() = info;
   VYK_ADAPTER_INFO record;
   if (CurrentFamilyRecordOf(util_TAMSIN_GetAdapterInfoEx, fcoeHandle, record)) m_AdaptEx = record;
   return kDvOk;
@@ -100,7 +100,7 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t iscs
   SetId(id);
   SetAllRefreshFlags();
   m_hIscsiPort = iscsiHandle;
-  m_IscsiPortInfo = info;
+  m_IscsiPortInfo.Make() = info;
   VYK_ADAPTER_INFO record;
   if (CurrentFamilyRecordOf(util_ORLAN_GetAdapterInfoEx, iscsiHandle, record)) m_AdaptEx = record;
   return kDvOk;
@@ -161,21 +161,23 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
 
   // The devices of the port records, made once and given their identity on every refresh.
   if (m_hFcoePort != kNoHandle) {
-    const std::string name = FieldText(m_FcoePortInfo.FriendlyName);
-    const std::string id = PortId(m_FcoePortInfo, &name);
+    const TAMSIN_FCOE_INFO& port = m_FcoePortInfo.Get();
+    const std::string name = FieldText(port.FriendlyName);
+    const std::string id = PortId(port, &name);
     if (m_pFCoEDevice == nullptr) {
       m_pFCoEDevice = new DvFCoEDevice();
       m_pFCoEDevice->SetParent(mpApiObj);
     }
-    m_pFCoEDevice->SetIdAndHandle(id, m_hFcoePort, ColonMac(m_FcoePortInfo.MAC), m_FcoePortInfo);
+    m_pFCoEDevice->SetIdAndHandle(id, m_hFcoePort, ColonMac(port.MAC), port);
   }
   if (m_hIscsiPort != kNoHandle) {
-    const std::string id = PortId(m_IscsiPortInfo, nullptr);
+    const ORLAN_PHY_PORT_INFO& port = m_IscsiPortInfo.Get();
+    const std::string id = PortId(port, nullptr);
     if (m_pISCSIDevice == nullptr) {
       m_pISCSIDevice = new DvISCSIDevice();
       m_pISCSIDevice->SetParent(mpApiObj);
     }
-    m_pISCSIDevice->SetIdAndHandle(id, m_hIscsiPort, m_IscsiPortInfo, ColonMac(m_IscsiPortInfo.MAC));
+    m_pISCSIDevice->SetIdAndHandle(id, m_hIscsiPort, port, ColonMac(port.MAC));
   }
   return kDvOk;
 }

@@ -9,6 +9,7 @@
 
 #include "objects/dv_function.h"
 #include "objects/dv_plor_obj_imp.h"
+#include "objects/on_demand.h"
 #include "runtime/sync.h"
 
 namespace skelder::objects {
@@ -143,10 +144,11 @@ class DvFunctionImp : public DvPlorObjImp {
   std::uint16_t m_uTestFlags = 0;
   std::uint16_t m_uTestCount = 0;
   std::uint8_t m_bInDiag = 0;
+  // The port records of a storage function (most functions have none).
   std::uint32_t m_hFcoePort = kNoHandle;
-  TAMSIN_FCOE_INFO m_FcoePortInfo{};
+  OnDemand<TAMSIN_FCOE_INFO> m_FcoePortInfo;
   std::uint32_t m_hIscsiPort = kNoHandle;
-  ORLAN_PHY_PORT_INFO m_IscsiPortInfo{};
+  OnDemand<ORLAN_PHY_PORT_INFO> m_IscsiPortInfo;
 };
 
 }  // namespace skelder::objects

@@ -71,14 +71,14 @@ DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList
 DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber,
                                             TAMSIN_FCOE_INFO record) {
   m_hFcoe = fcoeHandle;
-  m_FcoeInfo = record;
+  m_FcoeInfo.Make() = record;
   return SetStoragePort(id, fcoeHandle, portNumber, util_TAMSIN_GetAdapterInfoEx);
 }
 
 DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
                                             ORLAN_PHY_PORT_INFO record) {
   m_hIscsi = iscsiHandle;
-  m_IscsiInfo = record;
+  m_IscsiInfo.Make() = record;
   return SetStoragePort(id, iscsiHandle, portNumber, util_ORLAN_GetAdapterInfoEx);
 }
 
@@ -115,8 +115,8 @@ DvResult DvPhysicalPortImp::refresh(std::uint32_t flags) {
     mFunctions.push_back(function);
   }
 
-  if (m_hFcoe != kNoHandle) JoinStorageFunction(m_hFcoe, m_FcoeInfo, false, util_TAMSIN_GetPlorAdapterInfo);
-  if (m_hIscsi != kNoHandle) JoinStorageFunction(m_hIscsi, m_IscsiInfo, true, util_ORLAN_GetPlorAdapterInfo);
+  if (m_hFcoe != kNoHandle) JoinStorageFunction(m_hFcoe, m_FcoeInfo.Get(), false, util_TAMSIN_GetPlorAdapterInfo);
+  if (m_hIscsi != kNoHandle) JoinStorageFunction(m_hIscsi, m_IscsiInfo.Get(), true, util_ORLAN_GetPlorAdapterInfo);
 
   for (DvFunction* function : mFunctions) function->refresh(kDvRefreshAll);
   return kDvOk;

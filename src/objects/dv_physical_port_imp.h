@@ -10,6 +10,7 @@
 
 #include "objects/dv_physical_port.h"
 #include "objects/dv_plor_obj_imp.h"
+#include "objects/on_demand.h"
 #include "objects/storage_glue.h"
 #include "objects/vyk_enum_param.h"
 
@@ -148,10 +149,11 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   DvPhyPortInfo m_info;
   DvPortTransceiverInfo m_transceiver;
   std::uint32_t m_uNicType = kNoNicType;
+  // The port records of a storage port (most ports have none).
   std::uint32_t m_hFcoe = kNoHandle;
-  TAMSIN_FCOE_INFO m_FcoeInfo{};
+  OnDemand<TAMSIN_FCOE_INFO> m_FcoeInfo;
   std::uint32_t m_hIscsi = kNoHandle;
-  ORLAN_PHY_PORT_INFO m_IscsiInfo{};
+  OnDemand<ORLAN_PHY_PORT_INFO> m_IscsiInfo;
   ValueList mNvmSpeed;
   ValueList mFecForceMode;
   ValueList mFecAnMode;
