@@ -1,9 +1,8 @@
 #include "vykmapi/core/device_snapshot.h"
 
 #include <cstring>
-#include <map>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,11 +14,30 @@ constexpr std::uint8_t kMemoryRead = 1;
 
 bool g_on = true;
 int g_depth = 0;
+
+// Every read scope looks its key up: hashed, not ordered (nothing walks the runs in order).
+struct KeyHash {
+  std::size_t operator()(const KeptDeviceReads::Key& k) const noexcept {
+    std::uint64_t h = (std::uint64_t{k.domain} << 40) ^ (std::uint64_t{k.bus} << 24) ^ (std::uint64_t{k.device} << 8) ^
+                      static_cast<std::uint64_t>(k.block);
+    h ^= std::uint64_t{k.base} * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
 // What a scan keeps: the runs, and the functions whose own read of a block failed (their later
 // runs of that block go to the device, as without the snapshot, instead of a sibling's run).
 struct KeptRuns {
-  std::map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>> runs;
-  std::set<std::pair<std::string, KeptDeviceReads::Key>> failing;
+  std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
+  std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
+  bool Failing(const char* service, const KeptDeviceReads::Key& key) const {
+    auto it = failing.find(key);
+    if (it == failing.end()) return false;
+    for (const std::string& name : it->second) {
+      if (name == service) return true;
+    }
+    return false;
+  }
   void clear() {
     runs.clear();
     failing.clear();
@@ -58,7 +76,7 @@ KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std:
   }
   service_ = rec->service_name;
   key_ = {rec->pci_domain, rec->pci_bus, rec->pci_device, block, base};
-  if (g_kept->failing.count({service_, key_}) != 0) return;
+  if (g_kept->Failing(service_, key_)) return;
   active_ = true;
   if (auto it = g_kept->runs.find(key_); it != g_kept->runs.end()) {
     replay_ = it->second;
@@ -128,7 +146,7 @@ void KeptDeviceReads::Record(const char* service, std::uint8_t kind, std::uint32
                              std::uint32_t length, bool read, std::uint32_t value, const std::uint8_t* bytes) {
   if (!recording_ || !Mine(service)) return;
   if (!read) {
-    if (g_kept != nullptr) g_kept->failing.emplace(service_, key_);
+    if (g_kept != nullptr && !g_kept->Failing(service_, key_)) g_kept->failing[key_].emplace_back(service_);
     Abandon(false);
     return;
   }
