@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <string_view>
 
 #include "platform/driver_paths.h"
@@ -48,4 +50,110 @@ int EthtoolIoctl(int fd, const char* service_name, void* record) {
   InterfaceRequest req;
   FillInterfaceRequest(&req, service_name, record);
   return skelder::platform::Ioctl(fd, SIOCETHTOOL, &req);
+}
+
+namespace {
+
+// The nodes kept while a host scan is open: a few, so that a host of many interfaces does not
+// hold a descriptor for each; the one used longest ago that no routine holds makes room.
+constexpr int kKeptNodes = 4;
+struct KeptNode {
+  std::string name;
+  int fd = -1;
+  int users = 0;
+  std::uint64_t used = 0;
+};
+struct KeptNodes {
+  std::mutex mutex;
+  int depth = 0;
+  std::uint64_t clock = 0;
+  KeptNode slots[kKeptNodes];
+};
+// Never destroyed: a routine may run while the process ends.
+KeptNodes& Kept() {
+  static KeptNodes* kept = new KeptNodes;
+  return *kept;
+}
+
+void CloseKeepingErrno(int fd) {
+  const int saved = errno;
+  skelder::platform::Close(fd);
+  errno = saved;
+}
+
+}  // namespace
+
+DriverNode::DriverNode(const char* service_name) {
+  KeptNodes& k = Kept();
+  std::unique_lock<std::mutex> lock(k.mutex);
+  if (k.depth == 0 || service_name == nullptr) {
+    lock.unlock();
+    fd_ = OpenDriverNode(service_name);
+    return;
+  }
+  int room = -1;
+  for (int i = 0; i < kKeptNodes; ++i) {
+    KeptNode& n = k.slots[i];
+    if (n.fd >= 0 && n.name == service_name) {
+      ++n.users;
+      n.used = ++k.clock;
+      fd_ = n.fd;
+      slot_ = i;
+      return;
+    }
+    if (n.users == 0 && (room < 0 || (k.slots[room].fd >= 0 && (n.fd < 0 || n.used < k.slots[room].used)))) room = i;
+  }
+  fd_ = OpenDriverNode(service_name);
+  if (fd_ < 0 || room < 0) return;
+  KeptNode& n = k.slots[room];
+  if (n.fd >= 0) CloseKeepingErrno(n.fd);
+  n.name = service_name;
+  n.fd = fd_;
+  n.users = 1;
+  n.used = ++k.clock;
+  slot_ = room;
+}
+
+void DriverNode::Release() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (slot_ < 0) {
+    CloseKeepingErrno(fd);
+    return;
+  }
+  KeptNodes& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  KeptNode& n = k.slots[slot_];
+  slot_ = -1;
+  // The scan ended while the routine held its node: the last holder closes it.
+  if (--n.users == 0 && k.depth == 0) {
+    CloseKeepingErrno(n.fd);
+    n = KeptNode{};
+  }
+}
+
+void OpenKeptDriverNodes() {
+  KeptNodes& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  ++k.depth;
+}
+
+void CloseKeptDriverNodes() {
+  KeptNodes& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  if (k.depth == 0 || --k.depth != 0) return;
+  for (KeptNode& n : k.slots) {
+    if (n.fd < 0 || n.users != 0) continue;
+    CloseKeepingErrno(n.fd);
+    n = KeptNode{};
+  }
+}
+
+std::size_t KeptDriverNodesForTesting() {
+  KeptNodes& k = Kept();
+  std::lock_guard<std::mutex> lock(k.mutex);
+  std::size_t n = 0;
+  for (const KeptNode& node : k.slots) n += node.fd >= 0 ? 1 : 0;
+  return n;
 }

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
-#include "platform/sys.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
@@ -62,7 +62,8 @@ void ApplySettings(AdapterRecord* rec, const ethtool_cmd& cmd) {
 }  // namespace
 
 int GetInfoFromEthtool(AdapterRecord* rec) {
-  int fd = OpenDriverNode(rec->service_name);
+  DriverNode node(rec->service_name);
+  const int fd = node.fd();
   MapiDebugPrint(kLogInfo, "GetInfoFromEthtool: pAdapter->service_name = %s, intf = %s\n", rec->service_name,
                  rec->service_name);
   if (fd < 0) return get_native_device_info(rec);
@@ -105,7 +106,7 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
     MapiDebugPrint(kLogError, "GetInfoFromEthtool: autoneg = 0x%x, rx_pause = 0x%x, tx_pause = 0x%x\n", pause.autoneg,
                    pause.rx_pause, pause.tx_pause);
   }
-  skelder::platform::Close(fd);
+  node.Release();
 
   for (std::uint64_t& word : rec->chip_u64) word = ~0ULL;
   std::memset(rec->chip_bytes_after_u64, 0, sizeof rec->chip_bytes_after_u64);
@@ -114,16 +115,16 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
 }
 
 int EthtoolGetDrvInfo(AdapterRecord* rec) {
-  int fd = OpenDriverNode(rec->service_name);
-  if (fd < 0) {
+  DriverNode node(rec->service_name);
+  if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: socket() failed! %s", std::strerror(errno));
     return -1;
   }
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
-  int rc = EthtoolIoctl(fd, rec->service_name, &info);
+  int rc = EthtoolIoctl(node.fd(), rec->service_name, &info);
   int saved = errno;
-  skelder::platform::Close(fd);
+  node.Release();
   if (rc < 0) {
     MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO failed! %d, %s ", rec->service_name, rc,
                    std::strerror(saved));

@@ -1,7 +1,8 @@
-// The host scan of the public face: the device snapshot, the log batch and the pass over the
-// host's files, opened and closed together.
+// The host scan of the public face: the device snapshot, the log batch, the pass over the
+// host's files and the kept driver nodes, opened and closed together.
 
 #include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/vykmapi.h"
@@ -10,9 +11,11 @@ VykmapiHostScan::VykmapiHostScan(VykmapiDeviceBlocks blocks) {
   OpenDeviceSnapshot(blocks == VykmapiDeviceBlocks::kTakeUpTheLastScans);
   OpenMapiLogBatch();
   OpenHostScanPass();
+  OpenKeptDriverNodes();
 }
 
 VykmapiHostScan::~VykmapiHostScan() {
+  CloseKeptDriverNodes();
   CloseDeviceSnapshot();
   CloseMapiLogBatch();
   CloseHostScanPass();

@@ -61,16 +61,16 @@ void AppendNativeInstances(IFI_INFO** head, IFI_INFO** tail, int* entries) {
 
 // The driver name a node reports; false when the node cannot be opened or does not answer.
 bool NodeDriver(const char* name, char* driver, std::size_t size) {
-  int fd = OpenDriverNode(name);
-  if (fd < 0) {
+  DriverNode node(name);
+  if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "GetIfiInfo() socket() failed! %s", std::strerror(errno));
     return false;
   }
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
-  int rc = EthtoolIoctl(fd, name, &info);
+  int rc = EthtoolIoctl(node.fd(), name, &info);
   int saved = errno;
-  skelder::platform::Close(fd);
+  node.Release();
   if (rc < 0) {
     MapiDebugPrint(kLogError, "GetIfiInfo() ioctl() %s ETHTOOL_GDRVINFO failed! %d ", name, saved);
     return false;

@@ -26,8 +26,8 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
     MapiDebugPrint(kLogError, "ESXi_Ioctl() ioctlReq NULL!");
     return -1;
   }
-  int fd = OpenDriverNode(service_name);
-  if (fd < 0) {
+  DriverNode node(service_name);
+  if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "ESXi_Ioctl() socket() failed! %s", std::strerror(errno));
     return -1;
   }
@@ -44,13 +44,10 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
       break;
     default: break;
   }
-  int rc = skelder::platform::Ioctl(fd, SIOCDEVPRIVATE, &req);
+  int rc = skelder::platform::Ioctl(node.fd(), SIOCDEVPRIVATE, &req);
   if (rc < 0) {
     MapiDebugPrint(kLogError, "ESXi_Ioctl %s command param 0x%x failed %d ", service_name, command, errno);
   }
-  int saved = errno;
-  skelder::platform::Close(fd);
-  errno = saved;
   return rc;
 }
 

@@ -1,11 +1,20 @@
 // Private driver commands on the simulated nodes: the request block as sent, the driver
-// information answer, failing commands, register access and the driver information refresh.
+// information answer, failing commands, the nodes a host scan keeps open, register access and
+// the driver information refresh.
 
+#include <linux/sockios.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/sys.h"
+#include "sim/backend/descriptors.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/private_cmd.h"
@@ -112,6 +121,88 @@ TEST_F(PrivateCommandTest, RegisterAccessByDriver) {
   ASSERT_EQ(native->native_kind, kNativeTenGig);
   EXPECT_EQ(ReadPelrReg(native, 0xA408, &value), 1);
   EXPECT_EQ(value, 0x1662u);
+}
+
+// Within a host scan a node that opened is kept for the next request on its interface; a node
+// that did not open is opened again for every request, which fails as without the scan.
+TEST_F(PrivateCommandTest, AScanKeepsANodeThatOpenedAndOpensAFailingOneAgain) {
+  struct Case {
+    const char* what;
+    const char* fault;        // on the node's open
+    std::vector<int> alone;   // three requests, each outside a scan: 0 answered, else the errno
+    std::vector<int> in_scan; // the same three within one scan
+  };
+  const Case cases[] = {
+      {"opens once, then fails", R"(, "skip": 1)", {0, EACCES, EACCES}, {0, 0, 0}},
+      {"fails once, then opens", R"(, "count": 1)", {EACCES, 0, 0}, {EACCES, 0, 0}},
+      {"never opens", "", {EACCES, EACCES, EACCES}, {EACCES, EACCES, EACCES}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Each run on a fresh host, whose fault counts start again.
+    auto run = [&](bool scan) {
+      UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
+                  std::string(R"({"on": "vmnic0", "request": "open", "errno": "EACCES")") + c.fault + "}");
+      const std::size_t open = sim::OpenSimDescriptors();
+      std::vector<int> results;
+      {
+        std::optional<VykmapiHostScan> held;
+        if (scan) held.emplace();
+        for (int i = 0; i < 3; ++i) {
+          std::uint8_t block[kPrivateBlockSize] = {};
+          errno = 0;
+          const bool answered = ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block) >= 0;
+          results.push_back(answered ? 0 : errno);
+          if (answered) {
+            EXPECT_EQ(BlockWord(block, kPrivValue), 1500u);
+          }
+        }
+      }
+      EXPECT_EQ(KeptDriverNodesForTesting(), 0u);
+      EXPECT_EQ(sim::OpenSimDescriptors(), open);
+      return results;
+    };
+    EXPECT_EQ(run(false), c.alone);
+    EXPECT_EQ(run(true), c.in_scan);
+  }
+}
+
+// Nodes of more interfaces than are kept: each request is answered by its own interface's node,
+// a node a routine holds is not closed under it (not even by the scan's end), and nothing stays
+// open after.
+TEST_F(PrivateCommandTest, KeptNodesAnswerTheirOwnInterfaceAndCloseWhenNoRoutineHoldsThem) {
+  std::vector<std::pair<std::string, std::string>> functions;
+  for (int i = 0; i < 7; ++i) functions.emplace_back("vmnic" + std::to_string(i), "pwf2x");
+  UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, functions));
+  const std::size_t open = sim::OpenSimDescriptors();
+  std::optional<DriverNode> held;
+  {
+    VykmapiHostScan outer;
+    held.emplace("vmnic0");
+    ASSERT_GE(held->fd(), 0);
+    for (int round = 0; round < 3; ++round) {
+      VykmapiHostScan inner;  // scans nest: the outermost one keeps the nodes
+      for (int i = 6; i >= 0; --i) {
+        SCOPED_TRACE(i);
+        const std::string name = "vmnic" + std::to_string(i);
+        std::uint8_t block[kPrivateBlockSize] = {};
+        ASSERT_GE(ESXi_Ioctl(name.c_str(), PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block), 0);
+        EXPECT_EQ(std::memcmp(block + kPrivMac, TestMac(0x3c, static_cast<unsigned>(i)).data(), 6), 0);
+        EXPECT_LE(KeptDriverNodesForTesting(), 4u);
+      }
+    }
+    std::uint8_t block[kPrivateBlockSize] = {};
+    InterfaceRequest req;
+    FillInterfaceRequest(&req, "vmnic0", block);
+    SetBlockWord(block, kPrivCommand, PLOR_VMWARE_CIM_CMD_DRIVER_INFO);
+    SetBlockWord(block, kPrivArg, 1);
+    EXPECT_EQ(skelder::platform::Ioctl(held->fd(), SIOCDEVPRIVATE, &req), 0);
+    EXPECT_EQ(std::memcmp(block + kPrivMac, TestMac(0x3c, 0).data(), 6), 0);
+  }
+  EXPECT_EQ(KeptDriverNodesForTesting(), 1u);
+  held.reset();
+  EXPECT_EQ(KeptDriverNodesForTesting(), 0u);
+  EXPECT_EQ(sim::OpenSimDescriptors(), open);
 }
 
 TEST_F(PrivateCommandTest, InterfaceNamesInRequestsAreAlwaysTerminated) {
