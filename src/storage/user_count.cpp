@@ -2,8 +2,10 @@
 
 #include <dirent.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -78,6 +80,14 @@ bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, uns
   return false;
 }
 
+// Whether the process may have memory of its own: a kernel thread, or a process that has ended,
+// has no program (its "exe" link names none), and its maps list is empty. Any other answer of the
+// link (a program, or a link that cannot be read) leaves the list to be read.
+bool MayMapFiles(const std::string& process) {
+  char target[1];
+  return ::readlink((process + "/exe").c_str(), target, sizeof target) >= 0 || errno != ENOENT;
+}
+
 }  // namespace
 
 int count_processes_mapping(dev_t dev, ino_t ino) {
@@ -89,7 +99,9 @@ int count_processes_mapping(dev_t dev, ino_t ino) {
   const std::string inode_text = std::to_string(ino);
   while (dirent* e = ::readdir(dir)) {
     if (!IsPid(e->d_name)) continue;
-    if (MapsFile(table + "/" + e->d_name + "/maps", ::major(dev), ::minor(dev), ino, inode_text, content)) ++count;
+    const std::string process = table + "/" + e->d_name;
+    if (!MayMapFiles(process)) continue;
+    if (MapsFile(process + "/maps", ::major(dev), ::minor(dev), ino, inode_text, content)) ++count;
   }
   ::closedir(dir);
   return count;

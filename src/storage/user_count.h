@@ -1,6 +1,7 @@
 #pragma once
 // Counts the processes that map a file, from the real process table (every <pid>/maps below
-// process_table_dir()). A dead process maps nothing, so it never counts.
+// process_table_dir()). A dead process maps nothing, so it never counts; nor does a process
+// without a program (a kernel thread), whose maps is not read.
 
 #include <sys/types.h>
 

@@ -7,7 +7,9 @@
 // the first process's maps NUL the second's NUL what the folder that is no process holds.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   skelder::fuzz::WriteHostFile("/processes/100/maps", first);
   skelder::fuzz::WriteHostFile("/processes/2001/maps", second);
   skelder::fuzz::WriteHostFile("/processes/self-1/maps", pieces.Rest());
+  // The two processes have a program (a process without one is not read).
+  for (const char* pid : {"100", "2001"}) {
+    const std::string exe = root + "/processes/" + pid + "/exe";
+    if (::symlink("/usr/bin/prog", exe.c_str()) != 0) Check(errno == EEXIST, "program link");
+  }
 
   const int count = skelder::storage::count_processes_mapping(dev, inode);
   Check(count >= 0 && count <= 2, "only the two processes can count");

@@ -1,7 +1,12 @@
 // The count of the processes that map a file, read from a private process table: a process counts
-// when a line of its maps names the file's device and inode, whatever else its lines hold.
+// when a line of its maps names the file's device and inode, whatever else its lines hold; a
+// process without a program (a kernel thread) is not read.
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -17,7 +22,15 @@ namespace {
 class UserCountTest : public ::testing::Test {
  protected:
   void TearDown() override { storage::set_process_table_dir("/proc"); }
+
+  // A process of the table with its maps list and its program link.
+  static void Process(const std::string& table, const std::string& pid, const std::string& maps) {
+    WriteFile(table + "/" + pid + "/maps", maps);
+    ASSERT_EQ(::symlink("/usr/bin/prog", (table + "/" + pid + "/exe").c_str()), 0);
+  }
 };
+
+constexpr const char* kMapped = "7f00-7f10 rw-s 00000000 00:1a 4242 /dev/shm/shared.dat\n";
 
 TEST_F(UserCountTest, AProcessCountsWhenALineMapsTheFilesDeviceAndInode) {
   const dev_t dev = makedev(0, 0x1a);
@@ -40,8 +53,8 @@ TEST_F(UserCountTest, AProcessCountsWhenALineMapsTheFilesDeviceAndInode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string table = MakeScratchDir() + "/processes";
-    WriteFile(table + "/100/maps", c.maps);
-    WriteFile(table + "/self-1/maps", "7f00-7f10 rw-s 00000000 00:1a 4242 /dev/shm/shared.dat\n");
+    Process(table, "100", c.maps);
+    Process(table, "self-1", kMapped);
     storage::set_process_table_dir(table);
     EXPECT_EQ(storage::count_processes_mapping(dev, kInode), c.count);
   }
@@ -49,14 +62,57 @@ TEST_F(UserCountTest, AProcessCountsWhenALineMapsTheFilesDeviceAndInode) {
 
 TEST_F(UserCountTest, EveryProcessMappingTheFileCountsOnce) {
   const std::string table = MakeScratchDir() + "/processes";
-  const std::string line = "7f00-7f10 rw-s 00000000 00:1a 4242 /dev/shm/shared.dat\n";
-  WriteFile(table + "/100/maps", line + line);
-  WriteFile(table + "/2001/maps", line);
-  WriteFile(table + "/2002/maps", "7f00-7f10 rw-s 00000000 00:1a 4243 /dev/shm/other.dat\n");
+  const std::string line = kMapped;
+  Process(table, "100", line + line);
+  Process(table, "2001", line);
+  Process(table, "2002", "7f00-7f10 rw-s 00000000 00:1a 4243 /dev/shm/other.dat\n");
   storage::set_process_table_dir(table);
   EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242), 2);
   storage::set_process_table_dir(table + "/missing");
   EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242), -1);
+}
+
+// A kernel thread has no program and an empty list: an entry without its program link is not read
+// (a list there would count), while a link that cannot be read for another reason leaves the list
+// to be read.
+TEST_F(UserCountTest, OnlyProcessesThatMayHaveAProgramAreRead) {
+  struct Case {
+    const char* what;
+    void (*program)(const std::string& process);
+    int count;
+  };
+  const Case cases[] = {
+      {"a program", [](const std::string& p) { ASSERT_EQ(::symlink("/usr/bin/prog", (p + "/exe").c_str()), 0); }, 1},
+      {"a program whose file is gone",
+       [](const std::string& p) { ASSERT_EQ(::symlink("/nowhere/prog (deleted)", (p + "/exe").c_str()), 0); }, 1},
+      {"no program link", [](const std::string&) {}, 0},
+      {"a program entry that is no link", [](const std::string& p) { WriteFile(p + "/exe", ""); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string table = MakeScratchDir() + "/processes";
+    WriteFile(table + "/100/maps", kMapped);
+    c.program(table + "/100");
+    storage::set_process_table_dir(table);
+    EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242), c.count);
+  }
+}
+
+// On the system's own table: this process maps a file it mapped, and the kernel's threads (no
+// program) are passed over without changing the count.
+TEST_F(UserCountTest, TheSystemsTableCountsThisProcess) {
+  const std::string path = MakeScratchDir() + "/mapped.dat";
+  WriteFile(path, std::string(4096, 'x'));
+  const int fd = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  void* map = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+  ::close(fd);
+  ASSERT_NE(map, MAP_FAILED);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), 1);
+  ::munmap(map, 4096);
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), 0);
 }
 
 }  // namespace
