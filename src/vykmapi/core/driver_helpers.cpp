@@ -76,20 +76,19 @@ std::uint32_t DoNicIOCTL(AdapterRecord* rec, unsigned long request, void* ifreq,
 void GetInfoExFromEthtool(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {
   MapiDebugPrint(kLogInfo, "GetInfoFromEthtool: pAdapter->service_name = %s, intf = %s\n", rec->service_name,
                  rec->service_name);
-  int fd = OpenDriverNode(rec->service_name);
-  if (fd < 0) {
+  DriverNode node(rec->service_name);
+  if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "GetInfoExFromEthtool() socket() failed! %s", std::strerror(errno));
     return;
   }
   ethtool_wolinfo wol{};
   wol.cmd = ETHTOOL_GWOL;
-  if (EthtoolIoctl(fd, rec->service_name, &wol) < 0) {
+  if (EthtoolIoctl(node.fd(), rec->service_name, &wol) < 0) {
     MapiDebugPrint(kLogError, "GetInfoExFromEthtool() ioctl() %s ETHTOOL_GWOLfailed! %s ", rec->service_name,
                    std::strerror(errno));
   } else {
     info->wol_enabled = (wol.wolopts & 0x7F) != 0 && wol.supported != 0 ? 1 : 0;
   }
-  skelder::platform::Close(fd);
 }
 
 void FillEthtoolAdapterInfoEx(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {

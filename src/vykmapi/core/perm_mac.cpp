@@ -3,17 +3,16 @@
 #include <linux/ethtool.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include "platform/sys.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t EthtoolGetPermAddr(AdapterRecord* rec) {
-  int fd = OpenDriverNode(rec->service_name);
-  if (fd < 0) {
+  DriverNode node(rec->service_name);
+  if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "EthtoolGetEeprom() socket() failed! %s", std::strerror(errno));
     return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
   }
@@ -22,17 +21,16 @@ std::uint32_t EthtoolGetPermAddr(AdapterRecord* rec) {
   auto* head = reinterpret_cast<ethtool_perm_addr*>(request);
   head->cmd = ETHTOOL_GPERMADDR;
   head->size = kRoom;
-  int rc = EthtoolIoctl(fd, rec->service_name, request);
+  int rc = EthtoolIoctl(node.fd(), rec->service_name, request);
   int saved = errno;
-  skelder::platform::Close(fd);
+  node.Release();
   if (rc < 0) {
     MapiDebugPrint(kLogError, "EthtoolGetPermAddr() ioctl() %s ETHTOOL_GPERMADDR failed! %d ", rec->service_name,
                    saved);
     return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
   }
   const std::uint8_t* m = request + sizeof(ethtool_perm_addr);
-  std::snprintf(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X",
-                m[0], m[1], m[2], m[3], m[4], m[5]);
+  HexText(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, m, 6);
   MapiDebugPrint(kLogInfo, "EthtoolGetPermAddr(): permanent_mac_addr = %2.2X:%2.2X:%2.2X:%2.2X:%2.2X:%2.2X\n", m[0],
                  m[1], m[2], m[3], m[4], m[5]);
   return VYKMAPI_OK;

@@ -1,6 +1,5 @@
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -223,8 +223,7 @@ std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t p
 }
 
 void SetPermanentMac(AdapterRecord* rec, const std::uint8_t m[6]) {
-  std::snprintf(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, "%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X",
-                m[0], m[1], m[2], m[3], m[4], m[5]);
+  HexText(rec->info.permanent_mac_addr, sizeof rec->info.permanent_mac_addr, m, 6);
 }
 
 // The last resort: the port's MAC pair in the NVRAM (through the native NVM read for the native
