@@ -30,6 +30,8 @@ struct KeyHash {
 struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
+  // Drivers' answers, by interface and request ("name/request").
+  std::unordered_map<std::string, std::vector<std::uint8_t>> answers;
   bool Failing(const char* service, const KeptDeviceReads::Key& key) const {
     auto it = failing.find(key);
     if (it == failing.end()) return false;
@@ -41,6 +43,7 @@ struct KeptRuns {
   void clear() {
     runs.clear();
     failing.clear();
+    answers.clear();
   }
 };
 KeptRuns* g_kept = nullptr;
@@ -185,6 +188,33 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
   if (KeptDeviceReads* scope = OpenScope()) {
     scope->Record(service, kMemoryRead, 0, offset, length, read && data != nullptr, 0, data);
   }
+}
+
+namespace {
+
+std::string AnswerKey(const char* service, std::uint32_t request) {
+  std::string key(service);
+  key += '/';
+  key += std::to_string(request);
+  return key;
+}
+
+bool KeepsAnswers(const char* service) { return g_on && g_kept != nullptr && t_live == 0 && service != nullptr; }
+
+}  // namespace
+
+bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length) {
+  if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
+  auto it = g_kept->answers.find(AnswerKey(service, request));
+  if (it == g_kept->answers.end() || it->second.size() != length) return false;
+  std::memcpy(out, it->second.data(), length);
+  return true;
+}
+
+void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length) {
+  if (!KeepsAnswers(service) || answer == nullptr) return;
+  const auto* bytes = static_cast<const std::uint8_t*>(answer);
+  g_kept->answers[AnswerKey(service, request)].assign(bytes, bytes + length);
 }
 
 void ForgetDeviceSnapshot() {

@@ -113,6 +113,14 @@ void RecordRegister(const char* service, std::uint32_t space, std::uint32_t addr
 bool ReplayMemory(const char* service, std::uint32_t offset, std::uint32_t length, std::uint8_t* out);
 void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t length, bool read, const std::uint8_t* data);
 
+// A driver's answer to a request that only reads and that stays as it is while the library writes
+// nothing (an interface's driver information: driver, versions, bus place, EEPROM size), kept per
+// interface and request like the blocks: answered from memory when kept (true, *out filled),
+// else the request goes to the driver and Record... keeps what it answered (nothing when it
+// failed, so a failing request fails every time).
+bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length);
+void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length);
+
 // A driver request that may change a device: everything kept is forgotten.
 void ForgetDeviceSnapshot();
 // A native driver call about to be made (request_kinds.cpp): forgets unless it only reads. The

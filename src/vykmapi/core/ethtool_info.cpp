@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/mapi_log.h"
@@ -115,20 +116,23 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
 }
 
 int EthtoolGetDrvInfo(AdapterRecord* rec) {
-  DriverNode node(rec->service_name);
-  if (node.fd() < 0) {
-    MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: socket() failed! %s", std::strerror(errno));
-    return -1;
-  }
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
-  int rc = EthtoolIoctl(node.fd(), rec->service_name, &info);
-  int saved = errno;
-  node.Release();
-  if (rc < 0) {
-    MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO failed! %d, %s ", rec->service_name, rc,
-                   std::strerror(saved));
-    return rc;
+  if (!ReplayDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info)) {
+    DriverNode node(rec->service_name);
+    if (node.fd() < 0) {
+      MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: socket() failed! %s", std::strerror(errno));
+      return -1;
+    }
+    int rc = EthtoolIoctl(node.fd(), rec->service_name, &info);
+    int saved = errno;
+    node.Release();
+    if (rc < 0) {
+      MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO failed! %d, %s ", rec->service_name,
+                     rc, std::strerror(saved));
+      return rc;
+    }
+    RecordDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info);
   }
   rec->nvram_size = info.eedump_len;
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO, eedump_len = 0x%x\n", rec->service_name,

@@ -14,6 +14,7 @@
 
 #include "platform/driver_paths.h"
 #include "platform/sys.h"
+#include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/mapi_log.h"
@@ -61,19 +62,22 @@ void AppendNativeInstances(IFI_INFO** head, IFI_INFO** tail, int* entries) {
 
 // The driver name a node reports; false when the node cannot be opened or does not answer.
 bool NodeDriver(const char* name, char* driver, std::size_t size) {
-  DriverNode node(name);
-  if (node.fd() < 0) {
-    MapiDebugPrint(kLogError, "GetIfiInfo() socket() failed! %s", std::strerror(errno));
-    return false;
-  }
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
-  int rc = EthtoolIoctl(node.fd(), name, &info);
-  int saved = errno;
-  node.Release();
-  if (rc < 0) {
-    MapiDebugPrint(kLogError, "GetIfiInfo() ioctl() %s ETHTOOL_GDRVINFO failed! %d ", name, saved);
-    return false;
+  if (!ReplayDriverAnswer(name, ETHTOOL_GDRVINFO, &info, sizeof info)) {
+    DriverNode node(name);
+    if (node.fd() < 0) {
+      MapiDebugPrint(kLogError, "GetIfiInfo() socket() failed! %s", std::strerror(errno));
+      return false;
+    }
+    int rc = EthtoolIoctl(node.fd(), name, &info);
+    int saved = errno;
+    node.Release();
+    if (rc < 0) {
+      MapiDebugPrint(kLogError, "GetIfiInfo() ioctl() %s ETHTOOL_GDRVINFO failed! %d ", name, saved);
+      return false;
+    }
+    RecordDriverAnswer(name, ETHTOOL_GDRVINFO, &info, sizeof info);
   }
   CopyText(driver, size, info.driver, sizeof info.driver);
   return true;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
@@ -94,6 +95,9 @@ TEST_F(DiscoveryTest, NodeFailuresSkipOnlyThatInterface) {
     const char* what;
     std::string faults;
     Listing nodes;  // the records after the native ones
+    // Within the start's host scan the walk's driver information answers the record's own
+    // request, so the record's four requests all fail only when nothing is kept.
+    bool kept = true;
   };
   const Case cases[] = {
       {"node cannot be opened", R"({"on": "vmnic2", "request": "open", "errno": "EACCES"})",
@@ -105,13 +109,16 @@ TEST_F(DiscoveryTest, NodeFailuresSkipOnlyThatInterface) {
           {"on": "vmnic1", "request": "ethtool.GSET", "errno": "EIO"},
           {"on": "vmnic1", "request": "ethtool.GLINK", "errno": "EIO"},
           {"on": "vmnic1", "request": "ethtool.GPAUSEPARAM", "errno": "EIO"})",
-       {{"vmnic3", 4}, {"vmnic2", 5}, {"vmnic10", 6}, {"vmnic0", 7}}},
+       {{"vmnic3", 4}, {"vmnic2", 5}, {"vmnic10", 6}, {"vmnic0", 7}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     UseAdapters(MixedHost(), c.faults);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    SetDeviceSnapshotForTesting(c.kept);
+    const std::uint32_t started = VykmapiInitializeEx(0);
+    SetDeviceSnapshotForTesting(true);
+    ASSERT_EQ(started, VYKMAPI_OK);
     Listing all = Handles(pelmapi.phy_list);
     ASSERT_GE(all.size(), 3u);
     EXPECT_EQ(Listing(all.begin() + 3, all.end()), c.nodes);

@@ -17,6 +17,7 @@
 #include "sim/backend/descriptors.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"
 #include "vykmapi/entries/driver_gen_info.h"
@@ -203,6 +204,51 @@ TEST_F(PrivateCommandTest, KeptNodesAnswerTheirOwnInterfaceAndCloseWhenNoRoutine
   held.reset();
   EXPECT_EQ(KeptDriverNodesForTesting(), 0u);
   EXPECT_EQ(sim::OpenSimDescriptors(), open);
+}
+
+// The driver information is asked once per host scan and interface: a later request of the scan
+// is answered with the first answer, a failed one is asked again (a failing driver fails every
+// time), and a request that may change the device forgets it.
+TEST_F(PrivateCommandTest, DriverInformationIsAskedOncePerScanUntilAWrite) {
+  struct Case {
+    const char* what;
+    const char* fault;  // on the driver information request
+    bool scan;
+    bool write_after_first;
+    std::vector<int> results;  // of three requests
+  };
+  const Case cases[] = {
+      {"outside a scan each request asks", R"(, "skip": 1)", false, false, {0, -5, -5}},
+      {"a scan asks once", R"(, "skip": 1)", true, false, {0, 0, 0}},
+      {"a failed answer is asked again", R"(, "count": 1)", true, false, {-5, 0, 0}},
+      {"a failing driver fails every time", "", true, false, {-5, -5, -5}},
+      {"a write forgets it", R"(, "skip": 1)", true, true, {0, -5, -5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
+                std::string(R"({"on": "vmnic0", "request": "ethtool.GDRVINFO", "errno": "EIO")") + c.fault + "}");
+    std::vector<int> results;
+    {
+      std::optional<VykmapiHostScan> scan;
+      if (c.scan) scan.emplace();
+      for (int i = 0; i < 3; ++i) {
+        AdapterRecord rec{};
+        std::strcpy(rec.service_name, "vmnic0");
+        const int rc = EthtoolGetDrvInfo(&rec);
+        results.push_back(rc < 0 ? -errno : 0);
+        if (rc == 0) {
+          EXPECT_STREQ(rec.driver_name, "pwf2x");
+          EXPECT_STREQ(rec.info.driver_version, "7.13.1");
+        }
+        if (i == 0 && c.write_after_first) {
+          std::uint8_t block[kPrivateBlockSize] = {};
+          ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_REG_WRITE, block);
+        }
+      }
+    }
+    EXPECT_EQ(results, c.results);
+  }
 }
 
 TEST_F(PrivateCommandTest, InterfaceNamesInRequestsAreAlwaysTerminated) {

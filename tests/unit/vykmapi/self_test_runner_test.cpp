@@ -110,7 +110,8 @@ TEST_F(SelfTestRunnerTest, ThePrivateCommandStandsInForAFailingEthtoolTest) {
        R"({"on": "vmnic0", "request": "ethtool.TEST", "errno": "EIO"},
           {"on": "vmnic0", "request": "private.12", "errno": "EIO"})",
        0, 1},
-      {"no driver information", R"({"on": "vmnic0", "request": "ethtool.GDRVINFO", "errno": "EIO", "skip": 2})", 0, 1},
+      // The start asks for the driver information once (its host scan keeps the answer).
+      {"no driver information", R"({"on": "vmnic0", "request": "ethtool.GDRVINFO", "errno": "EIO", "skip": 1})", 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
