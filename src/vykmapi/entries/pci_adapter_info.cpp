@@ -149,7 +149,7 @@ void GigabitChipData(AdapterRecord* rec, const PciDevRecord* dev) {
 
 }  // namespace
 
-void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_ids, const char* maker_ids) {
+void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const char* sys_ids, const char* maker_ids) {
   const bool native = rec->info.nic_type == kNicCurrent ||
                       (rec->info.nic_type == kNicTenGig && rec->native_kind == kNativeTenGig);
   PciDevRecord local{};
@@ -158,7 +158,7 @@ void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_id
     NativeDevice(rec, &local);
     dev = &local;
   } else {
-    dev = FindPciDevRecord(devices, rec);
+    dev = devices.Find(rec);
     if (dev == nullptr) {
       // Nothing is known of the device: its ids stay unset, so it is not supported below.
       MapiDebugPrint(kLogError, "UpdateAdapterInfo: %s has no PCI device at %04x:%02x:%02x.%u\n", rec->service_name,
@@ -236,6 +236,10 @@ void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_id
   if (IsNvramPresent(rec) == 0) rec->nvram_present = 0;
 }
 
+void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_ids, const char* maker_ids) {
+  UpdateAdapterInfo(rec, PciDevIndex(devices), sys_ids, maker_ids);
+}
+
 void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices) {
   char sys_ids[kDatabasePathSize];
   char maker_ids[kDatabasePathSize];
@@ -254,8 +258,9 @@ void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices) {
     *devices = ReadPciDeviceList(major);
   }
 
+  const PciDevIndex index(*devices);
   for (AdapterRecord* rec = phy_list->head; rec != nullptr; rec = rec->next) {
-    UpdateAdapterInfo(rec, *devices, sys_ids, maker_ids);
+    UpdateAdapterInfo(rec, index, sys_ids, maker_ids);
   }
 
   // The four pruned device ids of the earlier adapter line leave the list.

@@ -5,10 +5,13 @@
 #include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/core/buf_list.h"
+#include "vykmapi/host/pci_scan.h"
 
 // The scan: builds the host's PCI device list into `*devices` (left as it is when the host's
 // version is unknown) and completes (or drops) the records of `phy_list` from it.
 void GetAllPciDevInfo(AdapterList* phy_list, BUF_LIST** devices);
 
 // Completes one record from its device of `devices`; the last two are the database paths.
+void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const char* sys_ids, const char* maker_ids);
+// The same for a record whose device is found in the list itself.
 void UpdateAdapterInfo(AdapterRecord* rec, BUF_LIST* devices, const char* sys_ids, const char* maker_ids);

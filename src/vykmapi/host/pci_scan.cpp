@@ -250,6 +250,15 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
   return list;
 }
 
+namespace {
+
+// A PCI location as one number: domain, bus, device, function.
+std::uint64_t Location(std::uint32_t domain, std::uint64_t bus, std::uint64_t device, std::uint64_t function) {
+  return (std::uint64_t{domain} << 32) | (bus << 16) | (device << 8) | function;
+}
+
+}  // namespace
+
 PciDevRecord* FindPciDevRecord(BUF_LIST* devices, const AdapterRecord* rec) {
   for (BUF_NODE* n = BufListNext(devices, nullptr); n != nullptr; n = BufListNext(devices, n)) {
     if (n->data == nullptr || n->length != sizeof(PciDevRecord)) continue;
@@ -260,6 +269,27 @@ PciDevRecord* FindPciDevRecord(BUF_LIST* devices, const AdapterRecord* rec) {
     }
   }
   return nullptr;
+}
+
+PciDevIndex::PciDevIndex(BUF_LIST* devices) {
+  if (devices == nullptr) return;
+  for (BUF_NODE* n = BufListNext(devices, nullptr); n != nullptr; n = BufListNext(devices, n)) {
+    if (n->data == nullptr || n->length != sizeof(PciDevRecord)) continue;
+    auto* dev = reinterpret_cast<PciDevRecord*>(n->data);
+    by_location_.emplace_back(Location(dev->domain_num, dev->bus, dev->dev, dev->func), dev);
+  }
+  // Of the devices at one location the first of the list comes first.
+  std::stable_sort(by_location_.begin(), by_location_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+PciDevRecord* PciDevIndex::Find(const AdapterRecord* rec) const {
+  // A location beyond the devices' fields matches none of them.
+  if (rec->pci_bus > 0xFFFF || rec->pci_device > 0xFF || rec->function_no > 0xFF) return nullptr;
+  const std::uint64_t location = Location(rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no);
+  const auto it = std::lower_bound(by_location_.begin(), by_location_.end(), location,
+                                   [](const auto& entry, std::uint64_t key) { return entry.first < key; });
+  return it != by_location_.end() && it->first == location ? it->second : nullptr;
 }
 
 void GetPciBaseAddr(AdapterRecord* rec) {

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/core/buf_list.h"
@@ -34,3 +36,15 @@ void GetPciCfgData(PciDevRecord* dev);
 void GetPciBaseAddr(AdapterRecord* rec);
 // The device of `devices` at the record's PCI location; null when none.
 PciDevRecord* FindPciDevRecord(BUF_LIST* devices, const AdapterRecord* rec);
+
+// The devices of a list by their PCI location, for finding the devices of many records: each
+// finds what FindPciDevRecord finds (the first of the list at that location), without walking
+// the list. Holds pointers into the list, which must outlive it and keep its devices.
+class PciDevIndex {
+ public:
+  explicit PciDevIndex(BUF_LIST* devices);
+  PciDevRecord* Find(const AdapterRecord* rec) const;
+
+ private:
+  std::vector<std::pair<std::uint64_t, PciDevRecord*>> by_location_;
+};

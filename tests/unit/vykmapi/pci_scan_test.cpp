@@ -242,6 +242,60 @@ TEST_F(PciScanTest, TheFourPrunedDeviceIdsLeaveTheList) {
             (Listing{{"vmnic8", 1}, {"vmnic4", 3}, {"vmnic3", 4}, {"vmnic2", 5}, {"vmnic1", 6}, {"vmnic0", 7}}));
 }
 
+// The index finds, for every record, the device the walk of the list finds: the first of the
+// list at the record's location (also of two at one location), none for a location beyond the
+// devices' fields (a device number of 0x100 is not device 0).
+TEST(PciDevIndexTest, FindsWhatTheWalkOfTheListFinds) {
+  struct Device {
+    std::uint32_t domain;
+    std::uint16_t bus;
+    std::uint8_t dev, func;
+  };
+  const Device devices[] = {{0, 0x3c, 0, 0}, {0, 0x3c, 0, 1}, {1, 0x3c, 0, 0}, {0, 0x3c, 0, 0},
+                            {0, 0x100, 0x1f, 7}, {0xFFFFFFFF, 0xFFFF, 0xFF, 0xFF}, {0, 0, 0, 0}};
+  BUF_LIST list{};
+  BufListInit(&list);
+  std::uint32_t irq = 0;
+  for (const Device& d : devices) {
+    PciDevRecord dev{};
+    dev.domain_num = d.domain;
+    dev.bus = d.bus;
+    dev.dev = d.dev;
+    dev.func = d.func;
+    dev.irq = ++irq;  // tells devices at one location apart
+    BufListAdd(&list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
+  }
+  const std::uint8_t odd[3] = {1, 2, 3};
+  BufListAdd(&list, odd, sizeof odd);  // not a device: passed over by both
+  const PciDevIndex index(&list);
+  const std::uint32_t domains[] = {0, 1, 2, 0xFFFFFFFF};
+  const std::uint32_t buses[] = {0, 0x3c, 0x100, 0xFFFF, 0x1003c};
+  const std::uint32_t slots[] = {0, 0x1f, 0xFF, 0x100};
+  const std::uint32_t functions[] = {0, 1, 7, 0xFF, 0x100};
+  std::size_t found = 0;
+  for (const std::uint32_t domain : domains) {
+    for (const std::uint32_t bus : buses) {
+      for (const std::uint32_t slot : slots) {
+        for (const std::uint32_t function : functions) {
+          AdapterRecord rec{};
+          rec.pci_domain = domain;
+          rec.pci_bus = bus;
+          rec.pci_device = slot;
+          rec.function_no = function;
+          SCOPED_TRACE(::testing::Message() << domain << ":" << bus << ":" << slot << "." << function);
+          PciDevRecord* walked = FindPciDevRecord(&list, &rec);
+          EXPECT_EQ(index.Find(&rec), walked);
+          if (walked != nullptr) ++found;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(found, 6u) << "every location of the list found";
+  const AdapterRecord any{};
+  EXPECT_EQ(PciDevIndex(nullptr).Find(&any), nullptr);
+  BufListClear(&list);
+}
+
 TEST_F(PciScanTest, DeviceListFormsByHostVersion) {
   struct Case {
     const char* esxi;
