@@ -194,17 +194,14 @@ namespace {
 // What the open pass read of a host file, reading it now when it was not read yet (or was read
 // with a smaller bound that may have cut it); null with errno set when it cannot be read.
 const ScannedText& PassContent(const std::string& path, std::size_t limit) {
-  auto it = g_pass->files.find(path);
+  // One look into the table: a file not met before gets its entry here and is read into it.
+  const auto [it, first] = g_pass->files.try_emplace(path);
+  ScannedFile& file = it->second;
   // A read with a smaller bound may have cut the file short: a larger bound reads it again.
-  const bool cut = it != g_pass->files.end() && it->second.limit < limit && it->second.content &&
-                   it->second.content->size() >= it->second.limit;
-  if (it == g_pass->files.end() || cut || it->second.opened >= 0) {
-    const ScannedFile* checked = it == g_pass->files.end() ? nullptr : &it->second;
-    ScannedFile read = ReadWholeFile(path, limit, checked);
-    it = g_pass->files.insert_or_assign(path, std::move(read)).first;
-  }
-  if (!it->second.content) errno = it->second.error;
-  return it->second.content;
+  const bool cut = !first && file.limit < limit && file.content && file.content->size() >= file.limit;
+  if (first || cut || file.opened >= 0) file = ReadWholeFile(path, limit, first ? nullptr : &file);
+  if (!file.content) errno = file.error;
+  return file.content;
 }
 
 }  // namespace
