@@ -148,18 +148,26 @@ void GetPciCfgData(PciDevRecord* dev) {
                  dev->base_addr[5]);
   char folder[kPathSize];
   std::string config;
+  // The path of each file of the function's folder, made in one buffer.
+  std::string path;
+  std::size_t folder_length = 0;
+  auto file = [&](const char* name) -> const std::string& {
+    path.resize(folder_length);
+    return path.append(name);
+  };
   for (unsigned d = 0; d <= 255 && config.empty(); ++d) {
-    std::snprintf(folder, sizeof folder, "/sys/bus/pci/devices/%04x:%02x:%02x.%d", d, dev->bus, dev->dev, dev->func);
-    const std::string dir = folder;
+    std::snprintf(folder, sizeof folder, "/sys/bus/pci/devices/%04x:%02x:%02x.%d/", d, dev->bus, dev->dev, dev->func);
+    path.assign(folder);
+    folder_length = path.size();
     unsigned long vendor = 0, device = 0, irq = 0;
-    if (!ReadNumber(dir + "/vendor", &vendor)) continue;
-    ReadNumber(dir + "/device", &device);
-    ReadNumber(dir + "/irq", &irq);
+    if (!ReadNumber(file("vendor"), &vendor)) continue;
+    ReadNumber(file("device"), &device);
+    ReadNumber(file("irq"), &irq);
     MapiDebugPrint(kLogInfo, "vendor_id = 0x%lx\n", vendor);
     MapiDebugPrint(kLogInfo, "device_id = 0x%lx\n", device);
     MapiDebugPrint(kLogInfo, "irq_num = %lu\n", irq);
     std::uint64_t start = 0, end = 0, flags = 0;
-    if (const ScannedText resource = Read(dir + "/resource")) {
+    if (const ScannedText resource = Read(file("resource"))) {
       if (ScanText(resource->c_str(), "%lx %lx %lx", &start, &end, &flags) != 3) start = 0;
     }
     MapiDebugPrint(kLogInfo, "base_addr0 = 0x%" PRIx64 ", base_addr1 = 0x%" PRIx64 ", base_addr2 = 0x%" PRIx64 "\n",
@@ -168,7 +176,7 @@ void GetPciCfgData(PciDevRecord* dev) {
         (start >> 4) == (dev->base_addr[0] >> 4)) {
       dev->domain_num = d;
       MapiDebugPrint(kLogInfo, "GetPciCfgData: pDev->domain_num = 0x%x\n", d);
-      config = dir + "/config";
+      config = file("config");
     }
   }
   ScannedText header;
