@@ -76,6 +76,7 @@ StateStore::Stamp StateStore::CurrentStamp() {
 }
 
 StateStore::~StateStore() {
+  if (open_image_.fd >= 0) ::close(open_image_.fd);
   if (generation_word_ != nullptr) ::munmap(const_cast<std::uint64_t*>(generation_word_), sizeof(std::uint64_t));
   if (lock_fd_ >= 0 && lock_pid_ == ::getpid()) ::close(lock_fd_);
 }
@@ -276,11 +277,21 @@ std::optional<std::size_t> StateStore::ImageSize(const std::string& adapter, con
 
 bool StateStore::ReadImage(const std::string& adapter, const std::string& name, std::size_t offset,
                            std::span<std::uint8_t> out) {
-  int fd = platform::OpenTrustedFile(ImagePath(root_, adapter, name), O_RDONLY);
-  if (fd < 0) return false;
-  bool ok = ::pread(fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
-  ::close(fd);
-  return ok;
+  const Stamp now = CurrentStamp();
+  std::lock_guard<std::mutex> guard(image_mutex_);
+  OpenImage& open = open_image_;
+  if (!open.known || !(open.stamp == now) || open.adapter != adapter || open.name != name) {
+    if (open.fd >= 0) ::close(open.fd);
+    open.fd = platform::OpenTrustedFile(ImagePath(root_, adapter, name), O_RDONLY);
+    // A missing image stays missing until the state moves; one that was refused (and said so)
+    // is tried again by the next read.
+    open.known = open.fd >= 0 || errno == ENOENT;
+    open.adapter = adapter;
+    open.name = name;
+    open.stamp = now;
+  }
+  if (open.fd < 0) return false;
+  return ::pread(open.fd, out.data(), out.size(), static_cast<off_t>(offset)) == static_cast<ssize_t>(out.size());
 }
 
 bool StateStore::WriteImage(const std::string& adapter, const std::string& name, std::size_t offset,

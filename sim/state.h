@@ -59,7 +59,9 @@ class StateStore {
   // The size of an image; none when it does not exist. Asked of the file system again only when
   // the stamp moved (a driver asks for it with every driver-information request).
   std::optional<std::size_t> ImageSize(const std::string& adapter, const std::string& name);
-  // Reads `out.size()` bytes from `offset`; false when the image is missing or too short.
+  // Reads `out.size()` bytes from `offset`; false when the image is missing or too short. The
+  // image read last stays open (or known to be missing) for the next read of it while the stamp
+  // holds: reads come in runs on one image (a flash or NVRAM read is many pieces).
   bool ReadImage(const std::string& adapter, const std::string& name, std::size_t offset, std::span<std::uint8_t> out);
   // Writes in place under the lock; false when the image is missing, too short or cannot be
   // written.
@@ -107,6 +109,16 @@ class StateStore {
   std::atomic<const std::uint64_t*> published_word_{nullptr};  // generation_word_, once mapped
   // Image sizes by "<adapter>/<image>", with the stamp they were found at.
   std::unordered_map<std::string, std::pair<Stamp, std::optional<std::size_t>>> image_sizes_;
+  // The image read last, with the stamp it was opened at: open, or missing (fd -1).
+  struct OpenImage {
+    bool known = false;
+    std::string adapter;
+    std::string name;
+    Stamp stamp;
+    int fd = -1;
+  };
+  std::mutex image_mutex_;  // apart from mutex_: a read never waits for a change's lock
+  OpenImage open_image_;
   int lock_fd_ = -1;
   pid_t lock_pid_ = 0;  // the process that opened lock_fd_ (a child opens its own)
   bool lock_refused_ = false;  // lock_pid_ found something else at the lock's name (said once)

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <span>
 
 #include "hostile_objects.h"
@@ -129,6 +130,43 @@ TEST_F(StateTest, StoredRegisterWordsAreTheKeysAWriteKeeps) {
   EXPECT_EQ(value, 11u);
   ASSERT_EQ(ReadNodeRegister("vmnic0", 0x20, &value), 0);
   EXPECT_EQ(value, 5u);
+}
+
+// A read keeps its image open (or missing) for the next read of it: another process's write in
+// place is seen at once, and once the state moved (a change by any process) the image is opened
+// again, so a file laid out anew is read, a removed one fails and one put back is read. Reads of
+// two images in turn each read their own.
+TEST_F(StateTest, AnImageIsOpenedAgainOnceTheStateMoved) {
+  UseHost(TenGigNodeHost(R"({"nvram": {"size": 4096, "fill": 0}})"));
+  const std::string folder = root_ + "/sim/state/hoxx";
+  WriteFile(folder + "/other.bin", "\x31\x32");
+  sim::StateStore store(root_);
+  sim::StateStore other(root_);
+  const auto byte_of = [&](const char* image, std::size_t offset) {
+    std::uint8_t b = 0xEE;
+    return store.ReadImage("hoxx", image, offset, {&b, 1}) ? int{b} : -1;
+  };
+  EXPECT_EQ(byte_of("nvram.bin", 0), 0);
+  EXPECT_EQ(byte_of("other.bin", 1), 0x32);
+  EXPECT_EQ(byte_of("nvram.bin", 4095), 0);
+  EXPECT_EQ(byte_of("nvram.bin", 4096), -1) << "beyond its end";
+  const std::uint8_t written = 0x11;
+  ASSERT_TRUE(other.WriteImage("hoxx", "nvram.bin", 0, std::span<const std::uint8_t>(&written, 1)));
+  EXPECT_EQ(byte_of("nvram.bin", 0), 0x11);
+  EXPECT_EQ(byte_of("other.bin", 0), 0x31);
+
+  WriteFile(folder + "/nvram.new", "\x22");
+  ASSERT_EQ(::rename((folder + "/nvram.new").c_str(), (folder + "/nvram.bin").c_str()), 0);
+  ASSERT_TRUE(other.Set("hoxx", "moved", 1));
+  EXPECT_EQ(byte_of("nvram.bin", 0), 0x22) << "the file laid out anew";
+  ASSERT_EQ(::unlink((folder + "/nvram.bin").c_str()), 0);
+  ASSERT_TRUE(other.Set("hoxx", "moved", 2));
+  EXPECT_EQ(byte_of("nvram.bin", 0), -1) << "gone";
+  EXPECT_EQ(byte_of("nvram.bin", 0), -1);
+  EXPECT_EQ(byte_of("other.bin", 1), 0x32);
+  WriteFile(folder + "/nvram.bin", "\x33");
+  ASSERT_TRUE(other.Set("hoxx", "moved", 3));
+  EXPECT_EQ(byte_of("nvram.bin", 0), 0x33) << "back";
 }
 
 }  // namespace
