@@ -107,11 +107,10 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
     r.Fail("interface", "must be letters, digits, '_', '.', '-' or ':', and not \".\" or \"..\"");
   }
   fn->device_id = r.U16("device_id", 0);
-  const nlohmann::json* mac = r.Value("mac");
-  if (mac == nullptr) r.Fail("mac", "is required");
-  fn->mac = ReadMac(*mac, r.PathOf("mac"));
-  const nlohmann::json* perm = r.Value("permanent_mac");
-  fn->permanent_mac = perm != nullptr ? ReadMac(*perm, r.PathOf("permanent_mac")) : fn->mac;
+  std::optional<std::array<std::uint8_t, 6>> mac = r.Mac("mac");
+  if (!mac) r.Fail("mac", "is required");
+  fn->mac = *mac;
+  fn->permanent_mac = r.Mac("permanent_mac").value_or(fn->mac);
   fn->mtu = r.U32("mtu", 1500);
   fn->phy_address = r.U8("phy_address", 1);
   fn->irq = r.U32("irq", 0);
@@ -215,8 +214,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
   std::set<std::uint32_t> numbers;
   a->ports.resize(ports->size());
   for (std::size_t p = 0; p < ports->size(); ++p) {
-    std::string ppath = Index(r.PathOf("ports"), p);
-    ObjectReader pr((*ports)[p], ppath);
+    ObjectReader pr((*ports)[p], r, "ports", p);
     Port& port = a->ports[p];
     port.index = static_cast<std::uint32_t>(p);
     if (std::optional<ObjectReader> link = pr.Object("link")) ParseLink(*link, &port.link);
@@ -224,7 +222,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
     if (fns == nullptr) pr.Fail("functions", "is required");
     port.functions.resize(fns->size());
     for (std::size_t f = 0; f < fns->size(); ++f) {
-      ObjectReader fr((*fns)[f], Index(pr.PathOf("functions"), f));
+      ObjectReader fr((*fns)[f], pr, "functions", f);
       Function& fn = port.functions[f];
       ParseFunction(fr, *family, &fn);
       if (fn.device_id == 0) fn.device_id = a->ids.device;
@@ -276,7 +274,7 @@ void ParseFaults(ObjectReader& root, Host& host) {
   if (faults == nullptr) return;
   std::vector<Fault> list;
   for (std::size_t i = 0; i < faults->size(); ++i) {
-    ObjectReader r((*faults)[i], Index(root.PathOf("faults"), i));
+    ObjectReader r((*faults)[i], root, "faults", i);
     Fault f;
     f.on = r.String("on");
     std::vector<KnownRequest> known = KnownRequestsOf(host, f.on);
@@ -370,7 +368,7 @@ void ParseHostFiles(ObjectReader& root, Host& host) {
   if (files == nullptr) return;
   std::map<std::string, std::size_t> paths;
   for (std::size_t i = 0; i < files->size(); ++i) {
-    ObjectReader r((*files)[i], Index(root.PathOf("host_files"), i));
+    ObjectReader r((*files)[i], root, "host_files", i);
     HostFile f;
     f.path = ReadHostPath(r);
     int kinds = 0;
@@ -414,7 +412,7 @@ void ParseSemSets(ObjectReader& root, Host& host) {
   if (sets == nullptr) return;
   std::map<std::uint32_t, std::size_t> keys;
   for (std::size_t i = 0; i < sets->size(); ++i) {
-    ObjectReader r((*sets)[i], Index(root.PathOf("sem_sets"), i));
+    ObjectReader r((*sets)[i], root, "sem_sets", i);
     SemSetDescription set;
     if (!r.Has("key")) r.Fail("key", "is required");
     set.key = r.U32("key");
@@ -526,7 +524,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     if (adapters == nullptr) r.Fail("adapters", "is required");
     for (std::size_t i = 0; i < adapters->size(); ++i) {
       auto a = std::make_unique<Adapter>();
-      ObjectReader ar((*adapters)[i], Index("adapters", i));
+      ObjectReader ar((*adapters)[i], r, "adapters", i);
       ParseAdapter(ar, i, a.get());
       host->adapters.push_back(std::move(a));
     }

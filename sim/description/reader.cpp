@@ -23,6 +23,32 @@ const char* TypeName(const nlohmann::json& value) {
   }
 }
 
+namespace {
+
+// The number of a text "0x1c5b" / "42" within `max`; false when it is none (ReadUnsigned says why).
+bool UnsignedText(const std::string& text, std::uint64_t max, std::uint64_t* n) {
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) return false;
+  errno = 0;
+  char* end = nullptr;
+  *n = std::strtoull(text.c_str(), &end, 0);
+  return errno == 0 && *end == '\0' && *n <= max;
+}
+
+// The address of a text "00:0e:1e:00:00:01" or "000e1e000001"; false when it is none.
+bool MacText(const std::string& text, std::array<std::uint8_t, 6>* mac) {
+  std::size_t digits = 0;
+  for (char c : text) {
+    if (c == ':' || c == '-') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c)) || digits == 12) return false;
+    const int nibble = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10);
+    (*mac)[digits / 2] = static_cast<std::uint8_t>((digits % 2 == 0 ? 0 : (*mac)[digits / 2] << 4) | nibble);
+    ++digits;
+  }
+  return digits == 12;
+}
+
+}  // namespace
+
 std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path, std::uint64_t max) {
   std::uint64_t n = 0;
   if (value.is_number_unsigned()) {
@@ -32,13 +58,7 @@ std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path,
     n = value.get<std::uint64_t>();
   } else if (value.is_string()) {
     const std::string& text = value.get_ref<const std::string&>();
-    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0]))) {
-      throw DescriptionError(path, "expected a number, got the text \"" + text + "\"");
-    }
-    errno = 0;
-    char* end = nullptr;
-    n = std::strtoull(text.c_str(), &end, 0);
-    if (errno != 0 || *end != '\0') {
+    if (!UnsignedText(text, std::numeric_limits<std::uint64_t>::max(), &n)) {
       throw DescriptionError(path, "expected a number, got the text \"" + text + "\"");
     }
   } else {
@@ -50,19 +70,10 @@ std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path,
 
 std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::string& path) {
   if (!value.is_string()) throw DescriptionError(path, std::string("expected a MAC address text, got ") + TypeName(value));
-  std::string digits;
-  bool bad = false;
-  for (char c : value.get_ref<const std::string&>()) {
-    if (c == ':' || c == '-') continue;
-    if (!std::isxdigit(static_cast<unsigned char>(c))) bad = true;
-    digits += c;
-  }
-  if (bad || digits.size() != 12) {
+  std::array<std::uint8_t, 6> mac{};
+  if (!MacText(value.get_ref<const std::string&>(), &mac)) {
     throw DescriptionError(path, "expected a MAC address such as \"00:0e:1e:00:00:01\"");
   }
-  std::array<std::uint8_t, 6> mac{};
-  auto nibble = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (std::tolower(c) - 'a' + 10); };
-  for (std::size_t i = 0; i < 6; ++i) mac[i] = static_cast<std::uint8_t>(nibble(digits[2 * i]) << 4 | nibble(digits[2 * i + 1]));
   return mac;
 }
 
@@ -86,8 +97,30 @@ ObjectReader::ObjectReader(const nlohmann::json& value, std::string path) : valu
   if (!value_.is_object()) throw DescriptionError(path_, std::string("expected an object, got ") + TypeName(value_));
 }
 
+ObjectReader::ObjectReader(const nlohmann::json& value, const ObjectReader& parent, std::string_view key,
+                           std::size_t index)
+    : value_(value), parent_(&parent), key_(key), index_(index) {
+  if (!value_.is_object()) throw DescriptionError(path(), std::string("expected an object, got ") + TypeName(value_));
+}
+
+ObjectReader::ObjectReader(const nlohmann::json& value, const ObjectReader* parent, std::string_view key)
+    : value_(value), parent_(parent), key_(key) {
+  if (!value_.is_object()) throw DescriptionError(path(), std::string("expected an object, got ") + TypeName(value_));
+}
+
+std::string ObjectReader::path() const {
+  if (parent_ == nullptr) return path_;
+  std::string p = parent_->PathOf(key_);
+  if (index_ != kNoIndex) {
+    p += '[';
+    p += std::to_string(index_);
+    p += ']';
+  }
+  return p;
+}
+
 std::string ObjectReader::PathOf(std::string_view key) const {
-  std::string p = path_;
+  std::string p = path();
   if (!p.empty()) p += '.';
   p += key;
   return p;
@@ -100,7 +133,11 @@ void ObjectReader::Fail(std::string_view key, const std::string& what) const { t
 const nlohmann::json* ObjectReader::Use(std::string_view key) {
   auto it = value_.find(key);
   if (it == value_.end()) return nullptr;
-  used_.push_back(&it.key());
+  if (used_count_ < kInlineKeys) {
+    used_[used_count_++] = &it.key();
+  } else {
+    more_used_.push_back(&it.key());
+  }
   return &*it;
 }
 
@@ -110,8 +147,10 @@ std::uint64_t ObjectReader::Unsigned(std::string_view key, std::uint64_t max, st
     if (!fallback) Fail(key, "is required");
     return *fallback;
   }
-  // A plain number in range needs no path; texts and faults take the full reading.
+  // A number in range needs no path; only a refusal takes the full reading, which names it.
   if (v->is_number_unsigned() && v->get<std::uint64_t>() <= max) return v->get<std::uint64_t>();
+  std::uint64_t n = 0;
+  if (v->is_string() && UnsignedText(v->get_ref<const std::string&>(), max, &n)) return n;
   return ReadUnsigned(*v, PathOf(key), max);
 }
 
@@ -174,7 +213,9 @@ std::string ObjectReader::Word(std::string_view key, std::initializer_list<std::
 std::optional<ObjectReader> ObjectReader::Object(std::string_view key) {
   const nlohmann::json* v = Use(key);
   if (v == nullptr) return std::nullopt;
-  return ObjectReader(*v, PathOf(key));
+  // The document's own key lives as long as the reader.
+  const std::string& own = more_used_.empty() ? *used_[used_count_ - 1] : *more_used_.back();
+  return ObjectReader(*v, this, own);
 }
 
 const nlohmann::json* ObjectReader::Array(std::string_view key) {
@@ -185,9 +226,20 @@ const nlohmann::json* ObjectReader::Array(std::string_view key) {
 
 const nlohmann::json* ObjectReader::Value(std::string_view key) { return Use(key); }
 
+std::optional<std::array<std::uint8_t, 6>> ObjectReader::Mac(std::string_view key) {
+  const nlohmann::json* v = Use(key);
+  if (v == nullptr) return std::nullopt;
+  std::array<std::uint8_t, 6> mac{};
+  if (v->is_string() && MacText(v->get_ref<const std::string&>(), &mac)) return mac;
+  return ReadMac(*v, PathOf(key));
+}
+
 void ObjectReader::Finish() const {
+  const auto inline_end = used_.begin() + static_cast<std::ptrdiff_t>(used_count_);
   for (auto it = value_.begin(); it != value_.end(); ++it) {
-    if (std::find(used_.begin(), used_.end(), &it.key()) == used_.end()) {
+    const std::string* key = &it.key();
+    if (std::find(used_.begin(), inline_end, key) == inline_end &&
+        std::find(more_used_.begin(), more_used_.end(), key) == more_used_.end()) {
       throw DescriptionError(PathOf(it.key()), "unknown key");
     }
   }

@@ -4,6 +4,7 @@
 // no reader asked for (Finish) throws DescriptionError naming the path and what is wrong. The
 // loader turns that into its refusal; nothing is half loaded.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -29,8 +30,11 @@ class ObjectReader {
  public:
   // Throws when `value` is not an object.
   ObjectReader(const nlohmann::json& value, std::string path);
+  // Item `index` of the array `key` of `parent`; its path is made only when asked for, so the
+  // parent outlives it and `key` is a literal or a key of the document.
+  ObjectReader(const nlohmann::json& value, const ObjectReader& parent, std::string_view key, std::size_t index);
 
-  const std::string& path() const { return path_; }
+  std::string path() const;
   std::string PathOf(std::string_view key) const;
   bool Has(std::string_view key) const;
 
@@ -46,11 +50,14 @@ class ObjectReader {
   std::string Word(std::string_view key, std::initializer_list<std::string_view> words,
                    std::optional<std::string> fallback = std::nullopt);
 
-  // Sub-objects and arrays; null when the key is absent.
+  // Sub-objects and arrays; null when the key is absent. A sub-object's reader takes its path
+  // from this one when asked for it: it does not outlive this reader.
   std::optional<ObjectReader> Object(std::string_view key);
   const nlohmann::json* Array(std::string_view key);
   // The value itself (any type); null when absent.
   const nlohmann::json* Value(std::string_view key);
+  // A MAC address (as ReadMac reads it); none when absent.
+  std::optional<std::array<std::uint8_t, 6>> Mac(std::string_view key);
 
   // Throws on the first key that no getter read.
   void Finish() const;
@@ -58,12 +65,24 @@ class ObjectReader {
   [[noreturn]] void Fail(std::string_view key, const std::string& what) const;
 
  private:
+  static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+  // A sub-object `key` of `parent`.
+  ObjectReader(const nlohmann::json& value, const ObjectReader* parent, std::string_view key);
+
   const nlohmann::json* Use(std::string_view key);
 
   const nlohmann::json& value_;
+  // The path: the parent's, then `key_` and `index_` when there is a parent; else `path_`.
+  const ObjectReader* parent_ = nullptr;
+  std::string_view key_;
+  std::size_t index_ = kNoIndex;
   std::string path_;
-  // The keys read, as the object holds them (the same key object every time it is found).
-  std::vector<const std::string*> used_;
+  // The keys read, as the object holds them (the same key object every time it is found); the
+  // first ones without an allocation.
+  static constexpr std::size_t kInlineKeys = 12;
+  std::array<const std::string*, kInlineKeys> used_{};
+  std::size_t used_count_ = 0;
+  std::vector<const std::string*> more_used_;
 };
 
 // An unsigned number read from a JSON value (number or text); throws with `path`.

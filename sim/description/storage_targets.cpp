@@ -12,15 +12,13 @@ namespace {
 
 constexpr std::size_t kMaxTargets = 128;  // the FCoE drivers' target indices
 
-std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
 std::vector<StorageLun> ParseLuns(ObjectReader& target) {
   std::vector<StorageLun> luns;
   const nlohmann::json* list = target.Array("luns");
   if (list == nullptr) return luns;
   std::set<std::uint16_t> seen;
   for (std::size_t i = 0; i < list->size(); ++i) {
-    ObjectReader r((*list)[i], Index(target.PathOf("luns"), i));
+    ObjectReader r((*list)[i], target, "luns", i);
     StorageLun lun;
     lun.lun = static_cast<std::uint16_t>(r.Unsigned("lun", 0x3FFF, std::nullopt));
     if (!seen.insert(lun.lun).second) r.Fail("lun", "appears twice in the target");
@@ -53,7 +51,7 @@ std::vector<StorageTarget> ParseTargets(ObjectReader& parent, F each) {
   if (list == nullptr) return targets;
   if (list->size() > kMaxTargets) parent.Fail("targets", "holds more than 128 targets");
   for (std::size_t i = 0; i < list->size(); ++i) {
-    ObjectReader r((*list)[i], Index(parent.PathOf("targets"), i));
+    ObjectReader r((*list)[i], parent, "targets", i);
     StorageTarget t;
     t.online = r.Bool("online", true);
     each(r, t, i);

@@ -224,6 +224,57 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
   }
 }
 
+// A function that reads more keys than a reader keeps without allocating.
+const char* kManyKeys = R"(, "nic": true, "device_id": 1, "permanent_mac": "00-0E-1E-AB-CD-EF", "mtu": 9000,
+    "phy_address": 2, "irq": 3, "pcie_link": {"width": 8}, "self_test": [0], "rings": {}, "wake_on_lan": false,
+    "stat_counts": {}, "stat_values": {}, "driver": {"name": "pwf2x")";
+
+// Paths are made only for a refusal; each names the whole way down, through array items and
+// objects at any depth, whichever reader refuses.
+TEST(DescriptionTest, ARefusalNamesTheWholePath) {
+  std::string second = ",";
+  second += Adapter("", "", "vmnic1", "10g", "0x3d");
+  struct Case {
+    std::string json;
+    const char* error;
+  } cases[] = {
+      {Host(Adapter() + "," + Adapter("", Fcoe(R"("targets": [{"wwpn": 1}, {"wwpn": 2, "luns": [{"lun": 0}, {"lun": "0x4000"}]}])"),
+                                       "vmnic1", "10g", "0x3d")),
+       "host.json: adapters[1].ports[0].functions[0].fcoe.targets[1].luns[1].lun: number 16384 is above 16383"},
+      {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": 1, "luns": [{"lun": 0}, 7]}])"))),
+       "host.json: adapters[0].ports[0].functions[0].fcoe.targets[0].luns[1]: expected an object, got an integer"},
+      {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": "0x", "luns": []}])"))),
+       "host.json: adapters[0].ports[0].functions[0].fcoe.targets[0].wwpn: expected a number, got the text \"0x\""},
+      {Host(Adapter() + "," + Adapter("", R"(, "mac": "00:0e:1e:00:00:011")", "vmnic1", "10g", "0x3d")),
+       "host.json: adapters[1].ports[0].functions[0].mac: expected a MAC address such as \"00:0e:1e:00:00:01\""},
+      {Host(Adapter("", R"(, "permanent_mac": 5)")),
+       "host.json: adapters[0].ports[0].functions[0].permanent_mac: expected a MAC address text, got an integer"},
+      {Host(Adapter(R"(, "pci": {"vendor": "0x11170", "device": 1, "subsystem_vendor": 1, "subsystem": 1})")),
+       "host.json: adapters[0].pci.vendor: number 70000 is above 65535"},
+      {Host(Adapter("", std::string(kManyKeys) + R"(, "date": 1})")),
+       "host.json: adapters[0].ports[0].functions[0].driver.date: unknown key"},
+      {Host(Adapter("", std::string(kManyKeys) + R"(}, "x": 1)")), "host.json: adapters[0].ports[0].functions[0].x: unknown key"},
+      {Host(R"({"name": "b", "family": "10g", "pci": {"vendor": 1, "device": 1, "subsystem_vendor": 1, "subsystem": 1},
+                "location": {"bus": 1}, "ports": [
+                  {"functions": [{"function": 0, "interface": "vmnic2", "mac": "00:0e:1e:00:00:02"}]},
+                  {"link": 1, "functions": [{"function": 1, "interface": "vmnic3", "mac": "00:0e:1e:00:00:03"}]}]})" + second),
+       "host.json: adapters[0].ports[1].link: expected an object, got an integer"},
+      {Host(Adapter()) + "x", "host.json: (top): not valid JSON"},
+  };
+  for (const Case& c : cases) {
+    sim::LoadResult r = sim::ParseHost(c.json, "host.json", "/h");
+    EXPECT_FALSE(r.host) << c.json;
+    EXPECT_EQ(r.error.substr(0, std::string(c.error).size()), c.error) << c.json;
+  }
+  sim::LoadResult r = sim::ParseHost(Host(Adapter("", std::string(kManyKeys) + "}")), "host.json", "/h");
+  ASSERT_TRUE(r.host) << r.error;
+  const sim::Function& fn = *r.host->functions.at(0);
+  EXPECT_EQ(fn.permanent_mac, (std::array<std::uint8_t, 6>{0x00, 0x0e, 0x1e, 0xab, 0xcd, 0xef}));
+  EXPECT_EQ(fn.mac, (std::array<std::uint8_t, 6>{0x00, 0x0e, 0x1e, 0x00, 0x00, 0x01}));
+  EXPECT_EQ(fn.mtu, 9000u);
+  EXPECT_FALSE(fn.wake_on_lan);
+}
+
 TEST(DescriptionTest, FaultAimsAndHostFilesAreRead) {
   sim::LoadResult r = sim::ParseHost(
       Host(Adapter() + "," + NativeAdapter(), R"(, "faults": [
