@@ -1,6 +1,7 @@
 #include "sim/host.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace skelder::sim {
 
@@ -20,13 +21,55 @@ std::uint32_t Function::PciFunction() const { return number % 8; }
 
 std::uint64_t Adapter::Bar0Of(const Function& fn) const { return bar0 + std::uint64_t{fn.number} * 0x01000000; }
 
+std::uint32_t Host::NameHash(std::string_view name) {
+  std::uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h;
+}
+
 Function* Host::FindInterface(std::string_view name) const {
   Function* last = last_interface_.load(std::memory_order_acquire);
   if (last != nullptr && last->interface == name) return last;
-  auto it = by_interface.find(name);
-  if (it == by_interface.end()) return nullptr;
-  last_interface_.store(it->second, std::memory_order_release);
-  return it->second;
+  Function* found = nullptr;
+  if (name.size() > kSlotName) {
+    auto it = long_interfaces_.find(std::string(name));
+    if (it != long_interfaces_.end()) found = it->second;
+  } else if (!name.empty() && !interface_slots_.empty()) {
+    const std::uint32_t hash = NameHash(name);
+    const std::size_t mask = interface_slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const InterfaceSlot& slot = interface_slots_[i];
+      if (slot.length == 0) break;
+      if (slot.hash == hash && slot.length == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0) {
+        found = slot.fn;
+        break;
+      }
+    }
+  }
+  if (found != nullptr) last_interface_.store(found, std::memory_order_release);
+  return found;
+}
+
+// The first function of a name keeps it.
+void Host::AddInterface(Function* fn) {
+  const std::string& name = fn->interface;
+  if (name.size() > kSlotName) {
+    long_interfaces_.emplace(name, fn);
+    return;
+  }
+  const std::uint32_t hash = NameHash(name);
+  const std::size_t mask = interface_slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    InterfaceSlot& slot = interface_slots_[i];
+    if (slot.length == 0) {
+      slot.hash = hash;
+      slot.length = static_cast<std::uint8_t>(name.size());
+      std::memcpy(slot.name, name.data(), name.size());
+      slot.fn = fn;
+      return;
+    }
+    if (slot.hash == hash && slot.length == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0) return;
+  }
 }
 
 Adapter* Host::FindAdapter(const std::string& name) const {
@@ -39,7 +82,8 @@ Adapter* Host::FindAdapter(const std::string& name) const {
 void Host::Index() {
   static std::atomic<std::uint64_t> next_serial{1};
   functions.clear();
-  by_interface.clear();
+  interface_slots_.clear();
+  long_interfaces_.clear();
   last_interface_.store(nullptr, std::memory_order_release);
   derived.reset();
   for (auto& a : adapters) {
@@ -50,9 +94,14 @@ void Host::Index() {
         f.adapter = a.get();
         f.port = &p;
         functions.push_back(&f);
-        if (!f.interface.empty()) by_interface.emplace(f.interface, &f);
       }
     }
+  }
+  std::size_t slots = 16;
+  while (slots < 2 * functions.size()) slots *= 2;
+  interface_slots_.assign(slots, InterfaceSlot{});
+  for (Function* f : functions) {
+    if (!f->interface.empty()) AddInterface(f);
   }
 }
 

@@ -234,18 +234,12 @@ struct Host {
 
   // Every function, in description order.
   std::vector<Function*> functions;
-  // Found by a name of any string type, without a copy of it.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-  };
-  std::unordered_map<std::string, Function*, NameHash, std::equal_to<>> by_interface;
 
   // The function of an interface name (the library asks for the same one many times in a row:
   // the last one found is compared first).
   Function* FindInterface(std::string_view name) const;
   Adapter* FindAdapter(const std::string& name) const;
-  // Rebuilds `functions` and `by_interface` and the back links after loading.
+  // Rebuilds `functions`, the interface index and the back links after loading.
   void Index();
 
   // Lists that requests look up again and again (the storage drivers' HBAs), made from the
@@ -254,6 +248,20 @@ struct Host {
   mutable std::shared_ptr<DerivedLists> derived;
 
  private:
+  // The interface index: open addressing over slots that hold the names themselves, so that a
+  // look-up (one per driver node opened) reads one slot, not a chain of nodes. A name longer
+  // than a slot holds (none the description accepts) is found in `long_interfaces_`.
+  static constexpr std::size_t kSlotName = 15;
+  struct InterfaceSlot {
+    std::uint32_t hash = 0;
+    std::uint8_t length = 0;  // 0: the slot is free
+    char name[kSlotName] = {};
+    Function* fn = nullptr;
+  };
+  static std::uint32_t NameHash(std::string_view name);
+  void AddInterface(Function* fn);
+  std::vector<InterfaceSlot> interface_slots_;  // a power of two, at most half of it in use
+  std::unordered_map<std::string, Function*> long_interfaces_;
   // What FindInterface found last; dropped by Index().
   mutable std::atomic<Function*> last_interface_{nullptr};
 };

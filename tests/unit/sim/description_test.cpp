@@ -4,10 +4,12 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "scratch.h"
+#include "sim/host.h"
 #include "sim/loader.h"
 
 namespace skelder::testing {
@@ -55,6 +57,35 @@ TEST(DescriptionTest, InterfacesAreFoundByNameUntilTheIndexIsRebuilt) {
   EXPECT_EQ(r.host->FindInterface("vmnic1"), nullptr);
   ASSERT_NE(r.host->FindInterface("vmnic0"), nullptr);
   EXPECT_EQ(r.host->FindInterface("vmnic0")->adapter->name, "avmnic0");
+}
+
+// The interface index of a host made by hand (names the description would refuse among them):
+// every name finds its own function among many, the first of two with one name keeps it, a
+// name longer than an index slot is found too, and names that are no interface find none.
+TEST(DescriptionTest, EveryInterfaceNameFindsItsOwnFunction) {
+  sim::Host host;
+  auto adapter = std::make_unique<sim::Adapter>();
+  adapter->ports.resize(1);
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back("vmnic" + std::to_string(i));
+  names.insert(names.end(), {"v", "vmnic_with_16_ch", "a_name_much_longer_than_a_slot", "vmnic7", ""});
+  for (const std::string& name : names) {
+    sim::Function fn;
+    fn.interface = name;
+    fn.number = static_cast<std::uint32_t>(adapter->ports[0].functions.size());
+    adapter->ports[0].functions.push_back(fn);
+  }
+  host.adapters.push_back(std::move(adapter));
+  host.Index();
+  for (std::size_t i = 0; i + 1 < names.size(); ++i) {
+    const sim::Function* fn = host.FindInterface(names[i]);
+    ASSERT_NE(fn, nullptr) << names[i];
+    EXPECT_EQ(fn->interface, names[i]);
+    EXPECT_EQ(fn->number, names[i] == "vmnic7" ? 7u : i) << names[i];
+  }
+  for (const char* none : {"", "vmnic100", "vmnic", "vmnic1 ", "Vmnic1", "a_name_much_longer_than_a_slo", "vmnic_with_16_c"}) {
+    EXPECT_EQ(host.FindInterface(none), nullptr) << none;
+  }
 }
 
 // A native current-family adapter beside the node adapter, for faults on management requests.
