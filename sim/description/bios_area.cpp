@@ -28,12 +28,12 @@ void ParseSmbios(ObjectReader& r, SmbiosDescription* s) {
   s->product = r.String("product", s->product);
   s->system_version = r.String("system_version", s->system_version);
   s->serial = r.String("serial", s->serial);
-  if (const nlohmann::json* uuid = r.Value("uuid")) {
+  if (const Document* uuid = r.Value("uuid")) {
     std::vector<std::uint8_t> bytes = ReadHexBytes(*uuid, r.PathOf("uuid"));
     if (bytes.size() != s->uuid.size()) r.Fail("uuid", "must be 16 bytes");
     std::copy(bytes.begin(), bytes.end(), s->uuid.begin());
   }
-  if (const nlohmann::json* list = r.Array("structures")) {
+  if (const Document* list = r.Array("structures")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       s->structures.push_back(ReadHexBytes((*list)[i], r.PathOf("structures") + "[" + std::to_string(i) + "]"));
     }
@@ -48,10 +48,10 @@ void ParseAcpi(ObjectReader& r, AcpiDescription* a) {
   a->revision = r.U8("revision", a->revision);
   a->in_ebda = r.Bool("in_ebda", a->in_ebda);
   a->oem_id = r.String("oem_id", a->oem_id);
-  if (const nlohmann::json* list = r.Array("tables")) {
+  if (const Document* list = r.Array("tables")) {
     if (list->size() > 5) r.Fail("tables", "names at most 5 tables");
     for (std::size_t i = 0; i < list->size(); ++i) {
-      const nlohmann::json& t = (*list)[i];
+      const Document& t = (*list)[i];
       if (!t.is_string() || t.get<std::string>().size() != 4) {
         throw DescriptionError(r.PathOf("tables") + "[" + std::to_string(i) + "]", "is not a 4-character signature");
       }
@@ -69,12 +69,12 @@ void ParseAsf(ObjectReader& r, AsfDescription* a) {
   a->creator_revision = r.U32("creator_revision", a->creator_revision);
   a->oem_id = r.String("oem_id", a->oem_id);
   if (r.Has("length")) a->length = r.U32("length");
-  if (const nlohmann::json* list = r.Array("records")) {
+  if (const Document* list = r.Array("records")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader rr((*list)[i], r.PathOf("records") + "[" + std::to_string(i) + "]");
       AsfRecordDescription rec;
       rec.type = rr.U8("type");
-      if (const nlohmann::json* data = rr.Value("data")) rec.data = ReadHexBytes(*data, rr.PathOf("data"));
+      if (const Document* data = rr.Value("data")) rec.data = ReadHexBytes(*data, rr.PathOf("data"));
       if (rr.Has("length")) rec.length = rr.U16("length");
       if (rr.Has("last")) rec.last = rr.Bool("last");
       rr.Finish();

@@ -9,11 +9,11 @@ namespace skelder::sim {
 void ParseRegisters(ObjectReader& parent, const char* key, RegisterMap* map) {
   std::optional<ObjectReader> regs = parent.Object(key);
   if (!regs) return;
-  const nlohmann::json* raw = parent.Value(key);
+  const Document* raw = parent.Value(key);
   for (auto it = raw->begin(); it != raw->end(); ++it) {
     std::string path = regs->PathOf(it.key());
     auto address = static_cast<std::uint32_t>(
-        ReadUnsigned(nlohmann::json(it.key()), path, std::numeric_limits<std::uint32_t>::max()));
+        ReadUnsigned(Document(it.key()), path, std::numeric_limits<std::uint32_t>::max()));
     map->words[address] = static_cast<std::uint32_t>(ReadUnsigned(*it, path, std::numeric_limits<std::uint32_t>::max()));
   }
 }
@@ -40,13 +40,13 @@ std::string ReadFolderPath(ObjectReader& r, const char* key) {
 }
 
 void ParsePatches(ObjectReader& parent, std::vector<ImageDescription::Patch>* patches) {
-  const nlohmann::json* list = parent.Array("patches");
+  const Document* list = parent.Array("patches");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader p((*list)[i], parent.PathOf("patches") + "[" + std::to_string(i) + "]");
     ImageDescription::Patch patch;
     patch.offset = p.U32("offset");
-    const nlohmann::json* bytes = p.Value("bytes");
+    const Document* bytes = p.Value("bytes");
     if (bytes == nullptr) p.Fail("bytes", "is required");
     patch.bytes = ReadHexBytes(*bytes, p.PathOf("bytes"));
     if (patch.offset > kMaxImageSize || patch.bytes.size() > kMaxImageSize - patch.offset) {

@@ -39,10 +39,10 @@ void ReadWords(ObjectReader& r, std::span<const WordName> names, std::uint32_t b
   }
   std::optional<ObjectReader> raw = r.Object("words");
   if (!raw) return;
-  const nlohmann::json* value = r.Value("words");
+  const Document* value = r.Value("words");
   for (auto it = value->begin(); it != value->end(); ++it) {
     const std::string path = raw->PathOf(it.key());
-    auto offset = static_cast<std::uint32_t>(ReadUnsigned(nlohmann::json(it.key()), path, kMaxPortBytes));
+    auto offset = static_cast<std::uint32_t>(ReadUnsigned(Document(it.key()), path, kMaxPortBytes));
     if (offset % 4 != 0 || offset + 4 > block_bytes) {
       throw DescriptionError(path, "is not a word offset inside the block (a multiple of 4 below its size)");
     }
@@ -52,7 +52,7 @@ void ReadWords(ObjectReader& r, std::span<const WordName> names, std::uint32_t b
 
 void ReadBlocks(ObjectReader& r, const char* key, const char* index_key, std::uint32_t count,
                 std::span<const WordName> names, std::uint32_t block_bytes, std::vector<PublicBlock>* out) {
-  const nlohmann::json* list = r.Array(key);
+  const Document* list = r.Array(key);
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], Index(r.PathOf(key), i));
@@ -63,7 +63,7 @@ void ReadBlocks(ObjectReader& r, const char* key, const char* index_key, std::ui
       if (other.index == b.index) item.Fail(index_key, "is listed twice");
     }
     ReadWords(item, names, block_bytes, &b.words);
-    if (const nlohmann::json* mac = item.Value("mac")) {
+    if (const Document* mac = item.Value("mac")) {
       std::array<std::uint8_t, 6> m = ReadMac(*mac, item.PathOf("mac"));
       b.words[48] = NvmMacUpper(m.data());
       b.words[52] = NvmMacLower(m.data());
@@ -119,14 +119,14 @@ void ParseChip(ObjectReader& parent, ChipDescription* chip) {
   if (!r) return;
   if (std::optional<ObjectReader> p = r->Object("public")) ParsePublic(*p, &chip->public_area);
   if (std::optional<ObjectReader> live = r->Object("live_cfg1")) ParseNvmCfg1(*live, &chip->live_cfg1);
-  if (const nlohmann::json* list = r->Array("fec")) {
+  if (const Document* list = r->Array("fec")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader item((*list)[i], Index(r->PathOf("fec"), i));
       FecCounterDescription f;
       f.port = item.U32("port");
       if (f.port >= 4) item.Fail("port", "must be below 4");
       for (const char* kind : {"corrected", "uncorrected"}) {
-        const nlohmann::json* values = item.Array(kind);
+        const Document* values = item.Array(kind);
         if (values == nullptr) continue;
         if (values->size() > 4) item.Fail(kind, "holds at most four counters");
         std::uint32_t* out = kind[0] == 'c' ? f.corrected : f.uncorrected;
@@ -139,7 +139,7 @@ void ParseChip(ObjectReader& parent, ChipDescription* chip) {
       chip->fec.push_back(f);
     }
   }
-  if (const nlohmann::json* list = r->Array("lanes")) {
+  if (const Document* list = r->Array("lanes")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader item((*list)[i], Index(r->PathOf("lanes"), i));
       LaneDescription l;

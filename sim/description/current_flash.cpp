@@ -30,7 +30,7 @@ std::array<std::uint8_t, 4> DottedVersion(ObjectReader& r, const char* key) {
 }
 
 std::vector<std::uint8_t> OptionRomOf(ObjectReader& r) {
-  const nlohmann::json* list = r.Array("option_rom");
+  const Document* list = r.Array("option_rom");
   std::vector<built::RomImage> roms;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], Index(r.PathOf("option_rom"), i));
@@ -55,9 +55,9 @@ std::vector<std::uint8_t> VpdOf(ObjectReader& r) {
   std::optional<ObjectReader> vpd = r.Object("vpd");
   const std::string name = vpd->String("name");
   std::vector<std::pair<std::string, std::string>> keywords;
-  if (const nlohmann::json* list = vpd->Array("keywords")) {
+  if (const Document* list = vpd->Array("keywords")) {
     for (std::size_t i = 0; i < list->size(); ++i) {
-      const nlohmann::json& k = (*list)[i];
+      const Document& k = (*list)[i];
       if (!k.is_array() || k.size() != 2 || !k[0].is_string() || !k[1].is_string() || k[0].get<std::string>().size() != 2 ||
           k[1].get<std::string>().size() > 255) {
         throw DescriptionError(Index(vpd->PathOf("keywords"), i), "must be [keyword of two characters, text of at most 255]");
@@ -84,7 +84,7 @@ std::optional<std::vector<std::uint8_t>> BuiltImage(ObjectReader& item, std::uin
 }
 
 void ParseImages(ObjectReader& r, FlashDescription* flash) {
-  const nlohmann::json* list = r.Array("images");
+  const Document* list = r.Array("images");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], Index(r.PathOf("images"), i));
@@ -109,7 +109,7 @@ void ParseDirectory(ObjectReader& r, FlashDirectoryDescription* d) {
   if (r.Has("count")) d->count = r.U32("count");
   if (r.Has("crc")) d->crc = r.U32("crc");
   d->erased = r.Bool("erased", false);
-  if (const nlohmann::json* list = r.Array("entries")) {
+  if (const Document* list = r.Array("entries")) {
     d->entries.emplace();
     for (std::size_t i = 0; i < list->size(); ++i) {
       ObjectReader e((*list)[i], Index(r.PathOf("entries"), i));
@@ -137,7 +137,7 @@ void ParseFlash(ObjectReader& parent, FlashDescription* flash) {
   flash->magic = r->U32("magic", flash->magic);
   ParseImages(*r, flash);
   flash->directories[0].sequence = 1;
-  if (const nlohmann::json* list = r->Array("directories")) {
+  if (const Document* list = r->Array("directories")) {
     if (list->size() != 2) r->Fail("directories", "must list copy 0 and copy 1");
     for (std::size_t i = 0; i < 2; ++i) {
       ObjectReader d((*list)[i], Index(r->PathOf("directories"), i));

@@ -12,7 +12,7 @@ namespace {
 std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
 
 void ParseOptions(ObjectReader& parent, std::vector<NvmOption>* out) {
-  const nlohmann::json* list = parent.Array("options");
+  const Document* list = parent.Array("options");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader r((*list)[i], Index(parent.PathOf("options"), i));
@@ -20,7 +20,7 @@ void ParseOptions(ObjectReader& parent, std::vector<NvmOption>* out) {
     o.id = r.U16("id");
     if (o.id == 0) r.Fail("id", "0 is the default-restore request, not an option");
     o.entity = r.U8("entity", 0);
-    if (const nlohmann::json* bytes = r.Value("bytes")) {
+    if (const Document* bytes = r.Value("bytes")) {
       o.value = ReadHexBytes(*bytes, r.PathOf("bytes"));
       // Up to twice the library's 128-byte value field, so that a driver can report more.
       if (o.value.empty() || o.value.size() > 256) r.Fail("bytes", "must hold 1 to 256 bytes");
@@ -41,7 +41,7 @@ void ParseOptions(ObjectReader& parent, std::vector<NvmOption>* out) {
 }
 
 void ReadPage(ObjectReader& r, const char* key, std::array<std::uint8_t, 256>* page) {
-  const nlohmann::json* v = r.Value(key);
+  const Document* v = r.Value(key);
   if (v == nullptr) return;
   std::vector<std::uint8_t> bytes = ReadHexBytes(*v, r.PathOf(key));
   if (bytes.size() > page->size()) r.Fail(key, "holds more than 256 bytes");
@@ -49,7 +49,7 @@ void ReadPage(ObjectReader& r, const char* key, std::array<std::uint8_t, 256>* p
 }
 
 void ParseTransceivers(ObjectReader& parent, std::vector<Transceiver>* out) {
-  const nlohmann::json* list = parent.Array("transceivers");
+  const Document* list = parent.Array("transceivers");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader r((*list)[i], Index(parent.PathOf("transceivers"), i));
@@ -61,7 +61,7 @@ void ParseTransceivers(ObjectReader& parent, std::vector<Transceiver>* out) {
     t.tx_disabled = r.Bool("tx_disabled", false);
     t.tx_reset = r.Bool("tx_reset", false);
     t.rx_loss = r.Bool("rx_loss", false);
-    if (const nlohmann::json* answers = r.Array("answers")) {
+    if (const Document* answers = r.Array("answers")) {
       if (answers->size() != 4) r.Fail("answers", "holds four bytes");
       std::array<std::uint8_t, 4> bytes{};
       for (std::size_t k = 0; k < 4; ++k) {

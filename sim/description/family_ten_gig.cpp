@@ -16,7 +16,7 @@ void ParseWindowWords(ObjectReader& r, const char* key, std::uint32_t size, Regi
 }
 
 void ParsePaths(ObjectReader& r, std::array<TenGigPath, 2>* paths) {
-  const nlohmann::json* list = r.Array("paths");
+  const Document* list = r.Array("paths");
   if (list == nullptr) return;
   if (list->size() > paths->size()) r.Fail("paths", "describes more than two paths");
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -63,7 +63,7 @@ constexpr struct {
 };
 
 void ParseExtPhys(ObjectReader& r, std::vector<ExtPhyDescription>* phys) {
-  const nlohmann::json* list = r.Array("ext_phys");
+  const Document* list = r.Array("ext_phys");
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], r.PathOf("ext_phys") + "[" + std::to_string(i) + "]");

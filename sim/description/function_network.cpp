@@ -22,7 +22,7 @@ std::array<std::uint8_t, 16> ReadIpv6(ObjectReader& r, const char* key, std::opt
 std::uint8_t ReadScope(ObjectReader& r) {
   static const std::pair<const char*, std::uint8_t> kScopes[] = {
       {"global", 0}, {"host", 0x10}, {"link", 0x20}, {"site", 0x40}};
-  if (const nlohmann::json* v = r.Value("scope"); v != nullptr && v->is_string()) {
+  if (const Document* v = r.Value("scope"); v != nullptr && v->is_string()) {
     for (const auto& [word, scope] : kScopes) {
       if (v->get<std::string>() == word) return scope;
     }
@@ -32,7 +32,7 @@ std::uint8_t ReadScope(ObjectReader& r) {
 
 template <typename Parse>
 void ForEachObject(ObjectReader& r, const char* key, Parse parse) {
-  const nlohmann::json* list = r.Array(key);
+  const Document* list = r.Array(key);
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], r.PathOf(key) + "[" + std::to_string(i) + "]");

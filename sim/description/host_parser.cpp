@@ -72,10 +72,10 @@ void ParseFacts(ObjectReader& r, HostFacts* f) {
   f->time = r.I64("time", f->time);
   f->nqn = r.String("nqn", f->nqn);
   if (f->nqn.find_first_of(std::string("\n\0", 2)) != std::string::npos) r.Fail("nqn", "must be one line");
-  if (const nlohmann::json* drivers = r.Array("storage_drivers")) {
+  if (const Document* drivers = r.Array("storage_drivers")) {
     static const std::set<std::string> kStorageDrivers = {"zori", "dorvi", "zornativefc", "vyk_fcoe", "pwf2i", "tuo", "pwf2fc"};
     for (std::size_t i = 0; i < drivers->size(); ++i) {
-      const nlohmann::json& d = (*drivers)[i];
+      const Document& d = (*drivers)[i];
       if (!d.is_string() || kStorageDrivers.count(d.get<std::string>()) == 0) {
         throw DescriptionError(Index(r.PathOf("storage_drivers"), i), "is not a storage driver's name");
       }
@@ -120,7 +120,7 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
     if (fn->pcie_width > 63 || fn->pcie_speed_code > 15) link->Fail("width", "does not fit the link status field");
     link->Finish();
   }
-  if (const nlohmann::json* results = r.Array("self_test")) {
+  if (const Document* results = r.Array("self_test")) {
     for (std::size_t i = 0; i < results->size(); ++i) {
       fn->self_test.push_back(ReadUnsigned((*results)[i], r.PathOf("self_test") + "[" + std::to_string(i) + "]",
                                            UINT64_MAX));
@@ -143,7 +143,7 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
     }
     sc->Finish();
   }
-  if (const nlohmann::json* values = r.Value("stat_values")) {
+  if (const Document* values = r.Value("stat_values")) {
     if (!values->is_object()) r.Fail("stat_values", "must be an object of counter names and values");
     for (auto it = values->begin(); it != values->end(); ++it) {
       fn->stat_values[it.key()] = ReadUnsigned(it.value(), r.PathOf("stat_values") + "." + it.key(), UINT64_MAX);
@@ -209,7 +209,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
     row.parse(*sub, *a);
   }
 
-  const nlohmann::json* ports = r.Array("ports");
+  const Document* ports = r.Array("ports");
   if (ports == nullptr) r.Fail("ports", "is required");
   std::set<std::uint32_t> numbers;
   a->ports.resize(ports->size());
@@ -218,7 +218,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
     Port& port = a->ports[p];
     port.index = static_cast<std::uint32_t>(p);
     if (std::optional<ObjectReader> link = pr.Object("link")) ParseLink(*link, &port.link);
-    const nlohmann::json* fns = pr.Array("functions");
+    const Document* fns = pr.Array("functions");
     if (fns == nullptr) pr.Fail("functions", "is required");
     port.functions.resize(fns->size());
     for (std::size_t f = 0; f < fns->size(); ++f) {
@@ -270,7 +270,7 @@ void ParseAim(ObjectReader& r, const KnownRequest* request, Fault* f) {
 }
 
 void ParseFaults(ObjectReader& root, Host& host) {
-  const nlohmann::json* faults = root.Array("faults");
+  const Document* faults = root.Array("faults");
   if (faults == nullptr) return;
   std::vector<Fault> list;
   for (std::size_t i = 0; i < faults->size(); ++i) {
@@ -364,7 +364,7 @@ std::string ReadHostPath(ObjectReader& r) {
 }
 
 void ParseHostFiles(ObjectReader& root, Host& host) {
-  const nlohmann::json* files = root.Array("host_files");
+  const Document* files = root.Array("host_files");
   if (files == nullptr) return;
   std::map<std::string, std::size_t> paths;
   for (std::size_t i = 0; i < files->size(); ++i) {
@@ -408,7 +408,7 @@ void ParseHostFiles(ObjectReader& root, Host& host) {
 }
 
 void ParseSemSets(ObjectReader& root, Host& host) {
-  const nlohmann::json* sets = root.Array("sem_sets");
+  const Document* sets = root.Array("sem_sets");
   if (sets == nullptr) return;
   std::map<std::uint32_t, std::size_t> keys;
   for (std::size_t i = 0; i < sets->size(); ++i) {
@@ -510,17 +510,19 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
   host->root = root;
   NamedFileList named(&host->named_files);
   try {
-    nlohmann::json doc;
+    // The document's nodes come from the store and go with it, after the document.
+    DocumentStore store;
+    Document doc;
     try {
-      doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
+      doc = Document::parse(text);
+    } catch (const Document::exception& e) {
       // Syntax errors, and numbers out of every range ("1e999").
       throw DescriptionError("", std::string("not valid JSON: ") + e.what());
     }
     ObjectReader r(doc, "");
     if (std::optional<ObjectReader> facts = r.Object("host")) ParseFacts(*facts, &host->facts);
     if (std::optional<ObjectReader> bios = r.Object("bios")) ParseBiosArea(*bios, &host->bios);
-    const nlohmann::json* adapters = r.Array("adapters");
+    const Document* adapters = r.Array("adapters");
     if (adapters == nullptr) r.Fail("adapters", "is required");
     for (std::size_t i = 0; i < adapters->size(); ++i) {
       auto a = std::make_unique<Adapter>();

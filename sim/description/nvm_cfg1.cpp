@@ -64,7 +64,7 @@ constexpr FieldRow kNvmCfg1Fields[] = {
 std::uint32_t ByteSwap(std::uint32_t v) { return __builtin_bswap32(v); }
 
 std::uint32_t FieldValue(ObjectReader& r, const FieldRow& row) {
-  const nlohmann::json* v = r.Value(row.name);
+  const Document* v = r.Value(row.name);
   if (v->is_boolean() && row.width == 1) return v->get<bool>() ? 1 : 0;
   const std::uint64_t max = row.width == 32 ? std::numeric_limits<std::uint32_t>::max() : (std::uint64_t{1} << row.width) - 1;
   return static_cast<std::uint32_t>(ReadUnsigned(*v, r.PathOf(row.name), max));
@@ -81,7 +81,7 @@ void ReadFields(ObjectReader& r, Area area, std::uint32_t base, NvmCfg1Content* 
 }
 
 void ReadMacAt(ObjectReader& r, const char* key, std::uint32_t upper_at, NvmCfg1Content* cfg) {
-  const nlohmann::json* v = r.Value(key);
+  const Document* v = r.Value(key);
   if (v == nullptr) return;
   std::array<std::uint8_t, 6> mac = ReadMac(*v, r.PathOf(key));
   Whole(cfg, upper_at, NvmMacUpper(mac.data()));
@@ -98,7 +98,7 @@ void ReadWwnAt(ObjectReader& r, const char* key, std::uint32_t at, NvmCfg1Conten
 
 void ReadList(ObjectReader& r, const char* key, const char* index_key, std::uint32_t count,
               void (*each)(ObjectReader&, std::uint32_t, NvmCfg1Content*), NvmCfg1Content* cfg) {
-  const nlohmann::json* list = r.Array(key);
+  const Document* list = r.Array(key);
   if (list == nullptr) return;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader item((*list)[i], r.PathOf(key) + "[" + std::to_string(i) + "]");
@@ -136,10 +136,10 @@ void ParseNvmCfg1(ObjectReader& r, NvmCfg1Content* cfg) {
   ReadList(r, "ports", "port", 4, ReadPort, cfg);
   ReadList(r, "functions", "function", 16, ReadFunction, cfg);
   if (std::optional<ObjectReader> words = r.Object("words")) {
-    const nlohmann::json* raw = r.Value("words");
+    const Document* raw = r.Value("words");
     for (auto it = raw->begin(); it != raw->end(); ++it) {
       const std::string path = words->PathOf(it.key());
-      auto offset = static_cast<std::uint32_t>(ReadUnsigned(nlohmann::json(it.key()), path, kNvmCfg1Size - 4));
+      auto offset = static_cast<std::uint32_t>(ReadUnsigned(Document(it.key()), path, kNvmCfg1Size - 4));
       if (offset % 4 != 0) throw DescriptionError(path, "is not a word offset (a multiple of 4)");
       Whole(cfg, offset, static_cast<std::uint32_t>(ReadUnsigned(*it, path, std::numeric_limits<std::uint32_t>::max())));
     }

@@ -9,16 +9,16 @@
 
 namespace skelder::sim {
 
-const char* TypeName(const nlohmann::json& value) {
+const char* TypeName(const Document& value) {
   switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::object: return "an object";
-    case nlohmann::json::value_t::array: return "an array";
-    case nlohmann::json::value_t::string: return "a string";
-    case nlohmann::json::value_t::boolean: return "a boolean";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "an integer";
-    case nlohmann::json::value_t::number_float: return "a fractional number";
+    case Document::value_t::null: return "null";
+    case Document::value_t::object: return "an object";
+    case Document::value_t::array: return "an array";
+    case Document::value_t::string: return "a string";
+    case Document::value_t::boolean: return "a boolean";
+    case Document::value_t::number_integer:
+    case Document::value_t::number_unsigned: return "an integer";
+    case Document::value_t::number_float: return "a fractional number";
     default: return "an unsupported value";
   }
 }
@@ -49,7 +49,7 @@ bool MacText(const std::string& text, std::array<std::uint8_t, 6>* mac) {
 
 }  // namespace
 
-std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path, std::uint64_t max) {
+std::uint64_t ReadUnsigned(const Document& value, const std::string& path, std::uint64_t max) {
   std::uint64_t n = 0;
   if (value.is_number_unsigned()) {
     n = value.get<std::uint64_t>();
@@ -68,7 +68,7 @@ std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path,
   return n;
 }
 
-std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::string& path) {
+std::array<std::uint8_t, 6> ReadMac(const Document& value, const std::string& path) {
   if (!value.is_string()) throw DescriptionError(path, std::string("expected a MAC address text, got ") + TypeName(value));
   std::array<std::uint8_t, 6> mac{};
   if (!MacText(value.get_ref<const std::string&>(), &mac)) {
@@ -77,7 +77,7 @@ std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::stri
   return mac;
 }
 
-std::vector<std::uint8_t> ReadHexBytes(const nlohmann::json& value, const std::string& path) {
+std::vector<std::uint8_t> ReadHexBytes(const Document& value, const std::string& path) {
   if (!value.is_string()) throw DescriptionError(path, std::string("expected hexadecimal bytes, got ") + TypeName(value));
   std::string digits;
   for (char c : value.get_ref<const std::string&>()) {
@@ -93,17 +93,17 @@ std::vector<std::uint8_t> ReadHexBytes(const nlohmann::json& value, const std::s
   return bytes;
 }
 
-ObjectReader::ObjectReader(const nlohmann::json& value, std::string path) : value_(value), path_(std::move(path)) {
+ObjectReader::ObjectReader(const Document& value, std::string path) : value_(value), path_(std::move(path)) {
   if (!value_.is_object()) throw DescriptionError(path_, std::string("expected an object, got ") + TypeName(value_));
 }
 
-ObjectReader::ObjectReader(const nlohmann::json& value, const ObjectReader& parent, std::string_view key,
+ObjectReader::ObjectReader(const Document& value, const ObjectReader& parent, std::string_view key,
                            std::size_t index)
     : value_(value), parent_(&parent), key_(key), index_(index) {
   if (!value_.is_object()) throw DescriptionError(path(), std::string("expected an object, got ") + TypeName(value_));
 }
 
-ObjectReader::ObjectReader(const nlohmann::json& value, const ObjectReader* parent, std::string_view key)
+ObjectReader::ObjectReader(const Document& value, const ObjectReader* parent, std::string_view key)
     : value_(value), parent_(parent), key_(key) {
   if (!value_.is_object()) throw DescriptionError(path(), std::string("expected an object, got ") + TypeName(value_));
 }
@@ -130,7 +130,7 @@ bool ObjectReader::Has(std::string_view key) const { return value_.contains(key)
 
 void ObjectReader::Fail(std::string_view key, const std::string& what) const { throw DescriptionError(PathOf(key), what); }
 
-const nlohmann::json* ObjectReader::Use(std::string_view key) {
+const Document* ObjectReader::Use(std::string_view key) {
   auto it = value_.find(key);
   if (it == value_.end()) return nullptr;
   if (used_count_ < kInlineKeys) {
@@ -142,7 +142,7 @@ const nlohmann::json* ObjectReader::Use(std::string_view key) {
 }
 
 std::uint64_t ObjectReader::Unsigned(std::string_view key, std::uint64_t max, std::optional<std::uint64_t> fallback) {
-  const nlohmann::json* v = Use(key);
+  const Document* v = Use(key);
   if (v == nullptr) {
     if (!fallback) Fail(key, "is required");
     return *fallback;
@@ -167,7 +167,7 @@ std::uint8_t ObjectReader::U8(std::string_view key, std::optional<std::uint8_t> 
 }
 
 std::int64_t ObjectReader::I64(std::string_view key, std::optional<std::int64_t> fallback) {
-  const nlohmann::json* v = Use(key);
+  const Document* v = Use(key);
   if (v == nullptr) {
     if (!fallback) Fail(key, "is required");
     return *fallback;
@@ -177,7 +177,7 @@ std::int64_t ObjectReader::I64(std::string_view key, std::optional<std::int64_t>
 }
 
 bool ObjectReader::Bool(std::string_view key, std::optional<bool> fallback) {
-  const nlohmann::json* v = Use(key);
+  const Document* v = Use(key);
   if (v == nullptr) {
     if (!fallback) Fail(key, "is required");
     return *fallback;
@@ -187,7 +187,7 @@ bool ObjectReader::Bool(std::string_view key, std::optional<bool> fallback) {
 }
 
 std::string ObjectReader::String(std::string_view key, std::optional<std::string> fallback) {
-  const nlohmann::json* v = Use(key);
+  const Document* v = Use(key);
   if (v == nullptr) {
     if (!fallback) Fail(key, "is required");
     return *fallback;
@@ -211,23 +211,23 @@ std::string ObjectReader::Word(std::string_view key, std::initializer_list<std::
 }
 
 std::optional<ObjectReader> ObjectReader::Object(std::string_view key) {
-  const nlohmann::json* v = Use(key);
+  const Document* v = Use(key);
   if (v == nullptr) return std::nullopt;
   // The document's own key lives as long as the reader.
   const std::string& own = more_used_.empty() ? *used_[used_count_ - 1] : *more_used_.back();
   return ObjectReader(*v, this, own);
 }
 
-const nlohmann::json* ObjectReader::Array(std::string_view key) {
-  const nlohmann::json* v = Use(key);
+const Document* ObjectReader::Array(std::string_view key) {
+  const Document* v = Use(key);
   if (v != nullptr && !v->is_array()) Fail(key, std::string("expected an array, got ") + TypeName(*v));
   return v;
 }
 
-const nlohmann::json* ObjectReader::Value(std::string_view key) { return Use(key); }
+const Document* ObjectReader::Value(std::string_view key) { return Use(key); }
 
 std::optional<std::array<std::uint8_t, 6>> ObjectReader::Mac(std::string_view key) {
-  const nlohmann::json* v = Use(key);
+  const Document* v = Use(key);
   if (v == nullptr) return std::nullopt;
   std::array<std::uint8_t, 6> mac{};
   if (v->is_string() && MacText(v->get_ref<const std::string&>(), &mac)) return mac;

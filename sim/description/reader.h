@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "sim/description/document.h"
 
 namespace skelder::sim {
 
@@ -29,10 +29,10 @@ class DescriptionError : public std::runtime_error {
 class ObjectReader {
  public:
   // Throws when `value` is not an object.
-  ObjectReader(const nlohmann::json& value, std::string path);
+  ObjectReader(const Document& value, std::string path);
   // Item `index` of the array `key` of `parent`; its path is made only when asked for, so the
   // parent outlives it and `key` is a literal or a key of the document.
-  ObjectReader(const nlohmann::json& value, const ObjectReader& parent, std::string_view key, std::size_t index);
+  ObjectReader(const Document& value, const ObjectReader& parent, std::string_view key, std::size_t index);
 
   std::string path() const;
   std::string PathOf(std::string_view key) const;
@@ -53,9 +53,9 @@ class ObjectReader {
   // Sub-objects and arrays; null when the key is absent. A sub-object's reader takes its path
   // from this one when asked for it: it does not outlive this reader.
   std::optional<ObjectReader> Object(std::string_view key);
-  const nlohmann::json* Array(std::string_view key);
+  const Document* Array(std::string_view key);
   // The value itself (any type); null when absent.
-  const nlohmann::json* Value(std::string_view key);
+  const Document* Value(std::string_view key);
   // A MAC address (as ReadMac reads it); none when absent.
   std::optional<std::array<std::uint8_t, 6>> Mac(std::string_view key);
 
@@ -67,11 +67,11 @@ class ObjectReader {
  private:
   static constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
   // A sub-object `key` of `parent`.
-  ObjectReader(const nlohmann::json& value, const ObjectReader* parent, std::string_view key);
+  ObjectReader(const Document& value, const ObjectReader* parent, std::string_view key);
 
-  const nlohmann::json* Use(std::string_view key);
+  const Document* Use(std::string_view key);
 
-  const nlohmann::json& value_;
+  const Document& value_;
   // The path: the parent's, then `key_` and `index_` when there is a parent; else `path_`.
   const ObjectReader* parent_ = nullptr;
   std::string_view key_;
@@ -86,12 +86,12 @@ class ObjectReader {
 };
 
 // An unsigned number read from a JSON value (number or text); throws with `path`.
-std::uint64_t ReadUnsigned(const nlohmann::json& value, const std::string& path, std::uint64_t max);
+std::uint64_t ReadUnsigned(const Document& value, const std::string& path, std::uint64_t max);
 // "00:0e:1e:00:00:01" or "000e1e000001".
-std::array<std::uint8_t, 6> ReadMac(const nlohmann::json& value, const std::string& path);
+std::array<std::uint8_t, 6> ReadMac(const Document& value, const std::string& path);
 // Hexadecimal bytes ("00ff10", blanks allowed).
-std::vector<std::uint8_t> ReadHexBytes(const nlohmann::json& value, const std::string& path);
+std::vector<std::uint8_t> ReadHexBytes(const Document& value, const std::string& path);
 // The JSON type name for messages.
-const char* TypeName(const nlohmann::json& value);
+const char* TypeName(const Document& value);
 
 }  // namespace skelder::sim

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxTargets = 128;  // the FCoE drivers' target indices
 
 std::vector<StorageLun> ParseLuns(ObjectReader& target) {
   std::vector<StorageLun> luns;
-  const nlohmann::json* list = target.Array("luns");
+  const Document* list = target.Array("luns");
   if (list == nullptr) return luns;
   std::set<std::uint16_t> seen;
   for (std::size_t i = 0; i < list->size(); ++i) {
@@ -24,7 +24,7 @@ std::vector<StorageLun> ParseLuns(ObjectReader& target) {
     if (!seen.insert(lun.lun).second) r.Fail("lun", "appears twice in the target");
     lun.type = static_cast<std::uint8_t>(r.Unsigned("type", 0xFF, 0));
     lun.vendor = r.String("vendor", lun.vendor);
-    if (const nlohmann::json* bytes = r.Value("vendor_bytes")) {
+    if (const Document* bytes = r.Value("vendor_bytes")) {
       const std::vector<std::uint8_t> vendor = ReadHexBytes(*bytes, r.PathOf("vendor_bytes"));
       if (vendor.size() > 8) r.Fail("vendor_bytes", "holds more than 8 bytes");
       lun.vendor.assign(vendor.begin(), vendor.end());
@@ -33,7 +33,7 @@ std::vector<StorageLun> ParseLuns(ObjectReader& target) {
     lun.revision = r.String("revision", lun.revision);
     lun.blocks = r.Unsigned("blocks", std::numeric_limits<std::uint64_t>::max(), lun.blocks);
     lun.block_size = r.U32("block_size", lun.block_size);
-    if (const nlohmann::json* sense = r.Value("sense")) {
+    if (const Document* sense = r.Value("sense")) {
       lun.sense = ReadHexBytes(*sense, r.PathOf("sense"));
       if (lun.sense.size() > 256) r.Fail("sense", "holds more than 256 bytes");
     }
@@ -47,7 +47,7 @@ std::vector<StorageLun> ParseLuns(ObjectReader& target) {
 template <typename F>
 std::vector<StorageTarget> ParseTargets(ObjectReader& parent, F each) {
   std::vector<StorageTarget> targets;
-  const nlohmann::json* list = parent.Array("targets");
+  const Document* list = parent.Array("targets");
   if (list == nullptr) return targets;
   if (list->size() > kMaxTargets) parent.Fail("targets", "holds more than 128 targets");
   for (std::size_t i = 0; i < list->size(); ++i) {

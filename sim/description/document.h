@@ -1,0 +1,68 @@
+#pragma once
+// The host description as a JSON document. A description is parsed once and dropped whole, so
+// while a DocumentStore is alive on a thread the documents made there take their nodes from its
+// blocks, one bump each instead of a heap allocation, and give them back all at once when the
+// store goes. Without a store a document uses the heap as any other.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace skelder::sim {
+
+class DocumentStore {
+ public:
+  DocumentStore();
+  ~DocumentStore();  // every document made with it is gone before it
+  DocumentStore(const DocumentStore&) = delete;
+  DocumentStore& operator=(const DocumentStore&) = delete;
+
+  // The store of this thread; null when none is alive.
+  static DocumentStore* Current();
+
+  void* Take(std::size_t bytes, std::size_t alignment);
+  // Whether `p` lies in one of this store's blocks.
+  bool Holds(const void* p) const;
+
+ private:
+  struct Block {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size = 0;
+  };
+  std::vector<Block> blocks_;
+  std::uintptr_t next_ = 0;
+  std::uintptr_t end_ = 0;
+  DocumentStore* previous_;
+};
+
+template <typename T>
+struct DocumentAllocator {
+  using value_type = T;
+  DocumentAllocator() = default;
+  template <typename U>
+  DocumentAllocator(const DocumentAllocator<U>&) {}  // NOLINT: rebinding, as std::allocator does
+
+  T* allocate(std::size_t n) {
+    if (DocumentStore* store = DocumentStore::Current()) return static_cast<T*>(store->Take(n * sizeof(T), alignof(T)));
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) {
+    const DocumentStore* store = DocumentStore::Current();
+    if (store != nullptr && store->Holds(p)) return;
+    std::allocator<T>().deallocate(p, n);
+  }
+  template <typename U>
+  bool operator==(const DocumentAllocator<U>&) const {
+    return true;
+  }
+};
+
+using Document = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
+                                      DocumentAllocator>;
+
+}  // namespace skelder::sim
