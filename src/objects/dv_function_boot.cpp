@@ -55,9 +55,9 @@ void DvFunctionImp::CleanUpBootAfterNuxxPartition(const NUXX_NIC_PART_CFG& cfg) 
   const std::uint32_t portCount = m_PlorAdaptEx.uMaxPhyPorts;
   if (!PortCountKnown("SetNUXXNicPartCfg", portCount)) return;
   DvBootCfgInfo selector{};
-  selector.BusNo = PciBus(m_AdaptEx);
-  selector.DeviceNo = PciDevice(m_AdaptEx);
-  selector.DomainNo = m_AdaptEx.pci_domain;
+  selector.BusNo = PciBus(*m_AdaptEx);
+  selector.DeviceNo = PciDevice(*m_AdaptEx);
+  selector.DomainNo = m_AdaptEx->pci_domain;
   ForEachPort(*this, [&](std::uint32_t p, DvPhysicalPort& port) {
     if ((cfg.mode_flags & kPerFunctionMode) != 0) {
       for (std::uint32_t f = p; f < 16; f += portCount) {

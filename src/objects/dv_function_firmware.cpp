@@ -96,7 +96,7 @@ DvResult DvFunctionImp::RunFirmwareOperation(const char* operation, std::uint32_
     return kDvFailed;
   }
   m_bInDiag = 1;
-  fwtool::SelectedNic.adapter = m_AdaptEx;
+  fwtool::SelectedNic.adapter = *m_AdaptEx;
   fwtool::SelectedNic.details = m_PlorAdaptEx;
   DvResult result = kDvFailed;
   std::vector<std::string> command;

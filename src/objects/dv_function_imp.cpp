@@ -81,7 +81,7 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t hand
   SetId(id);
   SetAllRefreshFlags();
   m_uHdl = handle;
-  m_AdaptEx = *info;
+  m_AdaptEx.Set(*info);
   if (details != nullptr) m_PlorAdaptEx = *details;
   return kDvOk;
 }
@@ -92,7 +92,7 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t fcoe
   m_hFcoePort = fcoeHandle;
   m_FcoePortInfo.Make() = info;
   VYK_ADAPTER_INFO record;
-  if (CurrentFamilyRecordOf(util_TAMSIN_GetAdapterInfoEx, fcoeHandle, record)) m_AdaptEx = record;
+  if (CurrentFamilyRecordOf(util_TAMSIN_GetAdapterInfoEx, fcoeHandle, record)) m_AdaptEx.Set(record);
   return kDvOk;
 }
 
@@ -102,7 +102,7 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t iscs
   m_hIscsiPort = iscsiHandle;
   m_IscsiPortInfo.Make() = info;
   VYK_ADAPTER_INFO record;
-  if (CurrentFamilyRecordOf(util_ORLAN_GetAdapterInfoEx, iscsiHandle, record)) m_AdaptEx = record;
+  if (CurrentFamilyRecordOf(util_ORLAN_GetAdapterInfoEx, iscsiHandle, record)) m_AdaptEx.Set(record);
   return kDvOk;
 }
 
@@ -113,12 +113,12 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
   if ((flags & kRefreshNdis) != 0) {
     DestroyDevice(m_pNdisDevice);
     std::string id;
-    DvUtility::GetUniqueID(m_AdaptEx, id, false);
+    DvUtility::GetUniqueID(*m_AdaptEx, id, false);
     const bool storagePort = m_hIscsiPort != kNoHandle || m_hFcoePort != kNoHandle;
     if (!(NicType() == kNicCurrent && storagePort)) {
       m_pNdisDevice = new DvNdisDevice();
       m_pNdisDevice->SetParent(mpApiObj);
-      m_pNdisDevice->SetIdAndHandle(id, m_uHdl, &m_AdaptEx);
+      m_pNdisDevice->SetIdAndHandle(id, m_uHdl, m_AdaptEx);
     }
   }
 
@@ -127,7 +127,7 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
   // over stay unless the glue filled a record.
   if ((flags & kRefreshIscsi) != 0) {
     DestroyDevice(m_pISCSIDevice);
-    const std::uint32_t child = m_AdaptEx.iscsi_handle;
+    const std::uint32_t child = m_AdaptEx->iscsi_handle;
     std::string id;
     if (IsPelorin() && child != 0 && DvUtility::GetUniqueID(child, id, true) == 0) {
       m_pISCSIDevice = new DvISCSIDevice();
@@ -141,7 +141,7 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
 
   if ((flags & kRefreshFcoe) != 0) {
     DestroyDevice(m_pFCoEDevice);
-    const std::uint32_t child = m_AdaptEx.fcoe_handle;
+    const std::uint32_t child = m_AdaptEx->fcoe_handle;
     std::string id;
     const bool attempted = IsPelorin() && child != 0;
     const bool named = attempted && DvUtility::GetUniqueID(child, id, true) == 0;
@@ -195,9 +195,9 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
     info.bLinkUp = status.link_up != 0 ? 1 : 0;
     info.uLinkSpeedKbps = info.bInterfaceUp && info.bLinkUp != 0 ? status.link_speed_kbps : kNoSpeed;
   } else {
-    TraceLevel(kTraceInformation, "m_AdaptEx.line_speed_Kbps = %u, m_uHdl = %u\r\n", m_AdaptEx.link_speed, m_uHdl);
-    info.uLinkSpeedKbps = m_AdaptEx.link_speed;
-    const bool up = m_AdaptEx.link_state == kLinkUp;
+    TraceLevel(kTraceInformation, "m_AdaptEx.line_speed_Kbps = %u, m_uHdl = %u\r\n", m_AdaptEx->link_speed, m_uHdl);
+    info.uLinkSpeedKbps = m_AdaptEx->link_speed;
+    const bool up = m_AdaptEx->link_state == kLinkUp;
     info.bLinkUp = up ? 1 : 0;
     info.bInterfaceUp = up;
     TraceLevel(kTraceDebug,
@@ -205,13 +205,13 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
                static_cast<unsigned long>(result));
   }
 
-  info.uFunction = PciFunction(m_AdaptEx);
+  info.uFunction = PciFunction(*m_AdaptEx);
   info.sId = GetId();
-  info.sDescription = FieldText(m_AdaptEx.block.pci_product);
-  info.sTitle = FieldText(m_AdaptEx.block.title);
-  info.sDriverName = FieldText(m_AdaptEx.driver_name);
-  info.sDriverVersion = FieldText(m_AdaptEx.block.driver_version);
-  info.sPermanentMac = FieldText(m_AdaptEx.block.permanent_mac_addr);
+  info.sDescription = FieldText(m_AdaptEx->block.pci_product);
+  info.sTitle = FieldText(m_AdaptEx->block.title);
+  info.sDriverName = FieldText(m_AdaptEx->driver_name);
+  info.sDriverVersion = FieldText(m_AdaptEx->block.driver_version);
+  info.sPermanentMac = FieldText(m_AdaptEx->block.permanent_mac_addr);
   info.uPlorWord = PortCountWord(m_PlorAdaptEx);
   info.uSupportedFlag = m_PlorAdaptEx.supported_flag;
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
@@ -220,7 +220,7 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
     bool fromDetails = false;
     if ((m_PlorAdaptEx.supported_flag & kExtendedInfoPresent) != 0) {
       if (InterruptKind(m_PlorAdaptEx) == 0) {
-        info.uResource1 = ResourceValue(m_AdaptEx);
+        info.uResource1 = ResourceValue(*m_AdaptEx);
         info.uResource2 = 0;
         fromDetails = true;
       } else if (InterruptKind(m_PlorAdaptEx) == 1) {
@@ -229,8 +229,8 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
         fromDetails = true;
       }
     }
-    if (!fromDetails && ResourceValue(m_AdaptEx) < 0xFFFFFFFF && ResourceKind(m_AdaptEx) == kMemoryResource) {
-      info.uResource1 = ResourceValue(m_AdaptEx);
+    if (!fromDetails && ResourceValue(*m_AdaptEx) < 0xFFFFFFFF && ResourceKind(*m_AdaptEx) == kMemoryResource) {
+      info.uResource1 = ResourceValue(*m_AdaptEx);
       info.uResource2 = 0;
     }
     info.uMfMode = NicType() == kNicGigabit ? 0 : m_PlorAdaptEx.mf_mode;
@@ -240,12 +240,12 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
     info.uMfMode = 0;
   }
 
-  if (MemoryBase(m_AdaptEx) != 0 && ResourceKind(m_AdaptEx) == kMemoryResource) {
+  if (MemoryBase(*m_AdaptEx) != 0 && ResourceKind(*m_AdaptEx) == kMemoryResource) {
     char range[48];
-    if (MemoryEnd(m_AdaptEx) != 0) {
-      std::snprintf(range, sizeof range, "0x%8.8X  - 0x%8.8X", MemoryBase(m_AdaptEx), MemoryEnd(m_AdaptEx));
+    if (MemoryEnd(*m_AdaptEx) != 0) {
+      std::snprintf(range, sizeof range, "0x%8.8X  - 0x%8.8X", MemoryBase(*m_AdaptEx), MemoryEnd(*m_AdaptEx));
     } else {
-      std::snprintf(range, sizeof range, "0x%8.8X", MemoryBase(m_AdaptEx));
+      std::snprintf(range, sizeof range, "0x%8.8X", MemoryBase(*m_AdaptEx));
     }
     info.sMemoryRange = range;
   }
@@ -267,7 +267,7 @@ bool DvFunctionImp::IsChildDevice(const char* id) {
 }
 
 std::uint32_t DvFunctionImp::IsKwaa() const {
-  return IsPelorin() && product::Contains(product::kKwaaDeviceIds, m_AdaptEx.device_id) ? 1 : 0;
+  return IsPelorin() && product::Contains(product::kKwaaDeviceIds, m_AdaptEx->device_id) ? 1 : 0;
 }
 
 void DvFunctionImp::Dump(const char* prefix) const {

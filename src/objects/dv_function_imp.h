@@ -10,6 +10,7 @@
 #include "objects/dv_function.h"
 #include "objects/dv_plor_obj_imp.h"
 #include "objects/on_demand.h"
+#include "objects/shared_record.h"
 #include "runtime/sync.h"
 
 namespace skelder::objects {
@@ -50,8 +51,8 @@ class DvFunctionImp : public DvPlorObjImp {
   DvResult GetISCSIDevice(DvObjPtr& device);
   DvResult GetFCoEDevice(DvObjPtr& device);
   bool IsChildDevice(const char* id);
-  std::uint32_t NicType() const { return m_AdaptEx.block.nic_type; }
-  std::uint32_t GetChipRevId() const { return m_AdaptEx.chip_rev; }
+  std::uint32_t NicType() const { return m_AdaptEx->block.nic_type; }
+  std::uint32_t GetChipRevId() const { return m_AdaptEx->chip_rev; }
   std::uint32_t IsKwaa() const;
   std::uint32_t IsInDiag() const { return m_bInDiag; }
   std::uint16_t GetTestFlags() const { return m_uTestFlags; }
@@ -135,7 +136,7 @@ class DvFunctionImp : public DvPlorObjImp {
   static void DestroyDevice(Device*& device);
 
   std::uint32_t m_uHdl = kNoHandle;
-  VYK_ADAPTER_INFO m_AdaptEx{};
+  SharedRecord<VYK_ADAPTER_INFO> m_AdaptEx;  // its NIC device keeps the same
   VYK_PLOR_ADAPTER_INFO_EX m_PlorAdaptEx{};
   DvNdisDevice* m_pNdisDevice = nullptr;
   DvISCSIDevice* m_pISCSIDevice = nullptr;

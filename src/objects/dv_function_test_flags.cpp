@@ -66,22 +66,22 @@ void DvFunctionImp::ComputeTestFlags() {
 
 bool DvFunctionImp::TestFlagRule40() const {
   if (IsIscsiBootDevice()) return false;
-  const std::uint32_t chip = ChipNumber(m_AdaptEx);
+  const std::uint32_t chip = ChipNumber(*m_AdaptEx);
   return chip <= 7 || (chip >= 9 && chip <= 12) || product::Contains(product::kMemoryTestChipNumbers, chip);
 }
 
 bool DvFunctionImp::TestFlagRule80() const {
-  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(m_AdaptEx)) return false;
-  return !(NicType() == kNicGigabit && m_AdaptEx.media_type == kCopperMedia);
+  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
+  return !(NicType() == kNicGigabit && m_AdaptEx->media_type == kCopperMedia);
 }
 
 bool DvFunctionImp::TestFlagRule02() const {
-  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(m_AdaptEx)) return false;
-  return NicType() != kNicTenGig && NicType() != kNicCurrent && m_AdaptEx.media_type != kCopperMedia;
+  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
+  return NicType() != kNicTenGig && NicType() != kNicCurrent && m_AdaptEx->media_type != kCopperMedia;
 }
 
 bool DvFunctionImp::IsMediaTestable() const {
-  return NicType() == kNicGigabit && !IsIscsiBootDevice() && m_AdaptEx.media_type != kCopperMedia &&
+  return NicType() == kNicGigabit && !IsIscsiBootDevice() && m_AdaptEx->media_type != kCopperMedia &&
          (m_PlorAdaptEx.media_type == 3 || m_PlorAdaptEx.media_type == 4);
 }
 
@@ -90,21 +90,21 @@ bool DvFunctionImp::HasSupportedFlag10() const {
 }
 
 bool DvFunctionImp::IsTestableChip() const {
-  return !IsIscsiBootDevice() && IsKwaa() == 0 && ChipNumber(m_AdaptEx) != product::kUntestableChipNumber;
+  return !IsIscsiBootDevice() && IsKwaa() == 0 && ChipNumber(*m_AdaptEx) != product::kUntestableChipNumber;
 }
 
-bool DvFunctionImp::IsTzraVariant() const { return NicType() == kNicTenGig && LocationWord(m_AdaptEx) == 1; }
+bool DvFunctionImp::IsTzraVariant() const { return NicType() == kNicTenGig && LocationWord(*m_AdaptEx) == 1; }
 
 bool DvFunctionImp::IsTzraVariantA() const {
-  return IsTzraVariant() && product::Contains(product::kTzraVariantADeviceIds, m_AdaptEx.device_id);
+  return IsTzraVariant() && product::Contains(product::kTzraVariantADeviceIds, m_AdaptEx->device_id);
 }
 
 bool DvFunctionImp::IsTzraVariantB() const {
-  return IsTzraVariant() && product::Contains(product::kTzraVariantBDeviceIds, m_AdaptEx.device_id);
+  return IsTzraVariant() && product::Contains(product::kTzraVariantBDeviceIds, m_AdaptEx->device_id);
 }
 
 bool DvFunctionImp::IsTzraChipOutsideSet() const {
-  return NicType() == kNicTenGig && !product::Contains(product::kFirstTenGigChipIds, ChipNumber(m_AdaptEx));
+  return NicType() == kNicTenGig && !product::Contains(product::kFirstTenGigChipIds, ChipNumber(*m_AdaptEx));
 }
 
 }  // namespace skelder::objects

@@ -7,7 +7,17 @@ namespace skelder::objects {
 DvNdisDevice::DvNdisDevice() : DvPlorObj(new DvNdisDeviceImp(this)) {}
 
 DvResult DvNdisDevice::SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info) {
-  return Forward<DvNdisDeviceImp>("DvNdisDevice::SetIdAndHandle", &DvNdisDeviceImp::SetIdAndHandle, id, handle, info);
+  using Copied = DvResult (DvNdisDeviceImp::*)(const std::string&, std::uint32_t, const VYK_ADAPTER_INFO*);
+  return Forward<DvNdisDeviceImp>("DvNdisDevice::SetIdAndHandle", static_cast<Copied>(&DvNdisDeviceImp::SetIdAndHandle),
+                                  id, handle, info);
+}
+
+DvResult DvNdisDevice::SetIdAndHandle(const std::string& id, std::uint32_t handle,
+                                      const SharedRecord<VYK_ADAPTER_INFO>& info) {
+  using Shared =
+      DvResult (DvNdisDeviceImp::*)(const std::string&, std::uint32_t, const SharedRecord<VYK_ADAPTER_INFO>&);
+  return Forward<DvNdisDeviceImp>("DvNdisDevice::SetIdAndHandle", static_cast<Shared>(&DvNdisDeviceImp::SetIdAndHandle),
+                                  id, handle, info);
 }
 
 DvResult DvNdisDevice::GetNdisInfo(DvNdisInfo& info) {

@@ -8,6 +8,7 @@
 
 #include "objects/dv_plor_obj.h"
 #include "objects/plor_nic_param.h"
+#include "objects/shared_record.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::objects {
@@ -148,6 +149,8 @@ class DvNdisDevice : public DvPlorObj {
   // The id, the management-library handle and the function's record (null: read by the
   // handle); then a refresh.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info);
+  // The same with the function's record, shared with the function.
+  DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info);
 
   // ---- Information and statistics ----
 

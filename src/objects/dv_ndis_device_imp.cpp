@@ -117,32 +117,46 @@ DvNdisDeviceImp::~DvNdisDeviceImp() {
 }
 
 bool DvNdisDeviceImp::IsPelorin() const {
-  const std::uint32_t type = m_AdaptEx.block.nic_type;
+  const std::uint32_t type = m_AdaptEx->block.nic_type;
   return type == kNicGigabit || type == kNicTenGig || type == kNicCurrent;
 }
 
 DvResult DvNdisDeviceImp::SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info) {
+  SharedRecord<VYK_ADAPTER_INFO> record;
+  if (info != nullptr) record.Set(*info);
+  return TakeIdAndHandle(id, handle, info != nullptr ? &record : nullptr);
+}
+
+DvResult DvNdisDeviceImp::SetIdAndHandle(const std::string& id, std::uint32_t handle,
+                                         const SharedRecord<VYK_ADAPTER_INFO>& info) {
+  return TakeIdAndHandle(id, handle, &info);
+}
+
+DvResult DvNdisDeviceImp::TakeIdAndHandle(const std::string& id, std::uint32_t handle,
+                                          const SharedRecord<VYK_ADAPTER_INFO>* info) {
   SetId(id);
   m_uHdl = handle;
   TraceLevel(kTraceDetail, "DvNdisDeviceImp::SetIdAndHandle:  sId = %s\r\n", id.c_str());
   SetAllRefreshFlags();
   if (info != nullptr) {
-    m_AdaptEx = *info;
+    m_AdaptEx.Share(*info);
     TraceLevel(kTraceDetail, "DvNdisDeviceImp::SetIdAndHandle:  pAdaptInfo->adap_info.nic_typee = %u\r\n",
-               m_AdaptEx.block.nic_type);
+               m_AdaptEx->block.nic_type);
   } else {
-    m_AdaptEx = VYK_ADAPTER_INFO{};
-    m_AdaptEx.version = kAdapterInfoVersion;
-    const std::uint32_t status = Nic().GetPhyNic(m_uHdl, &m_AdaptEx);
+    VYK_ADAPTER_INFO record{};
+    record.version = kAdapterInfoVersion;
+    const std::uint32_t status = Nic().GetPhyNic(m_uHdl, &record);
     if (status != VYKMAPI_OK) {
       TraceLevel(kTraceDebug, "DvNdisDeviceImp::SetIdAndHandle:  VykmapiGetPhyNic() failed return code = %u\r\n",
                  status);
-      m_AdaptEx.version = 0;
+      record.version = 0;
+      m_AdaptEx.Set(record);
       return kDvFailed;
     }
+    m_AdaptEx.Set(record);
     TraceLevel(kTraceDetail,
                "DvNdisDeviceImp::SetIdAndHandle:  VykmapiGetPhyNic m_AdaptEx.adap_info.nic_typee = %u\r\n",
-               m_AdaptEx.block.nic_type);
+               m_AdaptEx->block.nic_type);
   }
   return refresh(kDvRefreshAll);
 }
@@ -199,13 +213,13 @@ DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
     info.bLinkUp = status.link_up == 1 ? 1 : 0;
   }
   info.sId = GetId();
-  info.sDescription = FieldText(m_AdaptEx.block.pci_product);
-  info.sTitle = FieldText(m_AdaptEx.block.title);
-  info.sDriverVersion = FieldText(m_AdaptEx.block.driver_version);
-  info.sDriverName = FieldText(m_AdaptEx.driver_name);
+  info.sDescription = FieldText(m_AdaptEx->block.pci_product);
+  info.sTitle = FieldText(m_AdaptEx->block.title);
+  info.sDriverVersion = FieldText(m_AdaptEx->block.driver_version);
+  info.sDriverName = FieldText(m_AdaptEx->driver_name);
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
-  info.sMac = FieldText(m_AdaptEx.block.current_mac_addr).substr(0, 12);
-  info.uMtu = m_AdaptEx.mtu;
+  info.sMac = FieldText(m_AdaptEx->block.current_mac_addr).substr(0, 12);
+  info.uMtu = m_AdaptEx->mtu;
   if (const VYK_PLOR_ADAPTER_INFO_EX* details = Details()) info.ullDetailsWord = details->max_speed_code;
   info.bValid = 1;
   return kDvOk;
@@ -262,14 +276,14 @@ DvResult DvNdisDeviceImp::GetNdisPlorStatsInfo(DvNdisPlorStats& stats) {
   }
   Copy(kBasicNarrow, from, stats);
   Copy(kBasicWide, from, stats);
-  const std::uint32_t flags = m_AdaptEx.flags;
+  const std::uint32_t flags = m_AdaptEx->flags;
   if ((flags & (kFlagLka | kFlagLkp)) != 0) Copy(kFec, from, stats);
   if ((flags & kFlagLkp) != 0) {
     Copy(kPreEmphasis, from, stats);
     TraceLevel(kTraceDetail, "DvNdisDeviceImp::GetStatsInfo_V2:  TxPre2Fir %llu.\n",
                static_cast<unsigned long long>(stats.ullTxPre2Fir));
   }
-  if (m_AdaptEx.block.nic_type == kNicCurrent) {
+  if (m_AdaptEx->block.nic_type == kNicCurrent) {
     Copy(kLink, from, stats);
     Copy(kRdma, from, stats);
   }
@@ -285,7 +299,7 @@ DvResult DvNdisDeviceImp::GetPlorNicParams(PlorNicParamList& params) {
   if (!IsPelorin()) {
     TraceLevel(kTraceDebug,
                "DvNdisDeviceImp::GetPlorNicParams()failed because m_AdaptEx is not Pelorin. It is type %d\r\n",
-               static_cast<int>(m_AdaptEx.block.nic_type));
+               static_cast<int>(m_AdaptEx->block.nic_type));
     return kDvFailed;
   }
   return VykmapiGetPlorNicParamList(m_uHdl, params);

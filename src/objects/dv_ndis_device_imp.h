@@ -27,6 +27,8 @@ class DvNdisDeviceImp : public DvPlorObjImp {
   // Sets the id and the handle and takes the record (read from the library by the handle when
   // null: 1 when that fails), then refreshes.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info);
+  // The same with the record its function keeps, shared.
+  DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info);
   // Drops the adapter-details copy (made again on its next use); 0.
   DvResult refresh(std::uint32_t flags) override;
   void Dump(const char* prefix) const override;
@@ -44,11 +46,13 @@ class DvNdisDeviceImp : public DvPlorObjImp {
 
  private:
   bool IsPelorin() const;
+  // SetIdAndHandle with the record to share, or null to read it.
+  DvResult TakeIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>* info);
   // The adapter-details copy for nic types 4 to 6, made when first asked for; null without one.
   const VYK_PLOR_ADAPTER_INFO_EX* Details();
 
   std::uint32_t m_uHdl = 0;
-  VYK_ADAPTER_INFO m_AdaptEx{};
+  SharedRecord<VYK_ADAPTER_INFO> m_AdaptEx;
   std::unique_ptr<VYK_PLOR_ADAPTER_INFO_EX> mpPlorAdapt;
 };
 

@@ -122,6 +122,33 @@ TEST_F(FunctionTest, AFriendlyNameCompletesTheFcoeDeviceId) {
   EXPECT_EQ(Devices(f), "ndis 6 iscsi 6 fcoe 4:0:2:fcoe-port");
 }
 
+TEST_F(FunctionTest, TheNicDeviceKeepsTheRecordItWasMadeWithUntilTheNextRefresh) {
+  VYK_ADAPTER_INFO first = testing::NetworkRecord(kNicTenGig, 4, 0, 1);
+  CopyField(first.block.title, "First title");
+  CopyField(first.driver_name, "pwf2x");
+  VYK_ADAPTER_INFO second = first;
+  CopyField(second.block.title, "Second title");
+  CopyField(second.driver_name, "pwf2y");
+  DvFunction& f = Network(first, nullptr, 11);
+  ASSERT_EQ(f.refresh(kDvRefreshAll), kDvOk);
+  const auto nicTexts = [&f]() {
+    DvObjPtr device;
+    if (f.GetNdisDevice(device) != kDvOk) return std::string("none");
+    DvNdisInfo info;
+    static_cast<DvNdisDevice*>(device.get())->GetNdisInfo(info);
+    return info.sTitle + " " + info.sDriverName;
+  };
+  EXPECT_EQ(nicTexts(), "First title pwf2x");
+  // The function's next record is the function's: its NIC device keeps the one it was given.
+  ASSERT_EQ(f.SetIdAndHandle("4:0:1", 11, &second, nullptr), kDvOk);
+  DvFunctionInfo out;
+  f.GetFunctionInfo(out);
+  EXPECT_EQ(out.sTitle, "Second title");
+  EXPECT_EQ(nicTexts(), "First title pwf2x");
+  ASSERT_EQ(f.refresh(kDvRefreshAll), kDvOk);
+  EXPECT_EQ(nicTexts(), "Second title pwf2y");
+}
+
 TEST_F(FunctionTest, TheRefreshReplacesTheNicDeviceAndReusesThePortRecordDevices) {
   testing::Put(ports_.fcoe.DriverName, "pwf2f");  // a 10G port record: the network record stays
   DvFunction& f = Network(testing::NetworkRecord(kNicTenGig, 4, 0, 2));
