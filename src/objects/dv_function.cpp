@@ -14,6 +14,14 @@ DvResult DvFunction::SetIdAndHandle(const std::string& id, std::uint32_t handle,
                                 id, handle, info, details);
 }
 
+DvResult DvFunction::SetIdAndHandle(const std::string& id, std::uint32_t handle,
+                                    const SharedRecord<VYK_ADAPTER_INFO>& info, const VYK_PLOR_ADAPTER_INFO_EX* details) {
+  using Shared = DvResult (DvFunctionImp::*)(const std::string&, std::uint32_t, const SharedRecord<VYK_ADAPTER_INFO>&,
+                                             const VYK_PLOR_ADAPTER_INFO_EX*);
+  return Forward<DvFunctionImp>("DvFunction::SetIdAndHandle", static_cast<Shared>(&DvFunctionImp::SetIdAndHandle),
+                                id, handle, info, details);
+}
+
 DvResult DvFunction::SetIdAndHandle(const std::string& id, std::uint32_t fcoeHandle, TAMSIN_FCOE_INFO info) {
   using Fcoe = DvResult (DvFunctionImp::*)(const std::string&, std::uint32_t, TAMSIN_FCOE_INFO);
   return Forward<DvFunctionImp>("DvFunction::SetIdAndHandle", static_cast<Fcoe>(&DvFunctionImp::SetIdAndHandle), id,

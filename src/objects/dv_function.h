@@ -10,6 +10,7 @@
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_plor_obj.h"
 #include "objects/plor_nic_param.h"
+#include "objects/shared_record.h"
 #include "storage/orlan/orlan.h"
 #include "storage/tamsin/tamsin.h"
 #include "vykmapi/vykmapi.h"
@@ -52,6 +53,9 @@ class DvFunction : public DvPlorObj {
   // A network function of the management library: its id, NIC handle and records (details may
   // be null).
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info,
+                          const VYK_PLOR_ADAPTER_INFO_EX* details);
+  // The same with the port's record, shared with the port.
+  DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info,
                           const VYK_PLOR_ADAPTER_INFO_EX* details);
   // An FCoE or iSCSI port of a query library: its id, the library's handle and port record.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t fcoeHandle, TAMSIN_FCOE_INFO info);

@@ -78,10 +78,18 @@ bool DvFunctionImp::IsPelorin() const {
 DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info,
                                        const VYK_PLOR_ADAPTER_INFO_EX* details) {
   if (info == nullptr) return kDvFailed;
+  SharedRecord<VYK_ADAPTER_INFO> record;
+  record.Set(*info);
+  return SetIdAndHandle(id, handle, record, details);
+}
+
+DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t handle,
+                                       const SharedRecord<VYK_ADAPTER_INFO>& info,
+                                       const VYK_PLOR_ADAPTER_INFO_EX* details) {
   SetId(id);
   SetAllRefreshFlags();
   m_uHdl = handle;
-  m_AdaptEx.Set(*info);
+  m_AdaptEx.Share(info);
   if (details != nullptr) m_PlorAdaptEx = *details;
   return kDvOk;
 }

@@ -36,6 +36,9 @@ class DvFunctionImp : public DvPlorObjImp {
   // The network identity; details may be null. 0 (1 for a null record).
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info,
                           const VYK_PLOR_ADAPTER_INFO_EX* details);
+  // The same with a record shared with the caller. 0.
+  DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info,
+                          const VYK_PLOR_ADAPTER_INFO_EX* details);
   // A storage identity; the adapter record is replaced by the one the storage glue builds when
   // that is of the current family. 0.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t fcoeHandle, TAMSIN_FCOE_INFO info);

@@ -61,7 +61,7 @@ bool PreventsIscsi(const VYK_ADAPTER_INFO& record) {
 }  // namespace
 
 bool DvPhysicalPortImp::FirstRecordIsCurrent() const {
-  return !mAdapterInfos.empty() && mAdapterInfos[0].block.nic_type == kNicCurrent;
+  return !mAdapterInfos.empty() && mAdapterInfos[0]->block.nic_type == kNicCurrent;
 }
 
 DvResult DvPhysicalPortImp::GetBootCfgInfo(DvBootCfgInfo& info) {
@@ -101,7 +101,7 @@ DvResult DvPhysicalPortImp::SetBootCfgInfo(DvBootCfgInfo& info) {
   ForEachBootSetting(
       info, params, [](const auto& from, auto& to) { to = from; }, [](const auto& from, auto& to) { to = from != 0; });
   params.prevent_fcoe = FirstRecordIsCurrent() ? LocationWord(info) : 0;
-  params.prevent_iscsi = !mAdapterInfos.empty() && PreventsIscsi(mAdapterInfos[0]) ? kPreventIscsiWord : 0;
+  params.prevent_iscsi = !mAdapterInfos.empty() && PreventsIscsi(*mAdapterInfos[0]) ? kPreventIscsiWord : 0;
   TraceLocation("SetBootCfgInfo", info, params.prevent_fcoe);
   TraceLevel(kTraceDetail, "SetBootCfgInfo: params.prevent_iscsi = 0x%X ", params.prevent_iscsi);
   const std::uint32_t status = AdapterFirmware().SetZOTParams(muHdls[0], &params);

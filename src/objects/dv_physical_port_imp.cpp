@@ -53,13 +53,15 @@ DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList
   SetId(id != nullptr ? id : "");
   SetAllRefreshFlags();
   muHdls = handles;
-  mAdapterInfos = records;
+  mAdapterInfos.clear();
+  mAdapterInfos.reserve(records.size());
+  for (const VYK_ADAPTER_INFO& record : records) mAdapterInfos.emplace_back().Set(record);
   mAdapterDetails = details;
   m_info.port_number = static_cast<std::uint16_t>(portNumber);
   // Exchange sort of the three lists together (a shorter list keeps its own entries in place).
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
-      if (!PciPrecedes(mAdapterInfos[j], mAdapterInfos[i])) continue;
+      if (!PciPrecedes(*mAdapterInfos[j], *mAdapterInfos[i])) continue;
       std::swap(mAdapterInfos[i], mAdapterInfos[j]);
       if (j < muHdls.size()) std::swap(muHdls[i], muHdls[j]);
       if (j < mAdapterDetails.size()) std::swap(mAdapterDetails[i], mAdapterDetails[j]);
@@ -87,7 +89,7 @@ DvResult DvPhysicalPortImp::SetStoragePort(const char* id, std::uint32_t handle,
   SetId(id != nullptr ? id : "");
   SetAllRefreshFlags();
   VYK_ADAPTER_INFO info;
-  if (CurrentFamilyRecordOf(glue, handle, info)) mAdapterInfos.push_back(info);
+  if (CurrentFamilyRecordOf(glue, handle, info)) mAdapterInfos.emplace_back().Set(info);
   m_info.port_number = portNumber;
   return kDvOk;
 }
@@ -100,7 +102,7 @@ DvResult DvPhysicalPortImp::refresh(std::uint32_t flags) {
 
   const std::size_t functions = std::min(muHdls.size(), mAdapterInfos.size());
   for (std::size_t i = 0; i < functions; ++i) {
-    const VYK_ADAPTER_INFO& record = mAdapterInfos[i];
+    const VYK_ADAPTER_INFO& record = *mAdapterInfos[i];
     const VYK_PLOR_ADAPTER_INFO_EX* details =
         IsPelorinType(record.block.nic_type) && i < mAdapterDetails.size() ? &mAdapterDetails[i] : nullptr;
     if (i == 0) {
@@ -111,7 +113,7 @@ DvResult DvPhysicalPortImp::refresh(std::uint32_t flags) {
     DvUtility::GetUniqueID(record, id, false);
     auto* function = new DvFunction();
     function->SetParent(self);
-    function->SetIdAndHandle(id, muHdls[i], &record, details);
+    function->SetIdAndHandle(id, muHdls[i], mAdapterInfos[i], details);
     mFunctions.push_back(function);
   }
 
@@ -156,10 +158,10 @@ DvFunction* DvPhysicalPortImp::StorageFunction(const std::string& id, bool iscsi
 // A port of storage functions only takes its information from its current-family storage
 // record and the details the storage glue built.
 void DvPhysicalPortImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
-  if (mAdapterInfos.empty() || mAdapterInfos.front().block.nic_type != kNicCurrent) return;
+  if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
   mAdapterDetails.push_back(details);
-  FillPortInfo(mAdapterInfos.front(), &mAdapterDetails.front());
-  m_uNicType = mAdapterInfos.front().block.nic_type;
+  FillPortInfo(*mAdapterInfos.front(), &mAdapterDetails.front());
+  m_uNicType = mAdapterInfos.front()->block.nic_type;
 }
 
 DvResult DvPhysicalPortImp::GetFunction(std::uint16_t index, DvObjPtr& function) const {

@@ -11,6 +11,7 @@
 #include "objects/dv_physical_port.h"
 #include "objects/dv_plor_obj_imp.h"
 #include "objects/on_demand.h"
+#include "objects/shared_record.h"
 #include "objects/storage_glue.h"
 #include "objects/vyk_enum_param.h"
 
@@ -143,7 +144,8 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   void TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details);
 
   PortHandleList muHdls;
-  PortRecordList mAdapterInfos;
+  // Shared with the functions made from them.
+  std::vector<SharedRecord<VYK_ADAPTER_INFO>> mAdapterInfos;
   PortDetailsList mAdapterDetails;
   std::vector<DvFunction*> mFunctions;
   DvPhyPortInfo m_info;

@@ -110,7 +110,7 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
     } else {
       m_info.link_up = status.link_up == 1 ? 1 : 0;
       m_info.link_speed = status.line_speed != 0 ? status.line_speed : SpeedCodeOfKbps(status.link_speed_kbps);
-      const std::uint32_t type = mAdapterInfos.empty() ? 0 : mAdapterInfos.front().block.nic_type;
+      const std::uint32_t type = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->block.nic_type;
       if (type == kNicCurrent) m_info.port_value = status.temperature;
       if (type == kNicTenGig) m_info.port_value = status.temperature / 2;
     }
@@ -134,7 +134,7 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
       m_info.vantix_capability = 0;
       TraceLevel(kTraceDetail, "DvPhysicalPortImp::GetPhyPortInfo() 10G-basedT device has vantix_capability disabled.\n");
     }
-    const VYK_ADAPTER_INFO* first = mAdapterInfos.empty() ? nullptr : &mAdapterInfos.front();
+    const VYK_ADAPTER_INFO* first = mAdapterInfos.empty() ? nullptr : &*mAdapterInfos.front();
     if (first != nullptr && first->vendor_id == product::kMakerVendorId) {
       if (IsMarselTansyWkbBoard(*first)) {
         m_info.vantix_capability = 0;
@@ -159,7 +159,7 @@ DvResult DvPhysicalPortImp::GetPhyPortTransceiverInfo(DvPortTransceiverInfo& inf
 
 bool DvPhysicalPortImp::is10GBaseLarkspurAdapter() const {
   if (mAdapterInfos.empty()) return false;
-  const VYK_ADAPTER_INFO& r = mAdapterInfos.front();
+  const VYK_ADAPTER_INFO& r = *mAdapterInfos.front();
   for (const product::Board& row : product::TenGBaseTModelTable) {
     if (row.ids.device_id == product::kModelTableEnd) break;
     if (row.ids.vendor_id == r.vendor_id && row.ids.device_id == r.device_id &&

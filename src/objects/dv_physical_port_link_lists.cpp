@@ -41,7 +41,7 @@ bool DvPhysicalPortImp::IsTovoPloverBoard(const VYK_ADAPTER_INFO& r) {
 
 void DvPhysicalPortImp::initLinkSettingsParams() {
   for (ValueList* list : {&mNvmSpeed, &mFecForceMode, &mFecAnMode, &mDcbxMode}) Clear(*list);
-  const std::uint32_t variant = mAdapterInfos.empty() ? 0 : mAdapterInfos.front().flags;
+  const std::uint32_t variant = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->flags;
   const bool wkb = variant == kFlagWkb;
   const std::uint32_t mask = m_nSpeedCapMask;
 
@@ -82,7 +82,7 @@ void DvPhysicalPortImp::initLinkSettingsParamsForTovoPlover() {
   Add(mNvmSpeed, 14, "All_AN");
   Add(mNvmSpeed, 8, "25G_AN");
   Add(mNvmSpeed, 6, "20G/10G_AN");
-  AddDcbxModes(mDcbxMode, mAdapterInfos.empty() ? 0 : mAdapterInfos.front().flags);
+  AddDcbxModes(mDcbxMode, mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->flags);
 }
 
 }  // namespace skelder::objects

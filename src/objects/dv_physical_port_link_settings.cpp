@@ -91,7 +91,7 @@ bool DvPhysicalPortImp::HasLinkRecords() const {
   return !muHdls.empty() && !mAdapterInfos.empty() && !mAdapterDetails.empty();
 }
 
-bool DvPhysicalPortImp::IsWkbPort() const { return mAdapterInfos.front().flags == kFlagWkb; }
+bool DvPhysicalPortImp::IsWkbPort() const { return mAdapterInfos.front()->flags == kFlagWkb; }
 
 DvResult DvPhysicalPortImp::LockAndMeasure(const char* caller, NvmCfgOptionLength* lengths, std::size_t count) const {
   const NicEntries& nic = Nic();
@@ -177,7 +177,7 @@ void DvPhysicalPortImp::RebuildFecForceModes(std::uint32_t speed) {
   };
   add(0, "None");
   add(7, "Auto");
-  const std::uint32_t variant = mAdapterInfos.front().flags;
+  const std::uint32_t variant = mAdapterInfos.front()->flags;
   if (speed == 7) {
     add(2, "RS");
   } else if (speed == 2 && m_info.media_type != kMediaKr) {
@@ -240,7 +240,7 @@ DvResult DvPhysicalPortImp::GetLinkSettingsAdvancedParams(PlorNicParamList& para
   }
   params.clear();
   enums.clear();
-  const DvResult result = IsTovoPloverBoard(mAdapterInfos.front())
+  const DvResult result = IsTovoPloverBoard(*mAdapterInfos.front())
                               ? GetLinkSettingsParamsForTovoPlover(params, enums, readAll)
                               : GetLinkSettingsParams(params, enums, readAll);
   for (const PlorNicParam& p : params) {
@@ -253,7 +253,7 @@ DvResult DvPhysicalPortImp::GetLinkSettingsAdvancedParams(PlorNicParamList& para
 DvResult DvPhysicalPortImp::SetLinkSettingsAdvancedParams(PlorNicParamList& requested, bool /*flag1*/,
                                                           bool ignoreUnknown) {
   if (!HasLinkRecords()) return kDvFailed;
-  if (IsTovoPloverBoard(mAdapterInfos.front())) return SetLinkSettingsParamsForTovoPlover(requested, ignoreUnknown);
+  if (IsTovoPloverBoard(*mAdapterInfos.front())) return SetLinkSettingsParamsForTovoPlover(requested, ignoreUnknown);
   if (m_uNicType != kNicCurrent) {
     TraceLevel(kTraceDebug, "DvPhysicalPortImp::(%s)failed because AdaptEx is not Pelorin\r\n",
                "SetLinkSettingsAdvancedParams");

@@ -17,7 +17,7 @@ static_assert(sizeof(DvPhyPortInfo::sfp_data) == sizeof(DECODED_SFP_DATA));
 }  // namespace
 
 DvResult DvPhysicalPortImp::GetPhyPortDMIData(DECODED_SFP_DATA& data) {
-  if (muHdls.empty() || mAdapterInfos.empty() || mAdapterInfos[0].block.nic_type != kNicCurrent) return 1;
+  if (muHdls.empty() || mAdapterInfos.empty() || mAdapterInfos[0]->block.nic_type != kNicCurrent) return 1;
   data = DECODED_SFP_DATA{};
   DECODED_SFP_DATA work{};
   work.version = kSfpDataVersion;
