@@ -71,7 +71,7 @@ DvResult DvPhysicalAdapterImp::initFwInfo() {
   // With no driver loaded, the first function is asked.
   std::uint32_t handle = muNicHdls.empty() ? 0 : muNicHdls[0];
   for (std::size_t i = 0; i < mAdapterInfos.size() && i < muNicHdls.size(); ++i) {
-    if (mAdapterInfos[i].block.driver_loaded != 0) {
+    if (mAdapterInfos[i]->block.driver_loaded != 0) {
       handle = muNicHdls[i];
       break;
     }

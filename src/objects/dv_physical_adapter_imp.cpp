@@ -66,11 +66,12 @@ DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleLi
                                                const AdapterRecordList& records) {
   SetId(id != nullptr ? id : "");
   muNicHdls = nicHandles;
-  mAdapterInfos = records;
+  mAdapterInfos.assign(records.size(), {});
+  for (std::size_t i = 0; i < records.size(); ++i) mAdapterInfos[i].Set(records[i]);
   // Exchange sort: the two lists stay paired (the handle list may be the shorter one).
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
-      if (!PciPrecedes(mAdapterInfos[j], mAdapterInfos[i])) continue;
+      if (!PciPrecedes(*mAdapterInfos[j], *mAdapterInfos[i])) continue;
       std::swap(mAdapterInfos[i], mAdapterInfos[j]);
       if (j < muNicHdls.size()) std::swap(muNicHdls[i], muNicHdls[j]);
     }
@@ -99,7 +100,7 @@ DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleLi
 void DvPhysicalAdapterImp::AppendCurrentFamilyRecords(StorageRecordGlue glue, const NicHandleList& handles) {
   for (const std::uint32_t handle : handles) {
     VYK_ADAPTER_INFO record;
-    if (CurrentFamilyRecordOf(glue, handle, record)) mAdapterInfos.push_back(record);
+    if (CurrentFamilyRecordOf(glue, handle, record)) mAdapterInfos.emplace_back().Set(record);
   }
 }
 
@@ -109,8 +110,8 @@ bool DvPhysicalAdapterImp::IsPelorin() const {
 
 std::uint32_t DvPhysicalAdapterImp::GetPortIndex(std::uint32_t functionNumber,
                                                  const VYK_PLOR_ADAPTER_INFO_EX& details) const {
-  const std::uint32_t family = mAdapterInfos.empty() ? 0 : mAdapterInfos.front().block.nic_type;
-  const std::uint32_t chip = mAdapterInfos.empty() ? 0 : mAdapterInfos.front().chip_rev >> 12;
+  const std::uint32_t family = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->block.nic_type;
+  const std::uint32_t chip = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->chip_rev >> 12;
   const bool byPortCount =
       family == kNicCurrent || (family == kNicTenGig && !product::Contains(product::kFirstTenGigChipIds, chip));
   if (byPortCount && details.uMaxPhyPorts != 0) return functionNumber % details.uMaxPhyPorts;
@@ -124,14 +125,14 @@ DvResult DvPhysicalAdapterImp::refresh(std::uint32_t flags) {
     DeletePorts();
     mAdapterDetails.clear();
     std::map<std::uint32_t, NicHandleList> handlesByPort;
-    std::map<std::uint32_t, AdapterRecordList> recordsByPort;
+    std::map<std::uint32_t, SharedPortRecordList> recordsByPort;
     std::map<std::uint32_t, AdapterDetailsList> detailsByPort;
     auto* self = static_cast<DvPhysicalAdapter*>(mpApiObj);
 
     VYK_PLOR_ADAPTER_INFO_EX lastGood{};
     const std::size_t functions = std::min(muNicHdls.size(), mAdapterInfos.size());
     for (std::size_t i = 0; i < functions; ++i) {
-      const VYK_ADAPTER_INFO& record = mAdapterInfos[i];
+      const VYK_ADAPTER_INFO& record = *mAdapterInfos[i];
       muNicType = record.block.nic_type;
       VYK_PLOR_ADAPTER_INFO_EX details{};
       if (IsPelorin()) {
@@ -151,24 +152,24 @@ DvResult DvPhysicalAdapterImp::refresh(std::uint32_t flags) {
           }
         }
       }
-      if (i == 0) initPhyAdapterInfo(mAdapterInfos.front(), lastGood.version != 0 ? &lastGood : nullptr);
+      if (i == 0) initPhyAdapterInfo(*mAdapterInfos.front(), lastGood.version != 0 ? &lastGood : nullptr);
 
       if (IsPelorin()) {
         const std::uint32_t key = GetPortIndex(PciFunction(record), details.version != 0 ? details : lastGood);
         handlesByPort[key].push_back(muNicHdls[i]);
-        recordsByPort[key].push_back(record);
+        recordsByPort[key].push_back(mAdapterInfos[i]);
         detailsByPort[key].push_back(details);
         mAdapterDetails.push_back(details);
       } else if (PciBus(record) == kUnknownLocation || PciDevice(record) == kUnknownLocation) {
         auto* port = new DvPhysicalPort();
         port->SetParent(self);
-        port->SetIdAndHandles(GetId(), NicHandleList{muNicHdls[i]}, 0, AdapterRecordList{record},
+        port->SetIdAndHandles(GetId(), NicHandleList{muNicHdls[i]}, 0, SharedPortRecordList{mAdapterInfos[i]},
                               AdapterDetailsList{});
         mPhysicalPorts.push_back(port);
       } else {
         const auto key = static_cast<std::uint32_t>(i);
         handlesByPort[key].push_back(muNicHdls[i]);
-        recordsByPort[key].push_back(record);
+        recordsByPort[key].push_back(mAdapterInfos[i]);
         detailsByPort[key].push_back(details);
       }
     }
@@ -239,9 +240,9 @@ DvPhysicalPort* DvPhysicalAdapterImp::StoragePort(const std::string& id, bool is
 // An adapter of storage functions only takes its description from its first current-family
 // storage record and the details the storage glue built.
 void DvPhysicalAdapterImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
-  if (mAdapterInfos.empty() || mAdapterInfos.front().block.nic_type != kNicCurrent) return;
+  if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
   mAdapterDetails.push_back(details);
-  initPhyAdapterInfo(mAdapterInfos.front(), &mAdapterDetails.front());
+  initPhyAdapterInfo(*mAdapterInfos.front(), &mAdapterDetails.front());
   muNicType = kNicCurrent;
 }
 

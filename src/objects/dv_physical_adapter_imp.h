@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "objects/dv_physical_adapter.h"
+#include "objects/dv_physical_port.h"
 #include "objects/dv_plor_obj_imp.h"
 #include "objects/on_demand.h"
 #include "objects/storage_glue.h"
@@ -112,7 +113,8 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
 
   std::uint32_t muNicType = 0;
   NicHandleList muNicHdls;
-  AdapterRecordList mAdapterInfos;
+  // Shared with the ports and functions made from them.
+  SharedPortRecordList mAdapterInfos;
   AdapterDetailsList mAdapterDetails;
   NicHandleList muFCoEHdls;
   FcoePortRecordList mFCoEInfos;

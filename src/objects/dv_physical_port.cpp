@@ -15,6 +15,15 @@ DvResult DvPhysicalPort::SetIdAndHandles(const char* id, const PortHandleList& h
                                     records, details);
 }
 
+DvResult DvPhysicalPort::SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
+                                         const SharedPortRecordList& records, const PortDetailsList& details) {
+  using Shared = DvResult (DvPhysicalPortImp::*)(const char*, const PortHandleList&, std::uint32_t,
+                                                 const SharedPortRecordList&, const PortDetailsList&);
+  return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetIdAndHandles",
+                                    static_cast<Shared>(&DvPhysicalPortImp::SetIdAndHandles), id, handles, portNumber,
+                                    records, details);
+}
+
 DvResult DvPhysicalPort::SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber,
                                          TAMSIN_FCOE_INFO record) {
   using Fcoe = DvResult (DvPhysicalPortImp::*)(const char*, std::uint32_t, std::uint16_t, TAMSIN_FCOE_INFO);

@@ -9,6 +9,7 @@
 
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_plor_obj.h"
+#include "objects/shared_record.h"
 #include "objects/vyk_enum_param.h"
 #include "storage/orlan/orlan.h"
 #include "storage/tamsin/tamsin.h"
@@ -179,6 +180,8 @@ struct DvPortTransceiverInfo {
 
 using PortHandleList = std::vector<std::uint32_t>;
 using PortRecordList = std::vector<VYK_ADAPTER_INFO>;
+// Records shared by the adapter, the port and its functions.
+using SharedPortRecordList = std::vector<SharedRecord<VYK_ADAPTER_INFO>>;
 using PortDetailsList = std::vector<VYK_PLOR_ADAPTER_INFO_EX>;
 
 class DvPhysicalPort : public DvPlorObj {
@@ -192,6 +195,9 @@ class DvPhysicalPort : public DvPlorObj {
   // storage port. 0.
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
                            const PortRecordList& records, const PortDetailsList& details);
+  // The same with the adapter's records, shared with the adapter.
+  DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
+                           const SharedPortRecordList& records, const PortDetailsList& details);
   DvResult SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber, TAMSIN_FCOE_INFO record);
   DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
                            ORLAN_PHY_PORT_INFO record);

@@ -50,12 +50,17 @@ void DvPhysicalPortImp::DeleteFunctions() {
 
 DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
                                             const PortRecordList& records, const PortDetailsList& details) {
+  SharedPortRecordList shared(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) shared[i].Set(records[i]);
+  return SetIdAndHandles(id, handles, portNumber, shared, details);
+}
+
+DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
+                                            const SharedPortRecordList& records, const PortDetailsList& details) {
   SetId(id != nullptr ? id : "");
   SetAllRefreshFlags();
   muHdls = handles;
-  mAdapterInfos.clear();
-  mAdapterInfos.reserve(records.size());
-  for (const VYK_ADAPTER_INFO& record : records) mAdapterInfos.emplace_back().Set(record);
+  mAdapterInfos = records;
   mAdapterDetails = details;
   m_info.port_number = static_cast<std::uint16_t>(portNumber);
   // Exchange sort of the three lists together (a shorter list keeps its own entries in place).

@@ -32,6 +32,8 @@ class DvPhysicalPortImp : public DvPlorObjImp {
 
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
                            const PortRecordList& records, const PortDetailsList& details);
+  DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
+                           const SharedPortRecordList& records, const PortDetailsList& details);
   // A storage port; a current-family adapter record from the storage glue joins the records.
   DvResult SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber, TAMSIN_FCOE_INFO record);
   DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
@@ -145,7 +147,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
 
   PortHandleList muHdls;
   // Shared with the functions made from them.
-  std::vector<SharedRecord<VYK_ADAPTER_INFO>> mAdapterInfos;
+  SharedPortRecordList mAdapterInfos;
   PortDetailsList mAdapterDetails;
   std::vector<DvFunction*> mFunctions;
   DvPhyPortInfo m_info;
