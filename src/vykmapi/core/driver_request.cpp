@@ -67,8 +67,13 @@ struct KeptNodes {
   std::mutex mutex;
   int depth = 0;
   std::uint64_t clock = 0;
+  int last = 0;  // the slot handed out last: a routine's requests come in runs on one interface
   KeptNode slots[kKeptNodes];
 };
+
+bool Names(const KeptNode& n, const char* name, std::size_t length) {
+  return n.fd >= 0 && n.name.size() == length && std::memcmp(n.name.data(), name, length) == 0;
+}
 // Never destroyed: a routine may run while the process ends.
 KeptNodes& Kept() {
   static KeptNodes* kept = new KeptNodes;
@@ -91,14 +96,16 @@ DriverNode::DriverNode(const char* service_name) {
     fd_ = OpenDriverNode(service_name);
     return;
   }
+  const std::size_t length = std::strlen(service_name);
   int room = -1;
-  for (int i = 0; i < kKeptNodes; ++i) {
+  for (int step = 0; step < kKeptNodes; ++step) {
+    const int i = (k.last + step) % kKeptNodes;
     KeptNode& n = k.slots[i];
-    if (n.fd >= 0 && n.name == service_name) {
+    if (Names(n, service_name, length)) {
       ++n.users;
       n.used = ++k.clock;
       fd_ = n.fd;
-      slot_ = i;
+      slot_ = k.last = i;
       return;
     }
     if (n.users == 0 && (room < 0 || (k.slots[room].fd >= 0 && (n.fd < 0 || n.used < k.slots[room].used)))) room = i;
@@ -107,11 +114,11 @@ DriverNode::DriverNode(const char* service_name) {
   if (fd_ < 0 || room < 0) return;
   KeptNode& n = k.slots[room];
   if (n.fd >= 0) CloseKeepingErrno(n.fd);
-  n.name = service_name;
+  n.name.assign(service_name, length);
   n.fd = fd_;
   n.users = 1;
   n.used = ++k.clock;
-  slot_ = room;
+  slot_ = k.last = room;
 }
 
 void DriverNode::Release() {
