@@ -30,22 +30,21 @@ bool Reachable(AdapterRecord* rec, const char* down) {
   return false;
 }
 
-// The driver node of an ethtool-capable, reachable function with SIOCGMIIPHY answered into
-// `req`; -1 (logged with `routine`) when any step fails.
-int OpenWithPhy(AdapterRecord* rec, const char* routine, InterfaceRequest* req) {
-  int fd = OpenDriverNode(rec->service_name);
-  if (fd < 0) {
+// SIOCGMIIPHY answered into `req` on the driver node of an ethtool-capable, reachable function
+// (kept open while a host scan is, like every driver request's node); false (logged with
+// `routine`) when the node did not open or the request failed.
+bool AskPhy(AdapterRecord* rec, const char* routine, const DriverNode& node, InterfaceRequest* req) {
+  if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "%s() %s socket() failed! %s", routine, rec->service_name, std::strerror(errno));
-    return -1;
+    return false;
   }
   FillInterfaceRequest(req, rec->service_name, nullptr);
-  if (skelder::platform::Ioctl(fd, kIoctlMiiGetPhy, req) < 0) {
+  if (skelder::platform::Ioctl(node.fd(), kIoctlMiiGetPhy, req) < 0) {
     MapiDebugPrint(kLogError, "%s() %s ioctl() SIOCGMIIPHY failed! %s", routine, rec->service_name,
                    std::strerror(errno));
-    skelder::platform::Close(fd);
-    return -1;
+    return false;
   }
-  return fd;
+  return true;
 }
 
 }  // namespace
@@ -54,17 +53,17 @@ int EthtoolPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value) {
   if (IsEthtoolDriver(rec) == 0) return 0;
   if (!Reachable(rec, "EthtoolPhyRd(): device is DOWN, can NOT access register through BAR.\n")) return 0;
   InterfaceRequest req;
-  int fd = OpenWithPhy(rec, "EthtoolPhyRd", &req);
-  if (fd < 0) return 0;
+  DriverNode node(rec->service_name);
+  if (!AskPhy(rec, "EthtoolPhyRd", node, &req)) return 0;
   rec->phy_addr = Mii(&req)->phy_id;
   MapiDebugPrint(kLogInfo, "EthtoolPhyRd: phy_addr = 0x%x\n", rec->phy_addr);
   FillInterfaceRequest(&req, rec->service_name, nullptr);
   Mii(&req)->phy_id = static_cast<std::uint16_t>(rec->phy_addr);
   Mii(&req)->reg_num = static_cast<std::uint16_t>(reg);
   MapiDebugPrint(kLogInfo, "- Issue SIOCGMIIREG IOCTL: phy_id = 0x%x, reg_num = 0x%x\n", rec->phy_addr, reg);
-  const int rc = skelder::platform::Ioctl(fd, kIoctlMiiGetReg, &req);
+  const int rc = skelder::platform::Ioctl(node.fd(), kIoctlMiiGetReg, &req);
   const int err = errno;
-  skelder::platform::Close(fd);
+  node.Release();
   if (rc < 0) {
     MapiDebugPrint(kLogError, "EthtoolPhyRd() %s ioctl() SIOCGMIIREG failed! %s", rec->service_name,
                    std::strerror(err));
@@ -78,13 +77,13 @@ int EthtoolPhyWr(AdapterRecord* rec, std::uint32_t reg, std::uint32_t value) {
   if (IsEthtoolDriver(rec) == 0) return 0;
   if (!Reachable(rec, "EthtoolPhyWr(): device is DOWN, can NOT access register through BAR.\n")) return 0;
   InterfaceRequest req;
-  int fd = OpenWithPhy(rec, "EthtoolPhyWr", &req);
-  if (fd < 0) return 0;
+  DriverNode node(rec->service_name);
+  if (!AskPhy(rec, "EthtoolPhyWr", node, &req)) return 0;
   Mii(&req)->reg_num = static_cast<std::uint16_t>(reg);
   Mii(&req)->val_in = static_cast<std::uint16_t>(value);
-  const int rc = skelder::platform::Ioctl(fd, kIoctlMiiSetReg, &req);
+  const int rc = skelder::platform::Ioctl(node.fd(), kIoctlMiiSetReg, &req);
   const int err = errno;
-  skelder::platform::Close(fd);
+  node.Release();
   if (rc < 0) {
     MapiDebugPrint(kLogError, "EthtoolPhyWr() %s ioctl() SIOCSMIIREG failed! %s", rec->service_name,
                    std::strerror(err));
@@ -125,10 +124,10 @@ std::uint32_t GetPhyAddr(AdapterRecord* rec) {
       return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
     }
     InterfaceRequest req;
-    int fd = OpenWithPhy(rec, "GetPhyAddr", &req);
-    if (fd < 0) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+    DriverNode node(rec->service_name);
+    if (!AskPhy(rec, "GetPhyAddr", node, &req)) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
     rec->phy_addr = Mii(&req)->phy_id;
-    skelder::platform::Close(fd);
+    node.Release();
     return GetPhyId(rec);
   }
   if (rec->info.nic_type == kNicLegacyGigabit && rec->media_type == kMediaTwistedPair) {

@@ -1,6 +1,7 @@
 // The earlier families' chip access: PCI configuration reads and the power state, register and
 // memory access by driver, the PHY, the legacy chip predicates and the NVRAM classification.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 
 #include "legacy_fixture.h"
 #include "platform/clock.h"
+#include "sim/backend/descriptors.h"
+#include "vykmapi/core/driver_request.h"
 #include "vykmapi/earlier/nvram_kind.h"
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"
@@ -202,6 +205,43 @@ TEST_F(ChipAccessTest, PhyFailures) {
     EXPECT_EQ(GetPhyId(&rec), c.id_status) << c.fault;
     EXPECT_EQ(rec.phy_id, 0u) << c.fault;
     VykmapiUninitialize();
+  }
+}
+
+// The PHY's requests go through the interface's driver node, which a host scan keeps: a node
+// that opened once serves the PHY address and both id registers; one that does not open fails
+// every PHY request with the status it gives without the scan; nothing stays open after.
+TEST_F(ChipAccessTest, ThePhyRequestsTakeTheNodeAScanKeeps) {
+  struct Case {
+    const char* what;
+    const char* open_fault;
+    std::uint32_t status[2];  // without a scan, within one
+  } cases[] = {
+      {"opens once, then fails", R"("skip": 1, )", {VYKMAPI_DRIVER_COMMUNICATE_ERROR, VYKMAPI_OK}},
+      {"never opens", "", {VYKMAPI_DRIVER_COMMUNICATE_ERROR, VYKMAPI_DRIVER_COMMUNICATE_ERROR}},
+  };
+  for (const Case& c : cases) {
+    for (const bool scan : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (scan ? ", within a scan" : ""));
+      // A fresh host for each run, so that the fault counts from its first open: the interface
+      // state request made before the PHY's own requests.
+      UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
+                  std::string(R"({"on": "vmnic0", "request": "open", )") + c.open_fault + R"("errno": "EACCES"})");
+      const std::size_t descriptors = sim::OpenSimDescriptors();
+      AdapterRecord rec{};
+      std::snprintf(rec.service_name, sizeof rec.service_name, "vmnic0");
+      std::snprintf(rec.driver_name, sizeof rec.driver_name, "pwf2x");
+      rec.info.nic_type = kNicTenGig;
+      rec.fd = -1;
+      {
+        std::optional<VykmapiHostScan> held;
+        if (scan) held.emplace();
+        EXPECT_EQ(GetPhyAddr(&rec), c.status[scan ? 1 : 0]);
+        EXPECT_LE(KeptDriverNodesForTesting(), 1u);
+      }
+      EXPECT_EQ(KeptDriverNodesForTesting(), 0u);
+      EXPECT_EQ(sim::OpenSimDescriptors(), descriptors) << "nothing stays open";
+    }
   }
 }
 
