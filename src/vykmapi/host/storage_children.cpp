@@ -85,16 +85,24 @@ struct ClassHost {
   bool device_listed = false;
 };
 
+struct LineWalk;
+
 // A class folder's hosts as the pass that listed them read them. Within a pass the folder's names
 // are one shared list, so the same list means the same pass; without a pass every listing is new
 // and every walk reads the host again.
 struct ClassHosts {
   Names names;
   std::vector<ClassHost> hosts;
+  // A walk has gone through this listing: the walks after it are of the same pass.
+  bool walked = false;
+  // The hosts a walk compares (by their position), ordered by their lines and, for one line, as
+  // the walk meets them; made by the first walk of its kind that looks them up.
+  const LineWalk* sorted_for = nullptr;
+  std::vector<std::pair<std::string, std::size_t>> by_line;
 };
 
 // The hosts of `dir` for a walk; none when the folder cannot be read.
-std::vector<ClassHost>* Hosts(ClassHosts& kept, const char* dir) {
+ClassHosts* Hosts(ClassHosts& kept, const char* dir) {
   Names names = Entries(dir);
   if (names == nullptr) return nullptr;
   if (names != kept.names) {
@@ -102,8 +110,11 @@ std::vector<ClassHost>* Hosts(ClassHosts& kept, const char* dir) {
     kept.hosts.reserve(names->size());
     for (const std::string& n : *names) kept.hosts.push_back({n, std::string(dir) + "/" + n, {}, {}, {}, false});
     kept.names = std::move(names);
+    kept.walked = false;
+    kept.sorted_for = nullptr;
+    kept.by_line.clear();
   }
-  return &kept.hosts;
+  return &kept;
 }
 
 ClassHosts& IscsiHosts() {
@@ -133,6 +144,53 @@ std::string Same(const std::string& text) { return text; }
 bool HasNpiv(ClassHost& host) {
   if (!host.npiv) host.npiv = FileFoundInDir(host.dir.c_str(), "npiv_vports_inuse") != 0;
   return *host.npiv;
+}
+
+// What a walk compares of each host: the line of `file` as `take` makes it, of the hosts `compared`
+// lets through (null: all), looked at before the line is read.
+struct LineWalk {
+  const char* file;
+  std::string (*take)(const std::string& text);
+  bool (*compared)(ClassHost& host);
+};
+
+constexpr LineWalk kIscsiNetdev{"netdev", Same, nullptr};
+constexpr LineWalk kFcOverDevice{"symbolic_name", OverDevice, HasNpiv};
+
+// Calls `visit(host, line)` for each host of `kept` whose line is the non-empty `value`, in the
+// walk's order, until it answers true. With the library log on every host is read as the walk
+// passes it, as each read logs its file. With it off the first walk of a listing reads the hosts
+// as it goes, and the walks after it (the same pass: every record's walk meets the lines the first
+// walk read) look the value up among the hosts ordered by their lines.
+template <typename Visit>
+void VisitHostsWithLine(ClassHosts& kept, const LineWalk& walk, std::string_view value, Visit visit) {
+  if ((MapiLogMask() & kLogInfo) != 0 || !kept.walked) {
+    kept.walked = true;
+    for (ClassHost& host : kept.hosts) {
+      if (walk.compared != nullptr && !walk.compared(host)) continue;
+      const std::string& line = HostLine(host, walk.file, walk.take);
+      if (line.empty() || line != value) continue;
+      if (visit(host, line)) return;
+    }
+    return;
+  }
+  if (kept.sorted_for != &walk) {
+    kept.sorted_for = &walk;
+    kept.by_line.clear();
+    for (std::size_t i = 0; i < kept.hosts.size(); ++i) {
+      ClassHost& host = kept.hosts[i];
+      if (walk.compared != nullptr && !walk.compared(host)) continue;
+      const std::string& line = HostLine(host, walk.file, walk.take);
+      if (!line.empty()) kept.by_line.emplace_back(line, i);
+    }
+    std::stable_sort(kept.by_line.begin(), kept.by_line.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  auto at = std::lower_bound(kept.by_line.begin(), kept.by_line.end(), value,
+                             [](const auto& entry, std::string_view v) { return entry.first < v; });
+  for (; at != kept.by_line.end() && at->first == value; ++at) {
+    if (visit(kept.hosts[at->second], at->first)) return;
+  }
 }
 
 // The iSCSI hosts of an offload driver instance, each with its netdev to read.
@@ -174,10 +232,10 @@ std::uint32_t FindIscsi() {
 
 int IscsiDevBound(const AdapterRecord* child) {
   if (child->parent == nullptr) return 0;
-  std::vector<ClassHost>* uios = Hosts(UioDevices(), kUioDir);
+  ClassHosts* uios = Hosts(UioDevices(), kUioDir);
   if (uios == nullptr) return 0;
   const std::string_view parent(child->parent->service_name);
-  for (ClassHost& uio : *uios) {
+  for (ClassHost& uio : uios->hosts) {
     const std::string& name = HostLine(uio, "name", Same);
     if (name != "pwf2_cofl" && name != "pwf2x_cofl") continue;
     for (ClassHost& host : DeviceHosts(uio)) {
@@ -261,38 +319,30 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
     MapiDebugPrint(kLogInfo, "GetChildInfo: iSCSI device in the system, gallnix in /sys/class/iscsi_transport\n");
   } else if (iscsi_mode == 0) {
     MapiDebugPrint(kLogInfo, "GetChildInfo: No iSCSI device in the system\n");
-  } else {
-    if (std::vector<ClassHost>* hosts = Hosts(IscsiHosts(), kIscsiHostDir)) {
-      for (ClassHost& host : *hosts) {
-        const std::string& netdev = HostLine(host, "netdev", Same);
-        if (netdev.empty() || netdev != service) continue;
-        if (!DriverIs(nic, "pwf2") && !DriverIs(nic, "pwf2x")) {
-          MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID iSCSI device.\n", nic->service_name);
-          continue;
-        }
-        if (nic->iscsi_child == nullptr) AddIscsiChild(nic, lists, handles);
-        break;
+  } else if (ClassHosts* hosts = Hosts(IscsiHosts(), kIscsiHostDir)) {
+    VisitHostsWithLine(*hosts, kIscsiNetdev, service, [&](ClassHost&, const std::string&) {
+      if (!DriverIs(nic, "pwf2") && !DriverIs(nic, "pwf2x")) {
+        MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID iSCSI device.\n", nic->service_name);
+        return false;
       }
-    }
+      if (nic->iscsi_child == nullptr) AddIscsiChild(nic, lists, handles);
+      return true;
+    });
   }
 
-  std::vector<ClassHost>* hosts = Hosts(FcHosts(), kFcHostDir);
+  ClassHosts* hosts = Hosts(FcHosts(), kFcHostDir);
   if (hosts == nullptr) return 0;
-  for (ClassHost& host : *hosts) {
-    if (!HasNpiv(host)) continue;
-    const std::string& netdev = HostLine(host, "symbolic_name", OverDevice);
-    if (netdev.empty() || netdev != service) continue;
+  VisitHostsWithLine(*hosts, kFcOverDevice, service, [&](ClassHost& host, const std::string& netdev) {
     if (!DriverIs(nic, "pwf2x")) {
       MapiDebugPrint(kLogInfo, "GetChildInfo: %s can't have a VALID FCoE device.\n", nic->service_name);
-      continue;
+      return false;
     }
-    if (nic->fcoe_child == nullptr && AddFcoeChild(nic, netdev.c_str(), lists, handles) != 0) {
-      AdapterRecord* child = nic->fcoe_child;
-      std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
-      child->info.driver_loaded = static_cast<std::uint32_t>(FcoeDeviceOnLine(child));
-      break;
-    }
-  }
+    if (nic->fcoe_child != nullptr || AddFcoeChild(nic, netdev.c_str(), lists, handles) == 0) return false;
+    AdapterRecord* child = nic->fcoe_child;
+    std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
+    child->info.driver_loaded = static_cast<std::uint32_t>(FcoeDeviceOnLine(child));
+    return true;
+  });
   return 0;
 }
 
@@ -300,20 +350,18 @@ int UpdateFcoeServiceName(AdapterRecord* child) {
   MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: enter, service_name = %s, pAdapter = %p\n", child->service_name,
                  static_cast<void*>(child));
   if (child->parent == nullptr) return 0;
-  std::vector<ClassHost>* hosts = Hosts(FcHosts(), kFcHostDir);
+  ClassHosts* hosts = Hosts(FcHosts(), kFcHostDir);
   if (hosts == nullptr) return 0;
-  const std::string_view parent(child->parent->service_name);
-  for (ClassHost& host : *hosts) {
-    if (!HasNpiv(host)) continue;
-    const std::string& netdev = HostLine(host, "symbolic_name", OverDevice);
-    if (netdev.empty() || netdev != parent) continue;
-    if (!DriverIs(child->parent, "pwf2x") || Read(host.dir, "port_state") != "Online") continue;
+  int found = 0;
+  VisitHostsWithLine(*hosts, kFcOverDevice, child->parent->service_name, [&](ClassHost& host, const std::string& netdev) {
+    if (!DriverIs(child->parent, "pwf2x") || Read(host.dir, "port_state") != "Online") return false;
     std::snprintf(child->service_name, sizeof child->service_name, "fcoe_%s", netdev.c_str());
     std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
     child->info.driver_loaded = 1;
     MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, net_dev_name = %s\n", netdev.c_str());
     MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, host_name = %s.\n", host.name.c_str());
-    return 1;
-  }
-  return 0;
+    found = 1;
+    return true;
+  });
+  return found;
 }

@@ -252,6 +252,98 @@ TEST_F(StorageChildrenTest, TheStorageHostAnswersAsWithoutPasses) {
   EXPECT_EQ(fcoe, 36u);
 }
 
+// Within a pass the walks after the first look the records' names up among the hosts' lines: each
+// record gets the child, handle and FC host that a walk of its own, host by host, gives it. The
+// records are walked vmnic2, vmnic10, vmnic1, vmnic0, and the hosts from the last name to the
+// first.
+TEST_F(StorageChildrenTest, EveryRecordsWalkFindsWhatAWalkWithoutPassesFinds) {
+  struct Case {
+    const char* what;
+    void (*change)(const std::string& root);
+    const char* fc_host_of_vmnic0;
+  };
+  const Case cases[] = {
+      {"the host as laid out", [](const std::string&) {}, "host5"},
+      {"two FC hosts over vmnic0: the first one walked names the child",
+       [](const std::string& root) {
+         WriteFile(root + "/sys/class/fc_host/host50/npiv_vports_inuse", "0\n");
+         WriteFile(root + "/sys/class/fc_host/host50/symbolic_name", "pwf2fc v7 over vmnic0\n");
+         WriteFile(root + "/sys/class/fc_host/host50/port_state", "Linkdown\n");
+       },
+       "host50"},
+      {"the FC host walked first over vmnic0 has no npiv_vports_inuse",
+       [](const std::string& root) {
+         WriteFile(root + "/sys/class/fc_host/host50/symbolic_name", "pwf2fc v7 over vmnic0\n");
+         WriteFile(root + "/sys/class/fc_host/host50/port_state", "Linkdown\n");
+       },
+       "host5"},
+      {"hosts with empty, missing and shared lines",
+       [](const std::string& root) {
+         WriteFile(root + "/sys/class/iscsi_host/host20/netdev", "\n");
+         ::mkdir((root + "/sys/class/iscsi_host/host21").c_str(), 0755);
+         WriteFile(root + "/sys/class/iscsi_host/host22/netdev", "vmnic1\n");
+         WriteFile(root + "/sys/class/iscsi_host/host23/netdev", "vmnic1\n");
+         WriteFile(root + "/sys/class/fc_host/host40/npiv_vports_inuse", "0\n");
+         WriteFile(root + "/sys/class/fc_host/host40/symbolic_name", "pwf2fc v7 over \n");
+         WriteFile(root + "/sys/class/fc_host/host41/npiv_vports_inuse", "0\n");
+       },
+       "host5"},
+      {"vmnic0 is no FCoE parent: its FC hosts name another network device",
+       [](const std::string& root) {
+         WriteFile(root + "/sys/class/fc_host/host5/symbolic_name", "pwf2fc v7 over vmnic7\n");
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseAdapters(Host());
+    if (HasFatalFailure()) return;
+    c.change(root_);
+    Children with[2];
+    for (bool passes : {false, true}) {
+      SetHostScanPassesForTesting(passes);
+      ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+      with[passes] = AllChildren();
+      const AdapterRecord* child = Find("fcoe_vmnic0");
+      EXPECT_STREQ(child != nullptr ? child->fcoe_host_name : "", c.fc_host_of_vmnic0) << "passes " << passes;
+      VykmapiUninitialize();
+    }
+    SetHostScanPassesForTesting(true);
+    EXPECT_EQ(with[true], with[false]);
+  }
+}
+
+// Within one pass the FCoE service-name update of every child finds the first online host over its
+// parent in the walk's order (the hosts from the last name to the first), as the update of each
+// child alone does.
+TEST_F(StorageChildrenTest, TheFcoeServiceNamesOfOnePassFollowTheirOnlineHosts) {
+  UseAdapters(Host());
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  WriteFile(root_ + "/sys/class/fc_host/host6/port_state", "Online\n");
+  WriteFile(root_ + "/sys/class/fc_host/host30/npiv_vports_inuse", "0\n");
+  WriteFile(root_ + "/sys/class/fc_host/host30/symbolic_name", "pwf2fc v7.13 over vmnic10\n");
+  WriteFile(root_ + "/sys/class/fc_host/host30/port_state", "Online\n");
+  WriteFile(root_ + "/sys/class/fc_host/host31/npiv_vports_inuse", "0\n");
+  WriteFile(root_ + "/sys/class/fc_host/host31/symbolic_name", "pwf2fc v7.13 over vmnic10\n");
+  WriteFile(root_ + "/sys/class/fc_host/host31/port_state", "Online\n");
+  WriteFile(root_ + "/sys/class/fc_host/host9/port_state", "Linkdown\n");
+  struct Row {
+    const char* child;
+    int found;
+    const char* fc_host;
+  };
+  const Row rows[] = {{"fcoe_vmnic0", 1, "host5"}, {"fcoe_vmnic1", 1, "host6"}, {"fcoe_vmnic10", 1, "host31"}};
+  HostScanPass pass;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.child);
+    AdapterRecord* child = Find(r.child);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(UpdateFcoeServiceName(child), r.found);
+    EXPECT_STREQ(child->fcoe_host_name, r.fc_host);
+    EXPECT_EQ(child->info.driver_loaded, 1u);
+  }
+}
+
 // A refresh reads the class folders again: children follow what the host shows at the refresh.
 TEST_F(StorageChildrenTest, ARefreshFindsTheChildrenTheHostShowsThen) {
   UseAdapters(Host());
