@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -64,5 +65,15 @@ struct DocumentAllocator {
 
 using Document = nlohmann::basic_json<std::map, std::vector, std::string, bool, std::int64_t, std::uint64_t, double,
                                       DocumentAllocator>;
+
+// The document of a JSON text, as Document::parse(text) makes it: the same values, and the same
+// exception for a text it refuses. A plain text (printable ASCII strings without escapes,
+// integers of up to 18 digits, no key twice in an object, no deep nesting) is read by a quick
+// reader of its own; any other text, every wrong one included, is read by Document::parse.
+Document ParseDocument(std::string_view text);
+
+// Whether two documents hold the same values of the same kinds in the same order (operator==
+// takes the numbers 1 and 1u, or 1 and 1.0, as equal).
+bool SameDocument(const Document& a, const Document& b);
 
 }  // namespace skelder::sim

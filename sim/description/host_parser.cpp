@@ -514,7 +514,7 @@ LoadResult ParseHost(std::string_view text, const std::string& file, const std::
     DocumentStore store;
     Document doc;
     try {
-      doc = Document::parse(text);
+      doc = ParseDocument(text);
     } catch (const Document::exception& e) {
       // Syntax errors, and numbers out of every range ("1e999").
       throw DescriptionError("", std::string("not valid JSON: ") + e.what());

@@ -1,16 +1,43 @@
 // The simulated host's description (sim/host.json) with any text: it is taken with a host or
-// refused with a message that names the file, never both and never neither.
+// refused with a message that names the file, never both and never neither; and the quick
+// reading of a description's JSON makes what the full parser makes, or fails as it fails.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
+#include "sim/description/document.h"
 #include "sim/loader.h"
 
 using skelder::fuzz::Check;
+using skelder::sim::Document;
+
+namespace {
+
+void CheckQuickReading(const std::string& text) {
+  Document quick;
+  Document full;
+  std::string quick_error = "none";
+  std::string full_error = "none";
+  try {
+    quick = skelder::sim::ParseDocument(text);
+  } catch (const Document::exception& e) {
+    quick_error = e.what();
+  }
+  try {
+    full = Document::parse(text);
+  } catch (const Document::exception& e) {
+    full_error = e.what();
+  }
+  Check(quick_error == full_error, "the quick reading fails as the full parse fails");
+  Check(skelder::sim::SameDocument(quick, full), "the quick reading makes the full parse's document");
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text = skelder::fuzz::Text(data, size);
+  CheckQuickReading(text);
   const skelder::sim::LoadResult result =
       skelder::sim::ParseHost(text, "host.json", skelder::fuzz::PrivateHostRoot());
   if (result.host != nullptr) {
