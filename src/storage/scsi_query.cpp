@@ -163,7 +163,8 @@ TargetWork::~TargetWork() {
 }
 
 bool TargetWork::allocate(const char* fn, u32 handle, u32 record_size, const char* record_text, u32* rval) {
-  luns = static_cast<u8*>(storage_alloc(kReportLunsSize));
+  // Only the unit list's header is read, and target_unit_list zeroes it before each command.
+  luns = static_cast<u8*>(storage_alloc_unset(kReportLunsSize));
   if (luns == nullptr) {
     *rval = api_fail(fn, handle, kStNoMemory, "pdata alloc failed.");
     return false;
@@ -177,14 +178,16 @@ bool TargetWork::allocate(const char* fn, u32 handle, u32 record_size, const cha
 }
 
 void target_unit_list(const char* fn, u32 handle, u32 npiv_index, u32 tgt, u8* buffer) {
-  std::memset(buffer, 0, kReportLunsSize);
+  // The header: what an answer shorter than it leaves of it reads as zero. The entries after it
+  // are never read.
+  std::memset(buffer, 0, kReportLunsHeader);
   scsi_cmnd cmd{};
   make_report_luns(cmd, tgt);
   u32 length = kReportLunsSize;
   u32 r = scsi_command(handle, npiv_index, &cmd, &length, buffer);
   if (r != 0) {
     ApiLine(kDbgError, fn, handle).text("send scsi cmd failed, rval=").hex(r);
-    std::memset(buffer, 0, 8);
+    std::memset(buffer, 0, kReportLunsHeader);
   }
 }
 

@@ -10,7 +10,8 @@ namespace skelder::storage {
 
 // Work buffers.
 inline constexpr u32 kReportLunsSize = 16384;
-inline constexpr u32 kMaxReportLunsEntries = (kReportLunsSize - 8) / 8;  // 2047
+inline constexpr u32 kReportLunsHeader = 8;  // the list length and 4 reserved bytes
+inline constexpr u32 kMaxReportLunsEntries = (kReportLunsSize - kReportLunsHeader) / 8;  // 2047
 inline constexpr u32 kInquirySize = 256;
 inline constexpr u32 kCapacitySize = 32;
 inline constexpr u32 kMaxCdbLength = 16;
@@ -46,8 +47,8 @@ struct Capacity {
 Capacity read_capacity10(const u8* data);
 Capacity read_capacity16(const u8* data);
 
-// The work buffers of a target query: the unit list (kReportLunsSize bytes) and the driver's
-// target record; freed when it goes.
+// The work buffers of a target query: the unit list (kReportLunsSize bytes, of which only the
+// header is read) and the driver's zeroed target record; freed when it goes.
 class TargetWork {
  public:
   TargetWork() = default;
@@ -61,8 +62,9 @@ class TargetWork {
   void* record = nullptr;
 };
 
-// The unit list of target `tgt` for a target query, into `buffer` (kReportLunsSize bytes): a
-// failed REPORT LUNS is only logged by `fn` and leaves a list of no units.
+// The unit list of target `tgt` for a target query, into `buffer` (kReportLunsSize bytes), for its
+// header's count of units: a failed REPORT LUNS is only logged by `fn` and leaves a list of no
+// units. The bytes after the header are as the answer left them.
 void target_unit_list(const char* fn, u32 handle, u32 npiv_index, u32 tgt, u8* buffer);
 
 // The LUN query of both libraries: the units of target `tgt` into the caller's records.
