@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "runtime/trace.h"
@@ -76,7 +75,12 @@ struct StorageListTraces {
 
 template <class... Args>
 void TraceIf(const char* format, Args... args) {
-  if (format != nullptr) TraceLevel(kTraceInformation, std::string(format), args...);
+  if (format == nullptr) return;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  TraceLevel(kTraceInformation, format, args...);
+#pragma GCC diagnostic pop
 }
 
 // Appends the records of one fill call for `count` records to `out`; `query(count, array)`
@@ -97,6 +101,7 @@ void FillStorageList(Query& query, std::uint32_t count, std::uint32_t version, c
     return;
   }
   const std::uint32_t kept = records.Kept(count, t.label);
+  if (out.empty()) out.reserve(kept);
   for (std::uint32_t i = 0; i < kept; ++i) {
     TraceIf(t.each, i);
     out.push_back(records[i]);
