@@ -34,9 +34,16 @@ void* DocumentStore::Take(std::size_t bytes, std::size_t alignment) {
 
 bool DocumentStore::Holds(const void* p) const {
   const auto at = reinterpret_cast<std::uintptr_t>(p);
-  for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) {
-    const auto start = reinterpret_cast<std::uintptr_t>(it->bytes.get());
-    if (at >= start && at < start + it->size) return true;
+  const auto in = [&](const Block& b) {
+    const auto start = reinterpret_cast<std::uintptr_t>(b.bytes.get());
+    return at >= start && at < start + b.size;
+  };
+  if (last_found_ < blocks_.size() && in(blocks_[last_found_])) return true;
+  for (std::size_t i = blocks_.size(); i-- > 0;) {
+    if (in(blocks_[i])) {
+      last_found_ = i;
+      return true;
+    }
   }
   return false;
 }

@@ -36,6 +36,8 @@ class DocumentStore {
     std::size_t size = 0;
   };
   std::vector<Block> blocks_;
+  // The block Holds found last: nodes go back in runs from one block.
+  mutable std::size_t last_found_ = 0;
   std::uintptr_t next_ = 0;
   std::uintptr_t end_ = 0;
   DocumentStore* previous_;

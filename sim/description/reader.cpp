@@ -95,17 +95,29 @@ std::vector<std::uint8_t> ReadHexBytes(const Document& value, const std::string&
 
 ObjectReader::ObjectReader(const Document& value, std::string path) : value_(value), path_(std::move(path)) {
   if (!value_.is_object()) throw DescriptionError(path_, std::string("expected an object, got ") + TypeName(value_));
+  MarkKeys();
 }
 
 ObjectReader::ObjectReader(const Document& value, const ObjectReader& parent, std::string_view key,
                            std::size_t index)
     : value_(value), parent_(&parent), key_(key), index_(index) {
   if (!value_.is_object()) throw DescriptionError(path(), std::string("expected an object, got ") + TypeName(value_));
+  MarkKeys();
 }
 
 ObjectReader::ObjectReader(const Document& value, const ObjectReader* parent, std::string_view key)
     : value_(value), parent_(parent), key_(key) {
   if (!value_.is_object()) throw DescriptionError(path(), std::string("expected an object, got ") + TypeName(value_));
+  MarkKeys();
+}
+
+void ObjectReader::MarkKeys() {
+  for (auto it = value_.begin(); it != value_.end(); ++it) key_marks_ |= KeyMark(it.key());
+}
+
+std::uint64_t ObjectReader::KeyMark(std::string_view key) {
+  const unsigned first = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
+  return std::uint64_t{1} << ((key.size() * 7 + first) & 63);
 }
 
 std::string ObjectReader::path() const {
@@ -126,11 +138,12 @@ std::string ObjectReader::PathOf(std::string_view key) const {
   return p;
 }
 
-bool ObjectReader::Has(std::string_view key) const { return value_.contains(key); }
+bool ObjectReader::Has(std::string_view key) const { return MayHave(key) && value_.contains(key); }
 
 void ObjectReader::Fail(std::string_view key, const std::string& what) const { throw DescriptionError(PathOf(key), what); }
 
 const Document* ObjectReader::Use(std::string_view key) {
+  if (!MayHave(key)) return nullptr;
   auto it = value_.find(key);
   if (it == value_.end()) return nullptr;
   if (used_count_ < kInlineKeys) {

@@ -70,6 +70,11 @@ class ObjectReader {
   ObjectReader(const Document& value, const ObjectReader* parent, std::string_view key);
 
   const Document* Use(std::string_view key);
+  // A mark of a key's length and first byte, one of 64: a key whose mark the object lacks is
+  // not in it, and is known absent without a look-up.
+  static std::uint64_t KeyMark(std::string_view key);
+  void MarkKeys();
+  bool MayHave(std::string_view key) const { return (key_marks_ & KeyMark(key)) != 0; }
 
   const Document& value_;
   // The path: the parent's, then `key_` and `index_` when there is a parent; else `path_`.
@@ -77,6 +82,7 @@ class ObjectReader {
   std::string_view key_;
   std::size_t index_ = kNoIndex;
   std::string path_;
+  std::uint64_t key_marks_ = 0;  // the marks of the object's keys
   // The keys read, as the object holds them (the same key object every time it is found); the
   // first ones without an allocation.
   static constexpr std::size_t kInlineKeys = 12;

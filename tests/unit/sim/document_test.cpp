@@ -75,6 +75,15 @@ TEST(DocumentStoreTest, TakesOfEverySizeAreAlignedAndApart) {
   }
   int on_stack = 0;
   EXPECT_FALSE(store.Holds(&on_stack));
+  // Asked again in any order (the block found last is tried first): each take is the store's,
+  // and what lies outside every block is not.
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    EXPECT_TRUE(store.Holds(reinterpret_cast<const void*>(it->first))) << it->second;
+    EXPECT_FALSE(store.Holds(&on_stack));
+    EXPECT_TRUE(store.Holds(reinterpret_cast<const void*>(it->first + it->second - 1))) << it->second;
+  }
+  for (const auto& [at, size] : taken) EXPECT_TRUE(store.Holds(reinterpret_cast<const void*>(at))) << size;
+  EXPECT_FALSE(store.Holds(&on_stack));
 }
 
 }  // namespace
