@@ -10,6 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/lasting_writes.h"
 #include "platform/shared_objects.h"
@@ -34,6 +37,28 @@ bool MakeFolder(const std::string& dir) {
   struct stat st {};
   return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// What this thread found last of one adapter of a store, and at which stamp: while the stamp
+// holds, asking again costs no lock (requests come in runs on one adapter).
+template <typename Found>
+struct LastFound {
+  const StateStore* store = nullptr;
+  StateStore::Stamp stamp;
+  std::string adapter;
+  std::string name;  // of an image; empty otherwise
+  Found found{};
+
+  bool Holds(const StateStore* s, const StateStore::Stamp& now, std::string_view a, std::string_view n = {}) const {
+    return store == s && stamp == now && adapter == a && name == n;
+  }
+  void Note(const StateStore* s, const StateStore::Stamp& now, std::string_view a, std::string_view n, Found f) {
+    store = s;
+    stamp = now;
+    adapter.assign(a);
+    name.assign(n);
+    found = std::move(f);
+  }
+};
 
 }  // namespace
 
@@ -196,23 +221,15 @@ StateStore::Entry& StateStore::Find(std::string_view adapter) {
 }
 
 bool StateStore::StoredRegister(std::string_view adapter, std::uint32_t address, std::uint32_t* value) {
-  // The adapter this thread last found without stored words, and when: most adapters have none,
-  // and their reads then cost no lock.
-  struct NoWords {
-    const StateStore* store = nullptr;
-    Stamp stamp;
-    std::string adapter;
-  };
-  thread_local NoWords none;
+  // An adapter found without stored words: most adapters have none.
+  thread_local LastFound<bool> no_words;
   const Stamp now = CurrentStamp();
-  if (none.store == this && none.stamp == now && none.adapter == adapter) return false;
+  if (no_words.Holds(this, now, adapter)) return false;
   std::lock_guard<std::mutex> guard(mutex_);
   Revalidate();
   const Entry& e = Find(adapter);
   if (e.registers.empty()) {
-    none.store = this;
-    none.stamp = now;
-    none.adapter.assign(adapter);
+    no_words.Note(this, now, adapter, {}, true);
     return false;
   }
   auto it = e.registers.find(address);
@@ -222,9 +239,17 @@ bool StateStore::StoredRegister(std::string_view adapter, std::uint32_t address,
 }
 
 nlohmann::json StateStore::Get(std::string_view adapter, std::string_view key) {
+  // An adapter found without any setting: most adapters of a host have none.
+  thread_local LastFound<bool> no_settings;
+  const Stamp now = CurrentStamp();
+  if (no_settings.Holds(this, now, adapter)) return nlohmann::json();
   std::lock_guard<std::mutex> guard(mutex_);
   Revalidate();
   nlohmann::json& s = Settings(adapter);
+  if (s.empty()) {
+    no_settings.Note(this, now, adapter, {}, true);
+    return nlohmann::json();
+  }
   auto it = s.find(key);
   return it == s.end() ? nlohmann::json() : *it;
 }
@@ -256,14 +281,19 @@ bool StateStore::Set(const std::string& adapter, const std::string& key, nlohman
 }
 
 std::optional<std::size_t> StateStore::ImageSize(const std::string& adapter, const std::string& name) {
+  thread_local LastFound<std::optional<std::size_t>> last;
   const Stamp now = CurrentStamp();
+  if (last.Holds(this, now, adapter, name)) return last.found;
   std::string key = adapter;
   key += '/';
   key += name;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     auto it = image_sizes_.find(key);
-    if (it != image_sizes_.end() && it->second.first == now) return it->second.second;
+    if (it != image_sizes_.end() && it->second.first == now) {
+      last.Note(this, now, adapter, name, it->second.second);
+      return it->second.second;
+    }
   }
   std::optional<std::size_t> size;
   struct stat st {};
@@ -272,6 +302,7 @@ std::optional<std::size_t> StateStore::ImageSize(const std::string& adapter, con
   }
   std::lock_guard<std::mutex> guard(mutex_);
   image_sizes_.insert_or_assign(std::move(key), std::make_pair(now, size));
+  last.Note(this, now, adapter, name, size);
   return size;
 }
 

@@ -45,7 +45,8 @@ class StateStore {
   };
   Stamp CurrentStamp();
 
-  // A setting of an adapter; null when never set.
+  // A setting of an adapter; null when never set. An adapter found without any setting is
+  // answered without a lock while the stamp holds.
   nlohmann::json Get(std::string_view adapter, std::string_view key);
   // The register word a write kept for an adapter (its setting "register.0x<address>", in
   // lower-case hexadecimal without leading zeros, when that is an unsigned number); false when
@@ -57,7 +58,8 @@ class StateStore {
   bool Update(const std::string& adapter, const std::function<void(nlohmann::json& settings)>& change);
 
   // The size of an image; none when it does not exist. Asked of the file system again only when
-  // the stamp moved (a driver asks for it with every driver-information request).
+  // the stamp moved (a driver asks for it with every driver-information request); the image
+  // asked for last is answered without a lock.
   std::optional<std::size_t> ImageSize(const std::string& adapter, const std::string& name);
   // Reads `out.size()` bytes from `offset`; false when the image is missing or too short. The
   // image read last stays open (or known to be missing) for the next read of it while the stamp

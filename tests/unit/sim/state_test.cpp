@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <span>
 
 #include "hostile_objects.h"
@@ -167,6 +168,39 @@ TEST_F(StateTest, AnImageIsOpenedAgainOnceTheStateMoved) {
   WriteFile(folder + "/nvram.bin", "\x33");
   ASSERT_TRUE(other.Set("hoxx", "moved", 3));
   EXPECT_EQ(byte_of("nvram.bin", 0), 0x33) << "back";
+}
+
+// What a store found of an adapter without settings, or of an image's size, holds only while
+// the state does not move: a change by this store or by another one is seen by the next ask.
+// Sizes are kept apart by adapter and image, and settings by adapter.
+TEST_F(StateTest, WhatWasFoundIsAskedAgainOnceTheStateMoved) {
+  UseHost(TenGigNodeHost(R"({"nvram": {"size": 4096}})"));
+  const std::string folder = root_ + "/sim/state/hoxx";
+  sim::StateStore store(root_);
+  sim::StateStore other(root_);
+  EXPECT_EQ(store.Get("hoxx", "key"), nlohmann::json());
+  EXPECT_EQ(store.Get("hoxx", "key"), nlohmann::json()) << "asked twice at one stamp";
+  EXPECT_EQ(store.Get("none", "key"), nlohmann::json());
+  ASSERT_TRUE(other.Set("hoxx", "key", 4));
+  EXPECT_EQ(store.Get("hoxx", "key"), 4) << "another store's change";
+  EXPECT_EQ(store.Get("none", "key"), nlohmann::json()) << "another adapter has none";
+  EXPECT_EQ(store.Get("hoxx", "other"), nlohmann::json());
+  ASSERT_TRUE(store.Set("none", "key", 5));
+  EXPECT_EQ(store.Get("none", "key"), 5) << "its own change";
+
+  EXPECT_EQ(store.ImageSize("hoxx", "nvram.bin"), std::optional<std::size_t>(4096));
+  EXPECT_EQ(store.ImageSize("hoxx", "small.bin"), std::nullopt);
+  WriteFile(folder + "/small.bin", "abc");
+  EXPECT_EQ(store.ImageSize("hoxx", "small.bin"), std::nullopt) << "kept while the state holds";
+  EXPECT_EQ(store.ImageSize("hoxx", "nvram.bin"), std::optional<std::size_t>(4096));
+  ASSERT_TRUE(other.Set("hoxx", "moved", 1));
+  EXPECT_EQ(store.ImageSize("hoxx", "small.bin"), std::optional<std::size_t>(3)) << "asked again";
+  EXPECT_EQ(store.ImageSize("none", "small.bin"), std::nullopt) << "another adapter's image";
+  EXPECT_EQ(store.ImageSize("hoxx", "nvram.bin"), std::optional<std::size_t>(4096));
+  EXPECT_EQ(store.ImageSize("hoxx", "small.bin"), std::optional<std::size_t>(3));
+  ASSERT_EQ(::unlink((folder + "/small.bin").c_str()), 0);
+  ASSERT_TRUE(store.Set("hoxx", "moved", 2));
+  EXPECT_EQ(store.ImageSize("hoxx", "small.bin"), std::nullopt) << "gone after its own change";
 }
 
 }  // namespace
