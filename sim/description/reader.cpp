@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace skelder::sim {
 
@@ -203,7 +204,7 @@ std::string ObjectReader::String(std::string_view key, std::optional<std::string
   const Document* v = Use(key);
   if (v == nullptr) {
     if (!fallback) Fail(key, "is required");
-    return *fallback;
+    return std::move(*fallback);
   }
   if (!v->is_string()) Fail(key, std::string("expected a string, got ") + TypeName(*v));
   return v->get<std::string>();

@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <bitset>
 #include <limits>
-#include <set>
 
 #include "sim/description/reader.h"
 
@@ -11,17 +11,20 @@ namespace skelder::sim {
 namespace {
 
 constexpr std::size_t kMaxTargets = 128;  // the FCoE drivers' target indices
+constexpr std::uint16_t kMaxLun = 0x3FFF;
 
 std::vector<StorageLun> ParseLuns(ObjectReader& target) {
   std::vector<StorageLun> luns;
   const Document* list = target.Array("luns");
   if (list == nullptr) return luns;
-  std::set<std::uint16_t> seen;
+  luns.reserve(list->size());
+  std::bitset<kMaxLun + 1> seen;
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader r((*list)[i], target, "luns", i);
     StorageLun lun;
-    lun.lun = static_cast<std::uint16_t>(r.Unsigned("lun", 0x3FFF, std::nullopt));
-    if (!seen.insert(lun.lun).second) r.Fail("lun", "appears twice in the target");
+    lun.lun = static_cast<std::uint16_t>(r.Unsigned("lun", kMaxLun, std::nullopt));
+    if (seen.test(lun.lun)) r.Fail("lun", "appears twice in the target");
+    seen.set(lun.lun);
     lun.type = static_cast<std::uint8_t>(r.Unsigned("type", 0xFF, 0));
     lun.vendor = r.String("vendor", lun.vendor);
     if (const Document* bytes = r.Value("vendor_bytes")) {
@@ -50,6 +53,7 @@ std::vector<StorageTarget> ParseTargets(ObjectReader& parent, F each) {
   const Document* list = parent.Array("targets");
   if (list == nullptr) return targets;
   if (list->size() > kMaxTargets) parent.Fail("targets", "holds more than 128 targets");
+  targets.reserve(list->size());
   for (std::size_t i = 0; i < list->size(); ++i) {
     ObjectReader r((*list)[i], parent, "targets", i);
     StorageTarget t;

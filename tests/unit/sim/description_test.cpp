@@ -276,6 +276,12 @@ TEST(DescriptionTest, ARefusalNamesTheWholePath) {
        "host.json: adapters[0].ports[0].functions[0].fcoe.targets[0].luns[1]: expected an object, got an integer"},
       {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": "0x", "luns": []}])"))),
        "host.json: adapters[0].ports[0].functions[0].fcoe.targets[0].wwpn: expected a number, got the text \"0x\""},
+      // A unit twice in one target (the same unit in another target is another unit).
+      {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": 1, "luns": [{"lun": 3}]},
+                                             {"wwpn": 2, "luns": [{"lun": 3}, {"lun": 16383}, {"lun": "0x3"}]}])"))),
+       "host.json: adapters[0].ports[0].functions[0].fcoe.targets[1].luns[2].lun: appears twice in the target"},
+      {Host(Adapter("", Fcoe(R"("targets": [{"wwpn": 1, "luns": [{"lun": 16383}, {"lun": 0}, {"lun": "0x3fff"}]}])"))),
+       "host.json: adapters[0].ports[0].functions[0].fcoe.targets[0].luns[2].lun: appears twice in the target"},
       {Host(Adapter() + "," + Adapter("", R"(, "mac": "00:0e:1e:00:00:011")", "vmnic1", "10g", "0x3d")),
        "host.json: adapters[1].ports[0].functions[0].mac: expected a MAC address such as \"00:0e:1e:00:00:01\""},
       {Host(Adapter("", R"(, "permanent_mac": 5)")),
