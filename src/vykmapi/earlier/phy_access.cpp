@@ -30,14 +30,18 @@ bool Reachable(AdapterRecord* rec, const char* down) {
   return false;
 }
 
-// SIOCGMIIPHY answered into `req` on the driver node of an ethtool-capable, reachable function
-// (kept open while a host scan is, like every driver request's node); false (logged with
-// `routine`) when the node did not open or the request failed.
+// The driver node of an ethtool-capable, reachable function (kept open while a host scan is,
+// like every driver request's node); false (logged with `routine`) when it did not open.
+bool Opened(const AdapterRecord* rec, const char* routine, const DriverNode& node) {
+  if (node.fd() >= 0) return true;
+  MapiDebugPrint(kLogError, "%s() %s socket() failed! %s", routine, rec->service_name, std::strerror(errno));
+  return false;
+}
+
+// SIOCGMIIPHY answered into `req` on that node; false (logged with `routine`) when the node did
+// not open or the request failed.
 bool AskPhy(AdapterRecord* rec, const char* routine, const DriverNode& node, InterfaceRequest* req) {
-  if (node.fd() < 0) {
-    MapiDebugPrint(kLogError, "%s() %s socket() failed! %s", routine, rec->service_name, std::strerror(errno));
-    return false;
-  }
+  if (!Opened(rec, routine, node)) return false;
   FillInterfaceRequest(req, rec->service_name, nullptr);
   if (skelder::platform::Ioctl(node.fd(), kIoctlMiiGetPhy, req) < 0) {
     MapiDebugPrint(kLogError, "%s() %s ioctl() SIOCGMIIPHY failed! %s", routine, rec->service_name,
@@ -47,15 +51,20 @@ bool AskPhy(AdapterRecord* rec, const char* routine, const DriverNode& node, Int
   return true;
 }
 
-}  // namespace
-
-int EthtoolPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value) {
+// One MII register. The PHY address is asked first, unless the driver answered it into the
+// record earlier in the same routine (`address_known`): the address a driver gives its PHY does
+// not change, so the read goes on as if it had been answered again.
+int PhyRegisterRead(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value, bool address_known) {
   if (IsEthtoolDriver(rec) == 0) return 0;
   if (!Reachable(rec, "EthtoolPhyRd(): device is DOWN, can NOT access register through BAR.\n")) return 0;
   InterfaceRequest req;
   DriverNode node(rec->service_name);
-  if (!AskPhy(rec, "EthtoolPhyRd", node, &req)) return 0;
-  rec->phy_addr = Mii(&req)->phy_id;
+  if (address_known) {
+    if (!Opened(rec, "EthtoolPhyRd", node)) return 0;
+  } else {
+    if (!AskPhy(rec, "EthtoolPhyRd", node, &req)) return 0;
+    rec->phy_addr = Mii(&req)->phy_id;
+  }
   MapiDebugPrint(kLogInfo, "EthtoolPhyRd: phy_addr = 0x%x\n", rec->phy_addr);
   FillInterfaceRequest(&req, rec->service_name, nullptr);
   Mii(&req)->phy_id = static_cast<std::uint16_t>(rec->phy_addr);
@@ -71,6 +80,29 @@ int EthtoolPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value) {
   }
   *value = Mii(&req)->val_out;
   return 1;
+}
+
+// The id from registers 2 and 3; the second read takes the address the first was answered.
+std::uint32_t ReadPhyId(AdapterRecord* rec, bool address_known) {
+  rec->phy_id = 0;
+  const std::uint32_t t = rec->info.nic_type;
+  if (t == kNicLegacyGigabit || t == kNicGigabit || t == kNicTenGig) {
+    std::uint32_t reg2 = 0;
+    std::uint32_t reg3 = 0;
+    if (PhyRegisterRead(rec, 2, &reg2, address_known) == 0 || PhyRegisterRead(rec, 3, &reg3, true) == 0) {
+      return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+    }
+    MapiDebugPrint(kLogInfo, "GetPhyId: mii_reg2_val = 0x%x, mii_reg3_val = 0x%x\n", reg2, reg3);
+    rec->phy_id = ((reg2 << 10) & 0x03FFFC00) | ((reg3 & 0xFC00) << 16) | (reg3 & 0x03FF);
+  }
+  MapiDebugPrint(kLogInfo, "GetPhyId: phy_id = 0x%x\n", rec->phy_id);
+  return VYKMAPI_OK;
+}
+
+}  // namespace
+
+int EthtoolPhyRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value) {
+  return PhyRegisterRead(rec, reg, value, false);
 }
 
 int EthtoolPhyWr(AdapterRecord* rec, std::uint32_t reg, std::uint32_t value) {
@@ -104,19 +136,7 @@ std::uint32_t WritePhyReg(AdapterRecord* rec, std::uint32_t reg, std::uint32_t v
   return VYKMAPI_NOT_SUPPORTED_NIC;
 }
 
-std::uint32_t GetPhyId(AdapterRecord* rec) {
-  rec->phy_id = 0;
-  const std::uint32_t t = rec->info.nic_type;
-  if (t == kNicLegacyGigabit || t == kNicGigabit || t == kNicTenGig) {
-    std::uint32_t reg2 = 0;
-    std::uint32_t reg3 = 0;
-    if (EthtoolPhyRd(rec, 2, &reg2) == 0 || EthtoolPhyRd(rec, 3, &reg3) == 0) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
-    MapiDebugPrint(kLogInfo, "GetPhyId: mii_reg2_val = 0x%x, mii_reg3_val = 0x%x\n", reg2, reg3);
-    rec->phy_id = ((reg2 << 10) & 0x03FFFC00) | ((reg3 & 0xFC00) << 16) | (reg3 & 0x03FF);
-  }
-  MapiDebugPrint(kLogInfo, "GetPhyId: phy_id = 0x%x\n", rec->phy_id);
-  return VYKMAPI_OK;
-}
+std::uint32_t GetPhyId(AdapterRecord* rec) { return ReadPhyId(rec, false); }
 
 std::uint32_t GetPhyAddr(AdapterRecord* rec) {
   if (IsEthtoolDriver(rec) != 0) {
@@ -128,7 +148,7 @@ std::uint32_t GetPhyAddr(AdapterRecord* rec) {
     if (!AskPhy(rec, "GetPhyAddr", node, &req)) return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
     rec->phy_addr = Mii(&req)->phy_id;
     node.Release();
-    return GetPhyId(rec);
+    return ReadPhyId(rec, true);
   }
   if (rec->info.nic_type == kNicLegacyGigabit && rec->media_type == kMediaTwistedPair) {
     int sock = skelder::platform::Socket(AF_INET, SOCK_DGRAM, 0);

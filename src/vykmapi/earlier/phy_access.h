@@ -20,9 +20,11 @@ std::uint32_t ReadPhyReg(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* v
 std::uint32_t WritePhyReg(AdapterRecord* rec, std::uint32_t reg, std::uint32_t value);
 
 // The record's PHY id from registers 2 and 3 (nic_types 2, 4 and 5; 0 for the others): 0, or 28
-// when a register cannot be read (the id stays 0).
+// when a register cannot be read (the id stays 0). The PHY address is asked once, before
+// register 2: register 3 is read at the address the driver gave.
 std::uint32_t GetPhyId(AdapterRecord* rec);
 // The record's PHY address (SIOCGMIIPHY on the driver node, or on a socket for a twisted-pair
-// nic_type 2 record), then GetPhyId: its status, or 28 when the address cannot be read. Other
-// records are not asked (0).
+// nic_type 2 record), then GetPhyId (on the driver node, at the address just answered, which is
+// not asked again): its status, or 28 when the address cannot be read. Other records are not
+// asked (0).
 std::uint32_t GetPhyAddr(AdapterRecord* rec);

@@ -186,6 +186,40 @@ TEST_F(ChipAccessTest, ThePhy) {
   EXPECT_EQ(WritePhyReg(&other, 2, 0), VYKMAPI_NOT_SUPPORTED_NIC);
 }
 
+// The driver's PHY address is asked once per routine; every register read still logs it.
+TEST_F(ChipAccessTest, ThePhyAddressIsAskedOncePerRoutine) {
+  LogAt("1");
+  StartLegacy();
+  const auto count = [](const std::string& text, const std::string& line) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    return n;
+  };
+  struct Case {
+    const char* routine;
+    std::uint32_t (*run)(AdapterRecord*);
+    std::size_t register_reads;
+  } cases[] = {
+      {"GetPhyAddr", GetPhyAddr, 2},
+      {"GetPhyId", GetPhyId, 2},
+      {"ReadPhyReg", [](AdapterRecord* r) { std::uint32_t v = 0; return ReadPhyReg(r, 1, &v) == 1 ? 0u : 1u; }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    AdapterRecord rec = Copy("vmnic1");
+    rec.phy_addr = 0;
+    sim::Journal().Clear();
+    const std::size_t logged = count(Log(), "EthtoolPhyRd: phy_addr = 0x3\n");
+    EXPECT_EQ(c.run(&rec), 0u);
+    EXPECT_EQ(rec.phy_addr, 3u);
+    EXPECT_EQ(Requests("mii.SIOCGMIIPHY").size(), 1u);
+    const std::vector<sim::NodeEntry> regs = Requests("mii.SIOCGMIIREG");
+    ASSERT_EQ(regs.size(), c.register_reads);
+    for (const sim::NodeEntry& r : regs) EXPECT_EQ(r.sub, 3u) << "at the address the driver gave";
+    EXPECT_EQ(count(Log(), "EthtoolPhyRd: phy_addr = 0x3\n") - logged, c.register_reads);
+  }
+}
+
 TEST_F(ChipAccessTest, PhyFailures) {
   struct Case {
     const char* fault;
