@@ -272,7 +272,7 @@ std::uint32_t GetShmemBase2(AdapterRecord* rec, std::uint32_t* base) {
   return VYKMAPI_OK;
 }
 
-bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf) {
+bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* known_base) {
   std::uint32_t mf_cfg_addr = 0;
   if (IsJvax(rec) == 0) {
     Shmem2 s;
@@ -284,7 +284,9 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf) {
                      mf->niv_support ? 1u : 0u);
     }
   }
-  if (ReadPelrReg(rec, kShmemAddr, &mf->shmem_base) == 0) {
+  if (known_base != nullptr) {
+    mf->shmem_base = *known_base;
+  } else if (ReadPelrReg(rec, kShmemAddr, &mf->shmem_base) == 0) {
     MapiDebugPrint(kLogDetail, "Error in reading MISC_REGISTERS_SHARED_MEM_ADDR\n");
     return false;
   }

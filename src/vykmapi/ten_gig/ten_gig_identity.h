@@ -59,8 +59,9 @@ inline constexpr std::uint32_t kTzraMfModeMask = 0x700;
 
 // Reads the second region (not on one-path chips), the base, the shared feature word, the
 // table's place and the function entry of rec->function_no; true when the base and the whole
-// entry were read (a missing second region or shared feature word is no failure).
-bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf);
+// entry were read (a missing second region or shared feature word is no failure). A caller that
+// read the base itself in the same routine passes it (`known_base`): it is not read again.
+bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* known_base = nullptr);
 
 // The sixth word of the function's entry into *out; *out is left alone when a read fails.
 void get_mf_mode(AdapterRecord* rec, std::uint32_t* out);

@@ -145,14 +145,15 @@ void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
 
 // The multi-function detection: mf_mode, oem_mode, the virtual NICs per port, and the function
 // and extended entries for the storage addresses.
-void DetectMultiFunction(AdapterRecord* rec, std::uint32_t func_entry[6], std::uint32_t ext_entry[10]) {
+void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t func_entry[6],
+                         std::uint32_t ext_entry[10]) {
   MapiDebugPrint(kLogDetail,
                  "====================== Shared Memory Data for function_no = %d =============================\n",
                  static_cast<int>(rec->function_no));
   rec->mf_mode = 0;
   rec->oem_mode = 0;
   TzraMfEntry mf;
-  const bool read = ReadTzraMfEntry(rec, &mf);
+  const bool read = ReadTzraMfEntry(rec, &mf, &base);
   std::memcpy(func_entry, mf.entry, sizeof mf.entry);
   if (read) {
     SetMfMode(rec, mf);
@@ -189,11 +190,9 @@ constexpr std::uint32_t kDeviceInfoUsed[] = {
     kPortStride + kFcoeWwpn, kPortStride + kFcoeWwpn + 4, kPortStride + kFcoeWwnn, kPortStride + kFcoeWwnn + 4};
 static_assert(kPortStride + kFcoeWwnn + 4 < kDeviceInfo + 4 * kDeviceInfoWords);
 
-// Single-function mode: the storage addresses from the device information block. Only the words
-// used are read; a word that cannot be read is logged with its offset in the block.
-std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t port) {
-  std::uint32_t base = 0;
-  if (std::uint32_t s = ReadBase(rec, &base); s != VYKMAPI_OK) return s;
+// Single-function mode: the storage addresses from the device information block at `base`. Only
+// the words used are read; a word that cannot be read is logged with its offset in the block.
+std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t base, std::uint32_t port) {
   std::uint32_t block[kDeviceInfoWords] = {};
   {
     KeptDeviceReads kept(rec, KeptBlock::kDeviceInfo, base);
@@ -306,24 +305,25 @@ std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, failed to get portNum\n");
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
+  // The base is read once: the multi-function entries and the device information block below are
+  // read from it.
   std::uint32_t base = 0;
   if (std::uint32_t s = ReadBase(rec, &base); s != VYKMAPI_OK) return s;
   MapiDebugPrint(kLogInfo, "get_mf_mode: : device_id = 0x%x, uShmemBase = 0x%x\n", rec->device_id, base);
-  std::uint32_t mailbox[4] = {};
-  for (std::uint32_t i = 0; i < 4; ++i) {
-    if (!ShmemWord(rec, base + kMailbox + 16 * port + 4 * i, 4 * i, &mailbox[i], ".....")) return SharedMemoryFailed();
-  }
-  rec->phy_link_speed_mbps = LinkSpeed(mailbox[0]);
+  // Of the port's mailbox only its first word, the link status, is used.
+  std::uint32_t link = 0;
+  if (!ShmemWord(rec, base + kMailbox + 16 * port, 0, &link, ".....")) return SharedMemoryFailed();
+  rec->phy_link_speed_mbps = LinkSpeed(link);
   MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: phy_link_speed_mbps = %d\n", static_cast<int>(rec->phy_link_speed_mbps));
 
   std::uint32_t func_entry[6] = {};
   std::uint32_t ext_entry[10] = {};
-  if (IsJva(rec) == 0) DetectMultiFunction(rec, func_entry, ext_entry);
+  if (IsJva(rec) == 0) DetectMultiFunction(rec, base, func_entry, ext_entry);
 
   if (rec->mf_mode != 0) {
     GetTzraIscsiMacAddr(rec, func_entry, ext_entry);
     GetTzraFcoeMacAddr(rec, func_entry, ext_entry);
-  } else if (std::uint32_t s = StorageAddressesFromDeviceInfo(rec, port); s != VYKMAPI_OK) {
+  } else if (std::uint32_t s = StorageAddressesFromDeviceInfo(rec, base, port); s != VYKMAPI_OK) {
     return s;
   }
 

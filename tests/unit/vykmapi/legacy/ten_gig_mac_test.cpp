@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,28 @@ TEST_F(TenGigMacTest, StorageAddressesFromTheDeviceInformationOrTheMultiFunction
   EXPECT_EQ(Bytes8(rec.fcoe_mac_addr), "0000e1e2e3e4e5e6");
 }
 
+// One call reads the shared-memory base once, for every block it reads, and of the port's
+// mailbox only the link status word, in single-function and in multi-function mode.
+TEST_F(TenGigMacTest, TheBaseAndTheLinkWordAreReadOncePerCall) {
+  for (const std::uint32_t mode : {0x100u, 0x300u}) {
+    SCOPED_TRACE(mode);
+    StartTenGig({TwoPort()});
+    PokeShmem("vmnic20", 0, kSharedFeature, mode);
+    Entry(Shmem(0) + kMfTableOffset, 0, 0, 0x0000C1C2, 0xC3C4C5C6, 0);
+    AdapterRecord rec = Copy("vmnic20");
+    sim::Journal().Clear();
+    ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
+    EXPECT_EQ(rec.mf_mode, mode == 0x300 ? 2u : 0u);
+    std::vector<std::uint64_t> base, mailbox;
+    for (const sim::NodeEntry& e : Requests("private.3")) {
+      if (e.offset == 0xA2B4) base.push_back(e.offset);
+      if (e.offset >= Shmem(0) + kMailbox && e.offset < Shmem(0) + kMailbox + 2 * 16) mailbox.push_back(e.offset);
+    }
+    EXPECT_EQ(base.size(), 1u);
+    EXPECT_EQ(mailbox, std::vector<std::uint64_t>{Shmem(0) + kMailbox}) << "port 0's first word";
+  }
+}
+
 TEST_F(TenGigMacTest, JvahKeepsItsTableAtItsOwnPlaceAndNoExtendedEntry) {
   TenGigDescription jvah = TwoPort();
   jvah.device = "0x1650";
@@ -303,7 +326,8 @@ TEST_F(TenGigMacTest, SharedMemoryFailuresAndRecordsOfOtherFamilies) {
     std::uint32_t status;
   } cases[] = {
       {"0xa2b4", VYKMAPI_READ_REGISTER_FAILED},
-      {"0x108664", VYKMAPI_READ_REGISTER_FAILED},  // the port mailbox of path 1
+      {"0x108664", VYKMAPI_READ_REGISTER_FAILED},  // the port mailbox of path 1: its link status word
+      {"0x108668", VYKMAPI_OK},                    // its next word, which nothing uses, is not read
       {"0x108008", VYKMAPI_READ_REGISTER_FAILED},  // the device information block's first word
       {"0x1080b8", VYKMAPI_READ_REGISTER_FAILED},  // its port block 0's FCoE port name
       {"0x108248", VYKMAPI_READ_REGISTER_FAILED},  // its port block 1's FCoE port name
