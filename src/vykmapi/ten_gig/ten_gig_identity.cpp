@@ -189,7 +189,7 @@ int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port) {
   return 0;
 }
 
-std::uint32_t IdentifyTzraPort(AdapterRecord* rec) {
+std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
   std::uint32_t identity = 0;
   if (ReadPelrReg(rec, kFunctionIdentity, &identity) == 0) {
     MapiDebugPrint(kLogError, "IdentifyTzraPort() DoNicIOCTL() failed(%lu)\r\n", 0ul);
@@ -212,6 +212,7 @@ std::uint32_t IdentifyTzraPort(AdapterRecord* rec) {
                  static_cast<unsigned long>(rec->uMaxPhyPorts));
   std::uint32_t base = 0;
   if (ReadPelrReg(rec, kShmemAddr, &base) == 0) return RegisterFailed();
+  if (shmem_base != nullptr) *shmem_base = base;
   bool swap = false;
   if (one_path || IsJvb(rec) != 0) {
     std::uint32_t spio = 0;

@@ -34,7 +34,9 @@ int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port);
 // Fills pf_id, path_id, uMaxPhyPorts, function_id (the port on the adapter), port_hw_cfg_word,
 // ext_phy_config, ext_phy2_config and bit 12 of supported_flag (an external PHY): 0, or 98 at
 // the first register that cannot be read (the fields written before it keep their new values).
-std::uint32_t IdentifyTzraPort(AdapterRecord* rec);
+// The shared-memory base it read goes to *shmem_base when asked for (a caller reading from it in
+// the same routine does not read it again).
+std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base = nullptr);
 
 // The PCI Express link words from the chip (the speed, a lane count of 1 to 16 as its width
 // code, another count leaving the width), then IdentifyTzraPort and the port's flag bits 6-8 of

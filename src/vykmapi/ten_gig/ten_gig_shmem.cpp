@@ -11,7 +11,6 @@
 namespace {
 
 constexpr std::uint32_t kPcieLink = 0x20BC;
-constexpr std::uint32_t kShmemAddr = 0xA2B4;
 constexpr std::uint32_t kShmem2Addr[2] = {0xA460, 0xA464};
 // The second region: its size word at 0, the temperature and the configuration method.
 constexpr std::uint32_t kShmem2ExpectedSize = 556;
@@ -88,17 +87,14 @@ std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec) {
   if (const std::uint32_t width = WidthCode((link >> 20) & 0x1F); width != 0) rec->pcie_link_width = width;
   MapiDebugPrint(kLogInfo, "ReadVaxbVbdDrvInfo: pcie_speed = 0x%x, pcie_width = 0x%x\r\n", rec->pcie_link_speed,
                  rec->pcie_link_width);
-  if (std::uint32_t s = IdentifyTzraPort(rec)) {
+  // The port's word lies at the shared-memory base the identification has just read.
+  std::uint32_t base = 0;
+  if (std::uint32_t s = IdentifyTzraPort(rec, &base)) {
     MapiDebugPrint(kLogError, "ReadVaxbVbdDrvInfo() IdentifyTzraPort() failed(%u)\r\n", s);
     return s;
   }
   rec->supported_flag &= ~kClearedFlags;
-  std::uint32_t base = 0;
   std::uint32_t word = 0;
-  if (ReadPelrReg(rec, kShmemAddr, &base) == 0) {
-    MapiDebugPrint(kLogError, "ReadVaxbVbdDrvInfo() ReadPelrReg() failed(%u)\r\n", 0u);
-    return VYKMAPI_READ_REGISTER_FAILED;
-  }
   const std::uint32_t offset = base + 4 * rec->function_id;
   MapiDebugPrint(kLogInfo, "ReadVaxbVbdDrvInfo() uOffset = 0x%08X, function_id = 0x%x\r\n", offset, rec->function_id);
   if (ReadPelrReg(rec, offset, &word) == 0) {

@@ -54,6 +54,22 @@ TEST_F(TenGigShmemTest, PcieLanesAndSpeed) {
   }
 }
 
+// The identification's read of the shared-memory base serves the port's word too.
+TEST_F(TenGigShmemTest, TheBaseIsReadOnceForTheIdentificationAndThePortWord) {
+  StartTenGig({TwoPort()});
+  AdapterRecord rec = Copy("vmnic21");
+  sim::Journal().Clear();
+  ASSERT_EQ(ReadVaxbVbdDrvInfo(&rec), VYKMAPI_OK);
+  std::size_t base_reads = 0;
+  bool port_word = false;
+  for (const sim::NodeEntry& e : sim::Journal().NodeEntries("private.3")) {
+    base_reads += e.offset == 0xA2B4 ? 1 : 0;
+    port_word = port_word || e.offset == Shmem(1) + 4 * rec.function_id;
+  }
+  EXPECT_EQ(base_reads, 1u);
+  EXPECT_TRUE(port_word);
+}
+
 TEST_F(TenGigShmemTest, PcieRegisterThatCannotBeRead) {
   StartTenGig({TwoPort()}, R"({"on": "vmnic20", "request": "private.3", "address": "0x20bc", "errno": "EIO"})");
   AdapterRecord rec = Copy("vmnic20");
