@@ -138,9 +138,11 @@ std::uint32_t GetEepromMaxAccessSize(AdapterRecord* rec, std::uint32_t length) {
 
 namespace {
 
-// The EEPROM read in pieces of the access unit, 1 ms apart.
+// The EEPROM read in pieces of the access unit, 1 ms apart, on the interface's driver node (kept
+// open while a host scan is, like every driver request's node).
 std::uint32_t EthtoolReadPieces(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t length) {
-  int fd = OpenDriverNode(rec->service_name);
+  DriverNode node(rec->service_name);
+  const int fd = node.fd();
   if (fd < 0) {
     MapiDebugPrint(kLogError, "EthtoolGetEeprom() socket() failed! %s", std::strerror(errno));
     return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
@@ -156,14 +158,12 @@ std::uint32_t EthtoolReadPieces(AdapterRecord* rec, std::uint32_t offset, std::u
       const int err = errno;
       MapiDebugPrint(kLogError, "EthtoolGetEeprom() ioctl() %s failed to readat StartAddr=%x offset=%x! %s (%d) ",
                      rec->service_name, offset, offset + done, std::strerror(err), rc);
-      skelder::platform::Close(fd);
       return VYKMAPI_DRIVER_COMMUNICATE_ERROR;
     }
     std::memcpy(buffer + done, request.data, piece);
     done += piece;
     Pause();
   }
-  skelder::platform::Close(fd);
   return VYKMAPI_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "sim/backend/descriptors.h"
 #include "vykmapi/core/driver_request.h"
+#include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/nvram_kind.h"
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"
@@ -242,10 +243,24 @@ TEST_F(ChipAccessTest, PhyFailures) {
   }
 }
 
-// The PHY's requests go through the interface's driver node, which a host scan keeps: a node
-// that opened once serves the PHY address and both id registers; one that does not open fails
-// every PHY request with the status it gives without the scan; nothing stays open after.
-TEST_F(ChipAccessTest, ThePhyRequestsTakeTheNodeAScanKeeps) {
+// The PHY's and the EEPROM's requests go through the interface's driver node, which a host scan
+// keeps: a node that opened once serves the rest; one that does not open fails every request
+// with the status it gives without the scan; nothing stays open after.
+TEST_F(ChipAccessTest, ThePhyAndEepromRequestsTakeTheNodeAScanKeeps) {
+  struct Routine {
+    const char* what;
+    // Run on a record of vmnic0; its last status. Each runs after a first open of the node: the
+    // PHY address after its interface state request, the second EEPROM read after the first.
+    std::uint32_t (*run)(AdapterRecord*);
+  } routines[] = {
+      {"the PHY address and id", GetPhyAddr},
+      {"two EEPROM reads",
+       [](AdapterRecord* r) {
+         std::uint8_t head[16] = {};
+         EthtoolGetEeprom(r, 0, head, sizeof head);
+         return EthtoolGetEeprom(r, 0, head, sizeof head);
+       }},
+  };
   struct Case {
     const char* what;
     const char* open_fault;
@@ -254,27 +269,29 @@ TEST_F(ChipAccessTest, ThePhyRequestsTakeTheNodeAScanKeeps) {
       {"opens once, then fails", R"("skip": 1, )", {VYKMAPI_DRIVER_COMMUNICATE_ERROR, VYKMAPI_OK}},
       {"never opens", "", {VYKMAPI_DRIVER_COMMUNICATE_ERROR, VYKMAPI_DRIVER_COMMUNICATE_ERROR}},
   };
-  for (const Case& c : cases) {
-    for (const bool scan : {false, true}) {
-      SCOPED_TRACE(std::string(c.what) + (scan ? ", within a scan" : ""));
-      // A fresh host for each run, so that the fault counts from its first open: the interface
-      // state request made before the PHY's own requests.
-      UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
-                  std::string(R"({"on": "vmnic0", "request": "open", )") + c.open_fault + R"("errno": "EACCES"})");
-      const std::size_t descriptors = sim::OpenSimDescriptors();
-      AdapterRecord rec{};
-      std::snprintf(rec.service_name, sizeof rec.service_name, "vmnic0");
-      std::snprintf(rec.driver_name, sizeof rec.driver_name, "pwf2x");
-      rec.info.nic_type = kNicTenGig;
-      rec.fd = -1;
-      {
-        std::optional<VykmapiHostScan> held;
-        if (scan) held.emplace();
-        EXPECT_EQ(GetPhyAddr(&rec), c.status[scan ? 1 : 0]);
-        EXPECT_LE(KeptDriverNodesForTesting(), 1u);
+  for (const Routine& routine : routines) {
+    for (const Case& c : cases) {
+      for (const bool scan : {false, true}) {
+        SCOPED_TRACE(std::string(routine.what) + ", " + c.what + (scan ? ", within a scan" : ""));
+        // A fresh host for each run, so that the fault counts from its first open.
+        UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}},
+                                R"("10g": {"nvram": {"size": 1024, "fill": 90}},)"),
+                    std::string(R"({"on": "vmnic0", "request": "open", )") + c.open_fault + R"("errno": "EACCES"})");
+        const std::size_t descriptors = sim::OpenSimDescriptors();
+        AdapterRecord rec{};
+        std::snprintf(rec.service_name, sizeof rec.service_name, "vmnic0");
+        std::snprintf(rec.driver_name, sizeof rec.driver_name, "pwf2x");
+        rec.info.nic_type = kNicTenGig;
+        rec.fd = -1;
+        {
+          std::optional<VykmapiHostScan> held;
+          if (scan) held.emplace();
+          EXPECT_EQ(routine.run(&rec), c.status[scan ? 1 : 0]);
+          EXPECT_LE(KeptDriverNodesForTesting(), 1u);
+        }
+        EXPECT_EQ(KeptDriverNodesForTesting(), 0u);
+        EXPECT_EQ(sim::OpenSimDescriptors(), descriptors) << "nothing stays open";
       }
-      EXPECT_EQ(KeptDriverNodesForTesting(), 0u);
-      EXPECT_EQ(sim::OpenSimDescriptors(), descriptors) << "nothing stays open";
     }
   }
 }
