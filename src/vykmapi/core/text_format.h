@@ -12,3 +12,7 @@ void FormatText(char* dst, std::size_t size, const char* fmt, ...) __attribute__
 void CopyText(char* dst, std::size_t size, const char* text, std::size_t most = static_cast<std::size_t>(-1));
 // `count` bytes as two upper-case hexadecimal digits each (as "%02X" gives each).
 void HexText(char* dst, std::size_t size, const std::uint8_t* bytes, std::size_t count);
+// A PCI function's location as "%04x:%02x:%02x.%u" gives it (domain, bus, device, function),
+// cut to the field as the formatter cuts it; the length of the whole text (as snprintf answers).
+std::size_t PciLocationText(char* dst, std::size_t size, std::uint32_t domain, std::uint32_t bus, std::uint32_t device,
+                            std::uint32_t function);

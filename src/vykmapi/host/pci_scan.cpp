@@ -18,6 +18,7 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "vykmapi/core/mapi_log.h"
+#include "vykmapi/core/text_format.h"
 #include "vykmapi/core/text_scan.h"
 #include "vykmapi/host/pci_names.h"
 #include "vykmapi/host/scanned_files.h"
@@ -44,6 +45,21 @@ bool ReadNumber(const std::string& path, unsigned long* value) {
   if (!ReadScannedHostLine(path, line, sizeof line)) return false;
   *value = std::strtoul(line, nullptr, 0);
   return true;
+}
+
+// The path of a file in the sysfs folder of a PCI function (the folder itself, with its last
+// slash, for an empty name), made in one piece.
+void FunctionFile(std::string* path, std::uint32_t domain, std::uint32_t bus, std::uint32_t device,
+                  std::uint32_t function, std::string_view name = {}) {
+  constexpr std::string_view kFolders = "/sys/bus/pci/devices/";
+  char text[kPathSize];
+  std::memcpy(text, kFolders.data(), kFolders.size());
+  std::size_t length = kFolders.size();
+  length += PciLocationText(text + length, sizeof text - length, domain, bus, device, function);
+  text[length++] = '/';
+  const std::size_t n = std::min(name.size(), sizeof text - length);
+  if (n != 0) std::memcpy(text + length, name.data(), n);
+  path->assign(text, length + n);
 }
 
 bool ContainsNoCase(const char* text, const char* word) {
@@ -150,14 +166,14 @@ void GetPciCfgData(PciDevRecord* dev) {
   std::string config;
   // The path of each file of the function's folder, made in one buffer.
   std::string path;
+  path.reserve(kPathSize);
   std::size_t folder_length = 0;
   auto file = [&](const char* name) -> const std::string& {
     path.resize(folder_length);
     return path.append(name);
   };
   for (unsigned d = 0; d <= 255 && config.empty(); ++d) {
-    std::snprintf(folder, sizeof folder, "/sys/bus/pci/devices/%04x:%02x:%02x.%d/", d, dev->bus, dev->dev, dev->func);
-    path.assign(folder);
+    FunctionFile(&path, d, dev->bus, dev->dev, dev->func);
     folder_length = path.size();
     unsigned long vendor = 0, device = 0, irq = 0;
     if (!ReadNumber(file("vendor"), &vendor)) continue;
@@ -301,18 +317,18 @@ PciDevRecord* PciDevIndex::Find(const AdapterRecord* rec) const {
 }
 
 void GetPciBaseAddr(AdapterRecord* rec) {
-  char path[kPathSize];
-  std::snprintf(path, sizeof path, "/sys/bus/pci/devices/%04x:%02x:%02x.%u/resource", rec->pci_domain, rec->pci_bus,
-                rec->pci_device, rec->function_no);
+  std::string path;
+  FunctionFile(&path, rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no, "resource");
   const ScannedText resource = Read(path);
   if (resource == nullptr) {
-    MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s failed.\n", path);
+    MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s failed.\n", path.c_str());
     return;
   }
-  MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s opended.\n", path);
+  MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s opended.\n", path.c_str());
   std::string_view rest(*resource);
   char line[128];
   for (int i = 0; i < 3 && NextTextLine(&rest, line, sizeof line); ++i) {
+    if (i == 1) continue;  // the second region is not kept
     std::uint64_t start = 0, end = 0, flags = 0;
     if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
     if (i == 0) rec->pci_base_addr = start;   // line 1

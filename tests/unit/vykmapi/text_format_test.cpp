@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,18 @@
 
 namespace skelder::testing {
 namespace {
+
+// What the formatter and the helper write into buffers of the same filling: the whole buffers.
+template <typename Formatter, typename Helper>
+std::pair<std::string, std::string> BothWrites(Formatter formatter, Helper helper) {
+  char want[48];
+  char got[48];
+  std::memset(want, '#', sizeof want);
+  std::memset(got, '#', sizeof got);
+  formatter(want);
+  helper(got);
+  return {std::string(want, sizeof want), std::string(got, sizeof got)};
+}
 
 TEST(TextFormatTest, CopiesAreCutAsThePrecisionAndTheFieldCutThem) {
   // The driver's answer fields are not always terminated: the precision bounds the read.
@@ -54,6 +67,27 @@ TEST(TextFormatTest, HexTextIsTheFormattersTwoUpperCaseDigitsPerByte) {
   char empty[4] = "abc";
   HexText(empty, sizeof empty, mac, 0);
   EXPECT_STREQ(empty, "");
+}
+
+TEST(TextFormatTest, PciLocationTextIsTheFormattersLocation) {
+  struct Case {
+    std::uint32_t domain, bus, device, function;
+  };
+  // Fields of their usual widths, wider ones (all their digits), and the unset marks.
+  const Case cases[] = {{0, 0, 0, 0},           {0, 0x3b, 0, 1},         {0xffff, 0xff, 0x1f, 7},
+                        {0x10000, 0x100, 0x123, 8}, {1, 2, 3, 10},        {0xabc, 0xa, 0xb, 1234567},
+                        {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}, {0x12345678, 0x9abcdef0, 0x0fedcba9, 4294967294}};
+  for (const Case& c : cases) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      int length = 0;
+      std::size_t answer = 0;
+      const auto [want, got] = BothWrites(
+          [&](char* out) { length = std::snprintf(out, size, "%04x:%02x:%02x.%u", c.domain, c.bus, c.device, c.function); },
+          [&](char* out) { answer = PciLocationText(out, size, c.domain, c.bus, c.device, c.function); });
+      EXPECT_EQ(answer, static_cast<std::size_t>(length)) << want << ", size " << size;
+      EXPECT_EQ(got, want) << "size " << size;
+    }
+  }
 }
 
 }  // namespace
