@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -218,6 +219,18 @@ void GetPciCfgData(PciDevRecord* dev) {
   }
 }
 
+namespace {
+
+// The devices a pass's read of the device list made (the records as the scan made them, before
+// any record build changed one), in the order they went into the list.
+struct KeptDeviceList : PassKeptDatum {
+  ScannedText text;  // the list's text they were made from; none yet
+  std::uint32_t esxi_major = 0;
+  std::vector<PciDevRecord> devices;
+};
+
+}  // namespace
+
 BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
   const ScannedText devices = Read("/proc/bus/pci/devices");
   if (devices == nullptr) {
@@ -230,6 +243,19 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     return nullptr;
   }
   BufListInit(list);
+  // Within a pass every file the scan reads answers as it did the first time, so a second scan
+  // of the same list makes the same devices; with the log off (nothing of the scan to be seen
+  // but its devices) they are taken up from the first. With the log on the scan runs again for
+  // its lines.
+  KeptDeviceList* kept = PassDatum<KeptDeviceList>();
+  if (kept != nullptr && kept->text == devices && kept->esxi_major == esxi_major && MapiLogMask() == 0) {
+    for (const PciDevRecord& dev : kept->devices) {
+      BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
+    }
+    return list;
+  }
+  std::vector<PciDevRecord> made;
+  if (kept != nullptr) made.reserve(static_cast<std::size_t>(std::count(devices->begin(), devices->end(), '\n')) + 1);
   std::string_view rest(*devices);
   char line[kDeviceLineSize];
   while (NextTextLine(&rest, line, sizeof line)) {
@@ -270,6 +296,12 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: vendor_id = 0x%x, device_id = 0x%x\n", dev.vendor_id, dev.device_id);
     GetPciCfgData(&dev);
     BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
+    if (kept != nullptr) made.push_back(dev);
+  }
+  if (kept != nullptr) {
+    kept->text = devices;
+    kept->esxi_major = esxi_major;
+    kept->devices = std::move(made);
   }
   return list;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -58,6 +59,7 @@ struct PassCache {
   std::unordered_map<std::string, ScannedFile> files;
   std::vector<std::string> reads;
   HeldFolder held[kHeldFolderCount];
+  std::vector<std::unique_ptr<PassKeptDatum>> kept;
 };
 
 PassCache* g_pass = nullptr;
@@ -284,6 +286,21 @@ bool ScannedHostFileOpens(const std::string& path) {
 }
 
 std::vector<std::string> LastHostScanPassReads() { return g_last_reads; }
+
+PassKeptDatum* FindPassDatum(const std::type_info& type) {
+  if (g_pass == nullptr) return nullptr;
+  for (const auto& datum : g_pass->kept) {
+    const PassKeptDatum& kept = *datum;
+    if (typeid(kept) == type) return datum.get();
+  }
+  return nullptr;
+}
+
+PassKeptDatum* KeepInPass(std::unique_ptr<PassKeptDatum> datum) {
+  if (g_pass == nullptr) return nullptr;
+  g_pass->kept.push_back(std::move(datum));
+  return g_pass->kept.back().get();
+}
 
 int FileFoundInDir(const char* dir, const char* name) {
   Names names = Entries(dir);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/shared_objects.h"
@@ -44,6 +45,24 @@ bool ScannedFolderNames(const char* dir, std::vector<std::string>* names);
 // Whether the file can be opened; within a pass the answer holds for the rest of the pass (a file
 // that opened is kept open and read by the first reader that asks for its text).
 bool ScannedHostFileOpens(const std::string& path);
+
+// What a reader made of a pass's host files (parsed records), kept with the pass and forgotten
+// when it closes: a second build within the same pass may take it up instead of making it again
+// from the same texts. Without a pass nothing is kept.
+struct PassKeptDatum {
+  virtual ~PassKeptDatum() = default;
+};
+// The open pass's datum of that type, or null; kept data are told apart by their types.
+PassKeptDatum* FindPassDatum(const std::type_info& type);
+// Keeps the datum for the rest of the pass and answers it; null (the datum dropped) without a
+// pass.
+PassKeptDatum* KeepInPass(std::unique_ptr<PassKeptDatum> datum);
+// The open pass's datum of type T, made (as T{} makes it) on the first ask; null without a pass.
+template <typename T>
+T* PassDatum() {
+  if (PassKeptDatum* kept = FindPassDatum(typeid(T))) return static_cast<T*>(kept);
+  return static_cast<T*>(KeepInPass(std::make_unique<T>()));
+}
 
 // 1 when the folder has an entry of exactly that name.
 int FileFoundInDir(const char* dir, const char* name);

@@ -4,9 +4,12 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "platform/product_data.h"
 #include "vykmapi/host/pci_names.h"
 #include "vykmapi/host/pci_scan.h"
+#include "vykmapi/host/scanned_files.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
@@ -352,6 +356,64 @@ TEST_F(PciScanTest, DeviceListLinesOfEachForm) {
     }
     BufListDestroy(list);
   }
+}
+
+// Within a pass the device list read again (the refresh) gives the devices the first read made,
+// also when a record build changed one of the first list's devices; with the log on the list is
+// scanned again and its lines are written again; another line form is scanned anew; the next
+// pass reads the file again.
+TEST_F(PciScanTest, APassKeepsTheDevicesItsDeviceListMadeAndTheNextPassReadsItAgain) {
+  UseAdapters("");
+  const std::string path = root_ + "/proc/bus/pci/devices";
+  const std::string line = "\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\t800000\t0\t10000\t0\t0\t0\t0\tpwf2x\n";
+  WriteFile(path, "0002\t3c00" + line);
+  // The only device of a list (its bytes as the list holds them), and the list released.
+  auto only_device = [](BUF_LIST* list) {
+    std::string bytes;
+    if (list != nullptr && BufListCount(list) == 1) {
+      const BUF_NODE* node = BufListNext(list, nullptr);
+      bytes.assign(reinterpret_cast<const char*>(node->data), node->length);
+    }
+    BufListDestroy(list);
+    return bytes;
+  };
+  auto device = [](const std::string& bytes) {
+    PciDevRecord dev{};
+    if (bytes.size() == sizeof dev) std::memcpy(&dev, bytes.data(), sizeof dev);
+    return dev;
+  };
+  {
+    HostScanPass pass;
+    BUF_LIST* first = ReadPciDeviceList(7);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(BufListCount(first), 1u);
+    const BUF_NODE* node = BufListNext(first, nullptr);
+    const std::string made(reinterpret_cast<const char*>(node->data), node->length);
+    EXPECT_EQ(device(made).bus, 0x3c);
+    EXPECT_EQ(device(made).domain_num, 2u);
+    // A record build reads a device's header through its driver into the list's device.
+    node->data[offsetof(PciDevRecord, config) + 8] = 0x77;
+    WriteFile(path, "0002\t3d00" + line);
+
+    EXPECT_EQ(only_device(ReadPciDeviceList(7)), made);
+
+    LogAt("1");
+    ReadDebugLevel();
+    ::testing::internal::CaptureStderr();
+    const std::string logged = only_device(ReadPciDeviceList(7));
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    CloseDebugLog();
+    EXPECT_EQ(logged, made);
+    EXPECT_NE(lines.find("GetAllPciDevInfo: bus:dev.func = 60:0.0"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("GetPciCfgData: ven_id = 0x1d7a, dev_id = 0x168a"), std::string::npos) << lines;
+
+    // The host's earlier form reads the same line's fields one place later.
+    EXPECT_EQ(device(only_device(ReadPciDeviceList(4))).device_id, 0x3c00);
+    EXPECT_EQ(only_device(ReadPciDeviceList(7)), made);
+    BufListDestroy(first);
+  }
+  HostScanPass next;
+  EXPECT_EQ(device(only_device(ReadPciDeviceList(7))).bus, 0x3d);
 }
 
 // Within a scope a database is read once and each set of ids looked up once: the same ids give
