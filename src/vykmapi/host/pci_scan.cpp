@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -348,14 +349,28 @@ PciDevRecord* PciDevIndex::Find(const AdapterRecord* rec) const {
   return it != by_location_.end() && it->first == location ? it->second : nullptr;
 }
 
-void GetPciBaseAddr(AdapterRecord* rec) {
+namespace {
+
+// What a function's resource file gives the base addresses: the first and the third region's
+// start, each when its line reads; nothing when the file cannot be read (errno then).
+struct BaseAddresses {
+  bool readable = false;
+  int error = 0;
+  bool has_first = false, has_third = false;
+  std::uint64_t first = 0, third = 0;
+};
+
+BaseAddresses ReadBaseAddresses(const AdapterRecord* rec) {
+  BaseAddresses found;
   std::string path;
   FunctionFile(&path, rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no, "resource");
   const ScannedText resource = Read(path);
   if (resource == nullptr) {
+    found.error = errno;
     MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s failed.\n", path.c_str());
-    return;
+    return found;
   }
+  found.readable = true;
   MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s opended.\n", path.c_str());
   std::string_view rest(*resource);
   char line[128];
@@ -363,7 +378,38 @@ void GetPciBaseAddr(AdapterRecord* rec) {
     if (i == 1) continue;  // the second region is not kept
     std::uint64_t start = 0, end = 0, flags = 0;
     if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
-    if (i == 0) rec->pci_base_addr = start;   // line 1
-    if (i == 2) rec->pci_base_addr2 = start;  // line 3
+    (i == 0 ? found.has_first : found.has_third) = true;
+    (i == 0 ? found.first : found.third) = start;
   }
+  return found;
+}
+
+// The base addresses a pass read, by function location: the refresh reads the same functions'
+// resource files again.
+struct KeptBaseAddresses : PassKeptDatum {
+  std::map<std::pair<std::uint64_t, std::uint64_t>, BaseAddresses> by_location;
+};
+
+}  // namespace
+
+void GetPciBaseAddr(AdapterRecord* rec) {
+  // With the log off a function read before in the pass answers what its file gave then (the
+  // pass answers every file as it read it first); with the log on the file is looked at again
+  // for the lines.
+  KeptBaseAddresses* kept = PassDatum<KeptBaseAddresses>();
+  const std::pair<std::uint64_t, std::uint64_t> location{
+      std::uint64_t{rec->pci_domain} << 32 | rec->pci_bus, std::uint64_t{rec->pci_device} << 32 | rec->function_no};
+  const BaseAddresses* known = nullptr;
+  if (kept != nullptr && MapiLogMask() == 0) {
+    const auto it = kept->by_location.find(location);
+    if (it != kept->by_location.end()) known = &it->second;
+  }
+  const BaseAddresses found = known != nullptr ? *known : ReadBaseAddresses(rec);
+  if (known == nullptr && kept != nullptr) kept->by_location.insert_or_assign(location, found);
+  if (!found.readable) {
+    errno = found.error;
+    return;
+  }
+  if (found.has_first) rec->pci_base_addr = found.first;   // line 1
+  if (found.has_third) rec->pci_base_addr2 = found.third;  // line 3
 }

@@ -416,6 +416,56 @@ TEST_F(PciScanTest, APassKeepsTheDevicesItsDeviceListMadeAndTheNextPassReadsItAg
   EXPECT_EQ(device(only_device(ReadPciDeviceList(7))).bus, 0x3d);
 }
 
+// Within a pass a function's base addresses read again give what its resource file gave the
+// first time: a line that does not read leaves its address as it was, an unreadable file leaves
+// both; with the log on the file is looked at again for its lines; the next pass reads it again.
+TEST_F(PciScanTest, APassKeepsEachFunctionsBaseAddressesAndTheNextPassReadsThemAgain) {
+  UseAdapters("");
+  const std::string folder = root_ + "/sys/bus/pci/devices/0000:3c:00.1";
+  const std::string resource = folder + "/resource";
+  ::mkdir(folder.c_str(), 0755);
+  WriteFile(resource, "zz\n0x1 0x2 0x3\n0x00000000f0800000 0x00000000f0ffffff 0x0000000000040200\n");
+  auto record_at = [](std::uint32_t function) {
+    AdapterRecord rec{};
+    rec.pci_domain = 0;
+    rec.pci_bus = 0x3c;
+    rec.pci_device = 0;
+    rec.function_no = function;
+    rec.pci_base_addr = 0x1234;
+    rec.pci_base_addr2 = 0x5678;
+    return rec;
+  };
+  auto addresses = [&](std::uint32_t function) {
+    AdapterRecord rec = record_at(function);
+    GetPciBaseAddr(&rec);
+    return std::pair<std::uint64_t, std::uint64_t>{rec.pci_base_addr, rec.pci_base_addr2};
+  };
+  const std::pair<std::uint64_t, std::uint64_t> first_read{0x1234, 0xf0800000};
+  const std::pair<std::uint64_t, std::uint64_t> untouched{0x1234, 0x5678};
+  {
+    HostScanPass pass;
+    EXPECT_EQ(addresses(1), first_read);
+    EXPECT_EQ(addresses(2), untouched);  // no such function
+    WriteFile(resource, "0x00000000f1000000 0x00000000f17fffff 0x0000000000040200\n");
+    EXPECT_EQ(addresses(1), first_read);
+    EXPECT_EQ(addresses(2), untouched);
+
+    LogAt("1");
+    ReadDebugLevel();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(addresses(1), first_read);
+    EXPECT_EQ(addresses(2), untouched);
+    const std::string lines = ::testing::internal::GetCapturedStderr();
+    CloseDebugLog();
+    EXPECT_NE(lines.find("GetPciBaseAddr: /sys/bus/pci/devices/0000:3c:00.1/resource opended."), std::string::npos)
+        << lines;
+    EXPECT_NE(lines.find("GetPciBaseAddr: /sys/bus/pci/devices/0000:3c:00.2/resource failed."), std::string::npos)
+        << lines;
+  }
+  HostScanPass next;
+  EXPECT_EQ(addresses(1), (std::pair<std::uint64_t, std::uint64_t>{0xf1000000, 0x5678}));
+}
+
 // Within a scope a database is read once and each set of ids looked up once: the same ids give
 // the same names, also after the file changed; the next scope reads the file again.
 TEST_F(PciScanTest, AScopeLooksEachSetOfIdsUpOnceInTheDatabaseItRead) {
