@@ -31,49 +31,53 @@ void HexText(char* dst, std::size_t size, const std::uint8_t* bytes, std::size_t
   dst[n] = '\0';
 }
 
-namespace {
+FieldText::FieldText(char* dst, std::size_t size) : dst_(dst), size_(dst == nullptr ? 0 : size) {
+  if (size_ != 0) dst_[0] = '\0';
+}
 
-// The value's lower-case hexadecimal digits, at least `width` of them (leading zeros), at *p.
-char* PutHex(char* p, std::uint32_t value, int width) {
-  char digits[8];
+void FieldText::Put(const char* text, std::size_t n) {
+  if (size_ != 0 && length_ < size_ - 1) {
+    const std::size_t room = size_ - 1 - length_;
+    const std::size_t taken = n < room ? n : room;
+    std::memcpy(dst_ + length_, text, taken);
+    dst_[length_ + taken] = '\0';
+  }
+  length_ += n;
+}
+
+FieldText& FieldText::Text(std::string_view text) {
+  Put(text.data(), text.size());
+  return *this;
+}
+
+FieldText& FieldText::Hex(std::uint32_t value, int width) {
+  char digits[16];
   int n = 0;
   do {
     digits[n++] = "0123456789abcdef"[value & 0xF];
     value >>= 4;
   } while (value != 0);
-  for (int i = n; i < width; ++i) *p++ = '0';
-  while (n > 0) *p++ = digits[--n];
-  return p;
+  for (; n < width && n < static_cast<int>(sizeof digits); ++n) digits[n] = '0';
+  char text[sizeof digits];
+  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+  Put(text, static_cast<std::size_t>(n));
+  return *this;
 }
 
-char* PutDecimal(char* p, std::uint32_t value) {
+FieldText& FieldText::Decimal(std::uint32_t value) {
   char digits[10];
   int n = 0;
   do {
     digits[n++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (n > 0) *p++ = digits[--n];
-  return p;
+  char text[sizeof digits];
+  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+  Put(text, static_cast<std::size_t>(n));
+  return *this;
 }
-
-}  // namespace
 
 std::size_t PciLocationText(char* dst, std::size_t size, std::uint32_t domain, std::uint32_t bus, std::uint32_t device,
                             std::uint32_t function) {
-  char text[8 + 1 + 8 + 1 + 8 + 1 + 10 + 1];
-  char* p = PutHex(text, domain, 4);
-  *p++ = ':';
-  p = PutHex(p, bus, 2);
-  *p++ = ':';
-  p = PutHex(p, device, 2);
-  *p++ = '.';
-  p = PutDecimal(p, function);
-  const auto length = static_cast<std::size_t>(p - text);
-  if (dst != nullptr && size != 0) {
-    const std::size_t n = std::min(length, size - 1);
-    std::memcpy(dst, text, n);
-    dst[n] = '\0';
-  }
-  return length;
+  return FieldText(dst, size).Hex(domain, 4).Text(":").Hex(bus, 2).Text(":").Hex(device, 2).Text(".").Decimal(function).length();
 }

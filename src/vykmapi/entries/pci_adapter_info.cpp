@@ -25,12 +25,13 @@ bool IsNativeKind(const AdapterRecord* rec) {
   return rec->native_kind == kNativeTenGig || rec->native_kind == kNativeCurrent;
 }
 
+// "<product> rev <revision, two hexadecimal digits at least> (<name>)", without the revision
+// when it is 0.
 void SetTitle(AdapterRecord* rec, const char* product, std::uint32_t revision) {
-  if (revision != 0) {
-    FormatText(rec->info.title, sizeof rec->info.title, "%s rev %02x (%s)", product, revision, rec->service_name);
-  } else {
-    FormatText(rec->info.title, sizeof rec->info.title, "%s (%s)", product, rec->service_name);
-  }
+  FieldText title(rec->info.title, sizeof rec->info.title);
+  title.Text(product);
+  if (revision != 0) title.Text(" rev ").Hex(revision, 2);
+  title.Text(" (").Text(rec->service_name).Text(")");
 }
 
 // A configuration header built from the native driver's answers.
@@ -183,7 +184,7 @@ void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const cha
       SetTitle(rec, product, rc == 0 ? (dword & 0xFF) : 0);
     }
     if (rec->info.pci_product[0] == '\0') {
-      FormatText(rec->info.pci_product, sizeof rec->info.pci_product, "%s", product);
+      CopyText(rec->info.pci_product, sizeof rec->info.pci_product, product);
     }
   }
 

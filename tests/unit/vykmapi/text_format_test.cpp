@@ -69,6 +69,46 @@ TEST(TextFormatTest, HexTextIsTheFormattersTwoUpperCaseDigitsPerByte) {
   EXPECT_STREQ(empty, "");
 }
 
+// A title, a location and a bare number made piece by piece, against the formatter's, for every
+// field size (the cut, the termination and the whole length).
+TEST(TextFormatTest, FieldTextIsWhatTheFormatterWrites) {
+  struct Case {
+    const char* product;
+    std::uint32_t revision;
+    const char* name;
+  };
+  const Case cases[] = {{"NetXtra 10G Dual Port", 0x10, "vmnic0"}, {"", 0x5, ""},   {"Board", 0xff, "vmnic12"},
+                        {"Board", 0x100, "vmnic1"},                   {"A", 0xFFFFFFFF, "n"}, {"Board", 0, "vmnic3"}};
+  for (const Case& c : cases) {
+    for (std::size_t size = 0; size <= 40; ++size) {
+      int length = 0;
+      std::size_t answer = 0;
+      const auto [want, got] = BothWrites(
+          [&](char* out) {
+            length = c.revision != 0 ? std::snprintf(out, size, "%s rev %02x (%s)", c.product, c.revision, c.name)
+                                     : std::snprintf(out, size, "%s (%s)", c.product, c.name);
+          },
+          [&](char* out) {
+            FieldText title(out, size);
+            title.Text(c.product);
+            if (c.revision != 0) title.Text(" rev ").Hex(c.revision, 2);
+            answer = title.Text(" (").Text(c.name).Text(")").length();
+          });
+      EXPECT_EQ(answer, static_cast<std::size_t>(length)) << want << ", size " << size;
+      EXPECT_EQ(got, want) << "size " << size;
+    }
+  }
+  for (const std::uint32_t value : {0u, 7u, 10u, 0xabcu, 4294967295u}) {
+    for (const int width : {0, 1, 3, 8, 12, 16}) {
+      const auto [want, got] = BothWrites([&](char* out) { std::snprintf(out, 40, "%0*x|%u", width, value, value); },
+                                          [&](char* out) { FieldText(out, 40).Hex(value, width).Text("|").Decimal(value); });
+      EXPECT_EQ(got, want) << "value " << value << ", width " << width;
+    }
+  }
+  // No field: nothing is written, the length is still counted.
+  EXPECT_EQ(FieldText(nullptr, 0).Text("abc").Hex(0x1f, 4).length(), 7u);
+}
+
 TEST(TextFormatTest, PciLocationTextIsTheFormattersLocation) {
   struct Case {
     std::uint32_t domain, bus, device, function;
