@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -37,8 +38,10 @@ struct Database {
   }
 };
 
-// The databases of the active scope, by host path.
-std::map<std::string, Database>* g_scope = nullptr;
+// The databases of the active scope, by host path (looked up by the caller's text, without a
+// string made for each lookup).
+using Databases = std::map<std::string, Database, std::less<>>;
+Databases* g_scope = nullptr;
 
 // Database paths in folders that other users may write: read only as files they cannot have put
 // there or changed.
@@ -67,7 +70,7 @@ Database& DatabaseAt(const char* path, Database* local) {
     local->text = ReadDatabase(path);
     return *local;
   }
-  auto it = g_scope->find(path);
+  auto it = g_scope->find(std::string_view(path));
   if (it == g_scope->end()) it = g_scope->emplace(path, Database{ReadDatabase(path), nullptr, {}}).first;
   return it->second;
 }
@@ -110,7 +113,7 @@ bool PciIdsReadable(const char* path) {
 }
 
 PciIdsScope::PciIdsScope() {
-  if (g_scope == nullptr) g_scope = new std::map<std::string, Database>();
+  if (g_scope == nullptr) g_scope = new Databases();
 }
 
 PciIdsScope::~PciIdsScope() {
