@@ -183,6 +183,17 @@ int CreatePrivateSemSet(int count, std::initializer_list<short> initial) {
   return CreateNew(IPC_PRIVATE, count, initial);
 }
 
+bool RoomForSemSetAt(key_t key, int count) {
+  if (key == IPC_PRIVATE || count <= 0) return false;
+  const int error = errno;
+  seminfo limits{};
+  const bool room = ::semget(key, 0, 0) < 0 && errno == ENOENT &&
+                    ::semctl(0, 0, SEM_INFO, &limits) >= 0 && limits.semusz < limits.semmni &&
+                    count <= limits.semmsl && limits.semaem <= limits.semmns - count;
+  errno = error;
+  return room;
+}
+
 bool SemSetIsTrusted(int id, const char* routine) {
   semid_ds ds{};
   if (::semctl(id, 0, IPC_STAT, &ds) != 0) return false;

@@ -196,6 +196,11 @@ int CreateSemSet(key_t key, int count, std::initializer_list<short> initial, std
 // A new private set (IPC_PRIVATE) of `count` semaphores, mode 0600, with its first values.
 int CreatePrivateSemSet(int count, std::initializer_list<short> initial);
 
+// True when no set is at `key` and the system has room for a new one of `count` semaphores (a
+// set made now would not fail for a set at the key or for the system's limits); errno is kept.
+// It only looks: nothing is made, and a peer sees nothing of it.
+bool RoomForSemSetAt(key_t key, int count);
+
 // True when the set `id` passes the adoption checks; otherwise reports the refusal under
 // `routine` and sets errno.
 bool SemSetIsTrusted(int id, const char* routine);

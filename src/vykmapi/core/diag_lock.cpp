@@ -13,6 +13,7 @@
 #include "platform/host_path.h"
 #include "platform/ipc_key.h"
 #include "platform/product_data.h"
+#include "platform/shared_objects.h"
 #include "platform/sys.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/library_state.h"
@@ -47,10 +48,15 @@ enum class Taken {
   kFailed,   // the set cannot be made or joined for another reason
 };
 
-// Creates or joins the set of `key` and takes it without waiting (`*set` holds it when taken).
-Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, int* set) {
+// Creates or joins the set of `key` and takes it without waiting (`*set` holds it when taken);
+// with `look`, a key that has no set and room for one is only looked at.
+Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, bool look, int* set) {
   const key_t set_key = DiagSetKey(key);
   if (WasRefused(set_key)) return Taken::kRefused;
+  if (look && set_key != static_cast<key_t>(-1) && skelder::platform::RoomForSemSetAt(set_key, 3)) {
+    *set = kLookedDiagSet;
+    return Taken::kTaken;
+  }
   int waited = 0;
   *set = SemCreateAndWait(set_key, 1, IPC_NOWAIT, &waited);
   if (*set == -1) {
@@ -71,7 +77,7 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
 
 // The duplicate-MAC case of two OEM brands' 10G boards: functions that share one permanent
 // MAC on one bus lock by service name instead. kHeld when the case does not apply.
-Taken DuplicateMacSet(const AdapterRecord* rec, int* set) {
+Taken DuplicateMacSet(const AdapterRecord* rec, bool look, int* set) {
   MapiDebugPrint(kLogError, "OEM ID [0x%X]\n", rec->subsys_vendor_id);
   const bool oem = rec->subsys_vendor_id == skelder::product::kTovarSubsystemVendorId ||
                    rec->subsys_vendor_id == skelder::product::kTovoSubsystemVendorId;
@@ -95,7 +101,7 @@ Taken DuplicateMacSet(const AdapterRecord* rec, int* set) {
   FormatText(buffer, sizeof buffer, "%s", rec->service_name);
   const std::uint32_t key = md5_fold32(buffer, sizeof buffer);
   MapiDebugPrint(kLogError, "OEM buffer [%s] key [%d] name [%s]\n", buffer, static_cast<int>(key), rec->service_name);
-  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed", set);
+  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed", look, set);
 }
 
 // The status of a lock that was not taken: a refused set is answered as a lock that cannot be
@@ -137,17 +143,19 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
   return true;
 }
 
-std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set) {
+std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, bool look) {
   std::uint32_t key = 0;
   std::uint32_t status = VYKMAPI_OK;
   if (!DiagKey(rec, &key, &status)) return status;
-  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed", set);
-  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, set);
+  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed", look, set);
+  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, look, set);
   if (taken != Taken::kTaken) return NotTaken(taken);
   return VYKMAPI_OK;
 }
 
-void ReleaseDiagSet(int set) { SemPostAndClose(set); }
+void ReleaseDiagSet(int set) {
+  if (set != kLookedDiagSet) SemPostAndClose(set);
+}
 
 std::uint32_t UnInitDiag(AdapterRecord* rec) {
   if (rec->hMutex != -1) {

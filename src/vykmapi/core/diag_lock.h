@@ -19,12 +19,20 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
 // root's own under a simulated host (copies of one host share MACs).
 key_t DiagSetKey(std::uint32_t key);
 
+// The set word of a function whose lock a trial found free (TakeDiagSet with `look`): no set was
+// made for it, so giving it back gives nothing back.
+inline constexpr int kLookedDiagSet = -3;
+
 // Takes the set of the function's lock (*set holds it): 0; DiagKey's status for a function
 // without a lock key; 63 when another process holds it; 104 when a set at its key is not this system's
 // (another user's, or open to others), which is met once per initialisation of the library (one
 // command) and answered at once after that, since waiting cannot change it. The duplicate-MAC
 // functions of two OEM brands' 10G boards lock by service name when the MAC's set is held.
-std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set);
+// With `look` (a trial that gives the lock back at once), a lock whose key has no set and room
+// for one is answered as taken without making its set (*set is kLookedDiagSet): making, taking
+// and removing it would log nothing and answer the same, and no peer meets a set it would have
+// been refused by. A set at the key is taken as without `look`.
+std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, bool look = false);
 // Gives back a set that TakeDiagSet took: the lock, then this process's use of the set.
 void ReleaseDiagSet(int set);
 // Forgets the refused sets (the library's first initialisation: a new command meets them again).

@@ -19,6 +19,7 @@
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/earlier/legacy_driver.h"
+#include "vykmapi/entries/diag_mode.h"
 #include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/gigabit/kwab_port.h"
 #include "vykmapi/gigabit/kwad.h"
@@ -70,9 +71,7 @@ void GallnicState(AdapterRecord* rec) {
 // and a trial hold is given back at once.
 std::uint32_t HeldElsewhere(std::uint32_t handle, const AdapterRecord* rec) {
   if (rec->hMutex != -1) return 0;
-  std::uint32_t status = VykmapiInitDiag(handle);
-  if (status == VYKMAPI_OK) VykmapiUnInitDiag(handle);
-  return status == VYKMAPI_LOCK_NIC_FAILED ? 1 : 0;
+  return TrialDiag(handle) == VYKMAPI_LOCK_NIC_FAILED ? 1 : 0;
 }
 
 // The list entries: counted and copied under the lock.

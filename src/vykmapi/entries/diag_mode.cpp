@@ -21,9 +21,9 @@ bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
 
 }  // namespace
 
-std::uint32_t InitDiag(AdapterRecord* rec) {
+std::uint32_t InitDiag(AdapterRecord* rec, bool look) {
   int set = -1;
-  if (const std::uint32_t status = TakeDiagSet(rec, &set); status != VYKMAPI_OK) return status;
+  if (const std::uint32_t status = TakeDiagSet(rec, &set, look); status != VYKMAPI_OK) return status;
 
   MapiDebugPrint(kLogInfo, "InitDiag: pAdapter->service_name = %s, intf = %s\n", rec->service_name, rec->service_name);
   int fd = OpenDriverNode(rec->service_name);
@@ -55,7 +55,11 @@ std::uint32_t InitDiag(AdapterRecord* rec) {
   return VYKMAPI_OK;
 }
 
-std::uint32_t VykmapiInitDiag(std::uint32_t handle) {
+namespace {
+
+// VykmapiInitDiag; with `trial`, the lock of a function without siblings to take is only looked
+// at when it is free.
+std::uint32_t EnterDiag(std::uint32_t handle, bool trial) {
   MapiDebugPrint(kLogInfo, "Enter VykmapiInitDiag()");
   LibraryLock lock;
   AdapterRecord copy;
@@ -71,13 +75,14 @@ std::uint32_t VykmapiInitDiag(std::uint32_t handle) {
     MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): miniport driver is not installed\r\n");
     return VYKMAPI_DRIVER_NOT_INSTALLED;
   }
-  status = InitDiag(rec);
+  const bool siblings = rec->mf_mode != 0;
+  status = InitDiag(rec, trial && !siblings);
   lock.Release();
   if (status != VYKMAPI_OK) {
     MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() return %u\r\n", status);
     return status;
   }
-  if (rec->mf_mode == 0) return VYKMAPI_OK;
+  if (!siblings) return VYKMAPI_OK;
 
   LibraryLock walk;
   AdapterRecord* stopped = nullptr;
@@ -107,6 +112,16 @@ std::uint32_t VykmapiInitDiag(std::uint32_t handle) {
   walk.Release();
   MapiDebugPrint(kLogInfo, "VykmapiInitDiag() return VYKMAPI_LOCK_NIC_FAILED\r\n");
   return VYKMAPI_LOCK_NIC_FAILED;
+}
+
+}  // namespace
+
+std::uint32_t VykmapiInitDiag(std::uint32_t handle) { return EnterDiag(handle, false); }
+
+std::uint32_t TrialDiag(std::uint32_t handle) {
+  const std::uint32_t status = EnterDiag(handle, true);
+  if (status == VYKMAPI_OK) VykmapiUnInitDiag(handle);
+  return status;
 }
 
 std::uint32_t VykmapiUnInitDiag(std::uint32_t handle) {

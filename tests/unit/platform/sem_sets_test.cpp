@@ -154,6 +154,31 @@ TEST_F(SemSetsTest, ACreatorsFirstStepsComeWithTheFirstValues) {
   EXPECT_TRUE(gLines.empty());
 }
 
+// Looking for room at a key makes nothing and answers false for any set at it, whoever made it,
+// for the private key, for no semaphores and for more than a set may hold; errno is kept.
+TEST_F(SemSetsTest, RoomAtAKeyIsOnlyLookedFor) {
+  errno = EINTR;
+  EXPECT_TRUE(RoomForSemSetAt(TestKey(0), 3));
+  EXPECT_EQ(errno, EINTR);
+  EXPECT_EQ(::semget(TestKey(0), 0, 0), -1) << "nothing was made";
+  EXPECT_FALSE(RoomForSemSetAt(IPC_PRIVATE, 3));
+  EXPECT_FALSE(RoomForSemSetAt(TestKey(0), 0));
+  EXPECT_FALSE(RoomForSemSetAt(TestKey(0), 1 << 30));
+  ASSERT_GE(JoinSemSet(TestKey(1), 3, {1}), 0);
+  EXPECT_FALSE(RoomForSemSetAt(TestKey(1), 3));
+  int n = 2;
+  for (const auto& c : testing::AllPlantedSets()) {
+    if (testing::NeedsRoot(c.kind) && !RunningAsRoot()) continue;
+    SCOPED_TRACE(c.name);
+    const key_t key = TestKey(n++);
+    ASSERT_GE(testing::PlantSet(c.kind, key, 1), 0);
+    errno = EINTR;
+    EXPECT_FALSE(RoomForSemSetAt(key, 3));
+    EXPECT_EQ(errno, EINTR);
+  }
+  EXPECT_TRUE(gLines.empty());
+}
+
 TEST_F(SemSetsTest, PrivateKeysAndEmptySetsAreNoJoin) {
   EXPECT_EQ(JoinSemSet(IPC_PRIVATE, 1, {1}), -1);
   EXPECT_EQ(JoinSemSet(TestKey(7), 0, {}), -1);

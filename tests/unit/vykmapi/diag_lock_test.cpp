@@ -9,6 +9,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -315,6 +318,113 @@ TEST_F(DiagLockTest, AFailureAfterTheLockIsTakenGivesItBack) {
   const std::uint32_t h = rec->handle;
   Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
   EXPECT_EQ(other.Wait(), 0);
+}
+
+// The held-elsewhere word's trial answers and logs as taking the lock and giving it back at once,
+// whatever state the lock is in; a free lock of a single function is only looked at, and every
+// other lock is taken and given back as by the two entries.
+TEST_F(DiagLockTest, ATrialAnswersAndLogsAsTakingTheLockAndGivingItBack) {
+  struct Case {
+    const char* name;
+    const char* function;
+    std::function<void(AdapterRecord*)> arrange;  // after a fresh initialisation
+    const char* peer_holds;                       // a function another process holds
+    std::optional<platform::testing::PlantedSet> planted;
+    std::uint32_t expected;
+  };
+  const auto nothing = [](AdapterRecord*) {};
+  const auto multi_function = [](AdapterRecord* rec) { rec->mf_mode = 1; };  // vmnic1 and vmnic2 on its port
+  std::vector<Case> cases = {
+      {"a free function", "vmnic1", nothing, nullptr, {}, VYKMAPI_OK},
+      {"a current-family function without a node", "vmnic8", nothing, nullptr, {}, VYKMAPI_OK},
+      {"a native 10G function without a node", "vmnic7", nothing, nullptr, {}, VYKMAPI_OK},
+      {"an unsupported driver", "vmnic2", nothing, nullptr, {}, VYKMAPI_NOT_SUPPORTED_DRV},
+      {"a driver not installed", "vmnic1", [](AdapterRecord* rec) { rec->flags |= kFlagDriverNotInstalled; },
+       nullptr, {}, VYKMAPI_DRIVER_NOT_INSTALLED},
+      {"a node family whose node does not open", "vmnic1",
+       [](AdapterRecord* rec) {
+         std::snprintf(rec->service_name, sizeof rec->service_name, "vmnic77");
+         rec->info.nic_type = kNicGigabit;
+       },
+       nullptr, {}, VYKMAPI_DRIVER_COMMUNICATE_ERROR},
+      {"held by another process", "vmnic1", nothing, "vmnic1", {}, VYKMAPI_LOCK_NIC_FAILED},
+      {"an OEM board's shared MAC held by another process", "vmnic1",
+       [](AdapterRecord* rec) {
+         AdapterRecord* twin = Find("vmnic0");
+         ASSERT_NE(twin, nullptr);
+         std::memcpy(rec->info.permanent_mac_addr, twin->info.permanent_mac_addr, kMacTextSize);
+         rec->subsys_vendor_id = twin->subsys_vendor_id = product::kTovarSubsystemVendorId;
+       },
+       "vmnic0", {}, VYKMAPI_OK},
+      {"a multi-function port", "vmnic0", multi_function, nullptr, {}, VYKMAPI_OK},
+      {"a multi-function port whose sibling another process holds", "vmnic0", multi_function, "vmnic1", {},
+       VYKMAPI_LOCK_NIC_FAILED},
+  };
+  for (const auto& planted : platform::testing::AllPlantedSets()) {
+    if (platform::testing::NeedsRoot(planted.kind) && !platform::testing::RunningAsRoot()) continue;
+    const bool remade = planted.kind == platform::testing::PlantedSet::kDeadCreator;
+    cases.push_back({planted.name, "vmnic1", nothing, nullptr, planted.kind,
+                     remade ? VYKMAPI_OK : VYKMAPI_CREATE_LOCK_FAILED});
+  }
+  const platform::SemSetWait saved = platform::CurrentSemSetWait();
+  platform::SetSemSetWait({3, 1000});
+  LogAt("23");
+  // The set's id and the line's time differ from run to run.
+  const std::regex varying("hMutex = 0x[0-9a-f]+|[0-9A-F]{8}:[0-9A-F]{8}");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string lines[2];
+    for (const bool trial : {false, true}) {
+      ASSERT_EQ(VykmapiUninitialize(), VYKMAPI_OK);
+      ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+      AdapterRecord* rec = Find(c.function);
+      ASSERT_NE(rec, nullptr);
+      c.arrange(rec);
+      std::uint32_t key = 0;
+      std::uint32_t status = 0;
+      const bool keyed = DiagKey(rec, &key, &status);
+      if (c.planted) {
+        ASSERT_TRUE(keyed);
+        ASSERT_GE(platform::testing::PlantSet(*c.planted, DiagSetKey(key), 3), 0);
+      }
+      std::optional<DiagHolder> holder;
+      std::uint32_t peer_key = 0;
+      if (c.peer_holds != nullptr) {
+        ASSERT_TRUE(DiagKey(Find(c.peer_holds), &peer_key, &status));
+        holder.emplace(Find(c.peer_holds)->handle);
+        ASSERT_TRUE(holder->held());
+      }
+      const std::string before = Log();
+      const std::uint32_t handle = rec->handle;
+      std::uint32_t answer = 0;
+      if (trial) {
+        answer = TrialDiag(handle);
+      } else {
+        answer = VykmapiInitDiag(handle);
+        if (answer == VYKMAPI_OK) {
+          EXPECT_EQ(VykmapiUnInitDiag(handle), VYKMAPI_OK);
+        }
+      }
+      EXPECT_EQ(answer, c.expected) << (trial ? "trial" : "entries");
+      const std::string after = Log();
+      ASSERT_EQ(after.compare(0, before.size(), before), 0);
+      lines[trial ? 1 : 0] = std::regex_replace(after.substr(before.size()), varying, "#");
+      // This process holds nothing and leaves no set behind; a peer's hold and a refused set stay.
+      for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) EXPECT_EQ(r->hMutex, -1);
+      if (keyed) {
+        const bool stays = (holder && peer_key == key) || (c.planted && c.expected != VYKMAPI_OK);
+        EXPECT_EQ(::semget(DiagSetKey(key), 0, 0) >= 0, stays) << (trial ? "trial" : "entries");
+      }
+      if (holder) {
+        EXPECT_EQ(holder->Release(), 0);
+        platform::testing::RemoveSet(DiagSetKey(peer_key));  // left by the holder's end
+      }
+      if (c.planted) platform::testing::RemoveSet(DiagSetKey(key));
+    }
+    EXPECT_FALSE(lines[0].empty());
+    EXPECT_EQ(lines[1], lines[0]);
+  }
+  platform::SetSemSetWait(saved);
 }
 
 TEST_F(DiagLockTest, SelfTestsByFamily) {
