@@ -121,10 +121,14 @@ int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value) 
 
 std::uint32_t GetIfconfigInfo(const char* service_name, std::uint32_t* up) {
   *up = 0;
-  std::uint8_t block[kPrivateBlockSize];
-  std::memset(block, 0, sizeof block);
-  if (ESXi_Ioctl(service_name, PLOR_VMWARE_CIM_CMD_NIC_STATUS, block) >= 0) {
-    MapiDebugPrint(kLogDetail, "GetIfconfigInfo: nic_status = 0x%x\n", BlockWord(block, kPrivArg));
+  // The driver's status feeds only the log (the answer is "up" whatever it says): it is asked
+  // only when its line or the request's failure lines are logged.
+  if ((MapiLogMask() & (kLogDetail | kLogError)) != 0) {
+    std::uint8_t block[kPrivateBlockSize];
+    std::memset(block, 0, sizeof block);
+    if (ESXi_Ioctl(service_name, PLOR_VMWARE_CIM_CMD_NIC_STATUS, block) >= 0) {
+      MapiDebugPrint(kLogDetail, "GetIfconfigInfo: nic_status = 0x%x\n", BlockWord(block, kPrivArg));
+    }
   }
   *up = 1;
   MapiDebugPrint(kLogDetail, "GetIfconfigInfo: exit\n");

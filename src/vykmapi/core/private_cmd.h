@@ -50,7 +50,8 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
 int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
 int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value);
 
-// *up = 1 whatever the driver answers; 0.
+// *up = 1 whatever the driver answers; 0. The driver's NIC status is asked only for the log:
+// when neither detail nor error lines are logged, nothing is asked.
 std::uint32_t GetIfconfigInfo(const char* service_name, std::uint32_t* up);
 
 // Leaves `out` alone and answers 0.

@@ -18,6 +18,7 @@
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/ethtool_info.h"
+#include "vykmapi/core/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"
 #include "vykmapi/entries/driver_gen_info.h"
@@ -97,6 +98,34 @@ TEST_F(PrivateCommandTest, FailingCommandsReportANegativeResult) {
   EXPECT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
   EXPECT_EQ(rec->mtu, 1500u);
   EXPECT_EQ(rec->info.permanent_mac_addr, MacDigits(TestMac(0x3c, 0)));
+}
+
+// The NIC status feeds only its log lines (the device counts as up whatever the driver answers):
+// while neither detail nor error lines are logged it is not asked, so the failure aimed at the
+// first request is met by the first one logged.
+TEST_F(PrivateCommandTest, TheNicStatusIsAskedOnlyForItsLogLines) {
+  UseFamilies(R"({"on": "vmnic2", "request": "private.6", "errno": "EIO", "count": 1})");
+  struct Step {
+    const char* level;
+    const char* line;  // what the call logs; nullptr: nothing
+  };
+  for (const Step& s : {Step{"0", nullptr}, Step{"17", nullptr},
+                        Step{"4", "ESXi_Ioctl vmnic2 command param 0x6 failed 5"},
+                        Step{"2", "GetIfconfigInfo: nic_status = 0x1\n"}}) {
+    SCOPED_TRACE(s.level);
+    ::setenv("DebugLevel", s.level, 1);
+    ReadDebugLevel();
+    const std::string before = Log();
+    std::uint32_t up = 7;
+    EXPECT_EQ(GetIfconfigInfo("vmnic2", &up), 0u);
+    EXPECT_EQ(up, 1u);
+    const std::string lines = Log().substr(before.size());
+    if (s.line == nullptr) {
+      EXPECT_EQ(lines, "");
+    } else {
+      EXPECT_NE(lines.find(s.line), std::string::npos) << lines;
+    }
+  }
 }
 
 TEST_F(PrivateCommandTest, RegisterAccessByDriver) {
