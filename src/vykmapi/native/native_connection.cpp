@@ -216,9 +216,23 @@ std::uint32_t vyk_native_find_instance(std::uint32_t kind, const char* name, std
   return kNativeOk;
 }
 
+namespace {
+
+// True when the last instance resolved was found for `name` in the tables loaded now.
+bool ResolvedNow(const Resolved& r, const char* name) {
+  return r.valid && r.tables == g_tables && name != nullptr && std::strncmp(r.name, name, kNativeNameSize) == 0;
+}
+
+}  // namespace
+
 std::uint32_t vyk_native_get_instance_type(const char* name, std::uint32_t* kind) {
   std::uint64_t id = 0;
   if (kind == nullptr) return kNativeInvalid;
+  // The same name in the same tables is found in the same family again (the 10G table first).
+  if (ResolvedNow(t_resolved, name)) {
+    *kind = t_resolved.kind;
+    return kNativeOk;
+  }
   for (std::uint32_t k : {std::uint32_t{kNativeKindTenGig}, std::uint32_t{kNativeKindCurrent}}) {
     if (vyk_native_find_instance(k, name, &id) == kNativeOk) {
       *kind = k;
@@ -238,8 +252,7 @@ std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t ca
                           void* p2) {
   std::uint64_t id = 0;
   const Resolved& r = t_resolved;
-  if (r.valid && r.tables == g_tables && r.kind == kind && name != nullptr &&
-      std::strncmp(r.name, name, kNativeNameSize) == 0) {
+  if (r.kind == kind && ResolvedNow(r, name)) {
     id = r.id;
   } else if (std::uint32_t s = vyk_native_find_instance(kind, name, &id); s != kNativeOk) {
     return s;

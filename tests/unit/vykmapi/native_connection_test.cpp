@@ -2,6 +2,7 @@
 // the lookups, and closing.
 
 #include <functional>
+#include <optional>
 
 #include "native_fixture.h"
 #include "vykmapi/native/native_connection.h"
@@ -43,6 +44,36 @@ TEST_F(ConnectionTest, ListsCurrentFamilyInstancesFirst) {
   EXPECT_EQ(vyk_native_find_instance(kNativeKindCurrent, "vmnic4", &id), kNativeOk);
   EXPECT_NE(id, 0u);
   EXPECT_TRUE(Calls().empty()) << "lookups call no driver";
+}
+
+// A name's family is remembered for the tables it was found in: asked again it answers the same,
+// and once the tables are loaded again (or closed) the name is looked up in the new ones.
+TEST_F(ConnectionTest, ANamesFamilyHoldsOnlyForTheTablesItWasFoundIn) {
+  HostDescription both;
+  both.ten_gig_extra = R"(, "instance_names": {"vmnic6": "vmnic4"})";
+  struct Step {
+    const char* what;
+    std::optional<HostDescription> setup;  // none: the tables closed
+    std::uint32_t kind;
+  };
+  const Step steps[] = {
+      {"current family", HostDescription(), kNativeKindCurrent},
+      {"closed", std::nullopt, 101u},
+      {"in both tables", both, kNativeKindTenGig},
+      {"no current-family driver", HostDescription().WithoutCurrent(), 101u},
+      {"current family again", HostDescription(), kNativeKindCurrent},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.setup) {
+      Start(*s.setup);
+    } else {
+      vyk_native_uninit_handle();
+    }
+    EXPECT_EQ(KindOf("vmnic4"), s.kind);
+    EXPECT_EQ(KindOf("vmnic4"), s.kind) << "asked again";
+    EXPECT_EQ(KindOf("vmnic5"), s.kind == kNativeKindTenGig ? kNativeKindCurrent : s.kind);
+  }
 }
 
 TEST_F(ConnectionTest, CapacityBoundsTheNameList) {
