@@ -107,9 +107,10 @@ Connection* ConnectionOf(std::uint32_t kind) {
   return nullptr;
 }
 
+// Loading fills the first `count` rows and nothing reads past them: only those are cleared.
 void Clear(Connection& c) {
   ++g_tables;
-  std::memset(c.rows, 0, sizeof c.rows);
+  std::memset(c.rows, 0, sizeof c.rows[0] * c.count);
   c.count = 0;
   c.last_found = 0;
   c.missed = false;
