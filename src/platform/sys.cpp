@@ -6,6 +6,7 @@
 #include <linux/sockios.h>
 #include <net/if.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -84,6 +85,11 @@ bool ScanDir(const char* host_path, std::vector<std::string>* names) {
   }
   std::free(list);
   return true;
+}
+
+bool HostEntryExists(const char* host_path) {
+  struct stat st {};
+  return host_path != nullptr && ::lstat(HostPath(host_path).c_str(), &st) == 0;
 }
 
 int Uname(struct utsname* name) { return CurrentBackend().Uname(name); }

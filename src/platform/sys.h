@@ -46,6 +46,8 @@ bool IsCharDevice(const char* host_path);
 // The names in a host folder, as scandir(3) with alphasort gives them ("." and ".." included).
 // False when the folder cannot be read (errno set).
 bool ScanDir(const char* host_path, std::vector<std::string>* names);
+// Whether the host path names an entry of its folder, as lstat(2) finds it (a link is not followed).
+bool HostEntryExists(const char* host_path);
 
 // Host facts. Time follows the platform clock (clock.h) unless the simulated host fixes it.
 int Uname(struct utsname* name);

@@ -57,6 +57,9 @@ struct HeldFolder {
 struct PassCache {
   std::unordered_map<std::string, Names> folders;
   std::unordered_map<std::string, ScannedFile> files;
+  // Whether "<folder>/<name>" was an entry, for the entries looked for in folders the pass has
+  // not listed.
+  std::unordered_map<std::string, bool> entries;
   std::vector<std::string> reads;
   HeldFolder held[kHeldFolderCount];
   std::vector<std::unique_ptr<PassKeptDatum>> kept;
@@ -302,13 +305,35 @@ PassKeptDatum* KeepInPass(std::unique_ptr<PassKeptDatum> datum) {
   return g_pass->kept.back().get();
 }
 
+namespace {
+
+bool Listed(const Names& names, std::string_view name) {
+  return names != nullptr && std::find(names->begin(), names->end(), name) != names->end();
+}
+
+// Whether a read of the file found it: read or opened, or refused for another reason than a
+// missing entry.
+bool FoundByRead(const ScannedFile& file) {
+  return file.content != nullptr || file.opened >= 0 || (file.error != ENOENT && file.error != ENOTDIR);
+}
+
+}  // namespace
+
 int FileFoundInDir(const char* dir, const char* name) {
-  Names names = Entries(dir);
-  if (names == nullptr) return 0;
-  for (const std::string& n : *names) {
-    if (n == name) return 1;
+  // A folder's names hold no such name.
+  const std::string_view entry(name);
+  if (entry.empty() || entry == "." || entry == ".." || entry.find('/') != std::string_view::npos) return 0;
+  const std::string path = std::string(dir) + "/" + name;
+  if (g_pass == nullptr) return skelder::platform::HostEntryExists(path.c_str()) ? 1 : 0;
+  // Within a pass the answer is what the pass has seen of the folder or the file, else the
+  // entry's status, kept for the rest of the pass.
+  if (const auto folder = g_pass->folders.find(dir); folder != g_pass->folders.end()) {
+    return Listed(folder->second, entry) ? 1 : 0;
   }
-  return 0;
+  if (const auto file = g_pass->files.find(path); file != g_pass->files.end()) return FoundByRead(file->second) ? 1 : 0;
+  const auto [it, first] = g_pass->entries.try_emplace(path, false);
+  if (first) it->second = skelder::platform::HostEntryExists(path.c_str());
+  return it->second ? 1 : 0;
 }
 
 void GetFileList(const char* dir) {

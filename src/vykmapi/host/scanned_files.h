@@ -64,7 +64,9 @@ T* PassDatum() {
   return static_cast<T*>(KeepInPass(std::make_unique<T>()));
 }
 
-// 1 when the folder has an entry of exactly that name.
+// 1 when the folder has an entry of exactly that name (found by its status, the folder is not
+// listed). Within a pass the answer holds for the rest of the pass, and a folder the pass listed
+// or a file it read answers as the pass found it.
 int FileFoundInDir(const char* dir, const char* name);
 // The first line of "<dir>/<file>" without its newline, at most size - 2 characters; a missing
 // file leaves the buffer as it was.

@@ -2,6 +2,7 @@
 // their handles after the physical records, their state, and the FCoE service-name update.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -187,11 +188,37 @@ TEST_F(StorageChildrenTest, FileHelpers) {
     ReadFileContent("/dir", "a", text, 11);
     EXPECT_STREQ(text, "first lin");
     EXPECT_EQ(FileFoundInDir("/dir", "a"), 1);
-    EXPECT_EQ(FileFoundInDir("/dir", "b"), 0) << "the folder as first read";
+    EXPECT_EQ(FileFoundInDir("/dir", "b"), 0) << "the entry as first looked for";
   }
   ReadFileContent("/dir", "a", text, sizeof text);
   EXPECT_STREQ(text, "changed");
   EXPECT_EQ(FileFoundInDir("/dir", "b"), 1);
+
+  // What a pass has seen of a folder or a file answers for its entries: the folder's names, the
+  // file's read; other entries by their status at the first look.
+  ::symlink("nowhere", (root_ + "/dir/link").c_str());
+  for (const char* name : {"", ".", "..", "a/", "a/x", "missing"}) EXPECT_EQ(FileFoundInDir("/dir", name), 0) << name;
+  EXPECT_EQ(FileFoundInDir("/dir", "link"), 1) << "a link to nothing is an entry";
+  WriteFile(root_ + "/listed/a", "");
+  {
+    HostScanPass pass;
+    ASSERT_NE(ScannedFolder("/listed"), nullptr);
+    char missing[8] = "";
+    ReadFileContent("/dir", "c", missing, sizeof missing);
+    WriteFile(root_ + "/listed/new", "");
+    WriteFile(root_ + "/dir/c", "now\n");
+    ::unlink((root_ + "/listed/a").c_str());
+    EXPECT_EQ(FileFoundInDir("/listed", "a"), 1) << "the folder as the pass listed it";
+    EXPECT_EQ(FileFoundInDir("/listed", "new"), 0);
+    EXPECT_EQ(FileFoundInDir("/dir", "c"), 0) << "the file as the pass read it";
+    EXPECT_EQ(FileFoundInDir("/dir", "link"), 1);
+    ::unlink((root_ + "/dir/link").c_str());
+    EXPECT_EQ(FileFoundInDir("/dir", "link"), 1) << "the entry as first looked for";
+  }
+  EXPECT_EQ(FileFoundInDir("/listed", "a"), 0);
+  EXPECT_EQ(FileFoundInDir("/listed", "new"), 1);
+  EXPECT_EQ(FileFoundInDir("/dir", "c"), 1);
+  EXPECT_EQ(FileFoundInDir("/dir", "link"), 0);
 }
 
 // The children of every parent with their handles, parents, FC hosts and states.
@@ -221,9 +248,11 @@ TEST_F(StorageChildrenTest, EachHostFolderIsReadOncePerInitialisationOrRefresh) 
     once.erase(std::unique(once.begin(), once.end()), once.end());
     EXPECT_EQ(once.size(), reads.size());
     for (const char* dir : {"/sys/class/iscsi_transport", "/sys/class/iscsi_host", "/sys/class/uio",
-                            "/sys/class/uio/uio0/device", "/sys/class/fc_host", "/sys/class/fc_host/host9"}) {
+                            "/sys/class/uio/uio0/device", "/sys/class/fc_host"}) {
       EXPECT_NE(std::find(reads.begin(), reads.end(), dir), reads.end()) << dir;
     }
+    // An FC host's npiv_vports_inuse is looked for by its status, without listing the host's folder.
+    for (const std::string& dir : reads) EXPECT_NE(dir.rfind("/sys/class/fc_host/", 0), 0u) << dir;
   }
 }
 
