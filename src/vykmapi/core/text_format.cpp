@@ -31,6 +31,34 @@ void HexText(char* dst, std::size_t size, const std::uint8_t* bytes, std::size_t
   dst[n] = '\0';
 }
 
+namespace {
+
+// The value's lower-case hexadecimal digits, at least `width` of them (up to 16), at p; the end.
+char* PutHex(char* p, std::uint32_t value, int width) {
+  char digits[16];
+  int n = 0;
+  do {
+    digits[n++] = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  for (; n < width && n < static_cast<int>(sizeof digits); ++n) digits[n] = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+char* PutDecimal(char* p, std::uint32_t value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+}  // namespace
+
 FieldText::FieldText(char* dst, std::size_t size) : dst_(dst), size_(dst == nullptr ? 0 : size) {
   if (size_ != 0) dst_[0] = '\0';
 }
@@ -51,33 +79,27 @@ FieldText& FieldText::Text(std::string_view text) {
 }
 
 FieldText& FieldText::Hex(std::uint32_t value, int width) {
-  char digits[16];
-  int n = 0;
-  do {
-    digits[n++] = "0123456789abcdef"[value & 0xF];
-    value >>= 4;
-  } while (value != 0);
-  for (; n < width && n < static_cast<int>(sizeof digits); ++n) digits[n] = '0';
-  char text[sizeof digits];
-  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-  Put(text, static_cast<std::size_t>(n));
+  char text[16];
+  Put(text, static_cast<std::size_t>(PutHex(text, value, width) - text));
   return *this;
 }
 
 FieldText& FieldText::Decimal(std::uint32_t value) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  char text[sizeof digits];
-  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-  Put(text, static_cast<std::size_t>(n));
+  char text[10];
+  Put(text, static_cast<std::size_t>(PutDecimal(text, value) - text));
   return *this;
 }
 
 std::size_t PciLocationText(char* dst, std::size_t size, std::uint32_t domain, std::uint32_t bus, std::uint32_t device,
                             std::uint32_t function) {
-  return FieldText(dst, size).Hex(domain, 4).Text(":").Hex(bus, 2).Text(":").Hex(device, 2).Text(".").Decimal(function).length();
+  // Made whole first and put in one piece (a record build names thousands of sysfs files).
+  char text[8 + 1 + 8 + 1 + 8 + 1 + 10];
+  char* p = PutHex(text, domain, 4);
+  *p++ = ':';
+  p = PutHex(p, bus, 2);
+  *p++ = ':';
+  p = PutHex(p, device, 2);
+  *p++ = '.';
+  p = PutDecimal(p, function);
+  return FieldText(dst, size).Text(std::string_view(text, static_cast<std::size_t>(p - text))).length();
 }
