@@ -255,8 +255,6 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     }
     return list;
   }
-  std::vector<PciDevRecord> made;
-  if (kept != nullptr) made.reserve(static_cast<std::size_t>(std::count(devices->begin(), devices->end(), '\n')) + 1);
   std::string_view rest(*devices);
   char line[kDeviceLineSize];
   while (NextTextLine(&rest, line, sizeof line)) {
@@ -297,12 +295,17 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: vendor_id = 0x%x, device_id = 0x%x\n", dev.vendor_id, dev.device_id);
     GetPciCfgData(&dev);
     BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
-    if (kept != nullptr) made.push_back(dev);
   }
   if (kept != nullptr) {
+    // As made, before a record build changes one; the list holds the last made first.
     kept->text = devices;
     kept->esxi_major = esxi_major;
-    kept->devices = std::move(made);
+    kept->devices.resize(BufListCount(list));
+    auto made = kept->devices.rbegin();
+    for (BUF_NODE* n = BufListNext(list, nullptr); n != nullptr && made != kept->devices.rend();
+         n = BufListNext(list, n), ++made) {
+      std::memcpy(&*made, n->data, sizeof *made);
+    }
   }
   return list;
 }
