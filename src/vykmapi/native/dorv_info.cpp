@@ -49,11 +49,15 @@ std::uint32_t Read(const char* name, std::uint32_t command, std::uint32_t offset
   }
 }
 
-std::uint32_t Fetch(const char* name, std::uint64_t callback, std::uint32_t size, std::uint8_t* buffer) {
+// `kept`: an answer that stays while nothing is written (native_call_kept).
+std::uint32_t Fetch(const char* name, std::uint64_t callback, std::uint32_t size, std::uint8_t* buffer,
+                    bool kept = false) {
   if (buffer == nullptr) return kNativeInvalid;
   std::memset(buffer, 0, size);
   int call = 0;
-  if (std::uint32_t s = native_call(kKind, name, callback, &call, buffer); s != kNativeOk) return s;
+  const std::uint32_t s = kept ? native_call_kept(kKind, name, callback, &call, buffer, size)
+                               : native_call(kKind, name, callback, &call, buffer);
+  if (s != kNativeOk) return s;
   return call == VMK_OK ? kNativeOk : kNativeCallFailed;
 }
 
@@ -92,7 +96,7 @@ std::uint32_t dorv_write_reg(const char* name, std::uint32_t offset, std::uint32
 }
 
 std::uint32_t dorv_get_device_info(const char* name, std::uint8_t info[kDorvDeviceInfoSize]) {
-  return Fetch(name, kNativeCallbackDeviceInfo, kDorvDeviceInfoSize, info);
+  return Fetch(name, kNativeCallbackDeviceInfo, kDorvDeviceInfoSize, info, true);
 }
 
 std::uint32_t dorv_get_link_info(const char* name, std::uint8_t info[kDorvLinkInfoSize]) {

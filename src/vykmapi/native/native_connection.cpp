@@ -249,19 +249,52 @@ std::uint32_t vyk_native_get_instance_type(const char* name, std::uint32_t* kind
   return kNativeInvalid;
 }
 
+namespace {
+
+// The id of `name` in the connection of `kind`: the thread's last resolution when it holds.
+std::uint32_t Resolve(std::uint32_t kind, const char* name, std::uint64_t* id) {
+  const Resolved& r = t_resolved;
+  if (r.kind == kind && ResolvedNow(r, name)) {
+    *id = r.id;
+    return kNativeOk;
+  }
+  return vyk_native_find_instance(kind, name, id);
+}
+
+int Invoke(std::uint32_t kind, std::uint64_t id, std::uint64_t callback, void* p1, void* p2) {
+  const Connection* c = ConnectionOf(kind);
+  SeeNativeCall(kind, callback, p1);
+  return p2 == nullptr ? vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 1, p1)
+                       : vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 2, p1, p2);
+}
+
+// The driver-answer request a kept callback answer is known by (apart from the ethtool and
+// private requests' numbers).
+std::uint32_t KeptAnswer(std::uint32_t kind, std::uint64_t callback) {
+  return 0x4E000000u | (kind & 0xFF) << 16 | static_cast<std::uint32_t>(callback & 0xFFFF);
+}
+
+}  // namespace
+
 std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                           void* p2) {
   std::uint64_t id = 0;
-  const Resolved& r = t_resolved;
-  if (r.kind == kind && ResolvedNow(r, name)) {
-    id = r.id;
-  } else if (std::uint32_t s = vyk_native_find_instance(kind, name, &id); s != kNativeOk) {
-    return s;
+  if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
+  *call = Invoke(kind, id, callback, p1, p2);
+  return kNativeOk;
+}
+
+std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
+                               std::size_t size) {
+  std::uint64_t id = 0;
+  if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
+  const std::uint32_t answer = KeptAnswer(kind, callback);
+  if (ReplayDriverAnswer(name, answer, p1, size)) {
+    *call = VMK_OK;
+    return kNativeOk;
   }
-  const Connection* c = ConnectionOf(kind);
-  SeeNativeCall(kind, callback, p1);
-  *call = p2 == nullptr ? vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 1, p1)
-                        : vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 2, p1, p2);
+  *call = Invoke(kind, id, callback, p1, nullptr);
+  if (*call == VMK_OK) RecordDriverAnswer(name, answer, p1, size);
   return kNativeOk;
 }
 

@@ -3,6 +3,7 @@
 // callback on one named instance. Internal to the native layer; tests reach the signature records
 // through native_signature to show how a layout mistake is handled.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/vmkmgmt.h"
@@ -25,6 +26,13 @@ vmk_MgmtApiSignature* native_signature(std::uint32_t kind);
 // otherwise 0, with *call = the call's own result (0 success).
 std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                           void* p2 = nullptr);
+
+// native_call with one buffer for a callback whose answer (the `size` bytes of p1) stays as it is
+// while the library writes nothing (a device's information): while the device snapshot is open
+// (device_snapshot.h) a successful answer is kept per instance and callback and given again
+// without calling the driver; a failed call keeps nothing. The instance is looked up each time.
+std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
+                               std::size_t size);
 
 // Copies the text of a name field into `text` (`size` bytes), cut and always terminated.
 // 1 for a null text or a size of 0.

@@ -133,7 +133,10 @@ std::uint32_t reviduv_get_device_info(const char* name, std::uint8_t info[kRevid
   if (info == nullptr) return kNativeInvalid;
   std::memset(info, 0, kReviduvDeviceInfoSize);
   int call = 0;
-  if (std::uint32_t s = native_call(kKind, name, kNativeCallbackDeviceInfo, &call, info); s != kNativeOk) return s;
+  if (std::uint32_t s = native_call_kept(kKind, name, kNativeCallbackDeviceInfo, &call, info, kReviduvDeviceInfoSize);
+      s != kNativeOk) {
+    return s;
+  }
   return call == VMK_OK ? kNativeOk : kNativeCallFailed;
 }
 

@@ -5,6 +5,9 @@
 #include <optional>
 
 #include "native_fixture.h"
+#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/native/native_family.h"
+#include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/native_connection.h"
 
 namespace skelder::testing {
@@ -73,6 +76,68 @@ TEST_F(ConnectionTest, ANamesFamilyHoldsOnlyForTheTablesItWasFoundIn) {
     EXPECT_EQ(KindOf("vmnic4"), s.kind);
     EXPECT_EQ(KindOf("vmnic4"), s.kind) << "asked again";
     EXPECT_EQ(KindOf("vmnic5"), s.kind == kNativeKindTenGig ? kNativeKindCurrent : s.kind);
+  }
+}
+
+// A device's information is asked of its driver once per instance while the device snapshot is
+// open: a failed answer keeps nothing (a failing driver fails every call), a write forgets what
+// was kept, and a name the tables no longer list is refused as before.
+TEST_F(ConnectionTest, DeviceInformationIsAskedOncePerSnapshotUntilAWrite) {
+  enum class Between { kNothing, kWrite, kClose };
+  struct Case {
+    const char* what;
+    const char* fault;  // on the device information callback
+    bool snapshot;
+    Between after_first;
+    std::vector<std::uint32_t> results;  // of three requests
+    std::size_t asked;                   // device information calls the driver saw
+  };
+  const Case cases[] = {
+      {"outside the snapshot each request asks", R"("skip": 1)", false, Between::kNothing,
+       {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 3},
+      {"the snapshot asks once", R"("skip": 1)", true, Between::kNothing, {kNativeOk, kNativeOk, kNativeOk}, 1},
+      {"a failed answer is asked again", R"("count": 1)", true, Between::kNothing,
+       {kNativeCallFailed, kNativeOk, kNativeOk}, 2},
+      {"a failing driver fails every time", R"("count": 9)", true, Between::kNothing,
+       {kNativeCallFailed, kNativeCallFailed, kNativeCallFailed}, 3},
+      {"a write forgets it", R"("skip": 1)", true, Between::kWrite, {kNativeOk, kNativeCallFailed, kNativeCallFailed},
+       3},
+      {"closed tables refuse the name", R"("skip": 1)", true, Between::kClose,
+       {kNativeOk, kNativeRefused, kNativeRefused}, 1},
+  };
+  struct Family {
+    const char* name;
+    std::uint32_t (*info)(const char*, std::uint8_t*);
+    std::size_t size;
+    const char* driver;
+  };
+  const Family families[] = {{"vmnic4", reviduv_get_device_info, kReviduvDeviceInfoSize, "reviduv"},
+                             {"vmnic6", dorv_get_device_info, kDorvDeviceInfoSize, "dorv"}};
+  for (const Family& f : families) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.name) + ": " + c.what);
+      Start(HostDescription().Faults(std::string(R"([{"on": ")") + f.name +
+                                     R"(", "request": "callback.19", "errno": "EIO", )" + c.fault + "}]"));
+      if (c.snapshot) OpenDeviceSnapshot();
+      std::vector<std::uint32_t> results;
+      std::vector<std::uint8_t> first;
+      for (int i = 0; i < 3; ++i) {
+        std::vector<std::uint8_t> info(f.size, 0xA5);
+        results.push_back(f.info(f.name, info.data()));
+        if (results.back() == kNativeOk) {
+          EXPECT_STREQ(reinterpret_cast<const char*>(info.data()), f.driver);
+          if (first.empty()) first = info;
+          EXPECT_EQ(info, first) << "the same answer";
+        }
+        if (i == 0 && c.after_first == Between::kWrite) {
+          EXPECT_EQ(vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1), kNativeOk);
+        }
+        if (i == 0 && c.after_first == Between::kClose) vyk_native_uninit_handle();
+      }
+      if (c.snapshot) CloseDeviceSnapshot();
+      EXPECT_EQ(results, c.results);
+      EXPECT_EQ(CallsOf(kNativeCallbackDeviceInfo).size(), c.asked);
+    }
   }
 }
 
