@@ -30,7 +30,7 @@ struct KeyHash {
 struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
-  // Drivers' answers, by interface and request ("name/request").
+  // Drivers' answers, by request and interface (AnswerKey).
   std::unordered_map<std::string, std::vector<std::uint8_t>> answers;
   bool Failing(const char* service, const KeptDeviceReads::Key& key) const {
     auto it = failing.find(key);
@@ -192,10 +192,11 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
 
 namespace {
 
+// The request's four bytes, then the interface's name: an interface name of up to eleven
+// characters keeps the key within the string's own buffer (no allocation a lookup).
 std::string AnswerKey(const char* service, std::uint32_t request) {
-  std::string key(service);
-  key += '/';
-  key += std::to_string(request);
+  std::string key(reinterpret_cast<const char*>(&request), sizeof request);
+  key += service;
   return key;
 }
 
