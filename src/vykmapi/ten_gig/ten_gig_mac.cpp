@@ -1,6 +1,7 @@
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,14 +192,25 @@ constexpr std::uint32_t kDeviceInfoUsed[] = {
 static_assert(kPortStride + kFcoeWwnn + 4 < kDeviceInfo + 4 * kDeviceInfoWords);
 
 // Single-function mode: the storage addresses from the device information block at `base`. Only
-// the words used are read; a word that cannot be read is logged with its offset in the block.
+// the words used are read, each run of consecutive ones answered at once when the block is kept;
+// a word that cannot be read is logged with its offset in the block.
 std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t base, std::uint32_t port) {
   std::uint32_t block[kDeviceInfoWords] = {};
   {
     KeptDeviceReads kept(rec, KeptBlock::kDeviceInfo, base);
-    for (std::uint32_t offset : kDeviceInfoUsed) {
-      const std::uint32_t at = offset - kDeviceInfo;
-      if (!ShmemWord(rec, base + offset, at, &block[at / 4], ".....")) return SharedMemoryFailed();
+    const std::size_t used = std::size(kDeviceInfoUsed);
+    for (std::size_t i = 0; i < used;) {
+      std::size_t run = 1;
+      while (i + run < used && kDeviceInfoUsed[i + run] == kDeviceInfoUsed[i + run - 1] + 4) ++run;
+      const std::uint32_t first = kDeviceInfoUsed[i] - kDeviceInfo;
+      if (!ReplayRegisterWords(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, base + kDeviceInfoUsed[i],
+                               static_cast<std::uint32_t>(run), &block[first / 4])) {
+        for (std::size_t k = i; k < i + run; ++k) {
+          const std::uint32_t at = kDeviceInfoUsed[k] - kDeviceInfo;
+          if (!ShmemWord(rec, base + kDeviceInfoUsed[k], at, &block[at / 4], ".....")) return SharedMemoryFailed();
+        }
+      }
+      i += run;
     }
   }
   if (port > 1) {

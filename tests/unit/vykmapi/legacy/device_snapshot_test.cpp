@@ -71,7 +71,9 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
     for (int call = 0; call < 3; ++call) {
       ASSERT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_OK);
       EXPECT_EQ(std::memcmp(rec->iscsi_mac_addr, plain.iscsi_mac_addr, sizeof plain.iscsi_mac_addr), 0);
+      EXPECT_EQ(std::memcmp(rec->fcoe_mac_addr, plain.fcoe_mac_addr, sizeof plain.fcoe_mac_addr), 0);
       EXPECT_EQ(std::memcmp(rec->fcoe_wwn_port_name, plain.fcoe_wwn_port_name, sizeof plain.fcoe_wwn_port_name), 0);
+      EXPECT_EQ(std::memcmp(rec->fcoe_wwn_node_name, plain.fcoe_wwn_node_name, sizeof plain.fcoe_wwn_node_name), 0);
       EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
     }
     EXPECT_GE(ReadsOf(kShmemBaseRegister), 3u) << "the base is read every time";

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -153,11 +154,22 @@ TEST_F(TenGigMacTest, StorageAddressesFromTheDeviceInformationOrTheMultiFunction
                 "}],";
   StartTenGig({four});
   AdapterRecord rec = Copy("vmnic43");
+  // Alone, and within a scan, whose later calls take the block's words from the kept run.
+  for (const bool scan : {false, true}) {
+    std::optional<VykmapiHostScan> held;
+    if (scan) held.emplace();
+    for (int call = 0; call < (scan ? 3 : 1); ++call) {
+      SCOPED_TRACE(call);
+      std::memset(rec.fcoe_wwn_node_name, 0, sizeof rec.fcoe_wwn_node_name);
+      ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
+      EXPECT_EQ(Bytes8(rec.iscsi_mac_addr), "0000a1a2a3a4a5a6");
+      EXPECT_EQ(Bytes8(rec.fcoe_mac_addr), "0000b1b2b3b4b5b6");
+      EXPECT_EQ(Bytes8(rec.fcoe_wwn_port_name), "2000001018c0ffee");
+      EXPECT_EQ(Bytes8(rec.fcoe_wwn_node_name), "1000001018c0ffef");
+    }
+  }
+  sim::Journal().Clear();
   ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
-  EXPECT_EQ(Bytes8(rec.iscsi_mac_addr), "0000a1a2a3a4a5a6");
-  EXPECT_EQ(Bytes8(rec.fcoe_mac_addr), "0000b1b2b3b4b5b6");
-  EXPECT_EQ(Bytes8(rec.fcoe_wwn_port_name), "2000001018c0ffee");
-  EXPECT_EQ(Bytes8(rec.fcoe_wwn_node_name), "1000001018c0ffef");
   // Of the device information block only its first word and both port blocks' eight words are
   // read, besides the shared feature word inside it.
   std::size_t block_reads = 0;
