@@ -1,7 +1,3 @@
 #include "cli/shell_main.h"
-#include "platform/heap_pages.h"
 
-int main(int argc, char** argv) {
-  skelder::platform::UseLargeHeapPages();
-  return skelder::cli::ShellMain(argc, argv);
-}
+int main(int argc, char** argv) { return skelder::cli::ShellMain(argc, argv); }
