@@ -12,6 +12,7 @@
 #include "cli/shell_flags.h"
 #include "platform/clock.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -94,6 +95,8 @@ std::uint32_t InteractiveLoop(MainCmdsProcessor& root, std::FILE* input) {
       continue;
     }
     if (words.empty()) continue;
+    // Each line is a command of its own: it meets the host's shared objects as they are now.
+    VykmapiBeginCommand();
     const std::uint32_t status = root.Dispatch(words);
     if (status == kCmdEndLoop || status == kCmdQuit || ShellFlagSet(kShellClosing)) return kCmdSuccess;
   }

@@ -360,6 +360,11 @@ std::uint32_t VykmapiInitializeEx(std::uint64_t reserved);
 std::uint32_t VykmapiInitialize();
 std::uint32_t VykmapiUninitialize();
 std::uint32_t VykmapiRefreshData();
+// A new command of a process that runs several (the interactive shell): what the library keeps
+// for one command only is forgotten, so the command meets the host as it is now. The refused
+// diagnostic-lock sets are tried again (a set its maker removed in between is joined), each
+// once more per command. A process of one command needs no call: its start counts.
+void VykmapiBeginCommand();
 
 // While a caller holds one (a refresh and the queries that build on it), each host folder and
 // file the library reads is read once and answered from memory after, as the host was when the

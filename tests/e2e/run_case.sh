@@ -41,8 +41,15 @@ split_words argv "$words"
 # Leading NAME=value words set the process's environment, as on a shell line (PWD=/tmp: the
 # process runs as if started from the host's /tmp).
 assignments=()
-while [ ${#argv[@]} -gt 0 ] && [[ ${argv[0]} =~ ^[A-Z_][A-Z0-9_]*= ]]; do
-  assignments+=("${argv[0]}")
+bound=()
+while [ ${#argv[@]} -gt 0 ] && [[ ${argv[0]} =~ ^([A-Z_][A-Z0-9_]*|seconds)= ]]; do
+  if [[ ${argv[0]} =~ ^seconds=([0-9]+)$ ]]; then
+    bound=(timeout "${BASH_REMATCH[1]}")
+  elif [[ ${argv[0]} =~ ^seconds= ]]; then
+    fail "bad bound ${argv[0]}"
+  else
+    assignments+=("${argv[0]}")
+  fi
   argv=("${argv[@]:1}")
 done
 
@@ -69,9 +76,14 @@ stdin=/dev/null
 [ "$input" = - ] || stdin=$here/input/$input
 
 # Only the test runner sets SKELDER_PROMPT_WAIT_MS: it shortens the waits at the end of input.
+# An input with steps of the runner ("!" lines) is fed line by line by session_steps.py.
+steps=()
+if [ "$stdin" != /dev/null ] && grep -q '^!' "$stdin"; then
+  steps=(python3 "$here/session_steps.py" "$stdin" "$root" "$simhost" --)
+fi
 run_skelder() {
-  (cd "$root" && exec env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 "${assignments[@]}" \
-    "$skelder" "$@" <"$stdin" >>"$work/stdout" 2>>"$work/stderr")
+  (cd "$root" && exec "${bound[@]}" env -u DEBUG_LEVEL SKELDER_HOST_ROOT="$root" SKELDER_PROMPT_WAIT_MS=1 \
+    "${assignments[@]}" "${steps[@]}" "$skelder" "$@" <"$stdin" >>"$work/stdout" 2>>"$work/stderr")
 }
 # The runs of the row, separated by the word ";;"; each must end with the row's status.
 : >"$work/stdout"
@@ -85,7 +97,10 @@ for word in "${argv[@]}" ";;"; do
   fi
   run_skelder "${run[@]}"
   rc=$?
-  if [ "$rc" != "$status" ]; then
+  if [ ${#bound[@]} -gt 0 ] && [ "$rc" = 124 ]; then
+    echo "the run took more than ${bound[1]} seconds (run: ${run[*]})" >&2
+    ok=0
+  elif [ "$rc" != "$status" ]; then
     echo "exit status $rc, expected $status (run: ${run[*]})" >&2
     ok=0
   fi

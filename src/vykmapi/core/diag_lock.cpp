@@ -27,9 +27,10 @@ namespace {
 
 constexpr std::size_t kServiceKeySize = 260;
 
-// The System V keys whose set was refused since the library was initialised: a refused set stays
-// as its maker left it, so another try could only fail again. The refusal is met once per
-// command (one failed join, one report), and the callers are answered at once after it.
+// The System V keys whose set was refused in this command (since the library was initialised, or
+// since the command began in a process that runs several): within a command another try could
+// only fail again. The refusal is met once per command (one failed join, one report), and the
+// callers are answered at once after it; the next command tries the key again.
 std::vector<key_t>& RefusedSets() {
   static std::vector<key_t> keys;
   return keys;

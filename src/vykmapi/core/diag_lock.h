@@ -25,8 +25,9 @@ inline constexpr int kLookedDiagSet = -3;
 
 // Takes the set of the function's lock (*set holds it): 0; DiagKey's status for a function
 // without a lock key; 63 when another process holds it; 104 when a set at its key is not this system's
-// (another user's, or open to others), which is met once per initialisation of the library (one
-// command) and answered at once after that, since waiting cannot change it. The duplicate-MAC
+// (another user's, or open to others), which is met once per command (the library's
+// initialisation, or VykmapiBeginCommand) and answered at once after that within the command,
+// since waiting cannot change it. The duplicate-MAC
 // functions of two OEM brands' 10G boards lock by service name when the MAC's set is held.
 // With `look` (a trial that gives the lock back at once), a lock whose key has no set and room
 // for one is answered as taken without making its set (*set is kLookedDiagSet): making, taking
@@ -35,7 +36,8 @@ inline constexpr int kLookedDiagSet = -3;
 std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, bool look = false);
 // Gives back a set that TakeDiagSet took: the lock, then this process's use of the set.
 void ReleaseDiagSet(int set);
-// Forgets the refused sets (the library's first initialisation: a new command meets them again).
+// Forgets the refused sets (the library's first initialisation, and each command of a process
+// that runs several: a new command meets them again).
 void ForgetRefusedDiagSets();
 // Leaves diagnostic mode: the function's set given back and its driver node closed; 0.
 std::uint32_t UnInitDiag(AdapterRecord* rec);

@@ -180,6 +180,8 @@ std::uint32_t VykmapiInitializeEx(std::uint64_t) {
 
 std::uint32_t VykmapiInitialize() { return VykmapiInitializeEx(1); }
 
+void VykmapiBeginCommand() { ForgetRefusedDiagSets(); }
+
 std::uint32_t VykmapiUninitialize() {
   MapiDebugPrint(kLogInfo, "Enter VykmapiUninitialize()");
   LockAcquire(pelmapi.lock_id);

@@ -120,8 +120,10 @@ void CollectRefusal(const char* line) { gRefusals.emplace_back(line); }
 // A set planted at an adapter's lock key is never joined: its maker could raise the lock's value
 // so that several processes hold the adapter. Waiting cannot change such a set, so it is answered
 // at once as a lock that cannot be created (104, which no caller retries, unlike a lock held by
-// another process), and only the first call of a command tries and reports it. A set whose maker
-// died before initialising it is made again, so the adapter is not locked out for good.
+// another process), and only the first call of a command tries and reports it: every try of a
+// set that is not this system's reports one refusal, so the reports count the tries. The next
+// command (of the interactive shell) tries it once again. A set whose maker died before
+// initialising it is made again, so the adapter is not locked out for good.
 TEST_F(DiagLockTest, PlantedLockSetsAreRefusedOnceOrMadeAgain) {
   const platform::SemSetWait saved = platform::CurrentSemSetWait();
   platform::SetSemSetWait({3, 1000});
@@ -143,25 +145,35 @@ TEST_F(DiagLockTest, PlantedLockSetsAreRefusedOnceOrMadeAgain) {
       EXPECT_NE(rec->hMutex, planted);
       EXPECT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
     } else {
-      const auto start = std::chrono::steady_clock::now();
-      for (int attempt = 0; attempt < 3; ++attempt) {
+      for (int call = 0; call < 3; ++call) {
         EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_CREATE_LOCK_FAILED);
         EXPECT_EQ(rec->hMutex, -1);
       }
-      EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
-      ASSERT_EQ(gRefusals.size(), 1u) << "one report for the command";
+      ASSERT_EQ(gRefusals.size(), 1u) << "one try for the command's three calls";
       EXPECT_NE(gRefusals[0].find(c.reason), std::string::npos) << gRefusals[0];
-      // The library's other diagnostic entries ask the same lock and report nothing more.
+      // The library's other diagnostic entries ask the same lock and try nothing more.
       EXPECT_NE(VykmapiTestControlRegistersEx(rec->handle), VYKMAPI_OK);
       EXPECT_EQ(gRefusals.size(), 1u);
+      // A new command of the same process tries the set once more.
+      VykmapiBeginCommand();
+      for (int call = 0; call < 3; ++call) EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_CREATE_LOCK_FAILED);
+      EXPECT_EQ(gRefusals.size(), 2u) << "one more try for the next command";
     }
     platform::testing::RemoveSet(DiagSetKey(key));
   }
-  // A new command (initialisation) tries the key again and finds it free.
+  // A new command tries the key again and finds it free: after a new initialisation, and in the
+  // same process once its owner removed the set.
   ASSERT_EQ(VykmapiUninitialize(), VYKMAPI_OK);
   ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
   rec = Find("vmnic0");
   EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
+  platform::testing::PlantSet(platform::testing::PlantedSet::kGroupBits, DiagSetKey(key), 3);
+  EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_CREATE_LOCK_FAILED);
+  platform::testing::RemoveSet(DiagSetKey(key));
+  EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_CREATE_LOCK_FAILED) << "within the command the refusal stands";
+  VykmapiBeginCommand();
+  EXPECT_EQ(VykmapiInitDiag(rec->handle), VYKMAPI_OK) << "the next command joins the key";
   EXPECT_EQ(VykmapiUnInitDiag(rec->handle), VYKMAPI_OK);
   platform::SetRefusalReporter(previous);
   platform::SetSemSetWait(saved);
