@@ -32,9 +32,15 @@ struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
   // Drivers' answers, by request and interface (AnswerKey).
   std::unordered_map<std::string, std::vector<std::uint8_t>> answers;
-  bool Failing(const char* service, const KeptDeviceReads::Key& key) const {
-    auto it = failing.find(key);
-    if (it == failing.end()) return false;
+  // Words kept one by one (the key's base is the word's address), and the functions whose own
+  // read of a block's word failed (keyed with base 0).
+  std::unordered_map<KeptDeviceReads::Key, std::uint32_t, KeyHash> words;
+  std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing_words;
+  bool Failing(const char* service, const KeptDeviceReads::Key& key) const { return Listed(failing, service, key); }
+  static bool Listed(const std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash>& lists,
+                     const char* service, const KeptDeviceReads::Key& key) {
+    auto it = lists.find(key);
+    if (it == lists.end()) return false;
     for (const std::string& name : it->second) {
       if (name == service) return true;
     }
@@ -44,6 +50,8 @@ struct KeptRuns {
     runs.clear();
     failing.clear();
     answers.clear();
+    words.clear();
+    failing_words.clear();
   }
 };
 KeptRuns* g_kept = nullptr;
@@ -192,6 +200,42 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
 
 namespace {
 
+bool KeepsWords(const AdapterRecord* rec) {
+  return g_on && g_kept != nullptr && t_live == 0 && rec != nullptr && rec->pci_bus != kUnsetLocation &&
+         rec->pci_device != kUnsetLocation;
+}
+
+KeptDeviceReads::Key WordKey(const AdapterRecord* rec, KeptBlock block, std::uint32_t address) {
+  return {rec->pci_domain, rec->pci_bus, rec->pci_device, block, address};
+}
+
+}  // namespace
+
+bool ReplayKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, std::uint32_t* value) {
+  if (!KeepsWords(rec) || g_kept->words.empty()) return false;
+  if (!g_kept->failing_words.empty() && KeptRuns::Listed(g_kept->failing_words, rec->service_name, WordKey(rec, block, 0))) {
+    return false;
+  }
+  auto it = g_kept->words.find(WordKey(rec, block, address));
+  if (it == g_kept->words.end()) return false;
+  *value = it->second;
+  return true;
+}
+
+void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, bool read, std::uint32_t value) {
+  if (!KeepsWords(rec)) return;
+  if (read) {
+    g_kept->words[WordKey(rec, block, address)] = value;
+    return;
+  }
+  const KeptDeviceReads::Key key = WordKey(rec, block, 0);
+  if (!KeptRuns::Listed(g_kept->failing_words, rec->service_name, key)) {
+    g_kept->failing_words[key].emplace_back(rec->service_name);
+  }
+}
+
+namespace {
+
 // The request's four bytes, then the interface's name: an interface name of up to eleven
 // characters keeps the key within the string's own buffer (no allocation a lookup).
 std::string AnswerKey(const char* service, std::uint32_t request) {
@@ -240,3 +284,5 @@ void CloseDeviceSnapshot() {
 void SetDeviceSnapshotForTesting(bool on) { g_on = on; }
 
 std::size_t KeptRunsForTesting() { return g_kept != nullptr ? g_kept->runs.size() : 0; }
+
+std::size_t KeptWordsForTesting() { return g_kept != nullptr ? g_kept->words.size() : 0; }

@@ -31,7 +31,7 @@
 
 enum class KeptBlock : std::uint8_t {
   kNvmCfg1,         // current family: the live NVM_CFG1 copy in chip memory
-  kNvmCfg1Used,     // current family: the words of that copy that a port's identification uses
+  kNvmCfg1Used,     // current family: the words of that copy that a port's identification asks for
   kPublicArea,      // current family: the management firmware's public area
   kNvmImages,       // current family: the NVM directory and the NVM_CFG1 image
   kSharedFeature,   // 10G: the shared feature word
@@ -113,6 +113,16 @@ void RecordRegister(const char* service, std::uint32_t space, std::uint32_t addr
 bool ReplayMemory(const char* service, std::uint32_t offset, std::uint32_t length, std::uint8_t* out);
 void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t length, bool read, const std::uint8_t* data);
 
+// Words kept one by one, for a reader that asks for the words of a block as it uses them
+// (DeviceWords, device_words.h) rather than reading the block as a run: a word of `rec`'s chip
+// in `block` at `address` that a function of the chip read in this scan is answered from memory
+// (true, *value set); ReplayKeptWord is asked first and RecordKeptWord told what the device
+// answered. A failed read keeps nothing, and the function whose read failed reads that block's
+// words from the device for the rest of the scan. Outside a scan, or in a LiveDeviceReads scope,
+// nothing is kept.
+bool ReplayKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, std::uint32_t* value);
+void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, bool read, std::uint32_t value);
+
 // A driver's answer to a request that only reads and that stays as it is while the library writes
 // nothing (an interface's driver information: driver, versions, bus place, EEPROM size), kept per
 // interface and request like the blocks: answered from memory when kept (true, *out filled),
@@ -133,6 +143,7 @@ void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1);
 void OpenDeviceSnapshot(bool take_up_last = false);
 void CloseDeviceSnapshot();
 
-// Tests: off, every read goes to the device (on by default); and the runs kept now.
+// Tests: off, every read goes to the device (on by default); and the runs and words kept now.
 void SetDeviceSnapshotForTesting(bool on);
 std::size_t KeptRunsForTesting();
+std::size_t KeptWordsForTesting();

@@ -115,7 +115,7 @@ std::uint32_t Codes(const ZOT_PARAMS* params, bool storage_only, const char* rou
 // What every boot-agent routine does first: identification (for a write the writers' checks),
 // the target function and the port; a write's codes are checked before anything is sent.
 std::uint32_t PrepareRead(AdapterRecord* rec, const ZOT_PARAMS* params, Target* t) {
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, nullptr); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) return s;
   if (std::uint32_t s = ResolveTarget(rec, params, "GET ", t); s != 0) return s;
   return RecordPort(rec, VYKMAPI_NOT_FOUND, t);
 }
@@ -143,7 +143,7 @@ constexpr std::uint32_t kBlockTrailer = 4;  // the CRC the store completes
 
 std::uint32_t GetBlock(const BlockKind& kind, AdapterRecord* rec, void* buffer, std::uint32_t* length) {
   if (length == nullptr) return VYKMAPI_INVALID_PARAMETER;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, nullptr); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) return s;
   std::uint32_t offset = 0, image_length = 0;
   if (nvm_find_image(rec->service_name, kind.type, &offset, &image_length) != 0) {
     MapiDebugPrint(kLogError, "%s() nvm_find_image() failed\r\n", kind.get_name);
@@ -159,7 +159,7 @@ std::uint32_t GetBlock(const BlockKind& kind, AdapterRecord* rec, void* buffer, 
 
 std::uint32_t SetBlock(const BlockKind& kind, AdapterRecord* rec, const void* buffer, std::uint32_t length) {
   if (buffer == nullptr) return VYKMAPI_INVALID_PARAMETER;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, nullptr); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) return s;
   std::uint32_t offset = 0, image_length = 0;
   if (nvm_find_image(rec->service_name, kind.type, &offset, &image_length) != 0) {
     MapiDebugPrint(kLogError, "%s() nvm_find_image() failed\r\n", kind.get_name);

@@ -115,10 +115,11 @@ std::uint32_t GetNUXXFwInfo(AdapterRecord* rec, NUXX_FW_INFO* info) {
   return VYKMAPI_OK;
 }
 
+// The running bundle's word of the public area's global block.
+constexpr std::uint32_t kActiveBundleWord = 7;
+
 std::uint32_t GetNUXXFwInfoEx(AdapterRecord* rec, NUXX_FW_INFO_EX* info) {
-  std::unique_ptr<McpPublicData> pub(new (std::nothrow) McpPublicData);
-  if (!pub) return VYKMAPI_MEMALLOC;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, pub.get()); s != 0) {
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) {
     MapiDebugPrint(kLogError, "GetNUXXFwInfoEx() IdentifyNUXXPort() failed(%u)\r\n", s);
     return s;
   }
@@ -131,7 +132,14 @@ std::uint32_t GetNUXXFwInfoEx(AdapterRecord* rec, NUXX_FW_INFO_EX* info) {
       FormatText(info->ext_phy_fw_ver, sizeof info->ext_phy_fw_ver, "%s", text);
     }
   }
-  if (version > 2) info->active_bundle = pub->global[7];
+  if (version > 2) {
+    // The running bundle from the public area's global block; a word that cannot be read leaves
+    // it 0 (reg_read logs it), as identification leaves an unreadable area.
+    McpPublicArea area(rec);
+    std::uint32_t bundle = 0;
+    area.Global(kActiveBundleWord, &bundle);
+    info->active_bundle = bundle;
+  }
   if ((rec->flags & kFlagLkp) != 0 && version == 5) {
     LkpOptions(rec, info);
   } else {

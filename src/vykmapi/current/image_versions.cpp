@@ -276,7 +276,7 @@ std::uint32_t UpdateEFIVersion(AdapterRecord* rec, std::uint32_t version) {
 }
 
 std::uint32_t jvd_get_ext_phy_fw_version(AdapterRecord* rec, char* text, std::uint32_t size) {
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, nullptr); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) return s;
   std::uint32_t pub = 0;
   if (std::uint32_t s = reg_read(rec, kMcpPublicRegister, &pub); s != 0) return s;
   if (pub == 0) {

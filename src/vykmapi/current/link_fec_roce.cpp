@@ -162,7 +162,7 @@ struct Identified {
 // Identification and the port of the record's function.
 std::uint32_t IdentifyPort(AdapterRecord* rec, Identified* id) {
   if (!id->cfg) return VYKMAPI_MEMALLOC;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, id->cfg.get(), nullptr); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, id->cfg.get()); s != 0) return s;
   id->port = rec->uMaxPhyPorts == 0 ? 0 : rec->function_no % rec->uMaxPhyPorts;
   return VYKMAPI_OK;
 }

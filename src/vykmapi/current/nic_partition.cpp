@@ -41,11 +41,10 @@ std::uint32_t ReadImage(AdapterRecord* rec, Image* image) {
   return ReadNvmCfg1Image(rec, image->get());
 }
 
-// The live copies identification reads.
+// The live NVM_CFG1 copy identification reads.
 struct Live {
   std::unique_ptr<std::uint8_t[]> cfg{new (std::nothrow) std::uint8_t[kNvmCfg1Size]};
-  std::unique_ptr<McpPublicData> pub{new (std::nothrow) McpPublicData};
-  bool ok() const { return cfg && pub; }
+  bool ok() const { return cfg != nullptr; }
 };
 
 std::uint32_t PortOf(const AdapterRecord* rec, std::uint32_t f) { return rec->uMaxPhyPorts == 4 ? f & 3 : f & 1; }
@@ -146,7 +145,7 @@ std::uint32_t ModeFlags(const std::uint8_t* cfg, std::uint32_t* flags) {
 
 std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, Live* live) {
   if (!live->ok()) return VYKMAPI_MEMALLOC;
-  return ::IdentifyForWrite(rec, routine, live->cfg.get(), live->pub.get());
+  return ::IdentifyForWrite(rec, routine, live->cfg.get());
 }
 
 // The NVM function index of the record's own function; 5 when it lies beyond the sixteen.
@@ -225,7 +224,7 @@ std::uint32_t GetAdjustedFuncCap(AdapterRecord* rec, std::uint32_t function, std
   if (function_caps == 0) {
     const std::uint32_t group = function & ~12u;
     if (IsQuadPortSku(rec) != 0 && (group == 2 || group == 3)) return 0;
-    if (IdentifyNUXXPort(rec, nullptr, nullptr) != 0) return 0;
+    if (IdentifyNUXXPort(rec, nullptr) != 0) return 0;
   }
   return AdjustedCaps(rec, function, function_caps, device_caps);
 }
@@ -233,8 +232,7 @@ std::uint32_t GetAdjustedFuncCap(AdapterRecord* rec, std::uint32_t function, std
 std::uint32_t GetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
   Live live;
   if (!live.ok()) return VYKMAPI_MEMALLOC;
-  IdentifyReads reads;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, live.cfg.get(), live.pub.get(), &reads); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, live.cfg.get()); s != 0) return s;
   const std::uint32_t d = Cfg1Get(live.cfg.get(), kCfgDeviceCaps);
   Image image;
   if (std::uint32_t s = ReadImage(rec, &image); s != 0) return s;
@@ -264,6 +262,7 @@ std::uint32_t GetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
     port.port_flags = Cfg1Get(nvm, kPortFlags, PortArea(p));
     port.mac = ReadMac(nvm, kPortMacUpper + PortArea(p));
   }
+  McpPublicArea pub(rec);
   for (std::uint32_t f = 0; f < kNvmCfg1Functions; ++f) {
     NUXX_FUNC_PART_CFG& fn = cfg->func[f];
     const std::uint32_t i = nvm_func_index(rec, f);
@@ -286,8 +285,10 @@ std::uint32_t GetNUXXNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
     }
     fn.flags |= flags;
     const std::uint32_t p = PortOf(rec, f);
+    // Word 10 of the base function's public block, only for a port's base function; a word that
+    // cannot be read reads 0 (reg_read logs it), as identification leaves an unreadable area.
     std::uint32_t word10 = 0;
-    std::memcpy(&word10, live.pub->function[i] + 40, sizeof word10);
+    if (f == p) pub.Function(i, kPublicFunctionFlagsWord, &word10);
     if (f == p && (word10 & 1) == 0) {
       if ((flags & kFnRoce) != 0) cfg->port[p].port_flags |= kPortRoce;
       if ((flags & kFnIwarp) != 0) cfg->port[p].port_flags |= kPortIwarp;

@@ -53,9 +53,8 @@ std::uint32_t OwnEntity(const AdapterRecord* rec, const char* routine, std::uint
 struct Values {
   std::unique_ptr<NicPartOptionValues> now{new (std::nothrow) NicPartOptionValues{}};
   std::unique_ptr<NicPartOptionValues> stored{new (std::nothrow) NicPartOptionValues{}};
-  std::unique_ptr<McpPublicData> pub{new (std::nothrow) McpPublicData{}};
   std::unique_ptr<std::uint8_t[]> live{new (std::nothrow) std::uint8_t[kNvmCfg1Size]()};
-  bool ok() const { return now && stored && pub && live; }
+  bool ok() const { return now && stored && live; }
 };
 
 }  // namespace
@@ -63,7 +62,7 @@ struct Values {
 std::uint32_t GetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
   Values v;
   if (!v.ok()) return VYKMAPI_MEMALLOC;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, v.pub.get()); s != 0) {
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) {
     MapiDebugPrint(kLogError, "GetLKPNicPartCfg() IdentifyNUXXPort()failed(%u)", s);
     return s;
   }
@@ -106,6 +105,7 @@ std::uint32_t GetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
     port.port_flags = o.default_enabled_protocol[p];
     port.mac = OptionMac(o.port_mac[p]);
   }
+  McpPublicArea pub(rec);
   for (std::uint32_t f = 0; f < kNvmFunctionCount; ++f) {
     NUXX_FUNC_PART_CFG& fn = cfg->func[f];
     const std::uint32_t i = nvm_func_index(rec, f);
@@ -128,8 +128,9 @@ std::uint32_t GetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
       default: break;
     }
     fn.flags |= flags;
+    // Word 10 of the base function's public block (as GetNUXXNicPartCfg reads it).
     std::uint32_t word10 = 0;
-    std::memcpy(&word10, v.pub->function[i] + 40, sizeof word10);
+    if (f == q) pub.Function(i, kPublicFunctionFlagsWord, &word10);
     if (f == q && (word10 & 1) == 0) {
       if ((flags & kFnRoce) != 0) cfg->port[q].port_flags |= kPortRoce;
       if ((flags & kFnIwarp) != 0) cfg->port[q].port_flags |= kPortIwarp;
@@ -142,7 +143,7 @@ std::uint32_t SetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
   MapiDebugPrint(kLogInfo, "Entering SetLKPNicPartCfg()\n");
   Values v;
   if (!v.ok()) return VYKMAPI_MEMALLOC;
-  if (std::uint32_t s = IdentifyForWrite(rec, "SetLKPNicPartCfg", v.live.get(), v.pub.get(), false); s != 0) return s;
+  if (std::uint32_t s = IdentifyForWrite(rec, "SetLKPNicPartCfg", v.live.get(), false); s != 0) return s;
   if ((cfg->mode_flags & kModeTkmo) != 0 && IsTkmoSku(rec) == 0) {
     MapiDebugPrint(kLogError, "SetLKPNicPartCfg()Tkmo mode is not supported");
     return VYKMAPI_NOT_SUPPORTED_NIC;

@@ -9,6 +9,7 @@
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/device_words.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
@@ -39,20 +40,48 @@ std::uint32_t PortCount(std::uint32_t mode) {
 
 bool KnownSpeed(std::uint32_t code) { return code <= 7 && code != 3; }
 
-// The words of the live NVM_CFG1 copy that identification itself uses (increasing), those of
-// every port, so that all functions of a chip read the same words.
-constexpr std::array<Cfg1Field, 5> kIdentifyPortFields{kPortSpeedCap, kPortLink, kPortPhyCfg, kPortExtPhy,
-                                                        kPortExtSpeedCap};
-constexpr std::array<std::uint32_t, 3 + kIdentifyPortFields.size() * kNvmCfg1Ports> IdentifyWords() {
-  std::array<std::uint32_t, 3 + kIdentifyPortFields.size() * kNvmCfg1Ports> words{
-      kCfgMfMode.offset, kCfgPortMode.offset, kCfgRemovedOptionSeq.offset};
-  std::size_t n = 3;
-  for (std::uint32_t p = 0; p < kNvmCfg1Ports; ++p) {
-    for (const Cfg1Field& f : kIdentifyPortFields) words[n++] = PortArea(p) + f.offset;
-  }
-  return words;
+// One register word for the live copy's accessor.
+std::uint32_t LiveCfg1Word(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {
+  return reg_read(rec, address, value);
 }
-constexpr auto kIdentifyWords = IdentifyWords();
+
+// The fields of the live NVM_CFG1 copy as identification asks for them: from the caller's whole
+// copy when it read one, else each word from the chip when first asked for (kept for the chip
+// while a host scan is open). A field that cannot be read reads 0, as in a zeroed copy, and the
+// first failing read's status is kept.
+class LiveCfg1 {
+ public:
+  LiveCfg1(AdapterRecord* rec, const std::uint8_t* whole, std::uint32_t whole_status)
+      : whole_(whole), status_(whole_status), words_(rec, KeptBlock::kNvmCfg1Used, &LiveCfg1Word) {}
+  std::uint32_t Get(Cfg1Field f, std::uint32_t area = 0) {
+    if (whole_ != nullptr) return Cfg1Get(whole_, f, area);
+    std::uint8_t word[4] = {};
+    std::uint32_t value = 0;
+    if (Address() && Keep(words_.Word(address_ + f.offset + area, &value))) std::memcpy(word, &value, sizeof word);
+    return (Cfg1Word(word, 0) & FieldMask(f)) >> f.shift;
+  }
+  std::uint32_t status() const { return status_; }
+
+ private:
+  bool Keep(std::uint32_t status) {
+    if (status_ == 0) status_ = status;
+    return status == 0;
+  }
+  // Where the copy lies, looked up once, at the first field asked for.
+  bool Address() {
+    if (!looked_up_) {
+      looked_up_ = true;
+      found_ = Keep(get_nvm_cfg1_addr(words_.record(), &address_));
+    }
+    return found_;
+  }
+
+  const std::uint8_t* whole_;
+  std::uint32_t status_;
+  DeviceWords words_;
+  bool looked_up_ = false, found_ = false;
+  std::uint32_t address_ = 0;
+};
 
 // The port shut-down flag from the NVM's NVM_CFG1 image: 0 without the image, unchanged when
 // it cannot be read.
@@ -101,29 +130,22 @@ void SetFecFromLink(AdapterRecord* rec, std::uint32_t link, std::uint32_t phy) {
 
 }  // namespace
 
-std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub, IdentifyReads* reads) {
-  std::unique_ptr<std::uint8_t[]> own_cfg;
-  std::unique_ptr<McpPublicData> own_pub;
-  // Without the caller's copy only the words used here are read.
-  const bool whole_cfg = nvm_cfg1 != nullptr;
-  if (nvm_cfg1 == nullptr) {
-    own_cfg.reset(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
-    if (!own_cfg) return VYKMAPI_MEMALLOC;
-    nvm_cfg1 = own_cfg.get();
+std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, IdentifyReads* reads) {
+  {
+    McpPublicArea area(rec);
+    read_mcp_public_data(rec, &area);
   }
-  if (pub == nullptr) {
-    own_pub.reset(new (std::nothrow) McpPublicData);
-    if (!own_pub) return VYKMAPI_MEMALLOC;
-    pub = own_pub.get();
+  std::uint32_t whole_status = 0;
+  if (nvm_cfg1 != nullptr) {
+    std::memset(nvm_cfg1, 0, kNvmCfg1Size);
+    whole_status = read_nvm_cfg1(rec, nvm_cfg1);
   }
-  std::memset(nvm_cfg1, 0, kNvmCfg1Size);
-  std::memset(pub, 0, sizeof *pub);
-  IdentifyReads got;
-  got.public_status = read_mcp_public_data(rec, pub);
-  got.cfg_status = whole_cfg ? read_nvm_cfg1(rec, nvm_cfg1) : read_nvm_cfg1_words(rec, kIdentifyWords, nvm_cfg1);
-  if (reads != nullptr) *reads = got;
+  LiveCfg1 cfg(rec, nvm_cfg1, whole_status);
+  const auto record_reads = [&] {
+    if (reads != nullptr) reads->cfg_status = cfg.status();
+  };
 
-  const std::uint32_t mf_mode = Cfg1Get(nvm_cfg1, kCfgMfMode);
+  const std::uint32_t mf_mode = cfg.Get(kCfgMfMode);
   if (mf_mode == 7) rec->oem_mode = 4;
   if (mf_mode == 6) rec->oem_mode = 6;
   if (mf_mode == 8) rec->oem_mode = 9;
@@ -131,18 +153,19 @@ std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPu
 
   rec->pf_id = 0;
   rec->path_id = 0;
-  rec->uMaxPhyPorts = PortCount(Cfg1Get(nvm_cfg1, kCfgPortMode));
+  rec->uMaxPhyPorts = PortCount(cfg.Get(kCfgPortMode));
 
   std::uint32_t value = 0;
   if (std::uint32_t status = reg_read(rec, kIdentifyRegister, &value); status != 0) {
     MapiDebugPrint(kLogError, "IdentifyNUXXPort() DoNicIOCTL() failed(%u)\r\n", status);
+    record_reads();
     return status;
   }
   if (rec->uMaxPhyPorts == 2) rec->port_number = (rec->path_id & 1) | rec->pf_id;
   if (rec->uMaxPhyPorts == 4) rec->port_number = ((rec->path_id & 1) << 1) | rec->pf_id;
 
-  rec->phy_cfg = Cfg1Get(nvm_cfg1, kPortPhyCfg);
-  rec->ext_phy_word = Cfg1Get(nvm_cfg1, kPortExtPhy);
+  rec->phy_cfg = cfg.Get(kPortPhyCfg);
+  rec->ext_phy_word = cfg.Get(kPortExtPhy);
   if ((rec->ext_phy_word & 0xFF) == 1) rec->supported_flag |= kExtPhyCapability;
 
   const std::uint32_t port = rec->function_no % rec->uMaxPhyPorts;
@@ -155,27 +178,26 @@ std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPu
   rec->fec_autoneg[0] = rec->fec_autoneg[1] = 0;
   rec->fec_forced[0] = rec->fec_forced[1] = 0;
 
-  rec->speed_cap_mask = Cfg1Get(nvm_cfg1, kPortSpeedCap, PortArea(port));
-  if ((rec->flags & kFlagLkp) != 0) rec->ext_speed_cap_mask = Cfg1Get(nvm_cfg1, kPortExtSpeedCap, PortArea(port));
-  const std::uint32_t link = Cfg1Get(nvm_cfg1, kPortLink, PortArea(port));
-  const std::uint32_t phy = Cfg1Get(nvm_cfg1, kPortPhyCfg, PortArea(port));
+  rec->speed_cap_mask = cfg.Get(kPortSpeedCap, PortArea(port));
+  if ((rec->flags & kFlagLkp) != 0) rec->ext_speed_cap_mask = cfg.Get(kPortExtSpeedCap, PortArea(port));
+  const std::uint32_t link = cfg.Get(kPortLink, PortArea(port));
+  const std::uint32_t phy = cfg.Get(kPortPhyCfg, PortArea(port));
   rec->driver_speed = KnownSpeed(link & 0xF) ? (link & 0xF) : kSpeedUnknown;
   SetFecFromLink(rec, link, phy);
   rec->vantix_enabled = (link >> 23) & 1;
 
-  const std::uint32_t seq = Cfg1Get(nvm_cfg1, kCfgRemovedOptionSeq);
+  const std::uint32_t seq = cfg.Get(kCfgRemovedOptionSeq);
   rec->is_incompatible = seq > kCompatibleOptionSeq ? 1 : 0;
   MapiDebugPrint(kLogInfo, "nRemovedOptSeqNo %u NVM_CFG_removed_option_seq %u\r\n", kCompatibleOptionSeq, seq);
+  record_reads();
   return 0;
 }
 
-std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, std::uint8_t* nvm_cfg1, McpPublicData* pub,
-                               bool check_layout) {
+std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, std::uint8_t* nvm_cfg1, bool check_layout) {
   IdentifyReads reads;
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nvm_cfg1, pub, &reads); s != 0) return s;
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nvm_cfg1, &reads); s != 0) return s;
   if (!reads.Complete()) {
-    MapiDebugPrint(kLogError, "%s() the chip's configuration could not be read (%u, %u)\r\n", routine,
-                   reads.public_status, reads.cfg_status);
+    MapiDebugPrint(kLogError, "%s() the chip's configuration could not be read (%u)\r\n", routine, reads.cfg_status);
     return VYKMAPI_READ_REGISTER_FAILED;
   }
   if (check_layout && rec->is_incompatible != 0) {
@@ -185,7 +207,7 @@ std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, std::uin
   return VYKMAPI_OK;
 }
 
-std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub) {
+std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec) {
   if (rec->link_state != kLinkUp) rec->phy_link_speed_mbps = 0;
   if (rec->uMaxPhyPorts == 0) {
     MapiDebugPrint(kLogError, "UpdateNUXXSpeed pAdapter->uMaxPhyPorts is ZERO not updating phy_link_speed_mbps\n");
@@ -205,17 +227,19 @@ std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub) {
     case 16: rec->phy_link_speed_mbps = 25000; break;
     default: break;
   }
-  std::memcpy(&rec->additional_media_info, pub->port[port] + kMediaInfoOffset, sizeof rec->additional_media_info);
+  // A word that cannot be read leaves the media information 0 (reg_read logs it).
+  McpPublicArea area(rec);
+  std::uint32_t media = 0;
+  area.Port(port, kMediaInfoOffset / 4, &media);
+  rec->additional_media_info = media;
   MapiDebugPrint(kLogInfo, "UpdateNuxxAdapterInfo [%s] additional_media_info [0x%X]\n", rec->service_name,
                  rec->additional_media_info);
   return status;
 }
 
 std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec) {
-  std::unique_ptr<McpPublicData> pub(new (std::nothrow) McpPublicData);
-  if (!pub) return VYKMAPI_MEMALLOC;
-  const std::uint32_t status = IdentifyNUXXPort(rec, nullptr, pub.get());
-  if (status == VYKMAPI_OK) UpdateNUXXSpeed(rec, pub.get());
+  const std::uint32_t status = IdentifyNUXXPort(rec, nullptr);
+  if (status == VYKMAPI_OK) UpdateNUXXSpeed(rec);
   return status;
 }
 

@@ -1,35 +1,38 @@
 #pragma once
 // Current-family port identification: what every routine of the family does first. It reads the
-// public area and the live NVM_CFG1 copy from the chip, and the NVM's NVM_CFG1 image, and sets
-// the record's port count, OEM partition mode, link-setting words, FEC and Vantix fields and the
-// incompatible-layout flag. Nothing is kept between calls.
+// live NVM_CFG1 copy from the chip (and writes the public area's log lines) and the NVM's NVM_CFG1
+// image, and sets the record's port count, OEM partition mode, link-setting words, FEC and Vantix
+// fields and the incompatible-layout flag. Nothing is kept between calls but what a host scan
+// keeps of the chip (device_snapshot.h).
 
 #include <cstdint>
 
 #include "vykmapi/core/adapter_record.h"
 #include "vykmapi/current/chip_access.h"
 
-// What identification could read of the chip: the statuses of the public area and of the live
-// NVM_CFG1 copy (0 read). Identification goes on without them, with zeroed copies.
+// What identification could read of the live NVM_CFG1 copy: the status of the first of its
+// words that could not be read (0: every word asked for was read). Identification goes on
+// without them, as with a zeroed copy.
 struct IdentifyReads {
-  std::uint32_t public_status = 0;
   std::uint32_t cfg_status = 0;
-  bool Complete() const { return public_status == 0 && cfg_status == 0; }
+  bool Complete() const { return cfg_status == 0; }
 };
 
-// `nvm_cfg1` (4,240 bytes) and `pub` receive the live copies; null uses scratch of its own (and
-// of the NVM_CFG1 copy only the words identification uses are read).
-// The status of the register 0x9778 read, the only way it fails.
-std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, McpPublicData* pub,
-                               IdentifyReads* reads = nullptr);
-// Identification for a routine that writes the NVM: identification's status; 98 when the chip's
-// public area or live NVM_CFG1 copy could not be read (a writer would work from zeros); with
-// `check_layout`, 8 for an NVM_CFG1 layout newer than this library writes. Logged with `routine`.
+// `nvm_cfg1` (4,240 bytes), when given, receives the whole live copy, which identification then
+// reads its fields from; without it identification reads from the chip only the words it uses.
+// The public area's log lines are written (read_mcp_public_data). The status of the register
+// 0x9778 read, the only way it fails.
+std::uint32_t IdentifyNUXXPort(AdapterRecord* rec, std::uint8_t* nvm_cfg1, IdentifyReads* reads = nullptr);
+// Identification for a routine that writes the NVM: identification's status; 98 when a word of
+// the chip's live NVM_CFG1 copy that it asked for could not be read (a writer would work from
+// zeros); with `check_layout`, 8 for an NVM_CFG1 layout newer than this library writes. Logged
+// with `routine`.
 std::uint32_t IdentifyForWrite(AdapterRecord* rec, const char* routine, std::uint8_t* nvm_cfg1 = nullptr,
-                               McpPublicData* pub = nullptr, bool check_layout = true);
+                               bool check_layout = true);
 // The link speed (`phy_link_speed_mbps`) from the port's link status word on the chip, and the
-// additional media information from the port block of `pub`; the read's status.
-std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec, McpPublicData* pub);
+// additional media information from the port's block of the public area; the link status
+// read's status.
+std::uint32_t UpdateNUXXSpeed(AdapterRecord* rec);
 // Identification, then on success the link speed; the identification's status.
 std::uint32_t UpdateNuxxAdapterInfo(AdapterRecord* rec);
 

@@ -59,7 +59,7 @@ std::uint32_t JVD_SFP_Decode_Cmd_internal(AdapterRecord* rec, DECODED_SFP_DATA* 
     MapiDebugPrint(kLogError, "JVD_SFP_Decode_Cmd_internal() data is null\r\n");
     return VYKMAPI_BUFSHORT;
   }
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, nullptr); s != 0) {
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) {
     MapiDebugPrint(kLogError, "JVD_SFP_Decode_Cmd_internal() IdentifyNUXXPort() failed(%u)\r\n", s);
     return s;
   }
@@ -87,7 +87,7 @@ std::uint32_t JVD_SFP_Decode_Cmd(AdapterRecord* rec, DECODED_SFP_DATA* data) {
     MapiDebugPrint(kLogError, "JVD_SFP_Decode_Cmd() data is null\r\n");
     return VYKMAPI_BUFSHORT;
   }
-  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr, nullptr); s != 0) {
+  if (std::uint32_t s = IdentifyNUXXPort(rec, nullptr); s != 0) {
     MapiDebugPrint(kLogError, "JVD_SFP_Decode_Cmd() IdentifyNUXXPort() failed(%u)\r\n", s);
     return s;
   }

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "platform/host_version.h"
 #include "platform/product_data.h"
@@ -34,7 +35,33 @@ void SetTitle(AdapterRecord* rec, const char* product, std::uint32_t revision) {
   title.Text(" (").Text(rec->service_name).Text(")");
 }
 
-// A configuration header built from the native driver's answers.
+// A native function's configuration header: only its driver reads it, and each dword is asked
+// for when a reader first needs one of its bytes (the naming its subsystem ids), then kept for
+// the header's life. A dword the driver cannot read reads 0.
+class NativeHeader final : public PciHeader {
+ public:
+  NativeHeader(const AdapterRecord* rec, const PciDevRecord& ids) : rec_(rec), ids_(ids) {}
+  std::uint16_t VendorId() const override { return ids_.vendor_id; }
+  std::uint16_t DeviceId() const override { return ids_.device_id; }
+  std::uint16_t U16(std::size_t offset) const override {
+    const std::size_t dword = (offset & 0xFF) / 4;
+    if ((read_ & (std::uint64_t{1} << dword)) == 0) {
+      read_ |= std::uint64_t{1} << dword;
+      std::uint32_t value = 0;
+      if (vyk_native_read_pci_cfg(rec_->service_name, static_cast<std::uint32_t>(4 * dword), 4, &value) != 0) value = 0;
+      dwords_[dword] = value;
+    }
+    return static_cast<std::uint16_t>(dwords_[dword] >> (8 * (offset & 2)));
+  }
+
+ private:
+  const AdapterRecord* rec_;
+  const PciDevRecord& ids_;
+  mutable std::uint64_t read_ = 0;  // the dwords asked for, one bit each
+  mutable std::uint32_t dwords_[64] = {};
+};
+
+// The native function's ids and location in a record of their own (its header is a NativeHeader).
 void NativeDevice(AdapterRecord* rec, PciDevRecord* dev) {
   NativeFunctionInfo fi{};
   std::uint32_t rc = vyk_native_get_function_info(rec->service_name, &fi);
@@ -50,12 +77,6 @@ void NativeDevice(AdapterRecord* rec, PciDevRecord* dev) {
     MapiDebugPrint(kLogError, "pelr_pci vyk_native_get_function_info = 0x%x\n", rc);
     dev->vendor_id = static_cast<std::uint16_t>(rec->vendor_id);
     dev->device_id = static_cast<std::uint16_t>(rec->device_id);
-  }
-  // Of the header only the subsystem ids are used (the naming); the rest stays zero.
-  constexpr std::uint32_t kSubsystemIds = 0x2C;
-  std::uint32_t value = 0;
-  if (vyk_native_read_pci_cfg(rec->service_name, kSubsystemIds, 4, &value) == 0) {
-    std::memcpy(dev->config + kSubsystemIds, &value, sizeof value);
   }
   dev->config_size = 256;
   dev->bus = static_cast<std::uint16_t>(rec->pci_bus);
@@ -77,13 +98,13 @@ void ReadConfigThroughDriver(AdapterRecord* rec, PciDevRecord* dev) {
   }
 }
 
-void TenGigChipData(AdapterRecord* rec, const PciDevRecord* dev) {
+void TenGigChipData(AdapterRecord* rec, const PciHeader& header) {
   rec->mgmt_word = 2;
   rec->support_word = 2;
   // Whether or not the chip registers can be read below.
   rec->port_number = rec->function_no & 1;
   if (rec->native_kind != kNativeTenGig) {
-    const std::uint32_t command = ConfigU16(*dev, 4);
+    const std::uint32_t command = header.U16(4);
     MapiDebugPrint(kLogInfo, "GetSpecialDevInfo: uVar2 = 0x%x\n", command);
     if ((command & 2) == 0) return;
     GetIfconfigInfo(rec->service_name, &rec->info.driver_loaded);
@@ -133,10 +154,10 @@ void CurrentChipData(AdapterRecord* rec) {
   rec->chip_rev_id = (regs[1].value << 16) | (regs[2].value & 0xFF) | ((regs[0].value & 0xF) << 8);
 }
 
-void GigabitChipData(AdapterRecord* rec, const PciDevRecord* dev) {
+void GigabitChipData(AdapterRecord* rec, const PciHeader& header) {
   rec->mgmt_word = 2;
   rec->support_word = 2;
-  if ((ConfigU16(*dev, 4) & 2) != 0) {
+  if ((header.U16(4) & 2) != 0) {
     GetIfconfigInfo(rec->service_name, &rec->info.driver_loaded);
     MapiDebugPrint(kLogError, "GetSpecialDevInfo: driver_loaded = %u\n", rec->info.driver_loaded);
     std::uint32_t v = 0;
@@ -169,13 +190,22 @@ void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const cha
     }
   }
 
-  if (dev != nullptr) {
+  // The header's readers below: a scanned device's bytes, or a native function's driver.
+  std::optional<NativeHeader> native_header;
+  std::optional<ScannedHeader> scanned_header;
+  const PciHeader* header = nullptr;
+  if (native) {
+    header = &native_header.emplace(rec, local);
+  } else if (dev != nullptr) {
+    header = &scanned_header.emplace(*dev);
+  }
+  if (header != nullptr) {
     char product[kPciProductTextSize] = {};
-    GetProdInfo(dev, sys_ids, maker_ids, rec->pci_vendor, product, 1);
+    GetProdInfo(*header, sys_ids, maker_ids, rec->pci_vendor, product, 1);
     if (rec->info.nic_type == kNicGigabit || rec->info.nic_type == kNicTenGig) {
       std::snprintf(rec->pci_vendor, sizeof rec->pci_vendor, "%s", skelder::product::kMakerVendorName);
     }
-    std::uint32_t revision = IsNativeKind(rec) ? rec->revision : dev->config[8];
+    std::uint32_t revision = IsNativeKind(rec) ? rec->revision : header->U8(8);
     SetTitle(rec, product, revision);
     if (IsNativeKind(rec)) {
       std::uint32_t dword = 0;
@@ -188,19 +218,19 @@ void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const cha
     }
   }
 
-  if (!IsNativeKind(rec) && dev != nullptr) {
+  if (!IsNativeKind(rec) && header != nullptr) {
     if (rec->vendor_id == kUnset) {
       rec->vendor_id = dev->vendor_id;
       rec->device_id = dev->device_id;
-      rec->subsys_vendor_id = ConfigU16(*dev, 44);
-      rec->subsys_id = ConfigU16(*dev, 46);
-      rec->irq_line = dev->config[60];
-      rec->revision = dev->config[8];
+      rec->subsys_vendor_id = header->U16(44);
+      rec->subsys_id = header->U16(46);
+      rec->irq_line = header->U8(60);
+      rec->revision = header->U8(8);
     }
-    rec->mem_base_low = ConfigU32(*dev, 16) & ~0xFu;
-    rec->mem_base_high = ConfigU32(*dev, 20) & ~0xFu;
-    rec->mem_base_low2 = ConfigU32(*dev, 24) & ~0xFu;
-    rec->mem_base_high2 = ConfigU32(*dev, 28) & ~0xFu;
+    rec->mem_base_low = header->U32(16) & ~0xFu;
+    rec->mem_base_high = header->U32(20) & ~0xFu;
+    rec->mem_base_low2 = header->U32(24) & ~0xFu;
+    rec->mem_base_high2 = header->U32(28) & ~0xFu;
     MapiDebugPrint(kLogInfo, "bar_size_table size = %u\n", kBarSizeCount);
     rec->bar_size = BarSizeIndex(dev->region_size[0]);
     rec->bar_size2 = BarSizeIndex(dev->region_size[2]);
@@ -218,11 +248,11 @@ void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const cha
   if (skelder::product::IsLineVendor(rec->vendor_id) || IsKolvanTzraBoard(rec) != 0) {
     switch (rec->info.nic_type) {
       case kNicTenGig:
-        if (dev != nullptr) TenGigChipData(rec, dev);
+        if (header != nullptr) TenGigChipData(rec, *header);
         break;
       case kNicCurrent: CurrentChipData(rec); break;
       case kNicGigabit:
-        if (dev != nullptr) GigabitChipData(rec, dev);
+        if (header != nullptr) GigabitChipData(rec, *header);
         break;
       default: break;
     }

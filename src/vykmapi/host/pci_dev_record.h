@@ -22,9 +22,38 @@ struct PciDevRecord {
 };
 static_assert(sizeof(PciDevRecord) == 392);
 
+// A function's configuration header as its readers ask for it, 16 bits at a time (offsets below
+// 256): a scanned record's bytes (ScannedHeader), or a header its driver answers word by word.
+class PciHeader {
+ public:
+  virtual std::uint16_t VendorId() const = 0;
+  virtual std::uint16_t DeviceId() const = 0;
+  virtual std::uint16_t U16(std::size_t offset) const = 0;
+  std::uint8_t U8(std::size_t offset) const {
+    return static_cast<std::uint8_t>(U16(offset & ~std::size_t{1}) >> (8 * (offset & 1)));
+  }
+  std::uint32_t U32(std::size_t offset) const {
+    return std::uint32_t{U16(offset)} | (std::uint32_t{U16(offset + 2)} << 16);
+  }
+
+ protected:
+  ~PciHeader() = default;
+};
+
 inline std::uint16_t ConfigU16(const PciDevRecord& d, std::size_t offset) {
   return static_cast<std::uint16_t>(d.config[offset] | (d.config[offset + 1] << 8));
 }
 inline std::uint32_t ConfigU32(const PciDevRecord& d, std::size_t offset) {
   return std::uint32_t{ConfigU16(d, offset)} | (std::uint32_t{ConfigU16(d, offset + 2)} << 16);
 }
+
+class ScannedHeader final : public PciHeader {
+ public:
+  explicit ScannedHeader(const PciDevRecord& d) : d_(d) {}
+  std::uint16_t VendorId() const override { return d_.vendor_id; }
+  std::uint16_t DeviceId() const override { return d_.device_id; }
+  std::uint16_t U16(std::size_t offset) const override { return ConfigU16(d_, offset); }
+
+ private:
+  const PciDevRecord& d_;
+};

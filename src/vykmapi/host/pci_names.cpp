@@ -217,15 +217,15 @@ PciIdsMatch PciIdsIndex::Lookup(std::uint16_t vendor, std::uint16_t device, std:
   return LookupFrom(database_.substr(it->offset), vendor, device, subsystem_vendor, subsystem);
 }
 
-int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
+int GetProdInfo(const PciHeader& dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
                 char* product_out, std::uint32_t try_driver_file) {
   MapiDebugPrint(kLogInfo, "GetProdInfo: enter, pSysPciIdsFile = %s, pPelrPciFile = %s\n", sys_ids ? sys_ids : "",
                  maker_ids ? maker_ids : "");
-  const bool maker = skelder::product::IsLineVendor(dev->vendor_id) && maker_ids != nullptr && maker_ids[0] != '\0';
+  const bool maker = skelder::product::IsLineVendor(dev.VendorId()) && maker_ids != nullptr && maker_ids[0] != '\0';
   const char* path = maker ? maker_ids : sys_ids;
   if (path == nullptr || path[0] == '\0') {
-    std::snprintf(vendor_out, kPciVendorTextSize, "%s %x", "Unknown vendor", dev->vendor_id);
-    std::snprintf(product_out, kPciProductTextSize, "%s %x", "Unknown device", dev->device_id);
+    std::snprintf(vendor_out, kPciVendorTextSize, "%s %x", "Unknown vendor", dev.VendorId());
+    std::snprintf(product_out, kPciProductTextSize, "%s %x", "Unknown device", dev.DeviceId());
     MapiDebugPrint(kLogInfo, "PCI_IDS_FILE is NULL\n");
     return -1;
   }
@@ -239,15 +239,15 @@ int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_
   // Within a scope the database is looked up through its index, each set of ids once; a single
   // lookup reads it through.
   const PciIdsMatch m =
-      g_scope != nullptr ? db.Lookup(dev->vendor_id, dev->device_id, ConfigU16(*dev, 44), ConfigU16(*dev, 46))
-                         : LookupPciIds(*db.text, dev->vendor_id, dev->device_id, ConfigU16(*dev, 44),
-                                        ConfigU16(*dev, 46));
-  MapiDebugPrint(kLogInfo, "GetProdInfo: vendor %x %s.\n", dev->vendor_id, m.vendor_found ? "found" : "not found");
+      g_scope != nullptr ? db.Lookup(dev.VendorId(), dev.DeviceId(), dev.U16(44), dev.U16(46))
+                         : LookupPciIds(*db.text, dev.VendorId(), dev.DeviceId(), dev.U16(44),
+                                        dev.U16(46));
+  MapiDebugPrint(kLogInfo, "GetProdInfo: vendor %x %s.\n", dev.VendorId(), m.vendor_found ? "found" : "not found");
   if (m.vendor_found) Copy(vendor_out, kPciVendorTextSize, m.vendor);
-  MapiDebugPrint(kLogInfo, "GetProdInfo: device %x %s.\n", dev->device_id, m.device_found ? "found" : "not found");
+  MapiDebugPrint(kLogInfo, "GetProdInfo: device %x %s.\n", dev.DeviceId(), m.device_found ? "found" : "not found");
   if (!m.device_found) {
     if (try_driver_file == 0) {
-      std::snprintf(product_out, kPciProductTextSize, "%s %x ", "Unknown device", dev->device_id);
+      std::snprintf(product_out, kPciProductTextSize, "%s %x ", "Unknown device", dev.DeviceId());
       return 0;
     }
     vendor_out[0] = '\0';
@@ -258,10 +258,15 @@ int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_
       return GetProdInfo(dev, kDriverIdsFile, "", vendor_out, product_out, 0);
     }
     MapiDebugPrint(kLogInfo, "FindPciIdsFile: pci.ids does not exist (%d).\n", 2);
-    std::snprintf(product_out, kPciProductTextSize, "%s %x ", "Unknown device", dev->device_id);
+    std::snprintf(product_out, kPciProductTextSize, "%s %x ", "Unknown device", dev.DeviceId());
     return 0;
   }
   Copy(product_out, kPciProductTextSize, m.subsystem_found ? m.subsystem : m.device);
   MapiDebugPrint(kLogInfo, "GetProdInfo: pProd = %s.\n", product_out);
   return 0;
+}
+
+int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
+                char* product_out, std::uint32_t try_driver_file) {
+  return GetProdInfo(ScannedHeader(*dev), sys_ids, maker_ids, vendor_out, product_out, try_driver_file);
 }

@@ -56,6 +56,10 @@ class PciIdsIndex {
 // in the driver's own name file.
 int GetProdInfo(const PciDevRecord* dev, const char* sys_ids, const char* maker_ids, char* vendor_out,
                 char* product_out, std::uint32_t try_driver_file);
+// The same for a header its reader answers (the subsystem ids, bytes 44 to 47, are asked for only
+// by a database lookup).
+int GetProdInfo(const PciHeader& header, const char* sys_ids, const char* maker_ids, char* vendor_out,
+                char* product_out, std::uint32_t try_driver_file);
 
 // Marks a database path that lies in a folder other users may write (the working folder): from
 // now on it is read, for every lookup, only as a regular file with one name (never through a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/core/device_words.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/core/mapi_log.h"
@@ -19,8 +20,7 @@ namespace {
 constexpr std::uint32_t kShmemAddr = 0xA2B4;
 constexpr std::uint32_t kPortStride = 400;
 constexpr std::uint32_t kMailbox = 0x664;  // + 16 p
-constexpr std::uint32_t kDeviceInfo = 0x008;
-constexpr std::uint32_t kDeviceInfoWords = 1080 / 4;
+constexpr std::uint32_t kDeviceInfo = 0x008;  // the device information block (1,080 bytes)
 // Port-block words of the device information block (offsets from the shared-memory base).
 constexpr std::uint32_t kIscsiMac = 0x04C;
 constexpr std::uint32_t kFcoeMac = 0x0B0;
@@ -60,11 +60,15 @@ std::uint32_t LinkSpeed(std::uint32_t status) {
 }
 
 // One word of shared memory; logs the two read-error lines (level 2) when it cannot be read.
+void ShmemWordFailed(std::uint32_t address, std::uint32_t byte_offset, const char* dots) {
+  MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", address);
+  MapiDebugPrint(kLogDetail, "uOffset = 0x%x, did not read all the data required%s\n", byte_offset, dots);
+}
+
 bool ShmemWord(AdapterRecord* rec, std::uint32_t address, std::uint32_t byte_offset, std::uint32_t* value,
                const char* dots) {
   if (ReadPelrReg(rec, address, value) != 0) return true;
-  MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", address);
-  MapiDebugPrint(kLogDetail, "uOffset = 0x%x, did not read all the data required%s\n", byte_offset, dots);
+  ShmemWordFailed(address, byte_offset, dots);
   return false;
 }
 
@@ -181,43 +185,21 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t f
   MapiDebugPrint(kLogDetail, "%s\n", std::string(93, '=').c_str());
 }
 
-// The words of the device information block that are used: its first word, then the storage
-// address pairs of both port blocks (offsets from the shared-memory base), in the order read.
-// Every function of the chip reads the same words, whichever its port.
-constexpr std::uint32_t kDeviceInfoUsed[] = {
-    kDeviceInfo,
-    kIscsiMac, kIscsiMac + 4, kFcoeMac, kFcoeMac + 4, kFcoeWwpn, kFcoeWwpn + 4, kFcoeWwnn, kFcoeWwnn + 4,
-    kPortStride + kIscsiMac, kPortStride + kIscsiMac + 4, kPortStride + kFcoeMac, kPortStride + kFcoeMac + 4,
-    kPortStride + kFcoeWwpn, kPortStride + kFcoeWwpn + 4, kPortStride + kFcoeWwnn, kPortStride + kFcoeWwnn + 4};
-static_assert(kPortStride + kFcoeWwnn + 4 < kDeviceInfo + 4 * kDeviceInfoWords);
+// One shared-memory word for the device information block's accessor: 0, or 98 when it cannot
+// be read (the reader logs which).
+std::uint32_t DeviceInfoWord(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {
+  return ReadPelrReg(rec, address, value) != 0 ? VYKMAPI_OK : VYKMAPI_READ_REGISTER_FAILED;
+}
 
-// Single-function mode: the storage addresses from the device information block at `base`. Only
-// the words used are read, each run of consecutive ones answered at once when the block is kept;
-// a word that cannot be read is logged with its offset in the block.
+// Single-function mode: the storage addresses of port `port` from the device information block at
+// `base`, each word read when the field asks for it (and kept for the chip while a host scan is
+// open); a word that cannot be read is logged with its offset in the block.
 std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t base, std::uint32_t port) {
-  std::uint32_t block[kDeviceInfoWords] = {};
-  {
-    KeptDeviceReads kept(rec, KeptBlock::kDeviceInfo, base);
-    const std::size_t used = std::size(kDeviceInfoUsed);
-    for (std::size_t i = 0; i < used;) {
-      std::size_t run = 1;
-      while (i + run < used && kDeviceInfoUsed[i + run] == kDeviceInfoUsed[i + run - 1] + 4) ++run;
-      const std::uint32_t first = kDeviceInfoUsed[i] - kDeviceInfo;
-      if (!ReplayRegisterWords(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, base + kDeviceInfoUsed[i],
-                               static_cast<std::uint32_t>(run), &block[first / 4])) {
-        for (std::size_t k = i; k < i + run; ++k) {
-          const std::uint32_t at = kDeviceInfoUsed[k] - kDeviceInfo;
-          if (!ShmemWord(rec, base + kDeviceInfoUsed[k], at, &block[at / 4], ".....")) return SharedMemoryFailed();
-        }
-      }
-      i += run;
-    }
-  }
   if (port > 1) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit, invalid portNum = %d\n", static_cast<int>(port));
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
-  const auto word = [&](std::uint32_t offset) { return block[(offset + kPortStride * port - kDeviceInfo) / 4]; };
+  const DeviceWords info(rec, KeptBlock::kDeviceInfo, &DeviceInfoWord);
   struct Field {
     std::uint32_t offset;
     std::uint8_t* field;
@@ -226,9 +208,20 @@ std::uint32_t StorageAddressesFromDeviceInfo(AdapterRecord* rec, std::uint32_t b
                 {kFcoeMac, rec->fcoe_mac_addr, "fcoe_mac_addr"},
                 {kFcoeWwpn, rec->fcoe_wwn_port_name, "fcoe_wwn_port_name"},
                 {kFcoeWwnn, rec->fcoe_wwn_node_name, "fcoe_wwn_node_name"}};
-  for (const Field& f : fields) {
-    PutPair(f.field, word(f.offset), word(f.offset + 4));
-    LogField("GetTzraPermMacAddr", f.name, f.field);
+  // Every word first: a failing one leaves the record's fields as they were.
+  std::uint32_t words[std::size(fields)][2] = {};
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    for (std::uint32_t k = 0; k < 2; ++k) {
+      const std::uint32_t offset = fields[i].offset + kPortStride * port + 4 * k;
+      if (info.Word(base + offset, &words[i][k]) != VYKMAPI_OK) {
+        ShmemWordFailed(base + offset, offset - kDeviceInfo, ".....");
+        return SharedMemoryFailed();
+      }
+    }
+  }
+  for (std::size_t i = 0; i < std::size(fields); ++i) {
+    PutPair(fields[i].field, words[i][0], words[i][1]);
+    LogField("GetTzraPermMacAddr", fields[i].name, fields[i].field);
   }
   return VYKMAPI_OK;
 }

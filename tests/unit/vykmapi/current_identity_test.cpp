@@ -8,6 +8,7 @@
 #include "current_fixture.h"
 #include "vykmapi/core/native_info.h"
 #include "vykmapi/current/chip_access.h"
+#include "vykmapi/current/chip_temperature.h"
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/current/port_identity.h"
 
@@ -16,23 +17,23 @@ namespace {
 
 constexpr std::uint32_t kPortArea = 600;
 
-// Identification with copies kept for the test.
+// Identification with the live copy kept for the test.
 struct Identified {
   std::uint32_t status = 0;
   IdentifyReads reads;
   std::vector<std::uint8_t> cfg = std::vector<std::uint8_t>(4240);
-  std::unique_ptr<McpPublicData> pub = std::make_unique<McpPublicData>();
 };
 Identified Identify(AdapterRecord* rec) {
   Identified id;
-  id.status = IdentifyNUXXPort(rec, id.cfg.data(), id.pub.get(), &id.reads);
+  id.status = IdentifyNUXXPort(rec, id.cfg.data(), &id.reads);
   return id;
 }
 
-std::uint32_t PortWord(const McpPublicData& pub, std::uint32_t port, std::uint32_t offset) {
+// Word `word` of a public block through the area's accessor; 0xDEAD when its read failed.
+template <typename Read>
+std::uint32_t PublicWord(Read read) {
   std::uint32_t v = 0;
-  std::memcpy(&v, pub.port[port] + offset, 4);
-  return v;
+  return read(&v) == 0 ? v : 0xDEADu;
 }
 
 TEST_F(CurrentTest, PortCountByPortModeAndThePortNumber) {
@@ -146,33 +147,71 @@ TEST_F(CurrentTest, OemModeLkpSpeedMaskAndTheLayoutTest) {
   }
 }
 
-TEST_F(CurrentTest, ShortPublicElementsCopyOnlyTheirBytes) {
+// The public area's words are read as a reader asks for them: any word of a block, also one that
+// no reader asked for before, comes from the chip; a word beyond its section's shorter element (or
+// beyond the block) reads 0 and asks the chip nothing.
+TEST_F(CurrentTest, PublicWordsAreReadWhenAskedForWithinTheirElements) {
   CurrentDescription described;
   described.current_extra = R"(, "chip": {"public": {"element_bytes": {"global": 28, "port": 600, "function": 52},
        "global": {"max_ports": 2, "words": {"0x18": "0x08300000"}},
        "ports": [{"port": 0, "words": {"0x254": 7}}, {"port": 1, "words": {"0x4": "0x11", "0x214": 3}}],
        "functions": [{"function": 1, "mac": "02:0e:1e:00:00:11"}]}})";
   Start(described);
-  Identified id = Identify(Rec("vmnic10"));
-  ASSERT_EQ(id.status, 0u);
-  EXPECT_TRUE(id.reads.Complete());
-  const McpPublicData& pub = *id.pub;
-  EXPECT_EQ(pub.first_word, 0u);
-  EXPECT_EQ(pub.global[1], 2u);
-  EXPECT_EQ(pub.global[6], 0x08300000u);
-  EXPECT_EQ(pub.global[10], 0u) << "beyond the 28-byte element";
-  EXPECT_EQ(PortWord(pub, 0, 0x254), 0u) << "a word nothing uses is not read";
-  EXPECT_EQ(PortWord(pub, 1, 4), 0x11u);
-  EXPECT_EQ(PortWord(pub, 1, 0x214), 3u);
-  EXPECT_EQ(PortWord(pub, 1, 600), 0u) << "the rest of the block stays zero";
-  std::uint32_t upper = 0, lower = 0;
-  std::memcpy(&upper, pub.function[1] + 48, 4);
-  std::memcpy(&lower, pub.function[1] + 52, 4);
-  EXPECT_EQ(upper, 0x020Eu);
-  EXPECT_EQ(lower, 0u) << "word 13 lies beyond a 52-byte element";
+  AdapterRecord* rec = Rec("vmnic10");
+  ASSERT_EQ(Identify(rec).status, 0u);
+  sim::Journal().Clear();
+  McpPublicArea area(rec);
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Global(1, v); }), 2u);
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Global(6, v); }), 0x08300000u);
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Port(0, 0x254 / 4, v); }), 7u)
+      << "a word no reader asked for before";
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Port(1, 1, v); }), 0x11u);
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Port(1, 0x214 / 4, v); }), 3u);
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Function(1, 12, v); }), 0x020Eu);
+  const std::size_t asked = sim::Journal().Entries().size();
+  EXPECT_EQ(asked, 1u + 3 + 6) << "the base, each section's descriptor once, each word";
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Global(10, v); }), 0u) << "beyond the 28-byte element";
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Port(1, 600 / 4, v); }), 0u) << "beyond the element";
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Function(1, 13, v); }), 0u) << "beyond a 52-byte element";
+  EXPECT_EQ(PublicWord([&](std::uint32_t* v) { return area.Global(14, v); }), 0u) << "beyond the global block";
+  EXPECT_EQ(sim::Journal().Entries().size(), asked) << "a word beyond its element asks the chip nothing";
   std::uint64_t mac = 0;
   nvm_mac_to_u64(&mac, 0x020E, 0x1E000011);
   EXPECT_EQ(mac, 0x1100001E0E02u);
+}
+
+// A public word that cannot be read fails the reader that asks for it, with the read's native
+// status and the register read's log line; the other words and the other readers answer.
+TEST_F(CurrentTest, AFailingPublicWordFailsItsReaderOnly) {
+  CurrentDescription described;
+  described.current_extra = R"(, "chip": {"public": {"global": {"temperature": 47}}})";
+  Start(described);
+  AdapterRecord* rec = Rec("vmnic10");
+  std::uint32_t base = 0, descriptor = 0;
+  ASSERT_EQ(get_mcp_public_addr(rec, &base), 0u);
+  ASSERT_EQ(reg_read(rec, base + 12, &descriptor), 0u);
+  const std::uint32_t temperature_word = 0xE20000 + ((descriptor * 4) & 0x3FFFC) + 5 * 4;
+  ASSERT_EQ(get_curr_temperature_jvd(rec), 0u);
+  EXPECT_EQ(rec->temperature, 47u);
+  TearDown();
+  char fault[160];
+  std::snprintf(fault, sizeof fault, R"({"on": "lka", "request": "command.3", "address": "0x%x", "driver_status": 1})",
+                temperature_word);
+  LogAt("7");
+  Start(described, fault);
+  rec = Rec("vmnic10");
+  rec->temperature = 3;
+  EXPECT_EQ(get_curr_temperature_jvd(rec), 16u) << "the read's native status";
+  EXPECT_EQ(rec->temperature, 3u) << "the record keeps what it had";
+  char line[96];
+  std::snprintf(line, sizeof line, "vyk_native_read_device_regs failed offset 0x%X ret %d", temperature_word, 16);
+  EXPECT_TRUE(Logged(line)) << line;
+  McpPublicArea area(rec);
+  std::uint32_t v = 99;
+  EXPECT_EQ(area.LiveGlobal(5, &v), 16u);
+  EXPECT_EQ(v, 0u);
+  EXPECT_EQ(area.Global(6, &v), 0u) << "the next word answers";
+  EXPECT_EQ(UpdateNuxxAdapterInfo(rec), 0u) << "identification and the link speed ask other words";
 }
 
 TEST_F(CurrentTest, OnlyTheIdentifyRegisterReadFailsIdentification) {
@@ -182,7 +221,7 @@ TEST_F(CurrentTest, OnlyTheIdentifyRegisterReadFailsIdentification) {
     bool fails;
   } cases[] = {
       {"identify register", 0x9778, true},
-      {"public area descriptor", 0xE21000 + 20, false},
+      {"public area descriptor", 0xE21000 + 20, false},  // identification asks nothing of the area
       {"live NVM_CFG1 word", 0xE28000 + 580, false},
   };
   for (const Case& c : cases) {
@@ -202,7 +241,7 @@ TEST_F(CurrentTest, OnlyTheIdentifyRegisterReadFailsIdentification) {
       EXPECT_EQ(rec->port_number, 5u) << "nothing after the read";
       EXPECT_TRUE(id.reads.Complete());
     } else {
-      EXPECT_FALSE(id.reads.Complete()) << "the copy that could not be read is reported";
+      EXPECT_EQ(id.reads.Complete(), c.address < 0xE28000) << "a copy that could not be read is reported";
     }
     TearDown();
   }

@@ -359,7 +359,9 @@ TEST_F(PartitionTest, WritersRefuseWhatTheChipCannotTellThem) {
       {"removed-option sequence 5", R"("removed_option_seq": 5)", "", 8},
       {"removed-option sequence 4", R"("removed_option_seq": 4)", "", 201},
       {"live NVM_CFG1 unreadable", "", R"({"on": "lka", "request": "command.3", "address": "0xe28000", "driver_status": 1})", 98},
-      {"public area unreadable", "", R"({"on": "lka", "request": "command.3", "address": "0xe21000", "driver_status": 1})", 98},
+      // The public area's first word, which no writer asks for: they write as on a healthy chip.
+      {"public area's first word unreadable", R"("removed_option_seq": 4)",
+       R"({"on": "lka", "request": "command.3", "address": "0xe21000", "driver_status": 1})", 201},
   };
   for (const Case& c : cases) {
     CurrentDescription described = Partitioned();
@@ -368,7 +370,7 @@ TEST_F(PartitionTest, WritersRefuseWhatTheChipCannotTellThem) {
     StartPartitioned(described, c.faults);
     NUXX_NIC_PART_CFG cfg{};
     cfg.version = 8;
-    if (c.faults.empty()) {
+    if (c.status == VYKMAPI_REBOOT_REQUIRED) {
       cfg = Read();
       cfg.func[1].pf_allocation = 8;
     }

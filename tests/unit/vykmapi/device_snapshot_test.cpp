@@ -68,10 +68,15 @@ CurrentPlaces PlacesOf(AdapterRecord* rec) {
   return p;
 }
 
+// What a current-family reader does: identification for a write (the whole live copy), then a
+// kept word of the public area (the firmware version) and a live one (the temperature).
 std::uint32_t Identify(AdapterRecord* rec) {
   auto cfg = std::make_unique<std::uint8_t[]>(4240);
-  auto pub = std::make_unique<McpPublicData>();
-  return IdentifyForWrite(rec, "test", cfg.get(), pub.get(), false);
+  if (std::uint32_t s = IdentifyForWrite(rec, "test", cfg.get(), false); s != 0) return s;
+  McpPublicArea area(rec);
+  std::uint32_t word = 0;
+  if (std::uint32_t s = area.Global(6, &word); s != 0) return s;
+  return area.LiveGlobal(5, &word);
 }
 
 class DeviceSnapshotTest : public CurrentTest {
@@ -98,25 +103,28 @@ TEST_F(DeviceSnapshotTest, CurrentFamilyBlocksAreReadOncePerChipAndTheLiveWordsE
     for (AdapterRecord* rec : {other, first}) EXPECT_EQ(Identify(rec), 0u) << rec->service_name;
     EXPECT_EQ(ReadsOf(at.cfg1), 1u) << "the NVM_CFG1 copy";
     EXPECT_EQ(ReadsOf(at.cfg1 + 4 * 1059), 1u);
-    EXPECT_EQ(ReadsOf(at.public_base), 1u) << "the public area";
+    EXPECT_EQ(ReadsOf(at.public_base + 12), 1u) << "the public area's global descriptor";
+    EXPECT_EQ(ReadsOf(at.temperature + 4), 1u) << "the firmware version word";
     EXPECT_EQ(ReadsOf(at.temperature), 3u) << "the temperature is read every time";
     EXPECT_EQ(ReadsOf(kMcpPublicRegister), 3u) << "the public base is read every time";
     EXPECT_EQ(ReadsOf(kNvmCfgRegister), 3u) << "so is the NVM_CFG1 pointer";
     EXPECT_EQ(NvmReads(), nvm) << "the NVM directory and its NVM_CFG1 image, once";
   }
-  // Identification without the caller's copies reads only the words it uses of the NVM_CFG1
-  // copy and of the public area, once per chip too.
+  // Identification without the caller's copy asks the NVM_CFG1 copy for the words it uses as it
+  // uses them, each once per chip too, and the public area for nothing (its log lines are off).
   sim::Journal().Clear();
   {
     VykmapiHostScan scan;
     for (AdapterRecord* rec : {first, other, first}) {
-      EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr), 0u) << rec->service_name;
+      EXPECT_EQ(IdentifyNUXXPort(rec, nullptr), 0u) << rec->service_name;
     }
     EXPECT_EQ(ReadsOf(at.cfg1), 1u) << "the copy's first word";
     EXPECT_EQ(ReadsOf(at.cfg1 + 4), 0u) << "a word identification does not use";
-    EXPECT_EQ(ReadsOf(at.cfg1 + PortArea(3) + kPortExtSpeedCap.offset), 1u) << "the last port's words";
-    EXPECT_EQ(ReadsOf(at.public_base), 1u);
-    EXPECT_EQ(ReadsOf(at.temperature), 3u);
+    EXPECT_EQ(ReadsOf(at.cfg1 + PortArea(0) + kPortLink.offset), 1u) << "the first function's port";
+    EXPECT_EQ(ReadsOf(at.cfg1 + PortArea(1) + kPortLink.offset), 1u) << "the other function's port";
+    EXPECT_EQ(ReadsOf(at.cfg1 + PortArea(3) + kPortLink.offset), 0u) << "a port no function of these asks for";
+    EXPECT_EQ(ReadsOf(at.public_base + 12), 0u);
+    EXPECT_EQ(ReadsOf(at.temperature), 0u);
   }
   // The chip revision registers, read when a record is completed, once per chip too.
   sim::Journal().Clear();
@@ -169,9 +177,8 @@ TEST_F(DeviceSnapshotTest, TheAnswersAreTheSameAsWithoutTheSnapshot) {
   auto SeeWhole = [&](const char* name) {
     AdapterRecord* rec = Rec(name);
     auto cfg = std::make_unique<std::uint8_t[]>(kNvmCfg1Size);
-    auto pub = std::make_unique<McpPublicData>();
-    std::uint32_t status = IdentifyNUXXPort(rec, cfg.get(), pub.get());
-    if (status == 0) UpdateNUXXSpeed(rec, pub.get());
+    std::uint32_t status = IdentifyNUXXPort(rec, cfg.get());
+    if (status == 0) UpdateNUXXSpeed(rec);
     return Seen{status, rec->uMaxPhyPorts, rec->speed_cap_mask, rec->driver_speed, rec->port_shutdown,
                 rec->additional_media_info, rec->phy_link_speed_mbps};
   };
@@ -200,7 +207,10 @@ TEST_F(DeviceSnapshotTest, AFailingReadOfAKeptBlockFailsEveryCall) {
   struct Case {
     const char* what;
     std::uint32_t address;
-  } cases[] = {{"a word of the NVM_CFG1 copy", at.cfg1 + 4 * 100}, {"the public area's first word", at.public_base}};
+    std::uint32_t status;
+    std::size_t runs;  // the blocks read whole and kept: the NVM images, the NVM_CFG1 copy
+  } cases[] = {{"a word of the NVM_CFG1 copy", at.cfg1 + 4 * 100, VYKMAPI_READ_REGISTER_FAILED, 1},
+               {"the public area's global descriptor", at.public_base + 12, 16, 2}};
   for (const Case& c : cases) {
     char fault[160];
     std::snprintf(fault, sizeof fault, R"({"on": "lka", "request": "command.3", "address": "0x%x", "driver_status": 1})",
@@ -209,14 +219,14 @@ TEST_F(DeviceSnapshotTest, AFailingReadOfAKeptBlockFailsEveryCall) {
     rec = Rec("vmnic10");
     VykmapiHostScan scan;
     for (int call = 1; call <= 3; ++call) {
-      EXPECT_EQ(Identify(rec), VYKMAPI_READ_REGISTER_FAILED) << c.what << ", call " << call;
+      EXPECT_EQ(Identify(rec), c.status) << c.what << ", call " << call;
       EXPECT_EQ(ReadsOf(c.address), static_cast<std::size_t>(call)) << c.what << ": asked again each call";
     }
-    EXPECT_EQ(KeptRunsForTesting(), 2u) << c.what << ": only the two blocks read whole are kept";
+    EXPECT_EQ(KeptRunsForTesting(), c.runs) << c.what;
     VykmapiUninitialize();
   }
-  // A failing word of those identification reads alone: the same statuses on every call.
-  const std::uint32_t failing = at.cfg1 + PortArea(1) + kPortLink.offset;
+  // A failing word of those identification asks for alone: the same statuses on every call.
+  const std::uint32_t failing = at.cfg1 + PortArea(0) + kPortLink.offset;
   char fault[160];
   std::snprintf(fault, sizeof fault, R"({"on": "lka", "request": "command.3", "address": "0x%x", "driver_status": 1})",
                 failing);
@@ -224,12 +234,11 @@ TEST_F(DeviceSnapshotTest, AFailingReadOfAKeptBlockFailsEveryCall) {
   rec = Rec("vmnic10");
   VykmapiHostScan scan;
   IdentifyReads first;
-  EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr, &first), 0u);
+  EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, &first), 0u);
   EXPECT_NE(first.cfg_status, 0u);
-  EXPECT_EQ(first.public_status, 0u);
   for (int call = 2; call <= 3; ++call) {
     IdentifyReads reads;
-    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr, &reads), 0u) << "call " << call;
+    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, &reads), 0u) << "call " << call;
     EXPECT_EQ(reads.cfg_status, first.cfg_status) << "call " << call;
     EXPECT_EQ(ReadsOf(failing), static_cast<std::size_t>(call)) << "asked again each call";
   }
@@ -254,12 +263,12 @@ TEST_F(DeviceSnapshotTest, ARequestThatMayChangeTheDeviceForgetsWhatWasKept) {
   for (const Case& c : cases) {
     VykmapiHostScan scan;
     EXPECT_EQ(Identify(rec), 0u);
-    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr), 0u);
+    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr), 0u);
     sim::Journal().Clear();
     c.request(rec);
     EXPECT_EQ(Identify(rec), 0u);
     EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 1u : 0u) << c.what;
-    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr, nullptr), 0u);
+    EXPECT_EQ(IdentifyNUXXPort(rec, nullptr), 0u);
     EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 2u : 0u) << c.what << ", the words identification reads alone";
   }
 }
@@ -287,7 +296,7 @@ TEST_F(DeviceSnapshotTest, AScanTakesUpTheLastScansBlocksUnlessTheDeviceMayHaveC
   };
   ScanThenTakeUp([] {});
   EXPECT_EQ(ReadsOf(at.cfg1), 0u) << "taken up";
-  EXPECT_EQ(ReadsOf(at.public_base), 0u);
+  EXPECT_EQ(ReadsOf(at.public_base + 12), 0u);
   EXPECT_EQ(ReadsOf(at.temperature), 2u) << "the temperature is read every time";
   // What the taking scan kept (and read) is the last scan's in turn.
   {

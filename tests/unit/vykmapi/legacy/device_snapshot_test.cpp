@@ -24,7 +24,10 @@ constexpr std::uint32_t kShmemBaseRegister = 0xA2B4;
 constexpr std::uint32_t kMailbox = 0x664;
 constexpr std::uint32_t kDeviceInfo = 8;
 constexpr std::uint32_t kSharedFeature = 0x354;
-// The last word of the information block that is read: port block 1's FCoE node name, lower word.
+// The first and the last word of the information block that port 0's addresses ask for (its
+// iSCSI MAC's upper word, its FCoE node name's lower word), and port block 1's last one.
+constexpr std::uint32_t kPortBlock0IscsiUpper = 0x4C;
+constexpr std::uint32_t kPortBlock0WwnnLower = 0xC4;
 constexpr std::uint32_t kPortBlock1WwnnLower = 400 + 0xC4;
 // The 10G four-port mode override register, and port block 0's hardware configuration word
 // (identification).
@@ -78,9 +81,10 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
     }
     EXPECT_GE(ReadsOf(kShmemBaseRegister), 3u) << "the base is read every time";
     EXPECT_EQ(ReadsOf(base + kMailbox), 3u) << "the port mailbox is read every time";
-    EXPECT_EQ(ReadsOf(base + kDeviceInfo), 1u) << "the device information block once";
-    EXPECT_EQ(ReadsOf(base + kPortBlock1WwnnLower), 1u) << "up to its last word used";
-    EXPECT_EQ(ReadsOf(base + kDeviceInfo + 4), 0u) << "a word nothing uses is not read";
+    EXPECT_EQ(ReadsOf(base + kPortBlock0IscsiUpper), 1u) << "the port's words of the information block once";
+    EXPECT_EQ(ReadsOf(base + kPortBlock0WwnnLower), 1u) << "up to the last one the addresses ask for";
+    EXPECT_EQ(ReadsOf(base + kDeviceInfo), 0u) << "a word no field asks for is not read";
+    EXPECT_EQ(ReadsOf(base + kPortBlock1WwnnLower), 0u) << "nor the other port's block";
     EXPECT_EQ(ReadsOf(base + kSharedFeature), 1u) << "the shared feature word, not again in the information block";
     // A register write forgets the block.
     std::uint32_t first = 0;
@@ -89,8 +93,8 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
     sim::Journal().Clear();
     ASSERT_EQ(GetTzraPermMacAddr(rec), VYKMAPI_OK);
     EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
-    EXPECT_EQ(ReadsOf(base + kDeviceInfo), 1u) << "read again after the write";
-    EXPECT_EQ(ReadsOf(base + kPortBlock1WwnnLower), 1u);
+    EXPECT_EQ(ReadsOf(base + kPortBlock0IscsiUpper), 1u) << "read again after the write";
+    EXPECT_EQ(ReadsOf(base + kPortBlock0WwnnLower), 1u);
   }
 }
 
@@ -101,8 +105,8 @@ TEST_F(NodeSnapshotTest, AFailingSharedMemoryWordAnswers98EveryCall) {
   struct Case {
     const char* what;
     std::uint32_t failing;
-  } cases[] = {{"the information block's first word", base + kDeviceInfo},
-               {"its last word used", base + kPortBlock1WwnnLower}};
+  } cases[] = {{"the first word the addresses ask for", base + kPortBlock0IscsiUpper},
+               {"the last one", base + kPortBlock0WwnnLower}};
   for (const Case& c : cases) {
     char fault[160];
     std::snprintf(fault, sizeof fault, R"({"on": "vmnic0", "request": "private.3", "address": "0x%x", "errno": "EIO"})",

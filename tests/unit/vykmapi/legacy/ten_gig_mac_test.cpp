@@ -170,13 +170,13 @@ TEST_F(TenGigMacTest, StorageAddressesFromTheDeviceInformationOrTheMultiFunction
   }
   sim::Journal().Clear();
   ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
-  // Of the device information block only its first word and both port blocks' eight words are
-  // read, besides the shared feature word inside it.
+  // Of the device information block only the eight words the function's port block gives the
+  // addresses are read, as the fields ask for them, besides the shared feature word inside it.
   std::size_t block_reads = 0;
   for (const sim::NodeEntry& e : Requests("private.3")) {
     block_reads += e.offset >= Shmem(1) + 8 && e.offset < Shmem(1) + 8 + 1080 ? 1 : 0;
   }
-  EXPECT_EQ(block_reads, 1u + 2 * 8 + 1);
+  EXPECT_EQ(block_reads, 8u + 1);
 
   // Switch independent on Jvb: the extended entry's pairs; Tkmo takes the iSCSI MAC from the
   // function entry.
@@ -340,9 +340,9 @@ TEST_F(TenGigMacTest, SharedMemoryFailuresAndRecordsOfOtherFamilies) {
       {"0xa2b4", VYKMAPI_READ_REGISTER_FAILED},
       {"0x108664", VYKMAPI_READ_REGISTER_FAILED},  // the port mailbox of path 1: its link status word
       {"0x108668", VYKMAPI_OK},                    // its next word, which nothing uses, is not read
-      {"0x108008", VYKMAPI_READ_REGISTER_FAILED},  // the device information block's first word
-      {"0x1080b8", VYKMAPI_READ_REGISTER_FAILED},  // its port block 0's FCoE port name
-      {"0x108248", VYKMAPI_READ_REGISTER_FAILED},  // its port block 1's FCoE port name
+      {"0x108008", VYKMAPI_OK},                    // the device information block's first word: no field's
+      {"0x1080b8", VYKMAPI_READ_REGISTER_FAILED},  // the function's port block 0: its FCoE port name
+      {"0x108248", VYKMAPI_OK},                    // port block 1's, which this port does not ask for
       {"0xa720", VYKMAPI_NOT_SUPPORTED_NIC},       // the port index cannot be found
   };
   for (const Case& c : cases) {

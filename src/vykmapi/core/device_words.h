@@ -1,0 +1,34 @@
+#pragma once
+// The words of one block of a device as its readers ask for them. A word is read from the device
+// when a reader first asks for it, and while a host scan is open it is kept for every function of
+// the chip (the device snapshot's rule, device_snapshot.h: forgotten by any request that may change
+// a device), so no word is used unread and no word is read that no reader asks for. A word that
+// changes while the device runs (a temperature, a link status) is asked for with Live: read every
+// time, never kept.
+
+#include <cstdint>
+
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/device_snapshot.h"
+
+class DeviceWords {
+ public:
+  // One word from the device at `address`: 0 and *value, or the failing read's status (the
+  // function logs its own failure lines).
+  using Read = std::uint32_t (*)(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value);
+
+  DeviceWords(AdapterRecord* rec, KeptBlock block, Read read) : rec_(rec), block_(block), read_(read) {}
+
+  // The word at `address`: 0 and *value, or the read's status (*value 0).
+  std::uint32_t Word(std::uint32_t address, std::uint32_t* value) const;
+  std::uint32_t Live(std::uint32_t address, std::uint32_t* value) const;
+
+  AdapterRecord* record() const { return rec_; }
+
+ private:
+  std::uint32_t FromDevice(std::uint32_t address, std::uint32_t* value) const;
+
+  AdapterRecord* rec_;
+  KeptBlock block_;
+  Read read_;
+};
