@@ -42,6 +42,20 @@ std::size_t ReadsOf(std::uint32_t address) {
   return n;
 }
 
+// Configuration header reads of the native driver at `offset`.
+std::size_t ConfigReads(std::uint32_t offset) {
+  std::size_t n = 0;
+  for (const sim::JournalEntry& e : sim::Journal().Entries()) {
+    if (e.callback != kNativeCallbackCommand || e.params.empty() || e.params[0].size() < sizeof(NativeCommandBlock)) {
+      continue;
+    }
+    NativeCommandBlock b;
+    std::memcpy(&b, e.params[0].data(), sizeof b);
+    if (b.command == kCmdPciConfigRead && b.offset == offset) ++n;
+  }
+  return n;
+}
+
 std::size_t NvmReads() {
   std::size_t n = 0;
   for (const sim::JournalEntry& e : sim::Journal().Entries()) {
@@ -137,6 +151,10 @@ TEST_F(DeviceSnapshotTest, CurrentFamilyBlocksAreReadOncePerChipAndTheLiveWordsE
       EXPECT_EQ(rec.chip_rev_id, first->chip_rev_id) << rec.service_name;
     }
     EXPECT_EQ(ReadsOf(0x976C), 1u) << "the chip number";
+    // A native function's configuration header is asked for what its readers use: the naming's
+    // subsystem ids, one dword for each record.
+    EXPECT_EQ(ConfigReads(0x2C), 3u);
+    for (const AdapterRecord& rec : copies) EXPECT_EQ(rec.subsys_id, first->subsys_id) << rec.service_name;
   }
   // Without a scan, and with a new one, the chip is read again.
   sim::Journal().Clear();

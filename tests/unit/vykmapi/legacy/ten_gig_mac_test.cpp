@@ -356,6 +356,21 @@ TEST_F(TenGigMacTest, SharedMemoryFailuresAndRecordsOfOtherFamilies) {
   EXPECT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_NOT_SUPPORTED_NIC);
 }
 
+// A word of the device information block that an address field asks for and that cannot be read
+// fails the reader with 98 and its lines: the word's address, its offset in the block, and the
+// shared memory's failure; the record's address fields keep what they held.
+TEST_F(TenGigMacTest, AFailingDeviceInformationWordFailsItsReaderWithItsLines) {
+  LogAt("7");
+  StartTenGig({TwoPort()}, R"({"on": "vmnic21", "request": "private.3", "address": "0x1080c0", "errno": "EIO"})");
+  AdapterRecord rec = Copy("vmnic21");
+  std::memset(rec.iscsi_mac_addr, 0x5A, sizeof rec.iscsi_mac_addr);
+  EXPECT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_READ_REGISTER_FAILED);
+  EXPECT_EQ(Bytes8(rec.iscsi_mac_addr), "5a5a5a5a5a5a5a5a") << "read before the failing word, not written";
+  EXPECT_TRUE(Logged("Error in reading register at 0x1080c0\n"));
+  EXPECT_TRUE(Logged("uOffset = 0xb8, did not read all the data required.....\n"));
+  EXPECT_TRUE(Logged("Failed to read Shared Memory information\n"));
+}
+
 TEST_F(TenGigMacTest, CurrentFamilyMacAndPcieWords) {
   Restart(NativeTenGigAndCurrentAdapters());
   AdapterRecord rec = Copy("vmnic3");
