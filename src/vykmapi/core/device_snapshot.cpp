@@ -1,5 +1,6 @@
 #include "vykmapi/core/device_snapshot.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -12,8 +13,8 @@ constexpr std::uint32_t kUnsetLocation = 0xFFFFFFFF;
 constexpr std::uint8_t kRegisterRead = 0;
 constexpr std::uint8_t kMemoryRead = 1;
 
-bool g_on = true;
-int g_depth = 0;
+// Whether the snapshot is on (tests turn it off), for every thread.
+std::atomic<bool> g_on{true};
 
 // Every read scope looks its key up: hashed, not ordered (nothing walks the runs in order).
 struct KeyHash {
@@ -54,10 +55,26 @@ struct KeptRuns {
     failing_words.clear();
   }
 };
-KeptRuns* g_kept = nullptr;
-// What the last outermost scan kept, for a scan that takes it up (until a request that may
-// change a device, or another scan).
-std::unique_ptr<KeptRuns> g_last;
+// What a scan keeps belongs to the thread that opened it, as its scopes do: the outermost scan's
+// depth and what it keeps, and what the last outermost scan kept, for a scan that takes it up
+// (until a request that may change a device, or another scan). A request that may change a
+// device, made on any thread, moves the generation on; a thread whose state is of an older
+// generation forgets it before it answers anything from it or keeps anything in it (CatchUp).
+constinit thread_local int g_depth = 0;
+constinit thread_local KeptRuns* g_kept = nullptr;
+constinit thread_local std::unique_ptr<KeptRuns> g_last;
+std::atomic<std::uint64_t> g_generation{0};
+constinit thread_local std::uint64_t t_generation = 0;
+
+void CatchUp() {
+  const std::uint64_t now = g_generation.load(std::memory_order_acquire);
+  if (now == t_generation) return;
+  t_generation = now;
+  if (g_kept != nullptr) g_kept->clear();
+  g_last.reset();
+}
+
+bool Outdated(std::uint64_t generation) { return generation != g_generation.load(std::memory_order_acquire); }
 
 constinit thread_local KeptDeviceReads* t_scope = nullptr;
 constinit thread_local int t_live = 0;
@@ -81,6 +98,8 @@ struct KeptDeviceReads::Run {
 
 KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std::uint32_t base) : outer_(t_scope) {
   t_scope = this;
+  CatchUp();
+  generation_ = t_generation;
   if (!g_on || g_kept == nullptr || rec == nullptr || rec->pci_bus == kUnsetLocation ||
       rec->pci_device == kUnsetLocation) {
     return;
@@ -100,7 +119,9 @@ KeptDeviceReads::KeptDeviceReads(const AdapterRecord* rec, KeptBlock block, std:
 
 KeptDeviceReads::~KeptDeviceReads() {
   t_scope = outer_;
-  if (active_ && recording_ && g_kept != nullptr && !recording_->reads.empty()) {
+  CatchUp();
+  // A run read while a request on another thread may have changed the device is not kept.
+  if (active_ && recording_ && g_kept != nullptr && !recording_->reads.empty() && generation_ == t_generation) {
     g_kept->runs[key_] = std::shared_ptr<const Run>(std::move(recording_));
   }
 }
@@ -123,6 +144,10 @@ void KeptDeviceReads::Abandon(bool drop_kept) {
 bool KeptDeviceReads::Replay(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address,
                              std::uint32_t length, std::uint32_t* value, std::uint8_t* bytes) {
   if (next_ == nullptr || !Mine(service)) return false;
+  if (Outdated(generation_)) {
+    Abandon(false);
+    return false;
+  }
   const auto* r = static_cast<const Run::Read*>(next_);
   if (r != end_ && r->address == address && r->length == length && r->space == space && r->kind == kind) {
     next_ = r + 1;
@@ -140,7 +165,7 @@ bool KeptDeviceReads::Replay(const char* service, std::uint8_t kind, std::uint32
 
 bool KeptDeviceReads::ReplayWords(const char* service, std::uint32_t space, std::uint32_t address, std::uint32_t count,
                                   std::uint32_t* out) {
-  if (next_ == nullptr || !Mine(service)) return false;
+  if (next_ == nullptr || !Mine(service) || Outdated(generation_)) return false;
   const auto* first = static_cast<const Run::Read*>(next_);
   const auto* end = static_cast<const Run::Read*>(end_);
   if (static_cast<std::size_t>(end - first) < count) return false;
@@ -156,6 +181,10 @@ bool KeptDeviceReads::ReplayWords(const char* service, std::uint32_t space, std:
 void KeptDeviceReads::Record(const char* service, std::uint8_t kind, std::uint32_t space, std::uint32_t address,
                              std::uint32_t length, bool read, std::uint32_t value, const std::uint8_t* bytes) {
   if (!recording_ || !Mine(service)) return;
+  if (Outdated(generation_)) {
+    Abandon(false);
+    return;
+  }
   if (!read) {
     if (g_kept != nullptr && !g_kept->Failing(service_, key_)) g_kept->failing[key_].emplace_back(service_);
     Abandon(false);
@@ -201,6 +230,7 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
 namespace {
 
 bool KeepsWords(const AdapterRecord* rec) {
+  CatchUp();
   return g_on && g_kept != nullptr && t_live == 0 && rec != nullptr && rec->pci_bus != kUnsetLocation &&
          rec->pci_device != kUnsetLocation;
 }
@@ -244,7 +274,10 @@ std::string AnswerKey(const char* service, std::uint32_t request) {
   return key;
 }
 
-bool KeepsAnswers(const char* service) { return g_on && g_kept != nullptr && t_live == 0 && service != nullptr; }
+bool KeepsAnswers(const char* service) {
+  CatchUp();
+  return g_on && g_kept != nullptr && t_live == 0 && service != nullptr;
+}
 
 }  // namespace
 
@@ -263,6 +296,8 @@ void RecordDriverAnswer(const char* service, std::uint32_t request, const void* 
 }
 
 void ForgetDeviceSnapshot() {
+  // Every thread's scan forgets too, at its next use.
+  t_generation = g_generation.fetch_add(1, std::memory_order_acq_rel) + 1;
   if (g_kept != nullptr) g_kept->clear();
   g_last.reset();
   // Runs being answered stop; a run being read from the device is no longer what the device holds.
@@ -270,6 +305,10 @@ void ForgetDeviceSnapshot() {
 }
 
 void OpenDeviceSnapshot(bool take_up_last) {
+  // The requests on driver nodes and sockets are seen from the first scan on, so that every one
+  // that may change a device forgets what is kept, in any binary that keeps anything.
+  ObserveDeviceRequests();
+  CatchUp();
   if (g_depth++ != 0) return;
   g_kept = take_up_last && g_last ? g_last.release() : new KeptRuns;
   g_last.reset();

@@ -21,7 +21,9 @@
 // option, an upgrade, a reboot, a diagnostic test, any other command) forgets everything kept.
 //
 // The reads themselves (the register, EEPROM and NVM transports) ask Replay... first and tell
-// Record... what the device answered. Single-threaded use; the scopes are per thread.
+// Record... what the device answered. What a scan keeps belongs to the thread that opened it, as
+// its scopes do; a request that may change a device, made on any thread, makes every thread's
+// scan forget.
 
 #include <cstddef>
 #include <cstdint>
@@ -89,6 +91,7 @@ class KeptDeviceReads {
   const void* next_ = nullptr;         // its next read, and the end of its reads
   const void* end_ = nullptr;
   std::unique_ptr<Run> recording_;     // the run read from the device, while no read failed
+  std::uint64_t generation_ = 0;       // the snapshot's when the scope opened (device_snapshot.cpp)
 };
 
 // Within a KeptDeviceReads scope: reads that always reach the device and are not kept.
@@ -134,8 +137,10 @@ void RecordDriverAnswer(const char* service, std::uint32_t request, const void* 
 // A driver request that may change a device: everything kept is forgotten.
 void ForgetDeviceSnapshot();
 // A native driver call about to be made (request_kinds.cpp): forgets unless it only reads. The
-// requests on driver nodes and sockets are seen through the platform layer.
+// requests on driver nodes and sockets are seen through the platform layer, from the first
+// snapshot opened on (ObserveDeviceRequests, request_kinds.cpp; asking again changes nothing).
 void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1);
+void ObserveDeviceRequests();
 
 // The snapshot's life, with the outermost host scan. An outermost scan opened to take up the
 // last one's blocks starts from what that scan kept, unless a request that may change a device

@@ -141,9 +141,9 @@ void SeeRequest(unsigned long request, const void* arg) {
   if (!OnlyReads(request, arg)) ForgetDeviceSnapshot();
 }
 
-[[maybe_unused]] const bool gObserved = (skelder::platform::ObserveNodeRequests(&SeeRequest), true);
-
 }  // namespace
+
+void ObserveDeviceRequests() { skelder::platform::ObserveNodeRequests(&SeeRequest); }
 
 void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1) {
   if (!NativeOnlyReads(kind, callback, p1)) ForgetDeviceSnapshot();

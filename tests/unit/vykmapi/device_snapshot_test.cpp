@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "current_fixture.h"
@@ -289,6 +290,29 @@ TEST_F(DeviceSnapshotTest, ARequestThatMayChangeTheDeviceForgetsWhatWasKept) {
     EXPECT_EQ(IdentifyNUXXPort(rec, nullptr), 0u);
     EXPECT_EQ(ReadsOf(at.cfg1), c.forgets ? 2u : 0u) << c.what << ", the words identification reads alone";
   }
+}
+
+// What a scan keeps belongs to the thread that opened it; a request that may change a device,
+// made on another thread, makes it forget all the same (at its next read).
+TEST_F(DeviceSnapshotTest, AChangeOnAnotherThreadIsForgottenByTheScan) {
+  CurrentDescription described;
+  Start(described);
+  AdapterRecord* rec = Rec("vmnic10");
+  const CurrentPlaces at = PlacesOf(rec);
+  VykmapiHostScan scan;
+  ASSERT_EQ(Identify(rec), 0u);
+  EXPECT_GT(KeptRunsForTesting(), 0u);
+  std::size_t kept_elsewhere = 99;
+  std::thread([&kept_elsewhere] { kept_elsewhere = KeptRunsForTesting(); }).join();
+  EXPECT_EQ(kept_elsewhere, 0u) << "another thread has no scan of its own";
+  sim::Journal().Clear();
+  ASSERT_EQ(Identify(rec), 0u);
+  EXPECT_EQ(ReadsOf(at.cfg1), 0u) << "kept";
+  std::thread(&ForgetDeviceSnapshot).join();
+  ASSERT_EQ(Identify(rec), 0u);
+  EXPECT_EQ(ReadsOf(at.cfg1), 1u) << "forgotten after the other thread's request";
+  ASSERT_EQ(Identify(rec), 0u);
+  EXPECT_EQ(ReadsOf(at.cfg1), 1u) << "and kept again";
 }
 
 // A scan that takes up the last one's blocks (a one-shot list after the host's start) answers

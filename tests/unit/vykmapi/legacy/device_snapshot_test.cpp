@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "legacy_fixture.h"
+#include "platform/request_count.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/core/private_cmd.h"
@@ -69,6 +70,9 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
   const AdapterRecord plain = *rec;
   SetDeviceSnapshotForTesting(true);
   sim::Journal().Clear();
+  // The library watches the driver nodes' requests from its first scan on, whatever else a
+  // binary links: as if nothing had watched them before.
+  platform::ObserveNodeRequests(nullptr);
   {
     VykmapiHostScan scan;
     for (int call = 0; call < 3; ++call) {
