@@ -25,9 +25,8 @@
 namespace skelder::testing {
 namespace {
 
-// Register reads of an address since the journal was cleared: the native command 3 and the
-// private command 3 on the driver nodes.
-std::size_t ReadsOf(std::uint32_t address) {
+// Native driver commands `command` at `offset` since the journal was cleared.
+std::size_t NativeCommands(std::uint32_t command, std::uint32_t offset) {
   std::size_t n = 0;
   for (const sim::JournalEntry& e : sim::Journal().Entries()) {
     if (e.callback != kNativeCallbackCommand || e.params.empty() || e.params[0].size() < sizeof(NativeCommandBlock)) {
@@ -35,8 +34,15 @@ std::size_t ReadsOf(std::uint32_t address) {
     }
     NativeCommandBlock b;
     std::memcpy(&b, e.params[0].data(), sizeof b);
-    if (b.command == kCmdRegisterRead && b.offset == address) ++n;
+    if (b.command == command && b.offset == offset) ++n;
   }
+  return n;
+}
+
+// Register reads of an address: the native command 3 and the private command 3 on the driver
+// nodes.
+std::size_t ReadsOf(std::uint32_t address) {
+  std::size_t n = NativeCommands(kCmdRegisterRead, address);
   for (const sim::NodeEntry& e : sim::Journal().NodeEntries("private.3")) {
     if (e.offset == address) ++n;
   }
@@ -44,18 +50,7 @@ std::size_t ReadsOf(std::uint32_t address) {
 }
 
 // Configuration header reads of the native driver at `offset`.
-std::size_t ConfigReads(std::uint32_t offset) {
-  std::size_t n = 0;
-  for (const sim::JournalEntry& e : sim::Journal().Entries()) {
-    if (e.callback != kNativeCallbackCommand || e.params.empty() || e.params[0].size() < sizeof(NativeCommandBlock)) {
-      continue;
-    }
-    NativeCommandBlock b;
-    std::memcpy(&b, e.params[0].data(), sizeof b);
-    if (b.command == kCmdPciConfigRead && b.offset == offset) ++n;
-  }
-  return n;
-}
+std::size_t ConfigReads(std::uint32_t offset) { return NativeCommands(kCmdPciConfigRead, offset); }
 
 std::size_t NvmReads() {
   std::size_t n = 0;
