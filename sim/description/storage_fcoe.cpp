@@ -19,6 +19,14 @@ void ParseFcoeFunction(ObjectReader& r, Function& fn) {
   // Virtual N_Port indices are 16 bits wide on the drivers' side.
   fn.fcoe.npiv_vports = static_cast<std::uint32_t>(r.Unsigned("npiv_vports", 0xFFFF, 0));
   fn.fcoe.targets = ParseFcoeTargets(r);
+  if (std::optional<ObjectReader> stats = r.Object("stats")) {
+    for (std::size_t k = 0; k < kFcoeStatCount; ++k) {
+      if (stats->Has(kFcoeStatNames[k])) {
+        fn.fcoe.stats[k] = stats->Unsigned(kFcoeStatNames[k], std::numeric_limits<std::uint64_t>::max(), std::nullopt);
+      }
+    }
+    stats->Finish();
+  }
   r.Finish();
 }
 

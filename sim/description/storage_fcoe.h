@@ -2,13 +2,28 @@
 // A function's FCoE offload: the function's "fcoe" object in the host description.
 // Add keys here and in storage_fcoe.cpp.
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/description/storage_targets.h"
 
 namespace skelder::sim {
+
+// The counters of the drivers' port statistics record, in its order (the "stats" keys).
+inline constexpr const char* kFcoeStatNames[] = {
+    "rx_fcoe_frames",     "rx_fcoe_bytes",          "rx_fcp_frames",        "tx_fcoe_frames",
+    "tx_fcoe_bytes",      "tx_fcp_frames",          "fcoe_dropped_frames",  "sequences_dropped",
+    "fc_crc_error_frames", "wrong_fcoe_version_frames", "eofa_frames",      "missing_frames",
+    "sequence_timeouts",  "read_requests",          "write_requests",       "control_requests",
+    "read_megabytes",     "write_megabytes",        "fip_vlan_negotiations", "fip_fabric_discoveries",
+    "flogi_count",        "fdisc_count",            "ulptov_expirations",   "rec_expirations",
+    "abts_count",         "srr_count",              "reset_lun_count",      "reset_target_count",
+    "session_recoveries", "link_failures",
+};
+inline constexpr std::size_t kFcoeStatCount = std::size(kFcoeStatNames);
 
 struct FcoeFunction {
   bool enabled = false;
@@ -25,6 +40,9 @@ struct FcoeFunction {
   std::vector<std::uint32_t> vport_host_nos;
   // The targets the physical port reaches (its virtual N_Ports reach none).
   std::vector<StorageTarget> targets;
+  // The physical port's statistics by counter; a counter not given (and every counter of a
+  // virtual N_Port) is 1000 x (its place + 1) + the HBA's host number.
+  std::array<std::optional<std::uint64_t>, kFcoeStatCount> stats{};
 };
 
 }  // namespace skelder::sim

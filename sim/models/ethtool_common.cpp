@@ -40,6 +40,12 @@ std::size_t NvramSize(SimContext& ctx, const Function& fn) {
 
 std::uint64_t StatValue(const Function& fn, std::size_t i) { return 1000 * (i + 1) + fn.number; }
 
+std::uint64_t DescribedStat(const Function& fn, const char* name, std::uint64_t fallback) {
+  if (fn.stat_values.empty()) return fallback;
+  const auto given = fn.stat_values.find(name);
+  return given != fn.stat_values.end() ? given->second : fallback;
+}
+
 int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
   auto* info = reinterpret_cast<ethtool_drvinfo*>(record);
   const Function& fn = call.fn;
@@ -150,8 +156,7 @@ int GetStats(NodeCall& call, std::uint8_t* record) {
   const std::size_t n = model != nullptr ? DeliveredStats(*model, call.fn.stat_counts.stats) : 0;
   s->n_stats = static_cast<std::uint32_t>(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto given = call.fn.stat_values.find(model->stats[i]);
-    PutU64(s->data, 8 * i, given != call.fn.stat_values.end() ? given->second : StatValue(call.fn, i));
+    PutU64(s->data, 8 * i, DescribedStat(call.fn, model->stats[i], StatValue(call.fn, i)));
   }
   return 0;
 }

@@ -96,6 +96,8 @@ std::size_t NvramSize(SimContext& ctx, const Function& fn);
 
 // Counter i of a function's ethtool statistics (named by its model's stats table).
 std::uint64_t StatValue(const Function& fn, std::size_t i);
+// The function's described value of the counter `name` (its "stat_values"), else `fallback`.
+std::uint64_t DescribedStat(const Function& fn, const char* name, std::uint64_t fallback);
 
 
 }  // namespace skelder::sim::node

@@ -1,6 +1,7 @@
 #include "sim/models/native_common.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "platform/number_text.h"
@@ -134,7 +135,10 @@ int LinkSpeed(MgmtCall& call, std::uint8_t* block) {
 
 void FillStats(const Function& fn, std::uint8_t* block, std::size_t size) {
   std::memset(block, 0, size);
-  for (std::size_t i = 0; i < 64 && (i + 1) * 8 <= size; ++i) PutU64(block, i * 8, node::StatValue(fn, i));
+  for (std::size_t i = 0; i < 64 && (i + 1) * 8 <= size; ++i) {
+    const std::uint64_t fallback = node::StatValue(fn, i);
+    PutU64(block, i * 8, i < std::size(kStatNames) ? node::DescribedStat(fn, kStatNames[i], fallback) : fallback);
+  }
 }
 
 void PutPciAddress(std::uint8_t* field, const Function& fn) {

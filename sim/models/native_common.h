@@ -67,7 +67,20 @@ int DcbxData(MgmtCall& call, std::uint8_t* block);       // command 11
 int LedBlink(MgmtCall& call, std::uint8_t* block);       // command 20
 int LinkSpeed(MgmtCall& call, std::uint8_t* block);      // command 31
 
-// The statistics block (callback 21): counter i of the function's statistics in every u64.
+// The leading counters of the statistics block by the drivers' names (the keys of a function's
+// "stat_values").
+inline constexpr const char* kStatNames[] = {
+    "rx_packets",          "tx_packets",          "rx_bytes",             "tx_bytes",
+    "rx_errors",           "tx_errors",           "rx_dropped",           "tx_dropped",
+    "rx_multicast",        "rx_broadcast",        "tx_multicast",         "tx_broadcast",
+    "tx_late_collisions",  "rx_oversize_packets", "rx_undersize_packets", "rx_crc_errors",
+    "rx_align_errors",     "rx_fragments",        "rx_jabbers",           "tx_excess_collisions",
+    "tx_carrier_errors",   "tx_single_collisions", "tx_multi_collisions", "tx_deferred",
+    "rx_pause_frames",     "tx_pause_frames",
+};
+
+// The statistics block (callback 21): in every u64 a counter of the function's statistics, the
+// described value of a named one or counter i's default (node::StatValue).
 void FillStats(const Function& fn, std::uint8_t* block, std::size_t size);
 
 // "%d:%d:%d:%d" of segment, bus, device, function.

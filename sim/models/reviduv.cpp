@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "sim/bytes.h"
+#include "sim/models/ethtool_common.h"
 #include "sim/models/native_common.h"
 #include "sim/models/reviduv_answers.h"
 
@@ -80,11 +81,28 @@ int FecWrite(MgmtCall& call, std::uint8_t* block) {
   return SetFunctionSetting(call, "fec", mode) ? 0 : kStatusFailed;
 }
 
-// Command 34: the extended counters into the 280-byte buffer at +88.
+// The extended counters by the driver's names (keys of the function's "stat_values"), in order.
+constexpr const char* kExtStatNames[] = {
+    "rdma_sent_bytes",          "rdma_sent_packets",           "rdma_received_bytes",
+    "rdma_received_packets",    "rdma_icrc_errors",            "rdma_retransmit_events",
+    "rdma_silent_drops",        "rdma_rnr_nacks_sent",         "rdma_implied_nak_sequence_errors",
+    "rdma_duplicate_requests",  "rdma_local_ack_timeouts",     "rdma_out_of_sequence",
+    "rdma_packet_sequence_errors", "rdma_rnr_nack_retry_errors", "rdma_request_cqe_errors",
+    "rdma_remote_access_errors", "rdma_remote_invalid_requests", "rdma_response_cqe_errors",
+    "rdma_response_length_errors", "rdma_response_access_errors", "rdma_ecn_packets_received",
+    "rdma_cnp_packets_sent",    "rdma_cnp_packets_received",   "rdma_cnp_packets_rejected",
+    "iwarp_fast_transmits",     "iwarp_slow_starts",           "iwarp_unaligned_completions",
+};
+
+// Command 34: the extended counters into the 280-byte buffer at +88; a counter the description
+// does not give is 500000 + 100 x its place + the function number.
 int ExtStats(MgmtCall& call, std::uint8_t* block) {
   std::uint8_t* out = AddressAt(block, kCmdBuffer);
   if (out == nullptr) return kStatusBadRequest;
-  for (std::size_t i = 0; i < kExtStatsSize / 8; ++i) PutU64(out, i * 8, 500000 + 100 * i + call.fn->number);
+  for (std::size_t i = 0; i < kExtStatsSize / 8; ++i) {
+    const std::uint64_t fallback = 500000 + 100 * i + call.fn->number;
+    PutU64(out, i * 8, i < std::size(kExtStatNames) ? node::DescribedStat(*call.fn, kExtStatNames[i], fallback) : fallback);
+  }
   return 0;
 }
 

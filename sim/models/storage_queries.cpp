@@ -48,7 +48,7 @@ std::uint32_t WriteIscsiSessionRecord(std::uint8_t* r, const Hba& hba, std::uint
   PutU16(r, 554, t.port);
   std::memcpy(r + 556, t.address.data(), 4);
   PutText(r, 584, 13, Isid(index));
-  PutU32(r, 597, 1);  // logged in
+  PutU32(r, 597, t.session_state);
   // Of the session counters: the negotiated parameters (InitialR2T, MaxOutstandingR2T,
   // ImmediateData, FirstBurstLength, MaxBurstLength, DataPDUInOrder, DataSequenceInOrder),
   // num_active_conn and max_conns, cid and iscsi_cid.
@@ -97,8 +97,13 @@ std::uint32_t WriteFcoeTargetRecord(std::uint8_t* r, const Hba& hba, std::uint32
 
 void WriteFcoeStatsRecord(std::uint8_t* r, const Hba& hba) {
   std::memset(r, 0, kFcoeStatsRecordSize);
-  // Thirty counters that tell the HBAs and the counters apart.
-  for (std::size_t k = 0; k < 30; ++k) PutU64(r, 8 * k, (k + 1) * 1000 + hba.host_no);
+  // Thirty counters: the described ones of the physical port, the others telling the HBAs and
+  // the counters apart.
+  const auto& described = hba.fn->fcoe.stats;
+  for (std::size_t k = 0; k < kFcoeStatCount; ++k) {
+    const bool given = hba.vport == 0 && described[k].has_value();
+    PutU64(r, 8 * k, given ? *described[k] : (k + 1) * 1000 + hba.host_no);
+  }
 }
 
 std::uint32_t WriteFcfRecord(std::uint8_t* r, const Hba& hba) {

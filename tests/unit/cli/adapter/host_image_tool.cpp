@@ -13,12 +13,27 @@
 //                of four Ethernet functions per port and a VLAN table
 //   bundle       a bundle of a boot agent and an L2T image for the 10G boards 0x168a/0x0201
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
+// ten-gig-full takes these options after the serial number:
+//   --multi-function                   NIC partitioning (NPAR 1.0) on both paths
+//   --partition I=FLAGS,MIN,MAX        partition function I's flags (bit 0 enabled, 1 Ethernet,
+//                                      2 iSCSI, 3 FCoE), relative and maximum bandwidth
+//   --fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY
+//                                      port P's FCoE boot block: its general flags (bit 2 boot to
+//                                      target, 3 target as first disk, 4 HBA boot mode, 9 one time
+//                                      disabled), link-up delay, LUN busy retries and fabric
+//                                      discovery timeout
+//   --fcoe-target P,T=FLAGS,WWN,LUN    boot target T of port P's block (FLAGS bit 0 connect; the
+//                                      port WWN as 16 hexadecimal digits)
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../fcoe_boot/fcoe_boot_block.h"
 #include "sim/images/nvram_image.h"
 #include "sim/images/yzb_writer.h"
 
@@ -113,12 +128,64 @@ Bytes GigabitFull(const std::string& name, const std::string& part, const std::s
   return b.Vpd(WordsReversed(ProductVpd(name, part, serial))).Build();
 }
 
-Bytes TenGigFull(const std::string& name, const std::string& part, const std::string& serial) {
+// What the ten-gig-full options ask for.
+struct TenGigOptions {
+  bool multi_function = false;
+  std::map<unsigned long, std::uint32_t> partitions;  // function: its partition word
+  std::map<unsigned long, Bytes> fcoe_blocks;          // port: its host-order FCoE boot block
+};
+
+// "1,2=3,4": the numbers of a word; a piece of 16 digits at `hex_at` is read as hexadecimal.
+bool Numbers(const char* text, std::vector<unsigned long long>& out, std::size_t hex_at = ~std::size_t{0}) {
+  std::string copy(text);
+  for (char* piece = std::strtok(copy.data(), "=,"); piece != nullptr; piece = std::strtok(nullptr, "=,")) {
+    char* end = nullptr;
+    out.push_back(std::strtoull(piece, &end, out.size() == hex_at ? 16 : 0));
+    if (end == piece || *end != '\0') return false;
+  }
+  return true;
+}
+
+bool ParseTenGigOptions(int argc, char** argv, TenGigOptions& o) {
+  namespace block = skelder::testing::fcoe_boot;
+  for (int i = 0; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--multi-function") {
+      o.multi_function = true;
+      continue;
+    }
+    std::vector<unsigned long long> n;
+    const bool target = option == "--fcoe-target";
+    if (i + 1 >= argc || !Numbers(argv[++i], n, target ? 3 : ~std::size_t{0})) return false;
+    if (option == "--partition" && n.size() == 4 && n[0] < 8) {
+      o.partitions[n[0]] = static_cast<std::uint32_t>((n[3] & 0xFFFF) << 16 | (n[2] & 0xFF) << 8 | (n[1] & 0xFF));
+    } else if (option == "--fcoe-boot" && n.size() == 5 && n[0] < 2) {
+      Bytes& b = o.fcoe_blocks.try_emplace(n[0], block::kBlockSize, 0).first->second;
+      block::SetGeneral(b, static_cast<std::uint32_t>(n[1]), static_cast<std::uint8_t>(n[2]),
+                        static_cast<std::uint8_t>(n[3]), static_cast<std::uint8_t>(n[4]));
+    } else if (target && n.size() == 5 && n[0] < 2 && n[1] < 8) {
+      std::array<std::uint8_t, 8> wwn{};
+      for (int k = 0; k < 8; ++k) wwn[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(n[3] >> (56 - 8 * k));
+      Bytes& b = o.fcoe_blocks.try_emplace(n[0], block::kBlockSize, 0).first->second;
+      block::SetTarget(b, static_cast<int>(n[1]), static_cast<std::uint16_t>(n[2]), wwn, static_cast<std::uint16_t>(n[4]));
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+Bytes TenGigFull(const std::string& name, const std::string& part, const std::string& serial,
+                 const TenGigOptions& options) {
   namespace images = skelder::sim::images;
   namespace tzra = images::tzra;
+  namespace block = skelder::testing::fcoe_boot;
   constexpr std::uint32_t kL2t = 0x70000000;
   constexpr std::uint32_t kZot = 0x10000000;
   constexpr std::uint32_t kIscsiBoot = 0xD0000000;
+  constexpr std::uint32_t kPartitionAt = 0x2800;
+  constexpr std::uint32_t kFcoeBootAt = 0x4400;  // after the VLAN table
+  constexpr std::uint32_t kModeNpar10 = 0x300;   // the mode bits (8 to 10) of a path's feature word
   tzra::Builder b(0x20000);
   b.Vpd(ProductVpd(name, part, serial));
   b.BootCode(0x2000, tzra::TextImage("bc 7.13.4"));
@@ -130,7 +197,16 @@ Bytes TenGigFull(const std::string& name, const std::string& part, const std::st
   b.Image(kIscsiBoot, 0x2600, PointedText("iSCSI 7.13.4"));
   const std::uint32_t l2t[] = {0x00040d07, 1};
   b.Image(kL2t, 0x2700, tzra::WordImage(l2t));
-  b.Image(tzra::kNicPartitionType, 0x2800, tzra::EthernetPartitions());
+  Bytes partitions = tzra::EthernetPartitions();
+  for (const auto& [function, word] : options.partitions) images::PutBe32(partitions, 52 + 48 * function, word);
+  b.Image(tzra::kNicPartitionType, kPartitionAt, partitions);
+  for (const auto& [port, host_block] : options.fcoe_blocks) {
+    b.Image(block::kBlockTypes[port], kFcoeBootAt + 0x400 * static_cast<std::uint32_t>(port),
+            block::NvramForm(host_block));
+  }
+  if (options.multi_function) {
+    for (std::size_t feature : tzra::kFeature) b.Word(feature, kModeNpar10);
+  }
   // Port 0 filters function 0's id and pool, port 1 runs QinQ on function 1's id.
   b.Image(tzra::kVlanTableType, 0x3000,
           tzra::VlanTable().Mode(0, 1).Mode(1, 2).Function(0, 100, 3).Pool(0, 200, 209).Pool(0, 300, 300)
@@ -166,8 +242,10 @@ int main(int argc, char** argv) {
       b.ExtendedDirectory(0x8000).ExtendedImage(0xA0000001, 0x9000, ext);
     }
     image = b.Build();
-  } else if ((kind == "gigabit-full" || kind == "ten-gig-full") && argc == 5) {
-    image = kind == "gigabit-full" ? GigabitFull(argv[2], argv[3], argv[4]) : TenGigFull(argv[2], argv[3], argv[4]);
+  } else if (kind == "gigabit-full" && argc == 5) {
+    image = GigabitFull(argv[2], argv[3], argv[4]);
+  } else if (TenGigOptions options; kind == "ten-gig-full" && argc >= 5 && ParseTenGigOptions(argc - 5, argv + 5, options)) {
+    image = TenGigFull(argv[2], argv[3], argv[4], options);
   } else if (kind == "bundle") {
     namespace yzb = images::yzb;
     Bytes zot(512);
@@ -180,7 +258,9 @@ int main(int argc, char** argv) {
     return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
   } else {
     std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle\n"
-                 "       adapter-host-image gigabit-full|ten-gig-full NAME PN SN\n");
+                 "       adapter-host-image gigabit-full NAME PN SN\n"
+                 "       adapter-host-image ten-gig-full NAME PN SN [--multi-function] [--partition I=FLAGS,MIN,MAX]...\n"
+                 "                          [--fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY]... [--fcoe-target P,T=FLAGS,WWN,LUN]...\n");
     return 2;
   }
   std::printf("%s\n", images::ImageJson(image).c_str());

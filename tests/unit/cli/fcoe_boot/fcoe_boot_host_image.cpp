@@ -17,62 +17,33 @@
 #include <string>
 #include <vector>
 
+#include "fcoe_boot_block.h"
 #include "sim/images/nvram_image.h"
 
 namespace {
 
 namespace images = skelder::sim::images;
 namespace tzra = images::tzra;
+namespace block = skelder::testing::fcoe_boot;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t kFcoeTypes[] = {0x10000001, 0x30000001, 0x60000001, 0x70000001};
 constexpr std::uint32_t kFcoeAt = 0x3000;
 constexpr std::uint32_t kNparMode15 = 0x700;
 
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) { std::memcpy(b.data() + at, &v, 4); }
-void Put16(Bytes& b, std::size_t at, std::uint16_t v) { std::memcpy(b.data() + at, &v, 2); }
-
 // The host-order block of port n.
 Bytes HostBlock(int port) {
-  Bytes b(1024);
+  Bytes b(block::kBlockSize);
   for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 7 + 3 + port);
-  auto target = [](int t) { return static_cast<std::size_t>(768 + 16 * t); };
-  for (int t = 0; t < 8; ++t) {
-    Put16(b, target(t), 0);
-    std::memset(b.data() + target(t) + 2, 0, 10);
-  }
+  for (int t = 0; t < 8; ++t) block::SetTarget(b, t, 0, {}, 0);
   if (port == 0) {
-    Put32(b, 4, 0x0010020C);
-    b[8] = 5;
-    b[9] = 3;
-    b[10] = 30;
-    Put16(b, target(0), 0x0003);
-    const std::uint8_t wwn0[8] = {0x50, 0x00, 0x0A, 0x11, 0x22, 0x33, 0x44, 0x55};
-    std::memcpy(b.data() + target(0) + 2, wwn0, 8);
-    const std::uint8_t wwn1[8] = {0x21, 0x00, 0x00, 0x24, 0xFF, 0x00, 0x00, 0x01};
-    std::memcpy(b.data() + target(1) + 2, wwn1, 8);
-    Put16(b, target(1) + 10, 65535);
-    Put16(b, target(7) + 10, 7);
+    block::SetGeneral(b, 0x0010020C, 5, 3, 30);
+    block::SetTarget(b, 0, 0x0003, {0x50, 0x00, 0x0A, 0x11, 0x22, 0x33, 0x44, 0x55}, 0);
+    block::SetTarget(b, 1, 0, {0x21, 0x00, 0x00, 0x24, 0xFF, 0x00, 0x00, 0x01}, 65535);
+    block::SetTarget(b, 7, 0, {}, 7);
   } else {
-    Put32(b, 4, 0x00000004);
-    b[8] = static_cast<std::uint8_t>(10 + port);
-    b[9] = 0;
-    b[10] = 60;
-    Put16(b, target(3), 0x0001);
-    Put16(b, target(3) + 10, static_cast<std::uint16_t>(300 + port));
+    block::SetGeneral(b, 0x00000004, static_cast<std::uint8_t>(10 + port), 0, 60);
+    block::SetTarget(b, 3, 0x0001, {}, static_cast<std::uint16_t>(300 + port));
   }
-  return b;
-}
-
-// As the NVRAM holds it.
-Bytes NvramBlock(int port) {
-  Bytes b = HostBlock(port);
-  for (std::size_t i = 0; i + 4 <= 1020; i += 4) {
-    std::uint32_t w;
-    std::memcpy(&w, b.data() + i, 4);
-    images::PutBe32(b, i, w);
-  }
-  images::SealRegion(b, 0, 1020);
   return b;
 }
 
@@ -88,7 +59,8 @@ int main(int argc, char** argv) {
   b.Image(tzra::kNicPartitionType, 0x2800, tzra::EthernetPartitions());
   const int ports = kind == "ten-gig-none" ? 0 : kind == "ten-gig-four" ? 4 : 2;
   for (int port = 0; port < ports; ++port) {
-    b.Image(kFcoeTypes[port], kFcoeAt + 0x400 * static_cast<std::uint32_t>(port), NvramBlock(port));
+    b.Image(block::kBlockTypes[port], kFcoeAt + 0x400 * static_cast<std::uint32_t>(port),
+            block::NvramForm(HostBlock(port)));
   }
   if (kind == "ten-gig-npar15") b.Word(tzra::kFeature[0], kNparMode15);
   std::printf("%s\n", images::ImageJson(b.Build()).c_str());
