@@ -15,8 +15,9 @@
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
 // ten-gig-full takes these options after the serial number:
 //   --multi-function                   NIC partitioning (NPAR 1.0) on both paths
-//   --partition I=FLAGS,MIN,MAX        partition function I's flags (bit 0 enabled, 1 Ethernet,
-//                                      2 iSCSI, 3 FCoE), relative and maximum bandwidth
+//   --partition I=FLAGS,MIN,MAX[,VFS]  partition function I's flags (bit 0 enabled, 1 Ethernet,
+//                                      2 iSCSI, 3 FCoE), relative and maximum bandwidth, and its
+//                                      virtual functions
 //   --fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY
 //                                      port P's FCoE boot block: its general flags (bit 2 boot to
 //                                      target, 3 target as first disk, 4 HBA boot mode, 9 one time
@@ -132,6 +133,7 @@ Bytes GigabitFull(const std::string& name, const std::string& part, const std::s
 struct TenGigOptions {
   bool multi_function = false;
   std::map<unsigned long, std::uint32_t> partitions;  // function: its partition word
+  std::map<unsigned long, std::uint32_t> vfs;         // function: its virtual functions
   std::map<unsigned long, Bytes> fcoe_blocks;          // port: its host-order FCoE boot block
 };
 
@@ -157,8 +159,9 @@ bool ParseTenGigOptions(int argc, char** argv, TenGigOptions& o) {
     std::vector<unsigned long long> n;
     const bool target = option == "--fcoe-target";
     if (i + 1 >= argc || !Numbers(argv[++i], n, target ? 3 : ~std::size_t{0})) return false;
-    if (option == "--partition" && n.size() == 4 && n[0] < 8) {
+    if (option == "--partition" && (n.size() == 4 || n.size() == 5) && n[0] < 8) {
       o.partitions[n[0]] = static_cast<std::uint32_t>((n[3] & 0xFFFF) << 16 | (n[2] & 0xFF) << 8 | (n[1] & 0xFF));
+      if (n.size() == 5) o.vfs[n[0]] = static_cast<std::uint32_t>(n[4]);
     } else if (option == "--fcoe-boot" && n.size() == 5 && n[0] < 2) {
       Bytes& b = o.fcoe_blocks.try_emplace(n[0], block::kBlockSize, 0).first->second;
       block::SetGeneral(b, static_cast<std::uint32_t>(n[1]), static_cast<std::uint8_t>(n[2]),
@@ -198,7 +201,9 @@ Bytes TenGigFull(const std::string& name, const std::string& part, const std::st
   const std::uint32_t l2t[] = {0x00040d07, 1};
   b.Image(kL2t, 0x2700, tzra::WordImage(l2t));
   Bytes partitions = tzra::EthernetPartitions();
+  // Function i's configuration word at 52 + 48 i, its virtual functions 44 bytes further on.
   for (const auto& [function, word] : options.partitions) images::PutBe32(partitions, 52 + 48 * function, word);
+  for (const auto& [function, count] : options.vfs) images::PutBe32(partitions, 96 + 48 * function, count);
   b.Image(tzra::kNicPartitionType, kPartitionAt, partitions);
   for (const auto& [port, host_block] : options.fcoe_blocks) {
     b.Image(block::kBlockTypes[port], kFcoeBootAt + 0x400 * static_cast<std::uint32_t>(port),
@@ -259,7 +264,7 @@ int main(int argc, char** argv) {
   } else {
     std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle\n"
                  "       adapter-host-image gigabit-full NAME PN SN\n"
-                 "       adapter-host-image ten-gig-full NAME PN SN [--multi-function] [--partition I=FLAGS,MIN,MAX]...\n"
+                 "       adapter-host-image ten-gig-full NAME PN SN [--multi-function] [--partition I=FLAGS,MIN,MAX[,VFS]]...\n"
                  "                          [--fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY]... [--fcoe-target P,T=FLAGS,WWN,LUN]...\n");
     return 2;
   }
