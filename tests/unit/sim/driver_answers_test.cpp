@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/sys.h"
 #include "platform/vmkmgmt.h"
@@ -351,6 +352,56 @@ TEST_F(DriverAnswersTest, HostFactsComeFromTheDescription) {
 TEST_F(DriverAnswersTest, NodesAreCharacterDevices) {
   EXPECT_TRUE(platform::IsCharDevice(NodePath("vmnic1").c_str()));
   EXPECT_FALSE(platform::IsCharDevice(NodePath("vmnic5").c_str()));
+}
+
+// The current family's statistics block and extended counters answer a function's described
+// counters by the driver's names; a counter it does not name keeps its pattern.
+class NativeCountersTest : public SimHostTest {
+ protected:
+  void SetUp() override {
+    UseHost(R"({"adapters": [{"name": "lka", "family": "current",
+      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+      "location": {"bus": "0x5e"},
+      "ports": [{"link": {"speed": 25000}, "functions": [{"function": 1, "interface": "vmnic4",
+        "mac": "00:0e:1e:a0:00:04", "driver": {"name": "reviduv"},
+        "stat_values": {"rx_packets": 48424610, "tx_late_collisions": 0, "tx_pause_frames": "0x10",
+                        "rdma_sent_bytes": 812734562, "rx_ucast_packets": 5}}]}]}]})");
+  }
+};
+
+std::uint64_t U64At(const std::uint8_t* p, std::size_t off) {
+  std::uint64_t v;
+  std::memcpy(&v, p + off, sizeof v);
+  return v;
+}
+
+TEST_F(NativeCountersTest, DescribedCountersByTheDriversNames) {
+  CallerSignature sig = CurrentFamilySignature();
+  vmk_MgmtUserHandle h = 0;
+  ASSERT_EQ(vmk_MgmtUserInit(&sig.sig, 401, &h), VMK_OK);
+  vmk_MgmtInstances list{};
+  ASSERT_EQ(vmk_MgmtUserGetInstances(h, &list), VMK_OK);
+  const std::uint64_t vmnic4 = list.instanceId[0];
+
+  std::vector<std::uint8_t> stats(39760, 0xEE);
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, vmnic4, 21, 1, stats.data()), VMK_OK);
+  EXPECT_EQ(U64At(stats.data(), 0), 48424610u);
+  EXPECT_EQ(U64At(stats.data(), 8), 2001u) << "tx_packets: not described";
+  EXPECT_EQ(U64At(stats.data(), 8 * 12), 0u);
+  EXPECT_EQ(U64At(stats.data(), 8 * 25), 16u);
+  EXPECT_EQ(U64At(stats.data(), 8 * 40), 41001u) << "past the named counters";
+
+  std::vector<std::uint8_t> counters(280, 0xEE);
+  std::uint8_t block[96] = {};
+  block[0] = 34;
+  const std::uint64_t address = reinterpret_cast<std::uintptr_t>(counters.data());
+  std::memcpy(block + 88, &address, sizeof address);
+  ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, vmnic4, 16, 1, block), VMK_OK);
+  EXPECT_EQ(U32At(block, 20), 0u);
+  EXPECT_EQ(U64At(counters.data(), 0), 812734562u);
+  EXPECT_EQ(U64At(counters.data(), 8), 500101u) << "rdma_sent_packets: not described";
+  EXPECT_EQ(U64At(counters.data(), 8 * 34), 503401u);
+  vmk_MgmtUserDestroy(h);
 }
 
 }  // namespace

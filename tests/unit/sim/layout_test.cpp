@@ -135,10 +135,10 @@ nlohmann::json& FunctionOf(nlohmann::json& description, const std::string& inter
 
 TEST(LayoutTest, NodeFolderAndStorageClasses) {
   // The demo host with iSCSI on a gigabit function, and the 10G adapter's second port with its
-  // iSCSI unbound and its FCoE offline.
+  // iSCSI function unbound and its FCoE function offline.
   nlohmann::json d = DemoDescription();
   FunctionOf(d, "vmnic8")["iscsi"] = nlohmann::json::object();
-  FunctionOf(d, "vmnic7")["iscsi"]["bound"] = false;
+  FunctionOf(d, "vmnic5")["iscsi"]["bound"] = false;
   FunctionOf(d, "vmnic7")["fcoe"]["online"] = false;
   std::string dir = MakeScratchDir();
   WriteFile(dir + "/sim/host.json", d.dump());
@@ -146,7 +146,8 @@ TEST(LayoutTest, NodeFolderAndStorageClasses) {
   platform::SetHostRoot(dir);
   std::vector<std::string> names;
   ASSERT_TRUE(platform::ScanDir("/vmfs/devices/char/vmkdriver", &names));
-  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "vmnic10", "vmnic11", "vmnic6", "vmnic7", "vmnic8", "vmnic9"}))
+  EXPECT_EQ(names, (std::vector<std::string>{".", "..", "vmnic10", "vmnic11", "vmnic4", "vmnic5", "vmnic6", "vmnic7",
+                                             "vmnic8", "vmnic9"}))
       << "native instances have no node";
   platform::SetHostRoot("");
 
@@ -157,7 +158,7 @@ TEST(LayoutTest, NodeFolderAndStorageClasses) {
     std::string netdev = ReadFile(dir + "/sys/class/iscsi_host/host" + std::to_string(h) + "/netdev");
     if (!netdev.empty()) netdevs.push_back(netdev);
   }
-  EXPECT_EQ(netdevs, (std::vector<std::string>{"vmnic6\n", "vmnic7\n", "vmnic8\n"}));
+  EXPECT_EQ(netdevs, (std::vector<std::string>{"vmnic4\n", "vmnic5\n", "vmnic8\n"}));
   EXPECT_EQ(ReadFile(dir + "/sys/class/uio/uio0/name"), "pwf2x_cofl\n");
   EXPECT_EQ(ReadFile(dir + "/sys/class/uio/uio1/name"), "pwf2_cofl\n");
   EXPECT_FALSE(Exists(dir + "/sys/class/uio/uio2"));
@@ -206,7 +207,7 @@ TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
   // What others put in the host's folders stays.
   WriteFile(dir + "/etc/pelmapi.conf", "DebugLevel=0\n");
   WriteFile(dir + "/var/tmp/skelder.log", "a line\n");
-  WriteFile(dir + "/sim/state/wayfarer-lk2/settings.json", R"({"register.0x10": 5})");
+  WriteFile(dir + "/sim/state/wayfarer-wk2/settings.json", R"({"register.0x10": 5})");
 
   // No storage objects, the last adapter gone, one function fewer.
   nlohmann::json d = DemoDescription();
@@ -221,7 +222,7 @@ TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
   }
   std::string gone = d["adapters"].back()["name"];
   d["adapters"].erase(d["adapters"].size() - 1);
-  d["adapters"][0]["ports"][1]["functions"].erase(3);
+  d["adapters"][0]["ports"][1]["functions"].erase(2);
   for (const nlohmann::json& a : d["adapters"]) {
     for (const nlohmann::json& p : a["ports"]) functions += p["functions"].size();
   }
@@ -237,9 +238,9 @@ TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
   std::size_t lines = 0;
   for (std::string line; std::getline(devices, line);) ++lines;
   EXPECT_EQ(lines, functions);
-  EXPECT_FALSE(Exists(dir + "/sys/class/net/vmnic5")) << "the removed function";
+  EXPECT_FALSE(Exists(dir + "/sys/class/net/vmnic3")) << "the removed function";
   EXPECT_FALSE(Exists(dir + "/sim/state/" + gone));
-  EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-lk2/settings.json")) << "a build starts the state afresh";
+  EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-wk2/settings.json")) << "a build starts the state afresh";
   EXPECT_EQ(ReadFile(dir + "/etc/pelmapi.conf"), "DebugLevel=0\n");
   EXPECT_EQ(ReadFile(dir + "/var/tmp/skelder.log"), "a line\n");
   EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
@@ -343,7 +344,7 @@ TEST(LayoutTest, AFailedBuildLeavesTheOldLayoutAsItWas) {
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
     EXPECT_EQ(ReadFile(dir + "/proc/bus/pci/devices"), devices);
     EXPECT_EQ(Entries(dir + "/sys/class/fc_host"), fc_hosts);
-    EXPECT_TRUE(Exists(dir + "/sim/state/wayfarer-lk2/nvm.bin"));
+    EXPECT_TRUE(Exists(dir + "/sim/state/wayfarer-wk2/nvm.bin"));
     EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
     if (!in_the_way.empty()) {
       ::rmdir(in_the_way.c_str());
@@ -439,11 +440,11 @@ TEST(LayoutTest, StateTheDescriptionKeepsSurvivesARebuild) {
   std::string kept = dir + "/sim/state/brightwave-bw57";
   WriteFile(kept + "/settings.json", R"({"register.0x10": 5})");
   WriteFile(kept + "/nvram.bin", "changed");
-  WriteFile(dir + "/sim/state/wayfarer-lk2/settings.json", R"({"register.0x10": 5})");
+  WriteFile(dir + "/sim/state/wayfarer-wk2/settings.json", R"({"register.0x10": 5})");
   ASSERT_EQ(Build(dir), 0);
   EXPECT_EQ(ReadFile(kept + "/settings.json"), R"({"register.0x10": 5})");
   EXPECT_EQ(ReadFile(kept + "/nvram.bin"), "changed");
-  EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-lk2/settings.json"));
+  EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-wk2/settings.json"));
 }
 
 TEST(LayoutTest, BuildStartsTheStateAfresh) {

@@ -197,5 +197,70 @@ TEST_F(StorageAnswersTest, ProcFilesOfTheFcoeNode) {
   EXPECT_FALSE(platform::IsCharDevice("/proc/scsi/pwf2fc/22"));
 }
 
+// What the description says of a port's sessions and counters: a session's state by target
+// (today's 1 where it says nothing), the physical FCoE port's counters by name (the others, and
+// every counter of its virtual N_Port, the place-and-host pattern).
+class DescribedStorageTest : public SimHostTest {
+ protected:
+  void SetUp() override {
+    UseHost(R"({"adapters": [{"name": "lka", "family": "current",
+      "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+      "location": {"bus": "0x5e"},
+      "ports": [{"link": {"speed": 25000}, "functions": [
+        {"function": 4, "nic": false, "device_id": "0x8084", "mac": "00:0e:1e:a0:00:04",
+         "iscsi": {"host_no": 11, "targets": [{"iqn": "iqn.2001-04.com.example:a", "session_state": 2},
+                                              {"iqn": "iqn.2001-04.com.example:b"}]},
+         "fcoe": {"host_no": 12, "npiv_vports": 1,
+                  "stats": {"rx_fcoe_frames": 9182734, "fc_crc_error_frames": "0x3", "link_failures": 0}}}]}]}]})");
+  }
+  static std::vector<std::uint8_t> Call(const char* name, std::initializer_list<std::uint32_t> sizes,
+                                        std::uint64_t cookie, std::uint64_t id, std::uint32_t host_no,
+                                        std::size_t size, std::uint32_t index = 0) {
+    CallerSignature sig = StorageSignature(name, sizes);
+    vmk_MgmtUserHandle h = 0;
+    EXPECT_EQ(vmk_MgmtUserInit(&sig.sig, cookie, &h), VMK_OK) << name;
+    std::vector<std::uint8_t> block(size, 0xEE);
+    std::memcpy(block.data(), &host_no, 4);
+    std::memcpy(block.data() + 8, &index, 4);
+    EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, id, 1, block.data()), VMK_OK);
+    vmk_MgmtUserDestroy(h);
+    return block;
+  }
+};
+
+TEST_F(DescribedStorageTest, SessionStatesAndPortCounters) {
+  const std::initializer_list<std::uint32_t> zori = {8, 16, 72, 776, 1032, 392, 262444};
+  for (std::uint32_t index : {0u, 1u}) {
+    std::vector<std::uint8_t> session = Call("zori", zori, 701, 20, 11, 1032, index);
+    EXPECT_EQ(GetU32(session.data(), 4), 0u);
+    EXPECT_EQ(GetU32(session.data() + 8, 597), index == 0 ? 2u : 1u) << "session " << index;
+  }
+
+  const std::initializer_list<std::uint32_t> fc = {8, 16, 72, 520, 520, 72, 72, 262444, 24, 262172};
+  std::vector<std::uint8_t> port = Call("zornativefc", fc, 501, 20, 12, 520);
+  EXPECT_EQ(GetU32(port.data(), 4), 0u);
+  const std::uint8_t* counters = port.data() + 8;
+  EXPECT_EQ(GetU64(counters, 0), 9182734u);
+  EXPECT_EQ(GetU64(counters, 8 * 1), 2012u) << "a counter not given";
+  EXPECT_EQ(GetU64(counters, 8 * 8), 3u);
+  EXPECT_EQ(GetU64(counters, 8 * 29), 0u);
+  // The virtual N_Port's host number comes after the description's.
+  std::vector<std::uint8_t> vport = Call("zornativefc", fc, 501, 20, 13, 520);
+  EXPECT_EQ(GetU32(vport.data(), 4), 0u);
+  EXPECT_EQ(GetU64(vport.data() + 8, 0), 1013u);
+  EXPECT_EQ(GetU64(vport.data() + 8, 8 * 8), 9013u);
+}
+
+TEST(DescribedStorageKeysTest, AnUnknownCounterNameIsRefused) {
+  std::string dir = MakeScratchDir();
+  WriteFile(dir + "/sim/host.json", R"({"adapters": [{"family": "current",
+    "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+    "location": {"bus": "0x5e"}, "ports": [{"functions": [{"function": 2, "nic": false, "mac": "00:0e:1e:a0:00:02",
+      "fcoe": {"stats": {"rx_fcoe_frame": 1}}}]}]}]})");
+  sim::LoadResult loaded = sim::LoadHost(dir);
+  EXPECT_FALSE(loaded.host);
+  EXPECT_NE(loaded.error.find("adapters[0].ports[0].functions[0].fcoe.stats"), std::string::npos) << loaded.error;
+}
+
 }  // namespace
 }  // namespace skelder::testing
