@@ -68,6 +68,10 @@ int OpenTrustedFileAt(int folder, const std::string& name, int access);
 int CreateTrustedFileAt(int folder, const std::string& name, int access);
 bool ReadTrustedFileAt(int folder, const std::string& name, std::size_t limit, std::string* out);
 bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view content);
+// ReplaceTrustedFileAt whose new file stays held (the exclusive flock of CreateHeldTemporary) by
+// the descriptor answered, so that others see that its writer is still at work: -1 with errno
+// when the file could not be replaced. The caller lets it go by closing the descriptor.
+int ReplaceHeldTrustedFileAt(int folder, const std::string& name, std::string_view content);
 
 // The rename ReplaceTrustedFile puts its new file in place with (a test makes it fail or acts
 // in between; null restores renameat(2)). Answers the previous one.

@@ -338,8 +338,9 @@ bool ReplaceTrustedFile(const std::string& path, std::string_view content) {
 namespace {
 
 // One attempt of ReplaceTrustedFileAt; *again when another process took the temporary away before
-// the rename (it found it before this one held it).
-bool ReplaceOnce(int folder, const std::string& name, std::string_view content, bool* again) {
+// the rename (it found it before this one held it). With `held`, the new file's descriptor (still
+// holding its lock) is kept there instead of closed.
+bool ReplaceOnce(int folder, const std::string& name, std::string_view content, bool* again, int* held = nullptr) {
   std::string temp;
   const int fd = CreateTemporary(folder, name, &temp);
   if (fd < 0) {
@@ -355,6 +356,10 @@ bool ReplaceOnce(int folder, const std::string& name, std::string_view content, 
     ok = false;
     error = errno;
     *again = error == ENOENT;
+  }
+  if (ok && held != nullptr) {
+    *held = fd;
+    return true;
   }
   // Closed after the rename: until then the temporary is held (its text is on disk already).
   ::close(fd);
@@ -372,6 +377,15 @@ bool ReplaceTrustedFileAt(int folder, const std::string& name, std::string_view 
   bool again = false;
   if (ReplaceOnce(folder, name, content, &again)) return true;
   return again && ReplaceOnce(folder, name, content, &again);
+}
+
+int ReplaceHeldTrustedFileAt(int folder, const std::string& name, std::string_view content) {
+  RemoveAbandonedBeside(folder, name);
+  int held = -1;
+  bool again = false;
+  if (ReplaceOnce(folder, name, content, &again, &held)) return held;
+  if (again && ReplaceOnce(folder, name, content, &again, &held)) return held;
+  return -1;
 }
 
 int CreateHeldTemporary(std::string* pattern) {

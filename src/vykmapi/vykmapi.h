@@ -385,6 +385,32 @@ class VykmapiHostScan {
   VykmapiHostScan& operator=(const VykmapiHostScan&) = delete;
 };
 
+// While a caller holds one (a changing command, around every library call of its change), the
+// stores the library makes to the adapters (NVRAM ranges, NVM images, option lists) are one change
+// per adapter chip that a process cut short never leaves half made: before each store the chip's
+// change record in the library folder takes it, with what its target held before, and the store
+// then goes to the device as ever (a store that would leave its target as it is is left out). The
+// record goes when the change ends; one that a process cut short left is undone by the next
+// process that starts the library, which puts the chip back as it was before the change. A
+// store the device refuses ends the chip's change with the status it always gave; what was stored
+// before it stays. Run-time requests (a live bandwidth, a link reset) are no stores and go out at
+// once. Changes nest; the outermost one counts.
+class VykmapiDeviceChange {
+ public:
+  VykmapiDeviceChange();
+  ~VykmapiDeviceChange();
+  VykmapiDeviceChange(const VykmapiDeviceChange&) = delete;
+  VykmapiDeviceChange& operator=(const VykmapiDeviceChange&) = delete;
+
+  // The change's stores are all made and the command is about to answer: each chip's record goes,
+  // but the one of the adapter of `handle` stays as a mark while `reboot` says that its change
+  // waits for a reboot, until the scope ends, so that a command cut short before its answer leaves
+  // the mark to the next one. True when the adapter's change waits for a reboot: `reboot`, or a
+  // mark an earlier command left (that one also goes when the scope ends: this command answers
+  // for it). Without Commit the scope's end takes every record away.
+  bool Commit(std::uint32_t handle, bool reboot);
+};
+
 // ---------------------------------------------------------------------------------------------
 // Adapter queries: the NIC functions found, their handles and their information records.
 

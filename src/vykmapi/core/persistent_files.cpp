@@ -66,6 +66,42 @@ int EnterFolder(int parent, const char* name, const char* path) {
   return -1;
 }
 
+}  // namespace
+
+int OpenLibraryFolder(bool create) {
+  int fd = ::open(Host(kSharedFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (create) MapiDebugPrint(kLogError, "Failed to create directory %s\n", kMakerFolder);
+    return -1;
+  }
+  const struct {
+    const char* name;
+    const char* path;
+  } steps[] = {{kMakerFolder + std::strlen(kSharedFolder) + 1, kMakerFolder},
+               {kLibraryFolder + std::strlen(kMakerFolder) + 1, kLibraryFolder}};
+  for (const auto& step : steps) {
+    int next = -1;
+    if (create) {
+      next = EnterFolder(fd, step.name, step.path);
+    } else {
+      next = ::openat(fd, step.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat st {};
+      if (next >= 0 && (::fstat(next, &st) != 0 || st.st_uid != ::geteuid() ||
+                        ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0))) {
+        MapiDebugPrint(kLogError, "%s is not a directory of this user that only it may write; not used\n", step.path);
+        ::close(next);
+        next = -1;
+      }
+    }
+    ::close(fd);
+    if (next < 0) return -1;
+    fd = next;
+  }
+  return fd;
+}
+
+namespace {
+
 // The adapter folder below the maker and library folders, each made when missing and checked,
 // every step taken from the descriptor of the folder checked before it; its descriptor, or -1.
 // `adapter_folder` receives its path (kPersistPathSize bytes).
@@ -76,23 +112,10 @@ int OpenAdapterFolder(const AdapterRecord* rec, char* adapter_folder) {
     return -1;
   }
   if (!Compose(adapter_folder, kLibraryFolder, mac)) return -1;
-  int fd = ::open(Host(kSharedFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) {
-    MapiDebugPrint(kLogError, "Failed to create directory %s\n", kMakerFolder);
-    return -1;
-  }
-  const struct {
-    const char* name;
-    const char* path;
-  } steps[] = {{kMakerFolder + std::strlen(kSharedFolder) + 1, kMakerFolder},
-               {kLibraryFolder + std::strlen(kMakerFolder) + 1, kLibraryFolder},
-               {mac, adapter_folder}};
-  for (const auto& step : steps) {
-    const int next = EnterFolder(fd, step.name, step.path);
-    ::close(fd);
-    if (next < 0) return -1;
-    fd = next;
-  }
+  const int library = OpenLibraryFolder(true);
+  if (library < 0) return -1;
+  const int fd = EnterFolder(library, mac, adapter_folder);
+  ::close(library);
   return fd;
 }
 

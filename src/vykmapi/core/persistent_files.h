@@ -52,12 +52,20 @@ class FolderListing {
   explicit FolderListing(const char* parent);
   // FindDir of parent + "/" + name.
   int FindDir(const char* name) const;
+  // The names listed, in byte order (none when the folder could not be listed).
+  const std::vector<std::string>& names() const { return names_; }
 
  private:
   std::string parent_;
   bool listed_ = false;
   std::vector<std::string> names_;  // sorted
 };
+
+// The library folder, entered from /var/tmp through the maker folder as the adapter folders
+// are: with `create` each is made when missing, and a folder is used only when it is a directory
+// of the effective user that nobody else may write (or a sticky one), never through a link. Its
+// descriptor, or -1 (a refused folder logged).
+int OpenLibraryFolder(bool create);
 
 // Makes sure the maker, library and adapter folders exist (created 0700; each refused unless a
 // directory of the effective user that nobody else may write) and composes the path of `file_name` in the adapter folder

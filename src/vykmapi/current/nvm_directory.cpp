@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "runtime/formats/nvm_data_crc.h"
 #include "vykmapi/current/secure_nvm.h"
@@ -149,4 +150,22 @@ std::uint32_t nvm_find_image_and_index(const char* name, std::uint32_t type, std
 std::uint32_t nvm_find_image(const char* name, std::uint32_t type, std::uint32_t* offset, std::uint32_t* length,
                              const std::uint32_t* directory) {
   return nvm_find_image_and_index(name, type, offset, length, nullptr, directory);
+}
+
+std::uint32_t nvm_read_image(const char* name, std::uint32_t type, std::optional<std::vector<std::uint8_t>>* image) {
+  image->reset();
+  std::uint32_t* raw = nullptr;
+  const std::uint32_t status = alloc_and_get_nvm_dir(name, &raw);
+  std::unique_ptr<std::uint32_t, FreeDirectory> dir(raw);
+  if (status != VYKMAPI_OK) return status;
+  std::uint32_t offset = 0, length = 0;
+  if (raw[1] == 0 || Search(raw, type, &offset, &length, nullptr) != VYKMAPI_OK) return VYKMAPI_OK;
+  if (length > kNvmImageReadLimit) {
+    MapiDebugPrint(kLogError, "nvm_read_image() image %u of %u bytes is longer than any flash\n", type, length);
+    return kFailed;
+  }
+  std::vector<std::uint8_t> bytes(length);
+  if (length != 0 && secure_nvm_read(name, offset, length, bytes.data(), 1) != 0) return kFailed;
+  *image = std::move(bytes);
+  return VYKMAPI_OK;
 }

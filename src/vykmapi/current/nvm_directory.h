@@ -6,6 +6,8 @@
 // read; nothing is kept between calls.
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 inline constexpr std::uint32_t kNvmDirectorySize = 4096;
 inline constexpr std::uint32_t kNvmDirectoryCopies[2] = {0x2000, 0x3000};
@@ -24,3 +26,9 @@ std::uint32_t nvm_find_image(const char* name, std::uint32_t type, std::uint32_t
 std::uint32_t nvm_find_image_and_index(const char* name, std::uint32_t type, std::uint32_t* offset,
                                        std::uint32_t* length, std::uint32_t* index,
                                        const std::uint32_t* directory = nullptr);
+
+// The stored bytes of the first image of `type` as the directory in use gives them: 0 with the
+// image (none when the directory has no such image); 1 when the directory or the image cannot be
+// read or the image is longer than kNvmImageReadLimit.
+inline constexpr std::uint32_t kNvmImageReadLimit = 32u << 20;
+std::uint32_t nvm_read_image(const char* name, std::uint32_t type, std::optional<std::vector<std::uint8_t>>* image);

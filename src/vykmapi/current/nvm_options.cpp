@@ -3,7 +3,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "vykmapi/core/device_change.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
@@ -180,21 +182,30 @@ std::uint32_t vyk_lkp_set_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, 
       return VYKMAPI_INVALID_PARAMETER;
     }
   }
+  // One store of a device change: the driver takes the list whole with its last entry's commit.
+  ChangeTarget target{"options", kLkpOptionsFamily, rec->function_no, {}};
+  std::vector<std::uint8_t> given;
   for (std::uint32_t i = 0; i < count; ++i) {
-    const bool last = i + 1 == count;
-    std::uint16_t flags = i == 0 ? kOptionEntity | kOptionFirst : kOptionEntity;
-    if (last) flags = count > 1 ? 0x1C : 0x1E;
-    std::uint8_t value[kOptionValueSize] = {};
-    std::memcpy(value, list[i].data, list[i].size);
-    std::uint32_t s = vyk_lkp_set_nvm_cfg_option(rec, static_cast<std::uint16_t>(list[i].option_id), flags,
-                                                 static_cast<std::uint8_t>(list[i].entity), value, list[i].size,
-                                                 last ? 1 : 0);
-    if (s != VYKMAPI_OK) {
-      MapiDebugPrint(kLogError, "vyk_lkp_set_nvm_cfg_list() vyk_lkp_set_nvm_cfg_option() failed %u", s);
-      return s;
-    }
+    target.numbers.insert(target.numbers.end(), {list[i].option_id, list[i].entity, list[i].size});
+    given.insert(given.end(), list[i].data, list[i].data + list[i].size);
   }
-  return VYKMAPI_OK;
+  return DeviceStore(rec, target, given, [&] {
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const bool last = i + 1 == count;
+      std::uint16_t flags = i == 0 ? kOptionEntity | kOptionFirst : kOptionEntity;
+      if (last) flags = count > 1 ? 0x1C : 0x1E;
+      std::uint8_t value[kOptionValueSize] = {};
+      std::memcpy(value, list[i].data, list[i].size);
+      std::uint32_t s = vyk_lkp_set_nvm_cfg_option(rec, static_cast<std::uint16_t>(list[i].option_id), flags,
+                                                   static_cast<std::uint8_t>(list[i].entity), value, list[i].size,
+                                                   last ? 1 : 0);
+      if (s != VYKMAPI_OK) {
+        MapiDebugPrint(kLogError, "vyk_lkp_set_nvm_cfg_list() vyk_lkp_set_nvm_cfg_option() failed %u", s);
+        return s;
+      }
+    }
+    return static_cast<std::uint32_t>(VYKMAPI_OK);
+  });
 }
 
 std::uint32_t vyk_lkp_restore_nvm_cfg_default(AdapterRecord* rec) {

@@ -24,8 +24,11 @@ std::uint32_t vyk_lkp_get_nvm_cfg_option_length_list(AdapterRecord* rec, std::ui
 // answered. A length above the 128-byte value field is refused with 5.
 std::uint32_t vyk_lkp_get_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, NvmCfgOption* list);
 // Flags 0x12 for the first entry, 0x10 for the others, 0x1C for the last of several, 0x1E for the
-// only one. A size above 128 is refused with 5 before anything is sent.
+// only one. A size above 128 is refused with 5 before anything is sent. The list is one store of a
+// device change (core/device_change.h), of kLkpOptionsFamily: its target the options' ids,
+// entities and sizes, its content their values one after the other.
 std::uint32_t vyk_lkp_set_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, NvmCfgOption* list);
+inline constexpr const char* kLkpOptionsFamily = "lkp";
 // One option word by word (byte offset 4k); 0x02 only with the first word.
 std::uint32_t vyk_lkp_get_nvm_cfg_option(AdapterRecord* rec, std::uint16_t option, std::uint16_t flags,
                                          std::uint8_t entity, std::uint8_t* value, std::uint32_t length);

@@ -1,7 +1,13 @@
 #include "vykmapi/current/secure_nvm.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "runtime/crc32_table.h"
+#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/core/device_change.h"
+#include "vykmapi/core/library_state.h"
 #include "vykmapi/current/ext_phy_status.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/native/native_family.h"
@@ -17,13 +23,46 @@ constexpr std::uint32_t kVersionRefused = 29;
 constexpr std::uint32_t kFailed = 1;
 constexpr std::uint32_t kImageMagic = 0x669955AA;
 constexpr std::uint32_t kImageHeaderVersion = 3;
+constexpr std::uint32_t kImageKind = 2;
+
+std::uint32_t RoundUp4(std::uint32_t n) { return (n & 3) != 0 ? (n & ~3u) + 4 : n; }
+std::size_t RoundUp4Size(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+
+// The upgrade begun last, by the function's name: its kind and, once an image header went, the
+// image's type and length. The data that completes an image upgrade is a store of a device change
+// (core/device_change.h).
+struct UpgradeSession {
+  std::string name;
+  std::uint32_t kind = 0;
+  bool header = false;
+  std::uint32_t type = 0;
+  std::uint32_t length = 0;
+};
+UpgradeSession g_session;
+
+std::uint32_t Le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+
+void Begun(const char* name, std::uint32_t kind) { g_session = {name != nullptr ? name : "", kind, false, 0, 0}; }
+
+// The firmware's stored form of an image given as `data`: padded with zeros to whole words, and a
+// storage boot block completed with its CRC-32 (little-endian).
+std::vector<std::uint8_t> StoredForm(std::uint32_t type, const std::vector<std::uint8_t>& data) {
+  std::vector<std::uint8_t> stored(data);
+  stored.resize(RoundUp4Size(stored.size()), 0);
+  if (type == kIscsiBootImageType || type == kFcoeBootImageType) {
+    const std::uint32_t crc = skelder::runtime::StandardCrc32(stored.data(), stored.size());
+    for (int i = 0; i < 4; ++i) stored.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+  }
+  return stored;
+}
 
 void LogKind(std::uint32_t kind) {
   if (kind == 1) MapiDebugPrint(kLogInfo, "Writing MFW \r\n");
   if (kind == 2) MapiDebugPrint(kLogInfo, "Writing Image \r\n");
 }
 
-std::uint32_t RoundUp4(std::uint32_t n) { return (n & 3) != 0 ? (n & ~3u) + 4 : n; }
 
 std::uint32_t StoreFailed(const char* what) {
   MapiDebugPrint(kLogError, "%s", what);
@@ -98,6 +137,7 @@ std::uint32_t secure_nvm_read(const char* name, std::uint32_t offset, std::uint3
 }
 
 std::uint32_t secure_nvm_upgrade_begin(const char* name, std::uint32_t kind) {
+  Begun(name, kind);
   LogKind(kind);
   const std::uint32_t status = reviduv_nvm_upgrade_begin(name, kind);
   MapiDebugPrint(kLogInfo, "secure_nvm_upgrade_begin cmd %u returns %u \r\n", kBeginCommand, status);
@@ -106,6 +146,7 @@ std::uint32_t secure_nvm_upgrade_begin(const char* name, std::uint32_t kind) {
 
 std::uint32_t secure_nvm_upgrade_begin_ex(const char* name, SecureUpgradeRequest request) {
   if (request.version != 1) return kVersionRefused;
+  Begun(name, request.kind);
   std::uint32_t size = 0;
   LogKind(request.kind);
   if (request.kind == 3) {
@@ -121,7 +162,50 @@ std::uint32_t secure_nvm_upgrade_begin_ex(const char* name, SecureUpgradeRequest
 
 std::uint32_t secure_nvm_write_data(const char* name, std::uint32_t command, std::uint32_t offset,
                                     const std::uint8_t* data, std::uint32_t length) {
-  return UpgradeWrite("secure_nvm_write_data", kWriteDataCommand, name, command, offset, data, length);
+  const auto send = [&] { return UpgradeWrite("secure_nvm_write_data", kWriteDataCommand, name, command, offset, data, length); };
+  UpgradeSession& s = g_session;
+  if (command != kWriteDataCommand || name == nullptr || s.name != name || s.kind != kImageKind || offset != 0 ||
+      data == nullptr) {
+    return send();
+  }
+  if (!s.header) {
+    if (length == 32 && Le32(data) == kImageMagic && Le32(data + 4) == kImageHeaderVersion) {
+      s.header = true;
+      s.type = Le32(data + 8);
+      s.length = Le32(data + 24);
+    }
+    return send();
+  }
+  // The data that covers the header's length: the firmware stores the image once it has it.
+  if (std::uint64_t{length} + 3 < s.length) return send();
+  s.kind = 0;
+  AdapterRecord* rec = FindAdapterByName(name, pelmapi.phy_list.head, nullptr);
+  if (rec == nullptr) return send();
+  return DeviceStore(rec, {"image", kNvmImageFamily, rec->function_no, {s.type}},
+                     std::vector<std::uint8_t>(data, data + length), send);
+}
+
+std::uint32_t nvm_store_image(const char* name, std::uint32_t type, const std::uint8_t* data, std::uint32_t length) {
+  const std::uint32_t header[8] = {kImageMagic, kImageHeaderVersion, type, 0, 0, 0, RoundUp4(length), 0};
+  if (secure_nvm_upgrade_begin(name, kImageKind) != 0) return StoreFailed("Failed to begin file put command IMAGE\n");
+  if (secure_nvm_write_data(name, kWriteDataCommand, 0, reinterpret_cast<const std::uint8_t*>(header), sizeof header) !=
+      0) {
+    return StoreFailed("Failed putting file IMAGE HEADER\n");
+  }
+  if (secure_nvm_write_data(name, kWriteDataCommand, 0, data, length) != 0) {
+    return StoreFailed("Failed putting file DRV_MSG_CODE_NVM_PUT_FILE_DATA\n");
+  }
+  return 0;
+}
+
+bool nvm_image_holds(std::uint32_t type, const std::vector<std::uint8_t>& stored, const std::vector<std::uint8_t>& given) {
+  return stored == StoredForm(type, given);
+}
+
+std::vector<std::uint8_t> nvm_image_upload_form(std::uint32_t type, const std::vector<std::uint8_t>& stored) {
+  std::vector<std::uint8_t> given(stored);
+  if ((type == kIscsiBootImageType || type == kFcoeBootImageType) && given.size() >= 4) given.resize(given.size() - 4);
+  return given;
 }
 
 std::uint32_t secure_nvm_write_data_internal(const char* name, std::uint32_t offset, const std::uint8_t* data,
@@ -167,14 +251,5 @@ std::uint32_t nvm_store_cfg(const char* name, const char* option, const std::uin
     MapiDebugPrint(kLogError, "Couldn't find image/bundle named %s \r\n", option != nullptr ? option : "(null)");
     return kFailed;
   }
-  const std::uint32_t header[8] = {kImageMagic, kImageHeaderVersion, row->type, 0, 0, 0, RoundUp4(length), 0};
-  if (secure_nvm_upgrade_begin(name, 2) != 0) return StoreFailed("Failed to begin file put command IMAGE\n");
-  if (secure_nvm_write_data(name, kWriteDataCommand, 0, reinterpret_cast<const std::uint8_t*>(header), sizeof header) !=
-      0) {
-    return StoreFailed("Failed putting file IMAGE HEADER\n");
-  }
-  if (secure_nvm_write_data(name, kWriteDataCommand, 0, data, length) != 0) {
-    return StoreFailed("Failed putting file DRV_MSG_CODE_NVM_PUT_FILE_DATA\n");
-  }
-  return 0;
+  return nvm_store_image(name, row->type, data, length);
 }

@@ -4,6 +4,7 @@
 // driver's upgrade commands. Results are the driver interface's statuses.
 
 #include <cstdint>
+#include <vector>
 
 #include "vykmapi/core/adapter_record.h"
 
@@ -37,6 +38,20 @@ struct ImageTableRow {
 };
 static_assert(sizeof(ImageTableRow) == 68);
 extern const ImageTableRow vykmapi_image_table_jvd[47];
+
+// Stores the image of `type` as nvm_store_cfg does (0, or 1 for a failed step). The data that
+// completes an image upgrade begun through this layer (this routine's, or a caller's begin of kind 2
+// with its header) is a store of a device change (core/device_change.h): the image of its type,
+// of kNvmImageFamily.
+std::uint32_t nvm_store_image(const char* name, std::uint32_t type, const std::uint8_t* data, std::uint32_t length);
+inline constexpr const char* kNvmImageFamily = "nvm";
+inline constexpr std::uint32_t kIscsiBootImageType = 29;
+inline constexpr std::uint32_t kFcoeBootImageType = 31;
+// Whether a stored image is what the firmware keeps of `given`: padded with zeros to whole words,
+// a storage boot block (types 29 and 31) followed by the CRC-32 of it, little-endian.
+bool nvm_image_holds(std::uint32_t type, const std::vector<std::uint8_t>& stored, const std::vector<std::uint8_t>& given);
+// What to send to have `stored` stored again: a storage boot block without its CRC word.
+std::vector<std::uint8_t> nvm_image_upload_form(std::uint32_t type, const std::vector<std::uint8_t>& stored);
 
 // Stores a configuration image by its option text ("-cfg", "-def_cfg", "-iscsi_cfg",
 // "-fcoe_cfg", ...; exact and case-sensitive): upgrade start (kind 2), the 32-byte image header

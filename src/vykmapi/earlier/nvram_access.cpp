@@ -1,10 +1,13 @@
 #include "vykmapi/earlier/nvram_access.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/sys.h"
+#include "vykmapi/core/device_change.h"
 #include "vykmapi/core/device_snapshot.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
@@ -237,7 +240,18 @@ std::uint32_t RuvoReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf
 
 std::uint32_t RuvoWriteEeprom(AdapterRecord* rec, std::uint32_t offset, const void* buffer, std::uint32_t length) {
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_write(rec->service_name, offset, length, bytes);
-  if (IsEthtoolDriver(rec) != 0) return EthtoolSetEeprom(rec, offset, bytes, length, kNvramWriteMagic);
-  return LegacyTransfer(rec, offset, nullptr, bytes, length);
+  // What the NVRAM holds once the store is made: the bytes given, each whole word of them
+  // byte-reversed on the 10G family, whose drivers store words so.
+  std::vector<std::uint8_t> stored(bytes, bytes + length);
+  const bool ten_gig = rec->info.nic_type == kNicTenGig;
+  if (ten_gig) {
+    for (std::uint32_t i = 0; i + 4 <= length; i += 4) std::reverse(stored.begin() + i, stored.begin() + i + 4);
+  }
+  const ChangeTarget target =
+      NvramTarget(ten_gig ? kTenGigNvramFamily : kRuvoNvramFamily, rec, offset, GetEepromMaxAccessSize(rec, length));
+  return DeviceStore(rec, target, stored, [&] {
+    if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_write(rec->service_name, offset, length, bytes);
+    if (IsEthtoolDriver(rec) != 0) return EthtoolSetEeprom(rec, offset, bytes, length, kNvramWriteMagic);
+    return LegacyTransfer(rec, offset, nullptr, bytes, length);
+  });
 }

@@ -14,7 +14,16 @@
 #include "vykmapi/core/adapter_record.h"
 
 std::uint32_t RuvoReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buffer, std::uint32_t length);
+// A store of a device change (core/device_change.h): an NVRAM range of kTenGigNvramFamily on the
+// 10G family (whose drivers store each whole word of it byte-reversed), else of kRuvoNvramFamily.
 std::uint32_t RuvoWriteEeprom(AdapterRecord* rec, std::uint32_t offset, const void* buffer, std::uint32_t length);
+
+// The families' names of their NVRAM ranges in a change record: the 10G family's (read and
+// stored again in NVRAM order by its own routines), the gigabit families' through RuvoReadEeprom
+// and RuvoWriteEeprom, and the second gigabit family's own.
+inline constexpr const char* kTenGigNvramFamily = "tzra";
+inline constexpr const char* kRuvoNvramFamily = "ruvo";
+inline constexpr const char* kKwadNvramFamily = "kwad";
 
 // ETHTOOL_GEEPROM in pieces of the access unit: 0; 28 when the node cannot be opened or a
 // request fails (the node is closed). Each piece's buffer starts as 0xFF, so bytes a driver

@@ -48,9 +48,8 @@ void RestoreKey(AdapterRecord* rec, const char* key) {
 
 }  // namespace
 
-std::uint32_t RestoreAdvNicParameters() {
+std::uint32_t RestoreAdvNicParameters(const FolderListing& library) {
   MapiDebugPrint(kLogInfo, "Entering RestoreAdvNicParameters()\n");
-  const FolderListing library(kLibraryFolder);
   for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
     if (!HasPersistFolder(rec, library)) {
       MapiDebugPrint(kLogInfo, "Device %s does not have persist files\n", rec->service_name);

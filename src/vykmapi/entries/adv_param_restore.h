@@ -4,5 +4,8 @@
 
 #include <cstdint>
 
-// Runs over the NIC list; always 0 (unreadable keys are skipped, failed sets ignored).
-std::uint32_t RestoreAdvNicParameters();
+#include "vykmapi/core/persistent_files.h"
+
+// Runs over the NIC list, the library folder listed in `library`; always 0 (unreadable keys are
+// skipped, failed sets ignored).
+std::uint32_t RestoreAdvNicParameters(const FolderListing& library);

@@ -7,6 +7,7 @@
 
 #include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/config_file.h"
+#include "vykmapi/core/device_change.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/core/library_state.h"
@@ -15,6 +16,7 @@
 #include "vykmapi/core/sem_lock.h"
 #include "vykmapi/earlier/pci_dev_list.h"
 #include "vykmapi/entries/adv_param_restore.h"
+#include "vykmapi/entries/device_change_kinds.h"
 #include "vykmapi/entries/pci_adapter_info.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"
@@ -172,7 +174,25 @@ std::uint32_t VykmapiInitializeEx(std::uint64_t) {
     return status;
   }
   pelmapi.ref_count = 1;
-  RestoreAdvNicParameters();
+  // The library folder is listed once: for change records a command cut short left, then for the
+  // adapters' parameter files.
+  RegisterDeviceChangeKinds();
+  const FolderListing library(kLibraryFolder);
+  if (CompleteDeviceChanges(library.names())) {
+    // A chip was put back: the records are built again from what the devices hold now.
+    FreeInternalData();
+    vyk_native_uninit_handle();
+    status = InitInternalData();
+    if (status != VYKMAPI_OK) {
+      vyk_native_uninit_handle();
+      pelmapi.ref_count = 0;
+      ForgetDeviceChangeState();
+      LockRelease(pelmapi.lock_id);
+      MapiDebugPrint(kLogInfo, "VykmapiInitializeEx(): initialize failed(%u)", status);
+      return status;
+    }
+  }
+  RestoreAdvNicParameters(library);
   LockRelease(pelmapi.lock_id);
   MapiDebugPrint(kLogInfo, "VykmapiInitializeEx() return VYKMAPI_OK");
   return VYKMAPI_OK;
@@ -204,6 +224,7 @@ std::uint32_t VykmapiUninitialize() {
   MapiDebugPrint(kLogInfo, "Un-Init Native Library()");
   vyk_native_uninit_handle();
   FreeInternalData();
+  ForgetDeviceChangeState();
   LockRelease(pelmapi.lock_id);
   MapiDebugPrint(kLogInfo, "VykmapiUninitialize() return VYKMAPI_OK");
   FreeConfigFile();

@@ -22,7 +22,8 @@ using namespace skelder::product::kwad;
 inline constexpr std::size_t kCheckedSize = 0x300;
 }  // namespace kwad
 
-// The family's NVRAM: EthtoolGetEeprom, and EthtoolSetEeprom with the NVRAM write magic.
+// The family's NVRAM: EthtoolGetEeprom, and EthtoolSetEeprom with the NVRAM write magic (a store of
+// a device change, core/device_change.h: an NVRAM range of kKwadNvramFamily).
 std::uint32_t BKwadReadEeprom(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* buffer, std::uint32_t length);
 std::uint32_t BKwadWriteEeprom(AdapterRecord* rec, std::uint32_t offset, const std::uint8_t* buffer,
                                std::uint32_t length);

@@ -1,10 +1,12 @@
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/product_data.h"
 #include "runtime/byte_order.h"
 #include "runtime/crc32_table.h"
 #include "vykmapi/core/boot_block.h"
+#include "vykmapi/core/device_change.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
@@ -178,7 +180,9 @@ std::uint32_t BKwadReadEeprom(AdapterRecord* rec, std::uint32_t offset, std::uin
 
 std::uint32_t BKwadWriteEeprom(AdapterRecord* rec, std::uint32_t offset, const std::uint8_t* buffer,
                                std::uint32_t length) {
-  return EthtoolSetEeprom(rec, offset, buffer, length, kNvramWriteMagic);
+  return DeviceStore(rec, NvramTarget(kKwadNvramFamily, rec, offset, GetEepromMaxAccessSize(rec, length)),
+                     std::vector<std::uint8_t>(buffer, buffer + length),
+                     [&] { return EthtoolSetEeprom(rec, offset, buffer, length, kNvramWriteMagic); });
 }
 
 std::uint32_t IdentifyKwadPort(AdapterRecord* rec) {

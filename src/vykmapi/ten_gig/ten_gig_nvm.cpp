@@ -1,8 +1,10 @@
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 #include <cstring>
+#include <vector>
 
 #include "vykmapi/core/byte_text.h"
+#include "vykmapi/core/device_change.h"
 #include "vykmapi/core/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
@@ -17,14 +19,18 @@ std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* bu
 
 std::uint32_t BTzraWriteEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len) {
   auto* bytes = static_cast<std::uint8_t*>(buf);
+  // What the NVRAM holds once the store is made: the buffer as the caller gave it.
+  const std::vector<std::uint8_t> stored(bytes, bytes + len);
   for (std::uint32_t i = 0; i + 4 <= len; i += 4) {
     std::uint32_t w;
     std::memcpy(&w, bytes + i, 4);
     w = ByteSwap32(w);
     std::memcpy(bytes + i, &w, 4);
   }
-  if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_write(rec->service_name, offset, len, bytes);
-  return EthtoolSetEeprom(rec, offset, bytes, len, kNvramWriteMagic);
+  return DeviceStore(rec, NvramTarget(kTenGigNvramFamily, rec, offset, GetEepromMaxAccessSize(rec, len)), stored, [&] {
+    if (rec->native_kind == kNativeTenGig) return vyk_native_nvm_write(rec->service_name, offset, len, bytes);
+    return EthtoolSetEeprom(rec, offset, bytes, len, kNvramWriteMagic);
+  });
 }
 
 TzraDirEntry TzraEntryAt(const std::uint8_t* b) { return {tzra::Be32(b), tzra::Be32(b + 4), tzra::Be32(b + 8)}; }

@@ -21,7 +21,8 @@
 // NVRAM bytes through the native NVM calls for the native 10G driver, else the ethtool EEPROM
 // requests; the callee's status.
 std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len);
-// Leaves the first len / 4 words of buf byte-reversed.
+// Leaves the first len / 4 words of buf byte-reversed. A store of a device change
+// (core/device_change.h): an NVRAM range of kTenGigNvramFamily (earlier/nvram_access.h).
 std::uint32_t BTzraWriteEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len);
 
 // The layout (platform/tzra_nvram_layout.h) as tzra::k...; NVRAM words are big-endian

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -274,6 +275,36 @@ TEST_F(SharedFilesTest, ARewriteRemovesTheTemporariesKilledWritersLeft) {
   RemoveAbandonedTemporaries(Path("advParam.XXXXXX"));
   EXPECT_FALSE(std::filesystem::exists(held_name));
   EXPECT_TRUE(gLines.empty());
+}
+
+// A held replacement puts the new file in place and keeps it locked until its descriptor is
+// closed; each later one holds the file then at the name, and a lock taken by a reader while the
+// writer lives fails.
+TEST_F(SharedFilesTest, AHeldReplacementStaysLockedUntilItsWriterLetsItGo) {
+  const int folder = OpenOrCreateTrustedFolder(AT_FDCWD, Path("lib"), nullptr);
+  ASSERT_GE(folder, 0);
+  const int first = ReplaceHeldTrustedFileAt(folder, "record", "one\n");
+  ASSERT_GE(first, 0);
+  auto locked_by_reader = [&] {
+    const int fd = OpenTrustedFileAt(folder, "record", O_RDONLY);
+    EXPECT_GE(fd, 0);
+    const bool taken = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return taken;
+  };
+  EXPECT_EQ(Slurp(Path("lib/record")), "one\n");
+  EXPECT_FALSE(locked_by_reader());
+  const int second = ReplaceHeldTrustedFileAt(folder, "record", "two\n");
+  ASSERT_GE(second, 0);
+  ::close(first);
+  EXPECT_EQ(Slurp(Path("lib/record")), "two\n");
+  EXPECT_FALSE(locked_by_reader()) << "the second file is the one held now";
+  ::close(second);
+  EXPECT_TRUE(locked_by_reader());
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(Path("lib"))) left.push_back(entry.path().filename());
+  EXPECT_EQ(left, (std::vector<std::string>{"record"})) << "no temporary left";
+  ::close(folder);
 }
 
 // A log past its bound goes to "<name>.1" (replacing the older one, a link there included, whose

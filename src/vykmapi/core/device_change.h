@@ -1,0 +1,81 @@
+#pragma once
+// Device changes: the library's side of VykmapiDeviceChange (vykmapi.h).
+//
+// A family's store routine hands each store to DeviceStore with its target and the content it
+// gives the target. While a change is open, the store is written into the chip's change record
+// (change_record.h, in the library folder) with the content its target holds before it, read
+// through the kind's own reader; the record stays held (an exclusive flock) by this process; then
+// the store goes to the device as it always did. A store that would leave its target as it is
+// is left out. The change's end takes the record away, or leaves it as a mark of a change waiting
+// for a reboot (VykmapiDeviceChange::Commit). A process cut short leaves the record, and the next
+// one puts the chip back as it was before the change (CompleteDeviceChanges): each store, the
+// last first, where its target holds the content the store gave it (or, for a target taken in
+// pieces, each piece the old or the new one), its old content is stored again; a target that
+// already holds its old content is left alone; a record that fits neither is not applied and its
+// chip refuses every store until the file is removed by hand. A record another process holds is
+// waited for a bounded time, then its chip refuses stores for the rest of the process.
+//
+// A store the device refuses ends the chip's change: what was stored before it stays, its
+// record goes (should the refused store have left part of its target changed, its old content is
+// stored again; a record of that store alone stays when that too fails), and the change's later
+// stores on the chip go to the device as without a change.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/core/change_record.h"
+
+// How a kind of target is read and given a content again, by the kind's and the family's names
+// of ChangeTarget; the library's entries register the families' routines at start.
+struct ChangeKind {
+  const char* kind;
+  const char* family;
+  // The content the target holds now: 0 with *content (none: the target holds nothing), or the
+  // read's status. `length` is the length of the content a store gives it.
+  std::uint32_t (*read)(AdapterRecord* rec, const ChangeTarget& target, std::size_t length,
+                        std::optional<std::vector<std::uint8_t>>* content);
+  // Stores a content the target held before: 0, or the store's status.
+  std::uint32_t (*restore)(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& content);
+  // Whether the target, read as `now`, holds what storing `given` leaves in it; null: `now` equals
+  // `given` (a firmware that completes what it stores has its own rule).
+  bool (*holds)(const ChangeTarget& target, const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& given);
+  // The byte offset of the target in a space that other targets of the kind and family share on
+  // the chip (its numbers[0]), with the length of the pieces the device takes whole (numbers[1]);
+  // false for a target that is taken whole and meets only a target equal to it.
+  bool ranged;
+};
+void SetChangeKinds(std::span<const ChangeKind> kinds);
+const ChangeKind* FindChangeKind(const ChangeTarget& target);
+
+// Whether the live configuration of a chip whose change waits for a reboot has taken the change
+// (its first function's record); null: never. Registered with the kinds.
+using RebootTakenCheck = bool (*)(AdapterRecord* first);
+void SetRebootTakenCheck(RebootTakenCheck check);
+
+// The store a family routine is about to make through `rec` (see above): `send` makes it as the
+// routine always did. Answers `send`'s status; 0 for a store left out; 63
+// (VYKMAPI_LOCK_NIC_FAILED) when the chip's record refuses stores; the status of the target's
+// read, or 16 (VYKMAPI_WRITE_CONFIG_FAILED) when the record cannot be written, and then the store
+// is not made.
+std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& after,
+                          const std::function<std::uint32_t()>& send);
+// Whether a change is open (a routine may skip what only a change needs).
+bool DeviceChangeOpen();
+
+// The target of an NVRAM range of an earlier family: numbers {offset, piece length}.
+ChangeTarget NvramTarget(const char* family, const AdapterRecord* rec, std::uint32_t offset, std::uint32_t piece);
+
+// Puts back the chips of the change records among `names` (the library folder's listing) as
+// their records say, after the adapter records are built. True when a chip was changed (the
+// records are then to be built again).
+bool CompleteDeviceChanges(const std::vector<std::string>& names);
+// Forgets what the last completion found (the library's end).
+void ForgetDeviceChangeState();
+
+// How long a record held by another process is waited for, in 10 ms steps (tests shorten it).
+void SetHeldRecordWaitForTesting(unsigned steps);

@@ -1,0 +1,186 @@
+// The kinds of store a device change records (core/device_change.h), each with its family's own
+// reader and the store that gives the target a content again: the earlier families' NVRAM ranges,
+// the current family's NVM images and the Lkp edition's option lists.
+
+#include "vykmapi/entries/device_change_kinds.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "vykmapi/core/device_change.h"
+#include "vykmapi/current/chip_access.h"
+#include "vykmapi/current/nvm_cfg1.h"
+#include "vykmapi/current/nvm_directory.h"
+#include "vykmapi/current/nvm_options.h"
+#include "vykmapi/current/secure_nvm.h"
+#include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/vykmapi.h"
+
+namespace {
+
+constexpr std::uint32_t kNvmCfg1Type = 10;
+
+// ---- NVRAM ranges: numbers {offset, piece} ----------------------------------------------------
+
+using NvramRead = std::uint32_t (*)(AdapterRecord*, std::uint32_t, std::uint8_t*, std::uint32_t);
+using NvramWrite = std::uint32_t (*)(AdapterRecord*, std::uint32_t, std::uint8_t*, std::uint32_t);
+
+std::uint32_t ReadRange(NvramRead read, AdapterRecord* rec, const ChangeTarget& t, std::size_t length,
+                        std::optional<std::vector<std::uint8_t>>* content) {
+  if (t.numbers.size() != 2 || t.numbers[0] > UINT32_MAX || length > UINT32_MAX - t.numbers[0]) {
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  std::vector<std::uint8_t> bytes(length);
+  if (length != 0) {
+    if (const std::uint32_t s = read(rec, static_cast<std::uint32_t>(t.numbers[0]), bytes.data(),
+                                     static_cast<std::uint32_t>(length));
+        s != VYKMAPI_OK) {
+      return s;
+    }
+  }
+  *content = std::move(bytes);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t WriteRange(NvramWrite write, AdapterRecord* rec, const ChangeTarget& t,
+                         const std::vector<std::uint8_t>& content) {
+  if (t.numbers.size() != 2 || t.numbers[0] > UINT32_MAX || content.size() > UINT32_MAX - t.numbers[0]) {
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  std::vector<std::uint8_t> copy(content);  // a 10G write reverses its buffer
+  return write(rec, static_cast<std::uint32_t>(t.numbers[0]), copy.data(), static_cast<std::uint32_t>(copy.size()));
+}
+
+std::uint32_t TzraRead(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* out, std::uint32_t length) {
+  return BTzraReadEeprom(rec, offset, out, length);
+}
+std::uint32_t TzraWrite(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* bytes, std::uint32_t length) {
+  return BTzraWriteEeprom(rec, offset, bytes, length);
+}
+std::uint32_t RuvoRead(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* out, std::uint32_t length) {
+  return RuvoReadEeprom(rec, offset, out, length);
+}
+std::uint32_t RuvoWrite(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* bytes, std::uint32_t length) {
+  return RuvoWriteEeprom(rec, offset, bytes, length);
+}
+std::uint32_t KwadWrite(AdapterRecord* rec, std::uint32_t offset, std::uint8_t* bytes, std::uint32_t length) {
+  return BKwadWriteEeprom(rec, offset, bytes, length);
+}
+
+template <NvramRead R>
+std::uint32_t RangeReader(AdapterRecord* rec, const ChangeTarget& t, std::size_t length,
+                          std::optional<std::vector<std::uint8_t>>* content) {
+  return ReadRange(R, rec, t, length, content);
+}
+template <NvramWrite W>
+std::uint32_t RangeRestorer(AdapterRecord* rec, const ChangeTarget& t, const std::vector<std::uint8_t>& content) {
+  return WriteRange(W, rec, t, content);
+}
+
+// ---- Current-family NVM images: numbers {type} ------------------------------------------------
+
+bool ImageType(const ChangeTarget& t, std::uint32_t* type) {
+  if (t.numbers.size() != 1 || t.numbers[0] > UINT32_MAX) return false;
+  *type = static_cast<std::uint32_t>(t.numbers[0]);
+  return true;
+}
+
+std::uint32_t ImageRead(AdapterRecord* rec, const ChangeTarget& t, std::size_t,
+                        std::optional<std::vector<std::uint8_t>>* content) {
+  std::uint32_t type = 0;
+  if (!ImageType(t, &type)) return VYKMAPI_INVALID_PARAMETER;
+  return nvm_read_image(rec->service_name, type, content) == 0 ? VYKMAPI_OK : VYKMAPI_READ_EEPROM_FAILED;
+}
+
+std::uint32_t ImageRestore(AdapterRecord* rec, const ChangeTarget& t, const std::vector<std::uint8_t>& content) {
+  std::uint32_t type = 0;
+  if (!ImageType(t, &type) || content.size() > kNvmImageReadLimit) return VYKMAPI_INVALID_PARAMETER;
+  const std::vector<std::uint8_t> given = nvm_image_upload_form(type, content);
+  return nvm_store_image(rec->service_name, type, given.data(), static_cast<std::uint32_t>(given.size())) == 0
+             ? VYKMAPI_OK
+             : VYKMAPI_WRITE_EEPROM_FAILED;
+}
+
+bool ImageHolds(const ChangeTarget& t, const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& given) {
+  std::uint32_t type = 0;
+  return ImageType(t, &type) && nvm_image_holds(type, now, given);
+}
+
+// ---- Lkp option lists: numbers {id, entity, size} per option -----------------------------------
+
+bool OptionList(const ChangeTarget& t, std::vector<NvmCfgOption>* list, std::size_t* total) {
+  if (t.numbers.empty() || t.numbers.size() % 3 != 0) return false;
+  *total = 0;
+  for (std::size_t i = 0; i < t.numbers.size(); i += 3) {
+    if (t.numbers[i] > UINT32_MAX || t.numbers[i + 1] > UINT32_MAX || t.numbers[i + 2] > sizeof NvmCfgOption::data) {
+      return false;
+    }
+    NvmCfgOption o{};
+    o.version = 1;
+    o.option_id = static_cast<std::uint32_t>(t.numbers[i]);
+    o.entity = static_cast<std::uint32_t>(t.numbers[i + 1]);
+    o.size = static_cast<std::uint32_t>(t.numbers[i + 2]);
+    *total += o.size;
+    list->push_back(o);
+  }
+  return true;
+}
+
+std::uint32_t OptionsRead(AdapterRecord* rec, const ChangeTarget& t, std::size_t,
+                          std::optional<std::vector<std::uint8_t>>* content) {
+  std::vector<NvmCfgOption> list;
+  std::size_t total = 0;
+  if (!OptionList(t, &list, &total)) return VYKMAPI_INVALID_PARAMETER;
+  if (const std::uint32_t s = vyk_lkp_get_nvm_cfg_list(rec, static_cast<std::uint32_t>(list.size()), list.data());
+      s != VYKMAPI_OK) {
+    return s;
+  }
+  std::vector<std::uint8_t> bytes;
+  for (const NvmCfgOption& o : list) bytes.insert(bytes.end(), o.data, o.data + std::min<std::size_t>(o.size, sizeof o.data));
+  *content = std::move(bytes);
+  return VYKMAPI_OK;
+}
+
+std::uint32_t OptionsRestore(AdapterRecord* rec, const ChangeTarget& t, const std::vector<std::uint8_t>& content) {
+  std::vector<NvmCfgOption> list;
+  std::size_t total = 0;
+  if (!OptionList(t, &list, &total) || total != content.size()) return VYKMAPI_INVALID_PARAMETER;
+  std::size_t at = 0;
+  for (NvmCfgOption& o : list) {
+    std::memcpy(o.data, content.data() + at, o.size);
+    at += o.size;
+  }
+  return vyk_lkp_set_nvm_cfg_list(rec, static_cast<std::uint32_t>(list.size()), list.data());
+}
+
+constexpr std::array<ChangeKind, 5> kKinds = {{
+    {"nvram", kTenGigNvramFamily, RangeReader<TzraRead>, RangeRestorer<TzraWrite>, nullptr, true},
+    {"nvram", kRuvoNvramFamily, RangeReader<RuvoRead>, RangeRestorer<RuvoWrite>, nullptr, true},
+    {"nvram", kKwadNvramFamily, RangeReader<BKwadReadEeprom>, RangeRestorer<KwadWrite>, nullptr, true},
+    {"image", kNvmImageFamily, ImageRead, ImageRestore, ImageHolds, false},
+    {"options", kLkpOptionsFamily, OptionsRead, OptionsRestore, nullptr, false},
+}};
+
+// A current-family chip took its stored configuration once its live NVM_CFG1 copy matches the
+// flash's image again.
+bool RebootTaken(AdapterRecord* first) {
+  if (first->info.nic_type != kNicCurrent) return false;
+  std::unique_ptr<std::uint8_t[]> live(new (std::nothrow) std::uint8_t[kNvmCfg1Size]());
+  std::optional<std::vector<std::uint8_t>> flash;
+  if (!live || read_nvm_cfg1(first, live.get()) != 0 || nvm_read_image(first->service_name, kNvmCfg1Type, &flash) != 0 ||
+      !flash || flash->size() < kNvmCfg1Size) {
+    return false;
+  }
+  return std::memcmp(live.get(), flash->data(), kNvmCfg1Size) == 0;
+}
+
+}  // namespace
+
+void RegisterDeviceChangeKinds() {
+  SetChangeKinds(kKinds);
+  SetRebootTakenCheck(RebootTaken);
+}
