@@ -2,8 +2,9 @@
 // request's 13-byte option record lies out of line at +88 of the command block: +0 u16 option
 // id, +2 u8 entity, +3 u16 flags, +5 u32 value, +9 u32 byte offset (the length answer of
 // command 35). Values are the description's defaults overlaid with the lasting writes of the
-// adapter's "options" setting. Writes are staged word by word and take effect with the commit
-// flag; the default-restore request (option 0, flags 0x21) drops every lasting write.
+// adapter's "options" setting, which keeps only values other than the description's. Writes are
+// staged word by word and take effect with the commit flag; the default-restore request (option
+// 0, flags 0x21) drops every lasting write.
 
 #include <cstdio>
 #include <map>
@@ -129,7 +130,19 @@ int OptionWrite(MgmtCall& call, std::uint8_t* block) {
   if (commit.empty()) return 0;
   nlohmann::json stored = call.ctx.state.Get(call.fn->adapter->name, "options");
   if (!stored.is_object()) stored = nlohmann::json::object();
-  for (const auto& [key, bytes] : commit) stored[key] = HexText(bytes);
+  // A value the description gives is no lasting write: the option reads it as before.
+  for (const auto& [key, bytes] : commit) {
+    unsigned id = 0, entity = 0;
+    const NvmOption* o = std::sscanf(key.c_str(), "%u.%u", &id, &entity) == 2
+                             ? call.fn->adapter->current.FindOption(static_cast<std::uint16_t>(id),
+                                                                    static_cast<std::uint8_t>(entity))
+                             : nullptr;
+    if (o != nullptr && o->value == bytes) {
+      stored.erase(key);
+    } else {
+      stored[key] = HexText(bytes);
+    }
+  }
   return call.ctx.state.Set(call.fn->adapter->name, "options", stored) ? 0 : kStatusFailed;
 }
 

@@ -1,6 +1,7 @@
 #include "cli/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "objects/compare_no_case.h"
 #include "objects/key_value_file.h"
 #include "platform/host_path.h"
+#include "platform/lasting_writes.h"
 #include "platform/shared_objects.h"
 #include "runtime/trace.h"
 
@@ -190,7 +192,13 @@ int FileOps::IsFilePresent(const std::string& path) {
 }
 
 std::uint32_t FileOps::RemoveFile(const std::string& path) {
-  if (::unlink(platform::HostPath(path).c_str()) == 0) return kCmdSuccess;
+  const std::string host = platform::HostPath(path);
+  // The temporaries that writers of the file cut short left beside it go with it; one a live
+  // writer holds stays.
+  platform::RemoveAbandonedTemporaries(host + ".XXXXXX");
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) == 0) platform::NoteLastingWrite(platform::LastingWrite::kFileReplace, host);
+  if (::unlink(host.c_str()) == 0) return kCmdSuccess;
   TraceLevel(kTraceDebug, "FileOps::UpdateKeyValueInFile: remove file failed");
   return kCmdFileError;
 }

@@ -47,7 +47,8 @@ class FileOps {
   static bool ContentWithChanges(std::string& content, const KeyValues& changes);
   // 1 when a staged file that the rule accepts is at the path, else 0 (a planted one is traced).
   static int IsFilePresent(const std::string& path);
-  // 0, or 19 when the file cannot be removed.
+  // 0, or 19 when the file cannot be removed. The temporaries that writers cut short left beside
+  // it (ReplaceTrustedFile's) go first; the removal is a lasting write (platform/lasting_writes.h).
   static std::uint32_t RemoveFile(const std::string& path);
 };
 

@@ -4,7 +4,7 @@
 namespace skelder::platform {
 
 enum class LastingWrite {
-  kFileReplace,  // a file about to be renamed over (its new text is written and flushed)
+  kFileReplace,  // a file about to be renamed over (its new text is written and flushed), or removed
   kImage,        // a piece of an adapter's NVRAM or flash about to be written
   kState,        // a driver's lasting settings about to be written
 };

@@ -403,12 +403,12 @@ class VykmapiDeviceChange {
   VykmapiDeviceChange& operator=(const VykmapiDeviceChange&) = delete;
 
   // The change's stores are all made and the command is about to answer: each chip's record goes,
-  // but the one of the adapter of `handle` stays as a mark while `reboot` says that its change
-  // waits for a reboot, until the scope ends, so that a command cut short before its answer leaves
-  // the mark to the next one. True when the adapter's change waits for a reboot: `reboot`, or a
-  // mark an earlier command left (that one also goes when the scope ends: this command answers
-  // for it). Without Commit the scope's end takes every record away.
-  bool Commit(std::uint32_t handle, bool reboot);
+  // but the one of the adapter at the PCI domain, bus and device given stays as a mark while
+  // `reboot` says that its change waits for a reboot, until the scope ends, so that a command cut
+  // short before its answer leaves the mark to the next one. True when the adapter's change waits
+  // for a reboot: `reboot`, or a mark an earlier command left (that one also goes when the scope
+  // ends: this command answers for it). Without Commit the scope's end takes every record away.
+  bool Commit(std::uint32_t domain, std::uint32_t bus, std::uint32_t device, bool reboot);
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -1,12 +1,20 @@
-// Runs one row of the cut-short table (cases.txt): a changing command is killed at its n-th
-// lasting write of each kind, for n spread over the writes a clean run makes, and what it leaves
-// is checked:
+// Runs one row of the cut-short table (cases.txt): a changing command is killed before each of
+// its lasting writes in turn (every write of every kind a clean run makes), and what it leaves is
+// checked:
 //   - right after the cut every file below the host root holds its old or its new content (an
-//     NVRAM or flash image by what its directories name: the old image in use, or the new);
-//     a temporary file may be left over;
-//   - the next read answers as it does before or after a clean run;
+//     NVRAM or flash image by what its directories name: the old image in use, or the new),
+//     except a device change record the command left (the library folder's change.DDDD-BB-DD)
+//     and the adapter state of a chip that a record of stores names; a temporary file may be
+//     left over;
+//   - the reads then answer as they do before or after a clean run, the first read undoing the
+//     record; after them every file is old or new and no record of stores is left (a mark of a
+//     change waiting for a reboot may stand);
 //   - the repeated command then answers as on either of those states and leaves every file as
-//     the clean runs leave it, without any temporary.
+//     the clean runs leave it, without any temporary or record.
+// Two states no cut reaches are built by hand and checked the same way from the reads on: the
+// first record the command writes on the host as it was (the record written, no store made), and
+// the last record of stores with the adapters' state as the clean run left it (every store made,
+// the record still standing).
 //
 //   cut_short_runner --table FILE --name NAME --skelder PROGRAM --simhost PROGRAM
 //                    --probe PROGRAM --source DIR --scratch DIR
@@ -24,6 +32,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -50,7 +59,7 @@ struct Row {
   std::vector<Words> setup;  // run once on the prepared host, before its old content is taken
   Words command;
   std::vector<Words> read;
-  std::size_t cuts = 6;  // values of n per kind of write, at most
+  std::size_t cuts = 0;  // values of n per kind of write, at most; 0: every one
 };
 
 std::string Trim(const std::string& s) {
@@ -128,7 +137,7 @@ Row ReadRow(const std::string& table, const std::string& name) {
     row.command = command[0];
     row.read = SplitCommands(cells[4]);
     if (cells[5] != "-") row.cuts = std::stoul(cells[5]);
-    if (row.cuts == 0) throw std::runtime_error("row " + name + ": cuts counts from 1");
+    if (cells[5] != "-" && row.cuts == 0) throw std::runtime_error("row " + name + ": cuts counts from 1");
     found = std::move(row);
   }
   if (!found) throw std::runtime_error("no row named " + name + " in " + table);
@@ -237,7 +246,73 @@ bool LooksTemporary(const std::string& path) {
   return true;
 }
 
+// ---- Device change records -------------------------------------------------------------------
+
+constexpr std::string_view kLibraryFolder = "var/tmp/Kolvan_Corporation/vykmapiesx/";
+constexpr std::string_view kRecordPrefix = "change.";
+
+// A record's file: "change.DDDD-BB-DD" in the library folder (not a temporary of one).
+bool IsChangeRecord(const std::string& path) {
+  return path.size() == kLibraryFolder.size() + kRecordPrefix.size() + 10 &&
+         path.compare(0, kLibraryFolder.size(), kLibraryFolder) == 0 &&
+         path.compare(kLibraryFolder.size(), kRecordPrefix.size(), kRecordPrefix) == 0;
+}
+
+// What the runner reads of a record: its chip ("dddd:bb:dd") and how many stores it holds (the
+// format's lines and the lengths of the contents between them); whole false when it cannot be
+// walked.
+struct RecordView {
+  bool whole = false;
+  std::string chip;
+  std::size_t stores = 0;
+};
+
+RecordView ViewRecord(const std::string& text) {
+  RecordView v;
+  std::size_t at = 0;
+  auto line = [&](std::string* out) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) return false;
+    *out = text.substr(at, end - at);
+    at = end + 1;
+    return true;
+  };
+  auto content = [&](const std::string& key) {
+    std::string l;
+    if (!line(&l) || l.compare(0, key.size() + 1, key + " ") != 0) return false;
+    const std::string length = l.substr(key.size() + 1);
+    if (length == "none") return true;
+    const std::size_t n = std::stoul(length);
+    if (n > text.size() - at) return false;
+    at += n + 1;
+    return true;
+  };
+  std::string l;
+  for (int i = 0; i < 5; ++i) {
+    if (!line(&l)) return v;
+    if (l.compare(0, 5, "chip ") == 0) v.chip = l.substr(5);
+  }
+  while (line(&l)) {
+    if (l.compare(0, 6, "check ") == 0) {
+      v.whole = at == text.size();
+      return v;
+    }
+    if (l.compare(0, 6, "store ") != 0 || !content("before") || !content("after")) return v;
+    ++v.stores;
+  }
+  return v;
+}
+
 using Snapshot = std::map<std::string, std::string>;
+
+// The records among a host's files.
+std::map<std::string, RecordView> RecordsOf(const Snapshot& files) {
+  std::map<std::string, RecordView> records;
+  for (const auto& [path, text] : files) {
+    if (IsChangeRecord(path)) records[path] = ViewRecord(text);
+  }
+  return records;
+}
 
 class Host {
  public:
@@ -248,8 +323,18 @@ class Host {
     for (const auto& a : doc.at("adapters")) {
       const std::string name = a.contains("name") ? a["name"].get<std::string>() : "adapter" + std::to_string(n);
       families_[name] = a.at("family").get<std::string>();
+      const auto& loc = a.at("location");
+      char chip[16];
+      std::snprintf(chip, sizeof chip, "%04x:%02x:%02x", Number(loc, "domain"), Number(loc, "bus"), Number(loc, "device"));
+      adapters_[chip].push_back(name);
       ++n;
     }
+  }
+
+  // The adapters at a chip's place ("dddd:bb:dd").
+  std::vector<std::string> AdaptersAt(const std::string& chip) const {
+    auto it = adapters_.find(chip);
+    return it == adapters_.end() ? std::vector<std::string>{} : it->second;
   }
 
   const fs::path& base() const { return base_; }
@@ -274,15 +359,29 @@ class Host {
       if (it->is_symlink()) {
         s[path] = "link to " + fs::read_symlink(it->path()).string();
       } else if (it->is_regular_file() && !Ignored(path)) {
-        s[path] = View(path, ReadFile(it->path()));
+        std::string view = View(path, ReadFile(it->path()));
+        if (!view.empty() || !IsSettings(path)) s[path] = std::move(view);
       }
     }
     return s;
   }
 
  private:
-  // sim/state/<adapter>/<image>
+  static bool IsSettings(const std::string& path) {
+    const fs::path p(path);
+    std::vector<std::string> parts(p.begin(), p.end());
+    return parts.size() == 4 && parts[0] == "sim" && parts[1] == "state" && parts[3] == "settings.json";
+  }
+
+  // sim/state/<adapter>/<image>; an adapter's settings by what they hold (a setting of nothing, as
+  // "options": {}, is none, and settings of nothing are no file).
   std::string View(const std::string& path, const std::string& bytes) const {
+    if (IsSettings(path)) {
+      nlohmann::json doc = nlohmann::json::parse(bytes, nullptr, false);
+      if (!doc.is_object()) return bytes;
+      for (auto it = doc.begin(); it != doc.end();) it = it->is_object() && it->empty() ? doc.erase(it) : std::next(it);
+      return doc.empty() ? std::string() : doc.dump(1);
+    }
     const fs::path p(path);
     std::vector<std::string> parts(p.begin(), p.end());
     if (parts.size() == 4 && parts[0] == "sim" && parts[1] == "state") {
@@ -292,9 +391,17 @@ class Host {
     return bytes;
   }
 
+  // A location's number: a JSON number or a "0x..." text; 0 when absent.
+  static unsigned Number(const nlohmann::json& loc, const char* key) {
+    if (!loc.contains(key)) return 0;
+    const nlohmann::json& v = loc.at(key);
+    return v.is_string() ? static_cast<unsigned>(std::stoul(v.get<std::string>(), nullptr, 0)) : v.get<unsigned>();
+  }
+
   fs::path base_;
   std::string description_;
   std::map<std::string, std::string> families_;
+  std::map<std::string, std::vector<std::string>> adapters_;
 };
 
 // ---- Checks -----------------------------------------------------------------------------------
@@ -332,13 +439,14 @@ std::string FirstDifference(const std::string& got, const std::string& want) {
 // Every file of `now` holds what it holds in one of `states` (absent counts as a content);
 // `temporaries_allowed` lets files of temporary names stand that no state has.
 void CheckFiles(Report& report, const std::string& where, const Snapshot& now, const std::vector<const Snapshot*>& states,
-                bool temporaries_allowed) {
+                bool temporaries_allowed, const std::function<bool(const std::string&)>& exempt = nullptr) {
   std::set<std::string> paths;
   for (const auto& [p, _] : now) paths.insert(p);
   for (const Snapshot* s : states) {
     for (const auto& [p, _] : *s) paths.insert(p);
   }
   for (const std::string& p : paths) {
+    if (exempt && exempt(p)) continue;
     auto here = now.find(p);
     bool matched = false;
     for (const Snapshot* s : states) {
@@ -373,18 +481,61 @@ std::vector<Answer> RunAll(const Tools& tools, const std::vector<Words>& command
   return answers;
 }
 
-// n from 1 to `count`: each, or `cuts` of them spread evenly with the first and the last.
+// n from 1 to `count`: each, or (with `cuts` above 0) that many spread evenly with the first and
+// the last.
 std::vector<std::uint32_t> Spread(std::uint32_t count, std::size_t cuts) {
   std::vector<std::uint32_t> ns;
-  if (count <= cuts) {
+  if (cuts == 0 || count <= cuts) {
     for (std::uint32_t n = 1; n <= count; ++n) ns.push_back(n);
     return ns;
   }
   for (std::size_t i = 0; i < cuts; ++i) {
-    const auto n = static_cast<std::uint32_t>(1 + (i * (count - 1) + (cuts - 1) / 2) / (cuts - 1));
+    const auto n = static_cast<std::uint32_t>(1 + (i * (count - 1) + (cuts - 1) / 2) / (std::max<std::size_t>(cuts, 2) - 1));
     if (ns.empty() || ns.back() != n) ns.push_back(n);
   }
   return ns;
+}
+
+// What the clean runs gave: the files and answers every state is judged by.
+struct Clean {
+  Snapshot old_files, new_files, twice_files, late_files;
+  Snapshot old_read_files, new_read_files;  // after the reads (a read may keep what it read)
+  std::vector<Answer> read_old, read_new;
+  Answer again_on_old, again_on_new;
+};
+
+// The adapters' state files of the chips that records of stores name: what the records are about.
+std::set<std::string> NamedState(const Host& host, const Snapshot& files) {
+  std::set<std::string> folders;
+  for (const auto& [path, record] : RecordsOf(files)) {
+    if (record.stores == 0) continue;
+    for (const std::string& adapter : host.AdaptersAt(record.chip)) folders.insert("sim/state/" + adapter + "/");
+  }
+  return folders;
+}
+
+// A state a cut left, or one built by hand, from the reads on: the reads (the first undoing a
+// record), the files after them, the repeat and the files it leaves.
+void CheckFromTheReads(Report& report, const std::string& where, const Row& row, const Tools& tools, const Host& host,
+                       const Clean& clean, const fs::path& root, const fs::path& scratch) {
+  const std::vector<Answer> reads = RunAll(tools, row.read, root, scratch);
+  for (std::size_t i = 0; i < reads.size(); ++i) {
+    CheckAnswer(report, where + ", the read " + Joined(row.read[i]), reads[i], {&clean.read_old[i], &clean.read_new[i]});
+  }
+  if (!row.read.empty()) {
+    const Snapshot after = host.Take(root);
+    const auto records = RecordsOf(after);
+    for (const auto& [path, record] : records) {
+      if (record.stores != 0 || !record.whole) report.Fail(where + ", after the reads", "the record " + path + " is left");
+    }
+    // A mark of a change that waits for a reboot may stand until a set answers for it.
+    CheckFiles(report, where + ", after the reads", after,
+               {&clean.old_files, &clean.new_files, &clean.old_read_files, &clean.new_read_files}, true,
+               [&](const std::string& p) { return records.count(p) != 0; });
+  }
+  const Answer repeat = RunCommand(tools, row.command, root, scratch);
+  CheckAnswer(report, where + ", the repeated command", repeat, {&clean.again_on_old, &clean.again_on_new});
+  CheckFiles(report, where + ", after the repeat", host.Take(root), {&clean.late_files, &clean.twice_files}, false);
 }
 
 int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs::path& scratch) {
@@ -402,43 +553,60 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
     if (a.end.rfind("exit", 0) != 0) throw std::runtime_error("the setup " + Joined(w) + " ended by " + a.end);
   }
   const Host host(base);
-  const Snapshot old_files = host.Take(base);
+  Clean clean;
+  clean.old_files = host.Take(base);
 
   // The new state, the writes a clean run makes, and the host after command-read-command.
-  const fs::path clean = work / "clean";
+  const fs::path fresh = work / "clean";
   const nlohmann::json listing = {{"list", true}};
-  host.CopyTo(clean, &listing);
-  const Answer first = RunCommand(tools, row.command, clean, work);
-  host.RestoreDescription(clean);
+  host.CopyTo(fresh, &listing);
+  const Answer first = RunCommand(tools, row.command, fresh, work);
+  host.RestoreDescription(fresh);
   std::map<std::string, std::uint32_t> writes;
+  std::uint32_t record_writes = 0;
   {
-    std::ifstream list(clean / "sim/writes.list");
-    for (std::string line; std::getline(list, line);) ++writes[line.substr(0, line.find(' '))];
+    std::ifstream list(fresh / "sim/writes.list");
+    for (std::string line; std::getline(list, line);) {
+      const std::string kind = line.substr(0, line.find(' '));
+      ++writes[kind];
+      if (kind == "replace" && line.find(std::string(kRecordPrefix)) != std::string::npos) ++record_writes;
+    }
   }
-  const Snapshot new_files = host.Take(clean);
-  const std::vector<Answer> read_new = RunAll(tools, row.read, clean, work);
-  const Answer again_on_new = RunCommand(tools, row.command, clean, work);
-  const Snapshot twice_files = host.Take(clean);
+  clean.new_files = host.Take(fresh);
+  // The adapters' state the clean run left, kept for the state built by hand.
+  const fs::path new_state = work / "new-state";
+  fs::copy(fresh / "sim/state", new_state, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  clean.read_new = RunAll(tools, row.read, fresh, work);
+  clean.new_read_files = host.Take(fresh);
+  clean.again_on_new = RunCommand(tools, row.command, fresh, work);
+  clean.twice_files = host.Take(fresh);
 
   // The host after read-then-command.
   const fs::path late = work / "late";
   host.CopyTo(late);
-  const std::vector<Answer> read_old = RunAll(tools, row.read, late, work);
-  const Answer again_on_old = RunCommand(tools, row.command, late, work);
-  const Snapshot late_files = host.Take(late);
+  clean.read_old = RunAll(tools, row.read, late, work);
+  clean.old_read_files = host.Take(late);
+  clean.again_on_old = RunCommand(tools, row.command, late, work);
+  clean.late_files = host.Take(late);
   fs::remove_all(late);
 
   std::cout << row.name << ": " << Joined(row.command) << " answers (" << first.end << "); writes:";
   for (const auto& [kind, count] : writes) std::cout << " " << kind << " " << count;
-  std::cout << "\n";
+  std::cout << " (of them " << record_writes << " of change records)\n";
 
   Report report;
   if (first.end.rfind("exit", 0) != 0) report.Fail("the clean run", "ended by " + first.end);
   // A command that makes no lasting write (a refusal) must leave every file as it was.
-  if (writes.empty()) CheckFiles(report, "the clean run, which made no lasting write", new_files, {&old_files}, false);
-  for (const auto& [path, _] : new_files) {
-    if (old_files.count(path) == 0 && LooksTemporary(path)) report.Fail("the clean run", "left the temporary " + path);
+  if (writes.empty()) CheckFiles(report, "the clean run, which made no lasting write", clean.new_files, {&clean.old_files}, false);
+  for (const Snapshot* files : {&clean.new_files, &clean.twice_files, &clean.late_files}) {
+    for (const auto& [path, _] : *files) {
+      if (clean.old_files.count(path) == 0 && LooksTemporary(path)) report.Fail("a clean run", "left the temporary " + path);
+      if (IsChangeRecord(path)) report.Fail("a clean run", "left the record " + path);
+    }
   }
+  // The first record of stores a cut leaves, and the one of the most stores.
+  std::optional<std::pair<std::string, std::string>> first_record, last_record;
+  std::size_t first_stores = 0, last_stores = 0;
   const fs::path cut = work / "cut";
   for (const auto& [kind, count] : writes) {
     for (std::uint32_t n : Spread(count, row.cuts)) {
@@ -451,16 +619,51 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
         report.Fail(where, "the command was not cut short: it ended by " + a.end);
         continue;
       }
-      CheckFiles(report, where + ", after the cut", host.Take(cut), {&old_files, &new_files}, true);
-      const std::vector<Answer> reads = RunAll(tools, row.read, cut, work);
-      for (std::size_t i = 0; i < reads.size(); ++i) {
-        CheckAnswer(report, where + ", the read " + Joined(row.read[i]), reads[i], {&read_old[i], &read_new[i]});
+      const Snapshot after = host.Take(cut);
+      const auto records = RecordsOf(after);
+      const std::set<std::string> named = NamedState(host, after);
+      for (const auto& [path, record] : records) {
+        if (!record.whole) report.Fail(where + ", after the cut", "the record " + path + " is not whole");
+        if (record.stores != 0 && (!first_record || record.stores < first_stores)) {
+          first_record = {path, after.at(path)};
+          first_stores = record.stores;
+        }
+        if (record.stores != 0 && (!last_record || record.stores > last_stores)) {
+          last_record = {path, after.at(path)};
+          last_stores = record.stores;
+        }
       }
-      const Answer repeat = RunCommand(tools, row.command, cut, work);
-      CheckAnswer(report, where + ", the repeated command", repeat, {&again_on_old, &again_on_new});
-      CheckFiles(report, where + ", after the repeat", host.Take(cut), {&late_files, &twice_files}, false);
+      CheckFiles(report, where + ", after the cut", after, {&clean.old_files, &clean.new_files}, true,
+                 [&](const std::string& p) {
+                   if (records.count(p) != 0) return true;
+                   for (const std::string& folder : named) {
+                     if (p.compare(0, folder.size(), folder) == 0) return true;
+                   }
+                   return false;
+                 });
+      CheckFromTheReads(report, where, row, tools, host, clean, cut, work);
       std::cout << "  cut at " << where << ": checked\n";
     }
+  }
+  if (record_writes != 0 && !last_record) report.Fail("the cuts", "none left a record of stores to build the states by hand from");
+  // The record written, no store made: the first record on the host as it was.
+  if (first_record) {
+    host.CopyTo(cut);
+    fs::create_directories((cut / first_record->first).parent_path());
+    WriteFile(cut / first_record->first, first_record->second);
+    CheckFromTheReads(report, "the first record on the old host", row, tools, host, clean, cut, work);
+    std::cout << "  the first record (" << first_stores << " stores) on the old host: checked\n";
+  }
+  // Every store made, the record still standing: the adapters' state of the clean run with the
+  // record of the most stores.
+  if (last_record) {
+    host.CopyTo(cut);
+    fs::remove_all(cut / "sim/state");
+    fs::copy(new_state, cut / "sim/state", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+    fs::create_directories((cut / last_record->first).parent_path());
+    WriteFile(cut / last_record->first, last_record->second);
+    CheckFromTheReads(report, "every store made with the record standing", row, tools, host, clean, cut, work);
+    std::cout << "  every store made with the last record (" << last_stores << " stores) standing: checked\n";
   }
   if (report.failures() == 0) {
     fs::remove_all(work);

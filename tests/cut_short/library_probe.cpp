@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     if (what == "oem-report") {
       status = VykmapiGetOEMRequestedInfo(handle, argv[3]);
     } else if (what == "ext-vpd" && Bytes(argv[3], &bytes)) {
+      VykmapiDeviceChange change;
       status = VykmapiSetExtVPD(handle, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
     }
     std::printf("status %u\n", status);

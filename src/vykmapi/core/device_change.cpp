@@ -13,6 +13,7 @@
 #include <set>
 
 #include "platform/clock.h"
+#include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "runtime/trace.h"
 #include "vykmapi/core/device_snapshot.h"
@@ -25,6 +26,7 @@ namespace {
 
 std::span<const ChangeKind> g_kinds;
 RebootTakenCheck g_reboot_taken = nullptr;
+PermanentMacReader g_mac_reader = nullptr;
 unsigned g_held_wait_steps = 200;  // 2 s in 10 ms steps
 
 // What the last completion found: chips whose record refuses stores (with the record's name and
@@ -49,21 +51,16 @@ AdapterRecord* FunctionOf(const ChangeChip& chip, std::optional<std::uint32_t> f
   return found;
 }
 
-AdapterRecord* RecordOfHandle(std::uint32_t handle) {
-  for (AdapterList* list : {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}) {
-    for (AdapterRecord* r = list->head; r != nullptr; r = r->next) {
-      if (r->handle == handle) return r;
-    }
-  }
-  return nullptr;
-}
-
-// The permanent MAC text of a record as twelve lower-case hexadecimal digits (zeros when it has
-// none).
+// The permanent MAC of a chip's first function as twelve lower-case hexadecimal digits (zeros
+// when it has none).
 std::string MacOf(const AdapterRecord* rec) {
+  char text[sizeof rec->info.permanent_mac_addr] = {};
+  if (g_mac_reader == nullptr || !g_mac_reader(rec, text, sizeof text)) {
+    std::memcpy(text, rec->info.permanent_mac_addr, sizeof text);
+  }
   std::string mac;
-  for (std::size_t i = 0; i < sizeof rec->info.permanent_mac_addr && rec->info.permanent_mac_addr[i] != '\0'; ++i) {
-    const char c = rec->info.permanent_mac_addr[i];
+  for (std::size_t i = 0; i < sizeof text && text[i] != '\0'; ++i) {
+    const char c = text[i];
     if (std::isxdigit(static_cast<unsigned char>(c)) != 0) mac += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
   return mac.size() == 12 ? mac : std::string(12, '0');
@@ -119,12 +116,11 @@ bool Holds(const ChangeKind& kind, const ChangeTarget& target, const std::vector
 
 enum class Fit { kBefore, kAfter, kMixed, kNeither };
 
-// What the target holds of the store: its old content, its new one, pieces of each (a target
-// taken in pieces), or neither.
+// What the target holds of the store: its old content (as it was read), what the store leaves in
+// it, pieces of each (a target taken in pieces), or neither.
 Fit FitOf(const ChangeKind& kind, const ChangeStore& s, const std::optional<std::vector<std::uint8_t>>& now) {
   if (!now) return s.before ? Fit::kNeither : Fit::kBefore;
-  const bool before = s.before && Holds(kind, s.target, *now, *s.before);
-  if (before) return Fit::kBefore;
+  if (s.before && *now == *s.before) return Fit::kBefore;
   if (Holds(kind, s.target, *now, s.after)) return Fit::kAfter;
   if (!kind.ranged || !s.before || s.target.numbers.size() < 2 || now->size() != s.after.size() ||
       s.before->size() != s.after.size()) {
@@ -241,6 +237,8 @@ const ChangeKind* FindChangeKind(const ChangeTarget& target) {
 
 void SetRebootTakenCheck(RebootTakenCheck check) { g_reboot_taken = check; }
 
+void SetPermanentMacReader(PermanentMacReader reader) { g_mac_reader = reader; }
+
 void SetHeldRecordWaitForTesting(unsigned steps) { g_held_wait_steps = steps; }
 
 ChangeTarget NvramTarget(const char* family, const AdapterRecord* rec, std::uint32_t offset, std::uint32_t piece) {
@@ -267,9 +265,12 @@ std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const 
   {
     LiveDeviceReads live;
     if (const std::uint32_t s = kind->read(rec, target, after.size(), &before); s != VYKMAPI_OK) {
-      MapiDebugPrint(kLogError, "DeviceStore() the %s target of %s cannot be read (%u); not stored\n",
+      // What cannot be read cannot be put back: the store goes as without a change, as it always did.
+      MapiDebugPrint(kLogError, "DeviceStore() the %s target of %s cannot be read (%u); stored outside the change\n",
                      target.kind.c_str(), rec->service_name, s);
-      return s;
+      TraceLevel(kTraceWarning, "Device change: the %s target of %s cannot be read (%u); stored outside the change",
+                 target.kind.c_str(), rec->service_name, s);
+      return send();
     }
   }
   if (before && Holds(*kind, target, *before, after)) return VYKMAPI_OK;
@@ -290,20 +291,16 @@ std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const 
 
 VykmapiDeviceChange::VykmapiDeviceChange() { ++g_change.depth; }
 
-bool VykmapiDeviceChange::Commit(std::uint32_t handle, bool reboot) {
+bool VykmapiDeviceChange::Commit(std::uint32_t domain, std::uint32_t bus, std::uint32_t device, bool reboot) {
   if (g_change.depth != 1 || g_change.committed) return reboot;
   g_change.committed = true;
-  const AdapterRecord* rec = RecordOfHandle(handle);
-  std::optional<ChangeChip> chip;
+  const ChangeChip chip{domain, bus, device};
   bool waiting = reboot;
-  if (rec != nullptr) {
-    chip = ChipOf(rec);
-    if (g_waiting.count(*chip) != 0) {
-      waiting = true;
-      g_change.answered.insert(*chip);
-    }
+  if (g_waiting.count(chip) != 0) {
+    waiting = true;
+    g_change.answered.insert(chip);
   }
-  EndChange(waiting ? chip : std::nullopt);
+  EndChange(waiting ? std::optional<ChangeChip>(chip) : std::nullopt);
   return waiting;
 }
 
@@ -503,6 +500,14 @@ bool CompleteDeviceChanges(const std::vector<std::string>& names) {
   bool changed = false;
   int folder = -1;
   for (const std::string& name : names) {
+    // A temporary of a record ("<record>.XXXXXX") that a writer cut short left goes.
+    constexpr std::size_t kMark = 7;
+    if (name.size() > kMark && name[name.size() - kMark] == '.' &&
+        ChipOfChangeRecordName(std::string_view(name).substr(0, name.size() - kMark))) {
+      skelder::platform::RemoveAbandonedTemporaries(skelder::platform::HostPath(kLibraryFolder) + "/" +
+                                                    name.substr(0, name.size() - kMark + 1) + "XXXXXX");
+      continue;
+    }
     const std::optional<ChangeChip> chip = ChipOfChangeRecordName(name);
     if (!chip) continue;
     if (folder < 0) folder = OpenLibraryFolder(false);

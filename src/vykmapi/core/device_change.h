@@ -56,12 +56,17 @@ const ChangeKind* FindChangeKind(const ChangeTarget& target);
 // (its first function's record); null: never. Registered with the kinds.
 using RebootTakenCheck = bool (*)(AdapterRecord* first);
 void SetRebootTakenCheck(RebootTakenCheck check);
+// The permanent MAC text of a chip's first function as its family's reader gives it (a record's
+// identity is read the same way when it is written and when it is completed); null, or a reader
+// that fails: the record's own text.
+using PermanentMacReader = bool (*)(const AdapterRecord* first, char* text, std::size_t size);
+void SetPermanentMacReader(PermanentMacReader reader);
 
 // The store a family routine is about to make through `rec` (see above): `send` makes it as the
 // routine always did. Answers `send`'s status; 0 for a store left out; 63
-// (VYKMAPI_LOCK_NIC_FAILED) when the chip's record refuses stores; the status of the target's
-// read, or 16 (VYKMAPI_WRITE_CONFIG_FAILED) when the record cannot be written, and then the store
-// is not made.
+// (VYKMAPI_LOCK_NIC_FAILED) when the chip's record refuses stores; 16 (VYKMAPI_WRITE_CONFIG_FAILED)
+// when the record cannot be written, and then the store is not made. A target that cannot be read
+// cannot be put back: its store goes to the device outside the change (and is traced).
 std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& after,
                           const std::function<std::uint32_t()>& send);
 // Whether a change is open (a routine may skip what only a change needs).

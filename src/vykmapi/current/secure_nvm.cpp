@@ -1,11 +1,11 @@
 #include "vykmapi/current/secure_nvm.h"
 
 #include <cstring>
+#include <strings.h>
 #include <string>
 #include <vector>
 
 #include "runtime/crc32_table.h"
-#include "vykmapi/core/adapter_list.h"
 #include "vykmapi/core/device_change.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/current/ext_phy_status.h"
@@ -179,7 +179,8 @@ std::uint32_t secure_nvm_write_data(const char* name, std::uint32_t command, std
   // The data that covers the header's length: the firmware stores the image once it has it.
   if (std::uint64_t{length} + 3 < s.length) return send();
   s.kind = 0;
-  AdapterRecord* rec = FindAdapterByName(name, pelmapi.phy_list.head, nullptr);
+  AdapterRecord* rec = pelmapi.phy_list.head;
+  while (rec != nullptr && ::strcasecmp(rec->service_name, name) != 0) rec = rec->next;
   if (rec == nullptr) return send();
   return DeviceStore(rec, {"image", kNvmImageFamily, rec->function_no, {s.type}},
                      std::vector<std::uint8_t>(data, data + length), send);

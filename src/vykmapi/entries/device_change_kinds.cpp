@@ -5,6 +5,7 @@
 #include "vykmapi/entries/device_change_kinds.h"
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,6 +17,7 @@
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/earlier/nvram_access.h"
+#include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/vykmapi.h"
@@ -178,9 +180,18 @@ bool RebootTaken(AdapterRecord* first) {
   return std::memcmp(live.get(), flash->data(), kNvmCfg1Size) == 0;
 }
 
+// The family's reader on a copy of the record, which it may change.
+bool PermanentMac(const AdapterRecord* first, char* text, std::size_t size) {
+  AdapterRecord copy = *first;
+  if (GetPermMacAddr(&copy) != VYKMAPI_OK) return false;
+  std::snprintf(text, size, "%s", copy.info.permanent_mac_addr);
+  return true;
+}
+
 }  // namespace
 
 void RegisterDeviceChangeKinds() {
   SetChangeKinds(kKinds);
   SetRebootTakenCheck(RebootTaken);
+  SetPermanentMacReader(PermanentMac);
 }

@@ -14,6 +14,7 @@
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/partition_texts.h"
 #include "cli/modes/kit/value_converters.h"
+#include "vykmapi/vykmapi.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -197,6 +198,9 @@ std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vecto
     TraceLevel(4, "%s::%s: Adapter Mode set failed", kModeOwner, kBody);
     return kCmdReadError;
   }
+  // The record and the object model's clean-ups after it: one change of the adapter (its answer
+  // always waits for a reboot).
+  VykmapiDeviceChange change;
   return info.nic_type == kPartitionTenGig ? SetTenGig(out, outputMode, request, read)
                                            : SetCurrent(out, outputMode, request, read);
 }

@@ -42,6 +42,7 @@ std::uint32_t Apply(kit::CommandMode& mode, std::uint32_t outputMode, NParTarget
   hooks.show = [&](const Record&, bool reboot) {
     Self::DisplayAdapterNPar(mode, info, target.record, outputMode, true, reboot);
   };
+  hooks.place = kit::PlaceOf(target.found.step.portInfo);
   return kit::ApplyStagedFile(file, keys, record, hooks);
 }
 

@@ -8,6 +8,7 @@
 #include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_port_mode_qinq_modes.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -190,6 +191,7 @@ std::uint32_t AdapterPortModeCmdsProcessor::CmdSetCommon(kit::CommandMode& mode,
     return DisplayError(mode, status, outputMode, true, false);
   }
   objects::DvPhysicalAdapter& adapter = *found.step.adapter;
+  VykmapiDeviceChange change;
   if (const objects::DvResult set = adapter.SetPortModeAdvancedParams(params, 1, 1); set != objects::kDvOk) {
     TraceLevel(kTraceDebug, "%s::%s: Set Port Mode Adv params failed with error=%u", kOwner, kName, set);
     return DisplayError(mode, kCmdAdvParamError, outputMode, true, false);

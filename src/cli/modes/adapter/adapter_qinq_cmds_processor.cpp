@@ -260,7 +260,9 @@ std::uint32_t AdapterQinQCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, std
   if (const std::uint32_t status = qinq::ReadQinQFile(lines, adapter.ports, table); status != kCmdSuccess) {
     return fail(status, "ReadQinQFile failed");
   }
-  // Both the library's answers of a write count: 0 (nothing differed) and 201 (written).
+  // Both the library's answers of a write count: 0 (nothing differed) and 201 (written). The
+  // table's stores are one change of the adapter.
+  VykmapiDeviceChange change;
   bool changed = false;
   const std::uint32_t written = adapter.function->SetVLANTableCfg(&table);
   if (kit::WriteOutcome(written, {VYKMAPI_OK, VYKMAPI_REBOOT_REQUIRED}, VYKMAPI_REBOOT_REQUIRED, kCmdCfgUpdateError,
@@ -269,6 +271,7 @@ std::uint32_t AdapterQinQCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, std
                adapter.functionIndex, written);
     return qinq::DisplayError(mode, kCmdCfgUpdateError, outputMode, kReboot);
   }
+  kit::CommitChange(change, kit::PlaceOf(adapter.found.step.portInfo), false);
   // The answer shows the table as the adapter holds it now.
   table = VLAN_TABLE{};
   table.version = 1;

@@ -305,7 +305,10 @@ std::uint32_t AdapterSRIOVCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, st
     TraceLevel(4, "%s::%s: ReadSriovCfgFile failed", kClass, kBody);
     return Failed(mode, status, outputMode, true);
   }
+  // The PFs' or the partition record's stores are one change of the adapter.
+  VykmapiDeviceChange change;
   if ((status = WriteToAdapter(target, kBody)) != kCmdSuccess) return Failed(mode, status, outputMode, true);
+  kit::CommitChange(change, kit::PlaceOf(target.found.portInfo), false);
   // Shown as written; the file goes only once the adapter took it.
   ShowConfiguration(mode, target, outputMode, true);
   if (file.Remove() != kCmdSuccess) TraceLevel(4, "%s::%s: %s not removed", kClass, kBody, target.stagedPath.c_str());

@@ -4,6 +4,7 @@
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/identifiers.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -132,6 +133,8 @@ std::uint32_t AdapterCmdsProcessor::CmdUpdateCommon(kit::CommandMode& mode, std:
     return kCmdFunctionNotFound;
   }
   std::uint32_t toolStatus = 0;
+  // The images of a bundle, and the directories that take them: one change of the adapter.
+  VykmapiDeviceChange change;
   const objects::DvResult r = function->FwUpg(kNoReset, kForce, kImageOption, image.c_str(), kDumpFile, &toolStatus);
   if (r != objects::kDvOk && r != objects::kDvRebootRequired) {
     TraceLevel(4, "%s::CmdUpdateCommon: Update operation failed. error=%u, uReturnCode=%u", kOwner, r, toolStatus);

@@ -151,6 +151,7 @@ std::uint32_t AdapterDefaultCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mod
     kit::ApplyHooks<PortResCfgMap> hooks;
     hooks.write = [&](PortResCfgMap& map, bool&) { return WriteResources(live, map, kBody); };
     hooks.show = [&](const PortResCfgMap& map, bool) { DisplayDefCfg(mode, info, map, outputMode, true, true); };
+    hooks.place = kit::PlaceOf(found.target.step.portInfo);
     status = kit::ApplyStagedFile(file, DefCfgKeys(live.map), live.map, hooks);
   } else {
     auto* function = live.function.As<objects::DvFunction>();
@@ -169,6 +170,7 @@ std::uint32_t AdapterDefaultCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mod
     hooks.show = [&](const NUXX_NIC_PART_CFG& cfg, bool) {
       DisplayDefCfgNuxx(mode, info, outputMode, true, true, cfg);
     };
+    hooks.place = kit::PlaceOf(found.target.step.portInfo);
     status = kit::ApplyStagedFile(file, DefCfgKeysNuxx(info, live.nuxx), live.nuxx, hooks);
   }
   if (status != kCmdSuccess) {

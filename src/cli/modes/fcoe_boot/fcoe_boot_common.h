@@ -305,6 +305,7 @@ std::uint32_t FcoeBootMode<Family>::CmdSetCommon(kit::CommandMode& mode, std::ve
     return Family::Write(p, record, reboot, owner.c_str());
   };
   hooks.show = [&](const typename Family::Record& record, bool) { Family::Show(mode, outputMode, p, record, true); };
+  hooks.place = kit::PlaceOf(p.at.portInfo);
   const auto keys = Family::Keys(p);
   if (const std::uint32_t s = kit::ApplyStagedFile(file, keys, p.record, hooks); s != kCmdSuccess) {
     return WriteFailure(mode, outputMode, Family::Answer(), s, true);

@@ -7,6 +7,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_staging.h"
+#include "cli/modes/kit/adapter_change.h"
 #include "cli/modes/kit/boot_functions.h"
 #include "runtime/trace.h"
 
@@ -88,6 +89,8 @@ std::uint32_t PhysicalPortISCSIBootCfgNuxxCmdsProcessor::CmdSetCommon(kit::Comma
   std::uint32_t bootProtocol = kKept;
   ReadISCSIBootCfgFile(file.Lines(), context.at.adapterInfo, context.PortNumber(), context.iscsiCfg, &bootProtocol,
                        context.nicPartCfg);
+  // The record, the boot function's protocol and the other functions' clears: one change.
+  VykmapiDeviceChange change;
   if (const objects::DvResult r = context.Port().SetIscsiCfg(context.iscsiCfg);
       r != objects::kDvOk && r != kStoredForNextBoot) {
     TraceLevel(1, "%s::%s: Set iSCSI Cfg failed, err=%d", kClass, kBody, static_cast<int>(r));
@@ -107,6 +110,7 @@ std::uint32_t PhysicalPortISCSIBootCfgNuxxCmdsProcessor::CmdSetCommon(kit::Comma
     }
   }
   if (bootProtocol == objects::kBootIscsi) ClearOtherBootFunctions(context);
+  kit::CommitChange(change, kit::PlaceOf(context.at.portInfo), false);
   DisplayISCSIBootCfgNuxxInfo(mode, context.PortNumber(), bootProtocol, outputMode, true, true, context.iscsiCfg);
   if (file.Remove() != kCmdSuccess) TraceLevel(4, "%s::%s: %s not removed", kClass, kBody, context.stagedPath.c_str());
   TraceLevel(1, "%s::%s: Exiting", kClass, kBody);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
+#include "cli/modes/kit/adapter_change.h"
 #include "cli/modes/kit/staged_file.h"
 #include "cli/modes/kit/value_converters.h"
 #include "runtime/trace.h"
@@ -103,12 +104,15 @@ struct ApplyHooks {
   std::function<std::uint32_t(Record&, bool& reboot)> write;
   // Shows the record as written, with "Reboot Required".
   std::function<void(const Record&, bool reboot)> show;
+  // The adapter the write changes.
+  AdapterPlace place;
 };
 
 // The apply road: the staged file must stand at the path (else 19); it is laid over the live
 // record, the record checked and written, the result shown, and then the file removed (a failed
 // removal is only traced). Any failure answers its status with the file kept; the caller writes
-// the failure answer.
+// the failure answer. The write's stores are one device change of the adapter, which ends after
+// the file is removed.
 template <class Record>
 std::uint32_t ApplyStagedFile(StagedFile& file, const KeyTable<Record>& table, Record& record,
                               const ApplyHooks<Record>& hooks) {
@@ -120,8 +124,10 @@ std::uint32_t ApplyStagedFile(StagedFile& file, const KeyTable<Record>& table, R
   if (hooks.validate) {
     if (const std::uint32_t status = hooks.validate(record); status != kCmdSuccess) return status;
   }
+  VykmapiDeviceChange change;
   bool reboot = false;
   if (const std::uint32_t status = hooks.write(record, reboot); status != kCmdSuccess) return status;
+  reboot = CommitChange(change, hooks.place, reboot);
   hooks.show(record, reboot);
   if (file.Remove() != kCmdSuccess) TraceLevel(4, "%s not removed", file.Path().c_str());
   return kCmdSuccess;

@@ -14,6 +14,7 @@
 #include "objects/dv_ndis_device.h"
 #include "objects/vyk_enum_param.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -629,6 +630,8 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdSetCommon(kit::CommandMode
       break;
     }
   }
+  // The boot block, the storage partitions' clears and the link settings: one change of the adapter.
+  VykmapiDeviceChange change;
   if (const objects::DvResult r = p.port->SetBootCfgInfo(cfg); r != objects::kDvOk) {
     TraceLevel(1, "%s: SetBootCfgInfo failed with error=%u", owner, r);
     return Fail(mode, outputMode, kCmdCfgUpdateError, true);

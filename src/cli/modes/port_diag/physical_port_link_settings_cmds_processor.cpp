@@ -7,6 +7,7 @@
 #include "cli/status_texts.h"
 #include "objects/vyk_enum_param.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -121,6 +122,7 @@ std::uint32_t PhysicalPortLinkSettingsCmdsProcessor::CmdSetCommon(kit::CommandMo
   if (const std::uint32_t s = UpdateLinkSettingParams(args, c.adapterInfo, c.portInfo, c.params); s != kCmdSuccess) {
     return fail(s);
   }
+  VykmapiDeviceChange change;
   if (const objects::DvResult e = c.Port()->SetLinkSettingsAdvancedParams(c.params, 1, 1); e != objects::kDvOk) {
     TraceLevel(1, "%s::%s: Set Link Settings Adv params failed with error=%d", kOwner, "CmdSetCommon", e);
     return fail(kCmdAdvParamError);
