@@ -549,6 +549,19 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   const Answer built = Run(tools.simhost, {"build", base.string()}, work, work);
   if (built.end != "exit 0") throw std::runtime_error("skelder-simhost build failed: " + built.out);
   for (const Words& w : row.setup) {
+    // "cut KIND N words...": the command cut short at its N-th lasting write of KIND.
+    if (w.size() > 3 && w[0] == "cut") {
+      const std::string description = ReadFile(base / kDescription);
+      nlohmann::json doc = nlohmann::json::parse(description);
+      doc["cut_short"] = {{"write", w[1]}, {"nth", std::stoul(w[2])}};
+      WriteFile(base / kDescription, doc.dump(1));
+      const Answer a = RunCommand(tools, Words(w.begin() + 3, w.end()), base, work);
+      WriteFile(base / kDescription, description);
+      if (a.end != "signal " + std::to_string(SIGKILL)) {
+        throw std::runtime_error("the setup " + Joined(w) + " was not cut short: it ended by " + a.end);
+      }
+      continue;
+    }
     const Answer a = RunCommand(tools, w, base, work);
     if (a.end.rfind("exit", 0) != 0) throw std::runtime_error("the setup " + Joined(w) + " ended by " + a.end);
   }
@@ -600,7 +613,8 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   if (writes.empty()) CheckFiles(report, "the clean run, which made no lasting write", clean.new_files, {&clean.old_files}, false);
   for (const Snapshot* files : {&clean.new_files, &clean.twice_files, &clean.late_files}) {
     for (const auto& [path, _] : *files) {
-      if (clean.old_files.count(path) == 0 && LooksTemporary(path)) report.Fail("a clean run", "left the temporary " + path);
+      // Also one a setup cut short left: the command removes those beside its files.
+      if (LooksTemporary(path)) report.Fail("a clean run", "left the temporary " + path);
       if (IsChangeRecord(path)) report.Fail("a clean run", "left the record " + path);
     }
   }

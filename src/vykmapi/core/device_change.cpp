@@ -346,8 +346,10 @@ void LayOver(const ChangeKind& kind, const ChangeTarget& target, std::optional<s
              const std::vector<Planned>& planned) {
   for (const Planned& p : planned) {
     if (p.kind != &kind) continue;
+    // The chip's functions share what they store: the function a store went through is no part
+    // of where it lies.
     if (!kind.ranged) {
-      if (p.target->numbers == target.numbers && p.target->function == target.function) *now = *p.content;
+      if (p.target->numbers == target.numbers) *now = *p.content;
       continue;
     }
     if (!*now || target.numbers.empty() || p.target->numbers.empty()) continue;

@@ -97,12 +97,10 @@ std::uint32_t WritePartBlock(AdapterRecord* rec, NicPartBlock* block, std::uint3
 }
 
 // The partition block with its CRC and the feature and manufacturing blocks of both paths with
-// theirs, as the setter leaves them. Only the pieces whose bytes change are written. One such
-// piece is written whole in one write, so a process cut short leaves the old or the new record.
-// Several change in an order that lets a process cut short read back as damaged blocks, never
-// as a valid mix of old and new: first the CRC of path 0's feature block is made wrong (every
-// reader of the blocks checks it, 58), then the other changed blocks are written whole, and path
-// 0's feature block with its right CRC last. 0 or the first failed write's status.
+// theirs, as the setter leaves them. Only the pieces whose bytes change are written, each whole
+// in one write, and together they are one device change (a caller's, or one of their own): a
+// process cut short between two of them leaves a record by which the next command puts the
+// blocks back as they were. 0 or the first failed write's status.
 std::uint32_t WritePartition(AdapterRecord* rec, NicPartBlock* block, std::uint32_t offset, TzraBlocks& blocks,
                              const char* routine) {
   tzra::SealCrc32(block->bytes, kNicPartBytes);
@@ -114,40 +112,24 @@ std::uint32_t WritePartition(AdapterRecord* rec, NicPartBlock* block, std::uint3
     std::uint32_t address;
     std::uint32_t length;  // its CRC word included
   };
-  const Piece feature0{TzraSharedFeatureWord(0), kTzraFeatureBytes + 4};
-  const Piece rest[] = {{TzraManufacturingWord(0, 0), kTzraManufacturingBytes + 4},
-                        {TzraSharedFeatureWord(1), kTzraFeatureBytes + 4},
-                        {TzraManufacturingWord(1, 0), kTzraManufacturingBytes + 4}};
+  const Piece pieces[] = {{TzraManufacturingWord(0, 0), kTzraManufacturingBytes + 4},
+                          {TzraSharedFeatureWord(1), kTzraFeatureBytes + 4},
+                          {TzraManufacturingWord(1, 0), kTzraManufacturingBytes + 4},
+                          {TzraSharedFeatureWord(0), kTzraFeatureBytes + 4}};
   const auto same = [&](const Piece& p) {
     return std::equal(blocks.bytes + p.address, blocks.bytes + p.address + p.length, stored.bytes + p.address);
   };
-  const bool block_same = std::equal(block->bytes, block->bytes + sizeof stored_block, stored_block);
-  const auto changed_rest = std::count_if(std::begin(rest), std::end(rest), [&](const Piece& p) { return !same(p); });
-  const auto changed = changed_rest + (block_same ? 0 : 1) + (same(feature0) ? 0 : 1);
-  if (changed == 0) return VYKMAPI_OK;
-
-  std::uint8_t copy[kNicPartBytes + 4];  // a write reverses its buffer
-  std::memcpy(copy, block->bytes, sizeof copy);
-  if (changed == 1) {
-    if (!block_same) return WriteTzraBytes(rec, copy, offset, sizeof copy, routine);
-    for (const Piece& p : rest) {
-      if (!same(p)) return WriteTzraBytes(rec, blocks.bytes + p.address, p.address, p.length, routine);
-    }
-    return WriteTzraBytes(rec, blocks.bytes + feature0.address, feature0.address, feature0.length, routine);
-  }
-  std::uint8_t wrong[4];
-  std::memcpy(wrong, blocks.bytes + feature0.address + kTzraFeatureBytes, 4);
-  wrong[0] ^= 0xFF;
-  if (std::memcmp(wrong, stored.bytes + feature0.address + kTzraFeatureBytes, 4) == 0) wrong[1] ^= 0xFF;
-  if (std::uint32_t s = WriteTzraBytes(rec, wrong, feature0.address + kTzraFeatureBytes, 4, routine)) return s;
-  if (!block_same) {
+  VykmapiDeviceChange change;
+  if (!std::equal(block->bytes, block->bytes + sizeof stored_block, stored_block)) {
+    std::uint8_t copy[kNicPartBytes + 4];  // a write reverses its buffer
+    std::memcpy(copy, block->bytes, sizeof copy);
     if (std::uint32_t s = WriteTzraBytes(rec, copy, offset, sizeof copy, routine)) return s;
   }
-  for (const Piece& p : rest) {
+  for (const Piece& p : pieces) {
     if (same(p)) continue;
     if (std::uint32_t s = WriteTzraBytes(rec, blocks.bytes + p.address, p.address, p.length, routine)) return s;
   }
-  return WriteTzraBytes(rec, blocks.bytes + feature0.address, feature0.address, feature0.length, routine);
+  return VYKMAPI_OK;
 }
 
 std::uint8_t FlowFromBlock(AdapterRecord* rec, std::uint32_t word) {

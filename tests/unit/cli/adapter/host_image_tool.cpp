@@ -12,6 +12,10 @@
 //                firmware) with the MACs 00:0e:1e:01:10:0P of both paths, a partition block
 //                of four Ethernet functions per port and a VLAN table
 //   bundle       a bundle of a boot agent and an L2T image for the 10G boards 0x168a/0x0201
+//   bundle-gigabit  a bundle of a boot agent, an L2T and a WYC image for the gigabit boards
+//                0x1639/0x0301
+//   bundle-current  a bundle of a boot agent and a WYC image for the current-family boards
+//                0x8070/0x0101
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
 // ten-gig-full takes these options after the serial number:
 //   --multi-function                   NIC partitioning (NPAR 1.0) on both paths
@@ -261,8 +265,24 @@ int main(int argc, char** argv) {
                              .Device({0x1d7a, 0x168a, 0x1d7a, 0x0201}, 0x3)
                              .Build();
     return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
+  } else if (kind == "bundle-gigabit" || kind == "bundle-current") {
+    // A boot agent, an L2 firmware (the gigabit family's) and a WYC image, each with a version text.
+    namespace yzb = images::yzb;
+    const bool gigabit = kind == "bundle-gigabit";
+    Bytes zot = Versioned(gigabit ? "ZOT 2.2.0" : "ZOT 8.4.0");
+    zot.resize(256, 0x5A);
+    Bytes wyc = Versioned(gigabit ? "WYC 1.0.2" : "WYC 8.4.1");
+    wyc.resize(192, 0xA5);
+    yzb::Writer w;
+    w.Component(yzb::kZot, zot);
+    if (gigabit) w.Component(yzb::kL2t, Bytes(128, 0x4B));
+    w.Component(yzb::kWyc, wyc);
+    w.Device(gigabit ? yzb::DeviceIds{0x1d7a, 0x1639, 0x1d7a, 0x0301} : yzb::DeviceIds{0x1c5b, 0x8070, 0x1c5b, 0x0101},
+             gigabit ? 0x7 : 0x3);
+    const Bytes bundle = w.Build();
+    return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
   } else {
-    std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle\n"
+    std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle|bundle-gigabit|bundle-current\n"
                  "       adapter-host-image gigabit-full NAME PN SN\n"
                  "       adapter-host-image ten-gig-full NAME PN SN [--multi-function] [--partition I=FLAGS,MIN,MAX[,VFS]]...\n"
                  "                          [--fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY]... [--fcoe-target P,T=FLAGS,WWN,LUN]...\n");

@@ -175,9 +175,11 @@ TEST_F(TenGigPartitionTest, SetThenGet) {
   EXPECT_EQ(Read(&rec).func_cfg[0].flags & 0xF, 1) << "the first function of a port stays enabled";
 }
 
-// A set that stops at any of its writes (here: the write fails) reads back as it was, or as
-// damaged blocks (58), never as partitions of the new record with the old mode or the reverse.
-TEST_F(TenGigPartitionTest, ASetCutShortReadsAsOldOrDamagedNeverAsAMix) {
+// A set writes each changed block whole with its right check word, the partition block first:
+// one whose n-th write fails keeps what it wrote before (the blocks read back, none damaged), and
+// one that fails at its first write changes nothing. (A process cut short between the writes
+// leaves a device change record, which the next command undoes: device_change_test.cpp.)
+TEST_F(TenGigPartitionTest, ASetWhoseWriteFailsKeepsTheBlocksItWroteWhole) {
   const TenGigDescription adapter = PartAdapter(ValidBlock());
   StartTenGig({adapter});
   AdapterRecord rec = Copy("vmnic20");
@@ -187,9 +189,10 @@ TEST_F(TenGigPartitionTest, ASetCutShortReadsAsOldOrDamagedNeverAsAMix) {
   change.func_cfg[2].flags = 4;
   change.func_cfg[2].pf_allocation = 0;
   ASSERT_EQ(SetTzraNicPartCfg(&rec, &change), VYKMAPI_REBOOT_REQUIRED);
-  EXPECT_EQ(Read(&rec).flags & 1, 1u);
+  const NIC_PART_CFG after = Read(&rec);
+  EXPECT_EQ(after.flags & 1, 1u);
   const std::size_t writes = Requests("ethtool.SEEPROM").size();
-  ASSERT_EQ(writes, 6u) << "the check word, the partition block and the four blocks";
+  ASSERT_EQ(writes, 5u) << "the partition block and the four blocks, no check word apart";
   const std::vector<std::uint8_t> changed = Nvram("tzb2");
   NIC_PART_CFG same = change;
   SetTzraNicPartCfg(&rec, &same);
@@ -204,12 +207,11 @@ TEST_F(TenGigPartitionTest, ASetCutShortReadsAsOldOrDamagedNeverAsAMix) {
     EXPECT_NE(SetTzraNicPartCfg(&rec, &again), VYKMAPI_REBOOT_REQUIRED);
     NIC_PART_CFG back{};
     back.version = 5;
-    const std::uint32_t status = GetTzraNicPartCfg(&rec, &back);
+    EXPECT_EQ(GetTzraNicPartCfg(&rec, &back), VYKMAPI_OK) << "every block reads back";
     if (n == 1) {
-      EXPECT_EQ(status, VYKMAPI_OK);
       EXPECT_EQ(std::memcmp(&back, &before, sizeof back), 0) << "nothing was written";
     } else {
-      EXPECT_EQ(status, VYKMAPI_EEPROM_CORRUPTED);
+      EXPECT_EQ(back.func_cfg[2].flags, after.func_cfg[2].flags) << "the partition block was written first";
     }
   }
 }

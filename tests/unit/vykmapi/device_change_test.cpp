@@ -1,0 +1,373 @@
+// Device changes: the record written before each store and gone at the end, a store that changes
+// nothing left out, a refused store ending the change, and what the next start does with a
+// record: a change cut short undone, a record that fits neither refusing stores, a held one
+// waited for, one of an adapter not on the host left waiting, a damaged one refused, a mark.
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sim/journal.h"
+#include "vykmapi/core/change_record.h"
+#include "vykmapi/core/device_change.h"
+#include "vykmapi/current/nvm_directory.h"
+#include "vykmapi/current/secure_nvm.h"
+#include "vykmapi/ten_gig/ten_gig_nvm.h"
+#include "vykmapi/vykmapi.h"
+#include "entries_fixture.h"
+
+namespace skelder::testing {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr const char* kFolder = "/var/tmp/Kolvan_Corporation/vykmapiesx/";
+// The 10G adapter of EntriesHost (vmnic0) at bus 60, the current family's (vmnic3) at bus 94.
+constexpr ChangeChip kTenGigChip{0, 60, 0};
+constexpr ChangeChip kCurrentChip{0, 94, 0};
+
+class DeviceChangeTest : public EntriesTest {
+ protected:
+  void SetUp() override {
+    EntriesTest::SetUp();
+    SetHeldRecordWaitForTesting(3);
+    UseAdapters(Adapters());
+  }
+  // vmnic0: a 10G adapter on its driver node at bus 60; vmnic2: another, native, at bus 59;
+  // vmnic3: a current-family adapter at bus 94 whose flash holds an NVM_CFG1 image.
+  static std::string Adapters() {
+    return R"({"name": "tzra", "family": "10g",
+               "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+               "location": {"bus": 60}, "10g": {"nvram": {"size": 4096, "fill": 0}}, "ports": [)" +
+           FunctionJson(0, "vmnic0", "pwf2x") + R"(]},
+            {"name": "tzn", "family": "10g",
+             "pci": {"vendor": "0x1d7a", "device": "0x1662", "subsystem_vendor": "0x1d7a", "subsystem": "0x0211"},
+             "location": {"bus": 59}, "10g": {"native": true, "nvram": {"size": 8192, "fill": 0}}, "ports": [)" +
+           FunctionJson(0, "vmnic2", "dorv", "7.13.2") + R"(]},
+            {"name": "lka", "family": "current",
+             "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+             "location": {"bus": 94}, "current": {"flash": {"images": [{"type": 10, "cfg": {}}]}}, "ports": [)" +
+           FunctionJson(0, "vmnic3", "reviduv", "3.50.11") + "]}";
+  }
+  void TearDown() override {
+    SetHeldRecordWaitForTesting(200);
+    sim::Journal().Enable(false);
+    EntriesTest::TearDown();
+  }
+  void Begin() { ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK); }
+  void Restart() {
+    while (pelmapi.ref_count != 0) VykmapiUninitialize();
+    Begin();
+  }
+
+  std::string RecordPath(const ChangeChip& chip) const { return root_ + kFolder + ChangeRecordName(chip); }
+  bool HasRecord(const ChangeChip& chip) const { return std::filesystem::exists(RecordPath(chip)); }
+  std::optional<ChangeRecord> Record(const ChangeChip& chip) const { return DecodeChangeRecord(ReadFile(RecordPath(chip))); }
+  void PutRecord(const ChangeRecord& r) const {
+    std::filesystem::create_directories(root_ + kFolder);
+    std::filesystem::permissions(root_ + "/var/tmp/Kolvan_Corporation", std::filesystem::perms::owner_all);
+    std::filesystem::permissions(root_ + kFolder, std::filesystem::perms::owner_all);
+    WriteFile(RecordPath(r.chip), EncodeChangeRecord(r));
+    ::chmod(RecordPath(r.chip).c_str(), 0600);
+  }
+
+  // The 10G NVRAM through the family's routines, in NVRAM order.
+  static Bytes Nvram(std::uint32_t offset, std::uint32_t length) {
+    Bytes out(length);
+    EXPECT_EQ(BTzraReadEeprom(Find("vmnic0"), offset, out.data(), length), VYKMAPI_OK);
+    return out;
+  }
+  static std::uint32_t Store(std::uint32_t offset, Bytes bytes) {
+    return BTzraWriteEeprom(Find("vmnic0"), offset, bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+  }
+
+  // A record of the 10G chip as a change of the given stores would have written it.
+  ChangeRecord TenGigRecord(std::vector<ChangeStore> stores) const {
+    ChangeRecord r;
+    r.chip = kTenGigChip;
+    r.vendor_id = 0x1d7a;
+    r.device_id = 0x168a;
+    r.subsys_vendor_id = 0x1d7a;
+    r.subsys_id = 0x0201;
+    r.mac = Mac(TestMac(0, 0));
+    r.stores = std::move(stores);
+    return r;
+  }
+  static std::string Mac(const std::array<std::uint8_t, 6>& m) {
+    std::string text = MacDigits(m);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  }
+  static ChangeStore Range(std::uint32_t offset, Bytes before, Bytes after) {
+    return {{"nvram", "tzra", 0, {offset, after.size() <= 16 ? 16u : 1024u}}, std::move(before), std::move(after)};
+  }
+};
+
+TEST_F(DeviceChangeTest, EachStoreIsRecordedBeforeItIsMadeAndTheRecordGoesAtTheEnd) {
+  Begin();
+  const Bytes first_old = Nvram(0x800, 8), second_old = Nvram(0x900, 4);
+  {
+    VykmapiDeviceChange change;
+    ASSERT_EQ(Store(0x800, {1, 2, 3, 4, 5, 6, 7, 8}), VYKMAPI_OK);
+    std::optional<ChangeRecord> r = Record(kTenGigChip);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->stores.size(), 1u);
+    EXPECT_EQ(r->stores[0].target, (ChangeTarget{"nvram", "tzra", 0, {0x800, 16}}));
+    EXPECT_EQ(r->stores[0].before, first_old);
+    EXPECT_EQ(r->stores[0].after, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(r->mac, Mac(TestMac(0, 0)));
+    EXPECT_FALSE(r->reboot);
+    // The writer holds the record while the change goes on.
+    const int fd = ::open(RecordPath(kTenGigChip).c_str(), O_RDONLY);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+    ASSERT_EQ(Store(0x900, {9, 9, 9, 9}), VYKMAPI_OK);
+    r = Record(kTenGigChip);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->stores.size(), 2u);
+    EXPECT_EQ(r->stores[1].before, second_old);
+  }
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x800, 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(Nvram(0x900, 4), (Bytes{9, 9, 9, 9}));
+}
+
+TEST_F(DeviceChangeTest, AStoreThatLeavesItsTargetAsItIsIsLeftOut) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8);
+  sim::Journal().Enable(true);
+  {
+    VykmapiDeviceChange change;
+    EXPECT_EQ(Store(0x800, old), VYKMAPI_OK);
+    EXPECT_FALSE(HasRecord(kTenGigChip));
+  }
+  EXPECT_TRUE(sim::Journal().NodeEntries("ethtool.SEEPROM").empty());
+  // Without a change the store goes to the device as ever.
+  EXPECT_EQ(Store(0x800, old), VYKMAPI_OK);
+  EXPECT_EQ(sim::Journal().NodeEntries("ethtool.SEEPROM").size(), 1u);
+}
+
+TEST_F(DeviceChangeTest, AChangeCutShortIsUndoneByTheNextStart) {
+  Begin();
+  const Bytes first_old = Nvram(0x800, 8), second_old = Nvram(0x900, 4);
+  {
+    Child child([&](Child&) {
+      VykmapiDeviceChange change;
+      if (Store(0x800, {1, 2, 3, 4, 5, 6, 7, 8}) != VYKMAPI_OK || Store(0x900, {9, 9, 9, 9}) != VYKMAPI_OK) return 1;
+      ::_exit(0);  // cut short: the change never ends
+    });
+    ASSERT_EQ(child.Wait(), 0);
+  }
+  ASSERT_TRUE(HasRecord(kTenGigChip));
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x800, 8), first_old);
+  EXPECT_EQ(Nvram(0x900, 4), second_old);
+  // Stores go again.
+  EXPECT_EQ(Store(0x800, {1, 1, 1, 1, 1, 1, 1, 1}), VYKMAPI_OK);
+}
+
+// A store cut short between its pieces: each piece holds its old or its new bytes, and the start
+// puts the whole range back.
+TEST_F(DeviceChangeTest, ARangeCutBetweenItsPiecesIsPutBack) {
+  Begin();
+  const Bytes old = Nvram(0x400, 2048);
+  Bytes half = old;
+  for (std::size_t i = 0; i < 1024; ++i) half[i] = 0x5A;
+  Bytes whole(2048, 0x5A);
+  PutRecord(TenGigRecord({Range(0x400, old, whole)}));
+  Bytes copy = half;
+  ASSERT_EQ(BTzraWriteEeprom(Find("vmnic0"), 0x400, copy.data(), 1024), VYKMAPI_OK);
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x400, 2048), old);
+}
+
+// The two records no cut of a two-store change leaves with a mix: the first written with nothing
+// stored (nothing to do), and the last standing after every store (both undone, the last first).
+TEST_F(DeviceChangeTest, TheRecordsOfAChangeAreUndoneFromAnyOfItsStates) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8);
+  const Bytes a{1, 1, 1, 1, 1, 1, 1, 1}, b{2, 2, 2, 2, 2, 2, 2, 2};
+  // The same range stored twice: the second store's old content is the first store's new one.
+  PutRecord(TenGigRecord({Range(0x800, old, a)}));
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x800, 8), old);
+
+  ASSERT_EQ(Store(0x800, b), VYKMAPI_OK);
+  PutRecord(TenGigRecord({Range(0x800, old, a), Range(0x800, a, b)}));
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x800, 8), old);
+}
+
+TEST_F(DeviceChangeTest, ARecordThatFitsNeitherIsNotAppliedAndItsChipRefusesStores) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8);
+  PutRecord(TenGigRecord({Range(0x800, Bytes(8, 0x11), Bytes(8, 0x22))}));
+  Restart();
+  EXPECT_TRUE(HasRecord(kTenGigChip)) << "not applied, kept";
+  EXPECT_EQ(Nvram(0x800, 8), old) << "reads answer as ever";
+  EXPECT_EQ(Store(0x800, Bytes(8, 0x33)), VYKMAPI_LOCK_NIC_FAILED);
+  {
+    VykmapiDeviceChange change;
+    EXPECT_EQ(Store(0x800, Bytes(8, 0x33)), VYKMAPI_LOCK_NIC_FAILED);
+  }
+  EXPECT_EQ(Nvram(0x800, 8), old);
+  // Another chip changes as ever.
+  Bytes word{0x10, 0x20, 0x30, 0x40};
+  EXPECT_EQ(BTzraWriteEeprom(Find("vmnic2"), 0x100, word.data(), 4), VYKMAPI_OK);
+  // Removed by hand, the record ends.
+  std::filesystem::remove(RecordPath(kTenGigChip));
+  Restart();
+  EXPECT_EQ(Store(0x800, Bytes(8, 0x33)), VYKMAPI_OK);
+}
+
+TEST_F(DeviceChangeTest, ADamagedRecordIsNotApplied) {
+  Begin();
+  ChangeRecord r = TenGigRecord({Range(0x800, Nvram(0x800, 8), Bytes(8, 0x22))});
+  std::filesystem::create_directories(root_ + kFolder);
+  std::string text = EncodeChangeRecord(r);
+  text[text.size() / 2] ^= 0x01;
+  WriteFile(RecordPath(kTenGigChip), text);
+  Restart();
+  EXPECT_TRUE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Store(0x800, Bytes(8, 0x33)), VYKMAPI_LOCK_NIC_FAILED);
+}
+
+TEST_F(DeviceChangeTest, ARecordAnotherProcessHoldsIsWaitedForThenRefusesStores) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8);
+  Bytes changed(8, 0x44);
+  ASSERT_EQ(Store(0x800, changed), VYKMAPI_OK);
+  PutRecord(TenGigRecord({Range(0x800, old, changed)}));
+  const int held = ::open(RecordPath(kTenGigChip).c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  Restart();
+  EXPECT_EQ(Nvram(0x800, 8), changed) << "not undone while its writer may be at work";
+  EXPECT_EQ(Store(0x800, Bytes(8, 0x55)), VYKMAPI_LOCK_NIC_FAILED);
+  ::close(held);
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x800, 8), old);
+}
+
+TEST_F(DeviceChangeTest, ARecordOfAnAdapterNotOnTheHostWaitsAndBlocksNothing) {
+  Begin();
+  ChangeRecord absent = TenGigRecord({Range(0x800, Bytes(8, 0x11), Bytes(8, 0x22))});
+  absent.chip = {0, 0x99, 0};
+  PutRecord(absent);
+  // Another adapter at the chip's place: the record waits for its own.
+  ChangeRecord replaced = TenGigRecord({Range(0x800, Bytes(8, 0x11), Bytes(8, 0x22))});
+  replaced.mac = "0a0b0c0d0e0f";
+  PutRecord(replaced);
+  Restart();
+  EXPECT_TRUE(HasRecord(absent.chip));
+  EXPECT_TRUE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Store(0x800, Bytes(8, 0x33)), VYKMAPI_OK);
+}
+
+TEST_F(DeviceChangeTest, ARefusedStoreEndsTheChangeAndKeepsWhatCameBefore) {
+  UseAdapters(Adapters(),
+              R"({"on": "vmnic0", "request": "ethtool.SEEPROM", "offsets": {"first": 2304, "last": 2307},
+                  "errno": "EIO"})");
+  Begin();
+  {
+    VykmapiDeviceChange change;
+    ASSERT_EQ(Store(0x800, Bytes(8, 0x66)), VYKMAPI_OK);
+    EXPECT_EQ(Store(0x900, Bytes(4, 0x77)), VYKMAPI_DRIVER_COMMUNICATE_ERROR) << "the status it always gave";
+    EXPECT_FALSE(HasRecord(kTenGigChip));
+    // The change has ended: a later store goes as without one.
+    ASSERT_EQ(Store(0xA00, Bytes(4, 0x88)), VYKMAPI_OK);
+    EXPECT_FALSE(HasRecord(kTenGigChip));
+  }
+  EXPECT_EQ(Nvram(0x800, 8), Bytes(8, 0x66));
+  EXPECT_NE(Nvram(0x900, 4), Bytes(4, 0x77));
+  EXPECT_EQ(Nvram(0xA00, 4), Bytes(4, 0x88));
+}
+
+// A current-family image stored in a change cut short: the image of its type goes back.
+TEST_F(DeviceChangeTest, AnImageOfAChangeCutShortIsStoredAgain) {
+  Begin();
+  std::optional<Bytes> old;
+  ASSERT_EQ(nvm_read_image("vmnic3", 10, &old), 0u);
+  ASSERT_TRUE(old);
+  Bytes changed = *old;
+  changed[100] ^= 0xFF;
+  {
+    Child child([&](Child&) {
+      VykmapiDeviceChange change;
+      if (nvm_store_cfg("vmnic3", "-cfg", changed.data(), static_cast<std::uint32_t>(changed.size())) != 0) return 1;
+      ::_exit(0);
+    });
+    ASSERT_EQ(child.Wait(), 0);
+  }
+  std::optional<ChangeRecord> r = Record(kCurrentChip);
+  ASSERT_TRUE(r);
+  ASSERT_EQ(r->stores.size(), 1u);
+  EXPECT_EQ(r->stores[0].target, (ChangeTarget{"image", "nvm", 0, {10}}));
+  Restart();
+  EXPECT_FALSE(HasRecord(kCurrentChip));
+  std::optional<Bytes> now;
+  ASSERT_EQ(nvm_read_image("vmnic3", 10, &now), 0u);
+  EXPECT_EQ(now, old);
+}
+
+// A change that waits for a reboot leaves a mark until its command has answered; one a command
+// cut short left makes the next set answer the reboot, and goes with that answer; once the
+// chip's live configuration matches its flash again, the start takes it away.
+TEST_F(DeviceChangeTest, AMarkStandsForAChangeWaitingForAReboot) {
+  Begin();
+  std::optional<Bytes> old;
+  ASSERT_EQ(nvm_read_image("vmnic3", 10, &old), 0u);
+  Bytes changed = *old;
+  changed[100] ^= 0xFF;
+  {
+    VykmapiDeviceChange change;
+    ASSERT_EQ(nvm_store_cfg("vmnic3", "-cfg", changed.data(), static_cast<std::uint32_t>(changed.size())), 0u);
+    EXPECT_TRUE(change.Commit(0, 94, 0, true));
+    std::optional<ChangeRecord> mark = Record(kCurrentChip);
+    ASSERT_TRUE(mark);
+    EXPECT_TRUE(mark->reboot);
+    EXPECT_TRUE(mark->stores.empty());
+  }
+  EXPECT_FALSE(HasRecord(kCurrentChip));
+
+  ChangeRecord mark;
+  mark.chip = kCurrentChip;
+  mark.vendor_id = 0x1c5b;
+  mark.device_id = 0x8070;
+  mark.subsys_vendor_id = 0x1c5b;
+  mark.subsys_id = 0x0101;
+  mark.mac = Mac(TestMac(3, 0));
+  mark.reboot = true;
+  PutRecord(mark);
+  Restart();
+  ASSERT_TRUE(HasRecord(kCurrentChip)) << "the flash differs from the live copy";
+  {
+    VykmapiDeviceChange change;
+    EXPECT_FALSE(change.Commit(0, 60, 0, false)) << "another adapter";
+  }
+  EXPECT_TRUE(HasRecord(kCurrentChip));
+  {
+    VykmapiDeviceChange change;
+    EXPECT_TRUE(change.Commit(0, 94, 0, false));
+  }
+  EXPECT_FALSE(HasRecord(kCurrentChip));
+
+  // The flash as the chip's live copy holds it: taken at a reboot.
+  ASSERT_EQ(nvm_store_cfg("vmnic3", "-cfg", old->data(), static_cast<std::uint32_t>(old->size())), 0u);
+  PutRecord(mark);
+  Restart();
+  EXPECT_FALSE(HasRecord(kCurrentChip));
+}
+
+}  // namespace
+}  // namespace skelder::testing
