@@ -104,6 +104,13 @@ class DeviceChangeTest : public EntriesTest {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
   }
+  // The record put in place; the next start undoes it: the range at `offset` holds `old` again.
+  void ExpectUndone(const ChangeRecord& r, std::uint32_t offset, const Bytes& old) {
+    PutRecord(r);
+    Restart();
+    EXPECT_FALSE(HasRecord(r.chip));
+    EXPECT_EQ(Nvram(offset, static_cast<std::uint32_t>(old.size())), old);
+  }
   static ChangeStore Range(std::uint32_t offset, Bytes before, Bytes after) {
     return {{"nvram", "tzra", 0, {offset, after.size() <= 16 ? 16u : 1024u}}, std::move(before), std::move(after)};
   }
@@ -180,13 +187,9 @@ TEST_F(DeviceChangeTest, ARangeCutBetweenItsPiecesIsPutBack) {
   const Bytes old = Nvram(0x400, 2048);
   Bytes half = old;
   for (std::size_t i = 0; i < 1024; ++i) half[i] = 0x5A;
-  Bytes whole(2048, 0x5A);
-  PutRecord(TenGigRecord({Range(0x400, old, whole)}));
   Bytes copy = half;
   ASSERT_EQ(BTzraWriteEeprom(Find("vmnic0"), 0x400, copy.data(), 1024), VYKMAPI_OK);
-  Restart();
-  EXPECT_FALSE(HasRecord(kTenGigChip));
-  EXPECT_EQ(Nvram(0x400, 2048), old);
+  ExpectUndone(TenGigRecord({Range(0x400, old, Bytes(2048, 0x5A))}), 0x400, old);
 }
 
 // The two records no cut of a two-store change leaves with a mix: the first written with nothing
@@ -196,16 +199,9 @@ TEST_F(DeviceChangeTest, TheRecordsOfAChangeAreUndoneFromAnyOfItsStates) {
   const Bytes old = Nvram(0x800, 8);
   const Bytes a{1, 1, 1, 1, 1, 1, 1, 1}, b{2, 2, 2, 2, 2, 2, 2, 2};
   // The same range stored twice: the second store's old content is the first store's new one.
-  PutRecord(TenGigRecord({Range(0x800, old, a)}));
-  Restart();
-  EXPECT_FALSE(HasRecord(kTenGigChip));
-  EXPECT_EQ(Nvram(0x800, 8), old);
-
+  ExpectUndone(TenGigRecord({Range(0x800, old, a)}), 0x800, old);
   ASSERT_EQ(Store(0x800, b), VYKMAPI_OK);
-  PutRecord(TenGigRecord({Range(0x800, old, a), Range(0x800, a, b)}));
-  Restart();
-  EXPECT_FALSE(HasRecord(kTenGigChip));
-  EXPECT_EQ(Nvram(0x800, 8), old);
+  ExpectUndone(TenGigRecord({Range(0x800, old, a), Range(0x800, a, b)}), 0x800, old);
 }
 
 TEST_F(DeviceChangeTest, ARecordThatFitsNeitherIsNotAppliedAndItsChipRefusesStores) {
