@@ -209,14 +209,21 @@ void Refused(PendingChip& p, AdapterRecord* rec, const ChangeKind& kind) {
   p.keep = WriteRecord(p);
 }
 
+// The change's stores are made: each record goes, but the one of the `marked` chip stays as a
+// mark until the scope ends, and one whose chip had a mark no command has answered for yet is
+// left as that mark.
 void EndChange(std::optional<ChangeChip> marked) {
   for (PendingChip& p : g_change.chips) {
     if (p.held < 0 || p.keep || p.mark) continue;
-    if (marked && p.chip == *marked) {
+    const bool answered = marked && p.chip == *marked;
+    if (answered || p.record.reboot) {
       p.record.stores.clear();
       p.record.reboot = true;
-      p.mark = WriteRecord(p);
-      if (p.mark) continue;
+      if (WriteRecord(p)) {
+        p.mark = answered;
+        p.keep = !answered;
+        continue;
+      }
     }
     DropRecord(p);
   }

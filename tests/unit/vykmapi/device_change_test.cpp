@@ -353,6 +353,17 @@ TEST_F(DeviceChangeTest, AMarkStandsForAChangeWaitingForAReboot) {
   }
   EXPECT_TRUE(HasRecord(kCurrentChip));
   {
+    // A change of the adapter whose command answers no reboot: the mark stays.
+    Bytes again = changed;
+    again[101] ^= 0xFF;
+    VykmapiDeviceChange change;
+    ASSERT_EQ(nvm_store_cfg("vmnic3", "-cfg", again.data(), static_cast<std::uint32_t>(again.size())), 0u);
+  }
+  std::optional<ChangeRecord> kept = Record(kCurrentChip);
+  ASSERT_TRUE(kept);
+  EXPECT_TRUE(kept->reboot);
+  EXPECT_TRUE(kept->stores.empty());
+  {
     VykmapiDeviceChange change;
     EXPECT_TRUE(change.Commit(0, 94, 0, false));
   }
