@@ -252,8 +252,6 @@ ChangeTarget NvramTarget(const char* family, const AdapterRecord* rec, std::uint
   return {"nvram", family, rec->function_no, {offset, piece}};
 }
 
-bool DeviceChangeOpen() { return g_change.depth > 0; }
-
 // ---- Stores ----------------------------------------------------------------------------------
 
 std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& after,

@@ -69,8 +69,6 @@ void SetPermanentMacReader(PermanentMacReader reader);
 // cannot be put back: its store goes to the device outside the change (and is traced).
 std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& after,
                           const std::function<std::uint32_t()>& send);
-// Whether a change is open (a routine may skip what only a change needs).
-bool DeviceChangeOpen();
 
 // The target of an NVRAM range of an earlier family: numbers {offset, piece length}.
 ChangeTarget NvramTarget(const char* family, const AdapterRecord* rec, std::uint32_t offset, std::uint32_t piece);
