@@ -38,20 +38,6 @@ bool ReadsBack(const std::string& key, const std::string& value) {
   return objects::ParseKeyValueLine(line, '=', lineKey, lineValue) && lineKey == key && lineValue == value;
 }
 
-// The staged file's lines, when a file that the shared-folder rule accepts stands at the path.
-// A planted object (a link, a file of another user or writable by others, a folder, a FIFO)
-// counts as no file: it is replaced and none of its bytes is copied. 0, ENOENT for no file, or
-// the error that kept an accepted file from being read (EFBIG: longer than the reader takes).
-int ReadStagedFile(const std::string& path, std::string& content) {
-  if (platform::ReadTrustedFile(path, objects::kMaxKeyValueFileBytes + 1, &content)) {
-    return content.size() > objects::kMaxKeyValueFileBytes ? EFBIG : 0;
-  }
-  const int error = errno;
-  content.clear();
-  if (error == ENOENT || error == ELOOP || error == EPERM) return ENOENT;
-  return error;
-}
-
 // The file with every line of the key replaced by the new line, or the new line appended.
 std::string WithKeyLine(const std::string& old, const std::string& key, const std::string& newLine) {
   std::string out;
@@ -117,7 +103,7 @@ std::uint32_t UpdateFile(const std::string& file, const KeyValues& changes, std:
                          const char* routine) {
   const std::string path = platform::HostPath(file);
   std::string content;
-  const int readError = ReadStagedFile(path, content);
+  const int readError = FileOps::ReadStagedFile(file, content);
   if (readError != 0 && readError != ENOENT) {
     TraceLevel(kTraceDebug, "FileOps::%s: File open failed in read mode", routine);
     return kCmdFileError;
@@ -175,6 +161,20 @@ bool FileOps::ContentWithChanges(std::string& content, const KeyValues& changes)
   if (!WithChanges(changed, changes, "ContentWithChanges")) return false;
   content = std::move(changed);
   return true;
+}
+
+int FileOps::ReadStagedFile(const std::string& file, std::string& content) {
+  // A planted object (a link, a file of another user or writable by others, a folder, a FIFO)
+  // counts as no file: it is replaced and none of its bytes is copied.
+  if (platform::ReadTrustedFile(platform::HostPath(file), objects::kMaxKeyValueFileBytes + 1, &content)) {
+    if (content.size() <= objects::kMaxKeyValueFileBytes) return 0;
+    content.clear();
+    return EFBIG;
+  }
+  const int error = errno;
+  content.clear();
+  if (error == ENOENT || error == ELOOP || error == EPERM) return ENOENT;
+  return error;
 }
 
 int FileOps::IsFilePresent(const std::string& path) {

@@ -45,6 +45,12 @@ class FileOps {
   // The lines of a staged file with every change made as UpdateKeyValuesInFile makes them, in
   // memory: false (the content as it was) when the writer would refuse a change or the result.
   static bool ContentWithChanges(std::string& content, const KeyValues& changes);
+  // The one bounded reader of staged files: 0 with the whole file in `content`; ENOENT when no
+  // staged file that the rule accepts stands at the path (a planted object counts as none);
+  // EFBIG when the file is longer than its readers take (objects::kMaxKeyValueFileBytes), which
+  // every command refuses whole (a file cut at the bound could stage a value cut short); another
+  // error that kept an accepted file from being read. `content` is empty unless 0.
+  static int ReadStagedFile(const std::string& file, std::string& content);
   // 1 when a staged file that the rule accepts is at the path, else 0 (a planted one is traced).
   static int IsFilePresent(const std::string& path);
   // 0, or 19 when the file cannot be removed. The temporaries that writers cut short left beside

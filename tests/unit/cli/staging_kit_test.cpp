@@ -520,6 +520,38 @@ TEST_F(StagingKitTest, ApplyRequiresTheFileAndRemovesItOnlyAfterTheWrite) {
   EXPECT_EQ(WriteOutcome(5, {0, 201}, 201, kCmdCfgUpdateError, reboot), kCmdCfgUpdateError);
 }
 
+// A hand-edited file longer than its reader takes is refused whole by every command: never read
+// cut at the bound (a line cut there would stage another value), never written, never removed.
+TEST_F(StagingKitTest, AFileLongerThanItsReaderTakesIsRefusedWhole) {
+  const std::string cut = "Func_1_Max_BW=100\n";
+  std::string content(objects::kMaxKeyValueFileBytes - cut.size() + 2, '\n');
+  content += cut;  // the bound falls after "Func_1_Max_BW=1"
+  Write(content);
+  StagedFile file(kPath);
+  EXPECT_TRUE(file.Present());
+  EXPECT_TRUE(file.Refused());
+  EXPECT_EQ(file.Value("Func_1_Max_BW"), std::nullopt);
+  Sample record;
+  EXPECT_FALSE(EnsureCreated(file, keys_, record));
+  EXPECT_EQ(file.Commit(), kCmdFileError);
+  EXPECT_EQ(file.Commit({{"Port_0_Flow", "2"}}), kCmdFileError);
+  EXPECT_EQ(file.Refuse(kCmdInvalidParam), kCmdFileError);
+  int writes = 0;
+  ApplyHooks<Sample> hooks;
+  hooks.write = [&writes](Sample&, bool&) { return ++writes, kCmdSuccess; };
+  hooks.show = [](const Sample&, bool) {};
+  EXPECT_EQ(ApplyStagedFile(file, keys_, record, hooks), kCmdFileError);
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(record.func[1].maxBw, 100);
+  EXPECT_EQ(Content(), content);
+
+  // At the bound the file is read whole.
+  Write(content.substr(2));
+  const StagedFile whole(kPath);
+  EXPECT_FALSE(whole.Refused());
+  EXPECT_EQ(whole.Value("Func_1_Max_BW"), "100");
+}
+
 // Staged files are named from the identifier the resolver matched, so every spelling of one
 // adapter or port names one file.
 TEST(StagedPathTest, TwoSpellingsNameOneFile) {

@@ -126,6 +126,10 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
     return kCmdSuccess;
   }
   kit::StagedFile file(target.stagedPath);
+  if (file.Refused()) {
+    Self::DisplayError(mode, kCmdFileError, outputMode, false, false);
+    return kCmdFileError;
+  }
   if (!file.Present()) {
     Self::CreateNParCfgFile(file, info, target.record);
   } else {

@@ -265,6 +265,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::CmdSetFileCommon(kit::CommandMode& mode
   const DvPhyAdapterInfo& info = target.found.adapterInfo;
 
   kit::StagedFile file(target.stagedPath);
+  if (file.Refused()) return Failed(mode, kCmdFileError, outputMode, false);
   if (file.Present()) {
     TraceLevel(4, "%s::%s: %s file present", kClass, kBody, target.stagedPath.c_str());
   } else if ((status = CreateSriovCfgFile(file, info, target.record, target.sfEnabled)) != kCmdSuccess) {
@@ -297,7 +298,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, st
   if (status != kCmdSuccess) return status;
 
   kit::StagedFile file(target.stagedPath);
-  if (!file.Present()) {
+  if (!file.Present() || file.Refused()) {
     TraceLevel(4, "%s::%s: %s file not present", kClass, kBody, target.stagedPath.c_str());
     return Failed(mode, kCmdFileError, outputMode, true);
   }

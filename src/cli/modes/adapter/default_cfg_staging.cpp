@@ -49,6 +49,7 @@ void CreateWhenMissing(kit::StagedFile& file, const kit::KeyTable<Record>& keys,
 // writes only a pending creation), the file read back over the live record. 0 or the refusal.
 template <class Record, class Rules>
 std::uint32_t StageChanges(kit::StagedFile& file, const kit::KeyTable<Record>& keys, Record& record, Rules rules) {
+  if (file.Refused()) return kCmdFileError;
   CreateWhenMissing(file, keys, record);
   kit::ChangeSet changes;
   const std::uint32_t refused = rules(changes);

@@ -104,6 +104,7 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
     return qinq::DisplayError(mode, status, outputMode, kNoReboot);
   }
   kit::StagedFile file(path);
+  if (file.Refused()) return qinq::DisplayError(mode, kCmdFileError, outputMode, kNoReboot);
   if (kit::EnsureCreated(file, qinq::QinQKeys(adapter.ports), adapter.table)) {
     TraceLevel(kTraceInformation, "%s::%s: %s created from the adapter's table", kOwner, routine, path.c_str());
   } else {

@@ -165,6 +165,7 @@ template <class Record>
 std::uint32_t StageOptions(const std::string& path, Staging command, const std::vector<std::string>& args,
                            const StagingTables<Record>& tables, Record& live, const char* owner) {
   kit::StagedFile file(path);
+  if (file.Refused()) return kCmdFileError;
   if (!kit::EnsureCreated(file, tables.keys, live)) TraceLevel(4, "%s: %s file present", owner, path.c_str());
   kit::OptionTable options = tables.general;
   if (command == Staging::kTarget) {

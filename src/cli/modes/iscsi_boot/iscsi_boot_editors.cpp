@@ -7,6 +7,7 @@
 // most its limit; an address is in the form the staged IP version chooses, whole. The editors
 // resolve nothing and read no block; with none of its options an editor leaves the file as it is.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,7 +110,7 @@ class Edit {
   const std::string& Path() const { return mPath; }
 
   // 5 with fewer than `words` words; 6 for a first word no staged path takes (a "/", among
-  // others); else 0 and the path.
+  // others); 19 for a staged file longer than its reader takes; else 0, the path and the file.
   std::uint32_t Begin(const std::vector<std::string>& args, std::size_t words) {
     if (args.size() < words) {
       TraceLevel(1, "%s: Invalid number of arguments", Owner());
@@ -119,8 +120,15 @@ class Edit {
       TraceLevel(1, "%s: Invalid port identifier", Owner());
       return kCmdInvalidParam;
     }
+    mFile.emplace(mPath);
+    if (mFile->Refused()) {
+      TraceLevel(4, "%s: file ops failed", Owner());
+      return kCmdFileError;
+    }
     return kCmdSuccess;
   }
+  // The staged file (after Begin).
+  const kit::StagedFile& File() const { return *mFile; }
 
   // The options of the table into the changes: 0, or the first refusal with nothing collected.
   std::uint32_t Collect(const std::vector<std::string>& args, const kit::OptionTable& options, AddressForm form) {
@@ -131,18 +139,10 @@ class Edit {
     mChanges[key] = value;
   }
 
-  // The changes in one replacement of the file (`file`, or the one at the path); none: the file
-  // is not touched. 0 or 19.
-  std::uint32_t Finish(kit::StagedFile* file = nullptr) {
+  // The changes in one replacement of the file; none: the file is not touched. 0 or 19.
+  std::uint32_t Finish() {
     if (!mChanges.empty()) {
-      std::uint32_t s = kCmdSuccess;
-      if (file != nullptr) {
-        s = file->Commit(mChanges);
-      } else {
-        kit::StagedFile staged(mPath);
-        s = staged.Commit(mChanges);
-      }
-      if (s != kCmdSuccess) {
+      if (const std::uint32_t s = mFile->Commit(mChanges); s != kCmdSuccess) {
         TraceLevel(4, "%s: file ops failed", Owner());
         return s;
       }
@@ -162,6 +162,7 @@ class Edit {
  private:
   std::string mOwner;
   std::string mPath;
+  std::optional<kit::StagedFile> mFile;
   kit::ChangeSet mChanges;
 };
 
@@ -205,12 +206,11 @@ std::uint32_t PhysicalPortISCSIBootCfgCmdsProcessor::UpdateInitParamsInISCSIBoot
     std::vector<std::string>& args) {
   Edit edit("UpdateInitParamsInISCSIBootCfgFile");
   if (const std::uint32_t s = edit.Begin(args, 1); s != kCmdSuccess) return s;
-  kit::StagedFile file(edit.Path());
-  const AddressForm form = ten_gig_iscsi_boot::StagedForm(file.Lines());
+  const AddressForm form = ten_gig_iscsi_boot::StagedForm(edit.File().Lines());
   if (const std::uint32_t s = edit.Collect(args, ten_gig_iscsi_boot::InitiatorOptions(form), form); s != kCmdSuccess) {
     return edit.AddressRefused(s, form);
   }
-  return edit.Finish(&file);
+  return edit.Finish();
 }
 
 std::uint32_t PhysicalPortISCSIBootCfgCmdsProcessor::UpdateTgtParamsInISCSIBootCfgFile(
@@ -223,12 +223,11 @@ std::uint32_t PhysicalPortISCSIBootCfgCmdsProcessor::UpdateTgtParamsInISCSIBootC
     return kCmdInvalidParam;
   }
   TraceLevel(1, "%s: Got target number=%u", edit.Owner(), target);
-  kit::StagedFile file(edit.Path());
-  const AddressForm form = ten_gig_iscsi_boot::StagedForm(file.Lines());
+  const AddressForm form = ten_gig_iscsi_boot::StagedForm(edit.File().Lines());
   if (const std::uint32_t s = edit.Collect(args, ten_gig_iscsi_boot::TargetOptions(target, form), form); s != kCmdSuccess) {
     return edit.AddressRefused(s, form);
   }
-  return edit.Finish(&file);
+  return edit.Finish();
 }
 
 }  // namespace skelder::cli

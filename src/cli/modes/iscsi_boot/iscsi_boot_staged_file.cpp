@@ -150,6 +150,10 @@ std::uint32_t PhysicalPortISCSIBootCfgCmdsProcessor::ReadISCSIBootCfgFile(const 
                                                                           objects::DvTenGigIscsiBootBlock* block) {
   TraceLevel(1, "%s::ReadISCSIBootCfgFile: Entered", kOwner);
   const kit::StagedFile file(path);
+  if (file.Refused()) {
+    TraceLevel(4, "%s::ReadISCSIBootCfgFile: file ops failed", kOwner);
+    return kCmdFileError;
+  }
   if (block != nullptr && file.Present()) {
     kit::Overlay(file, ten_gig_iscsi_boot::Keys(ten_gig_iscsi_boot::StagedForm(file.Lines())), *block);
   }

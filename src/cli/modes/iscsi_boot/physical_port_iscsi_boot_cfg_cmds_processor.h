@@ -57,15 +57,16 @@ class PhysicalPortISCSIBootCfgCmdsProcessor : public kit::CommandMode {
   // of other keys stay, a new file holds the 37 in key order. 0, or 19 with the file as it was.
   static std::uint32_t CreateISCSIBootCfgFile(const std::string& path, objects::DvTenGigIscsiBootBlock block);
   // The staged file laid over the block, key by key in read order (the IP version before the
-  // addresses, whose form it chooses); a missing file or key leaves the fields. Always 0.
+  // addresses, whose form it chooses); a missing file or key leaves the fields. 0, or 19 for a
+  // file longer than its reader takes (nothing of it is read).
   static std::uint32_t ReadISCSIBootCfgFile(const std::string& path, objects::DvTenGigIscsiBootBlock* block);
 
   // The editors: word 0 names the staged file (not resolved), the target editor's word 1 is
   // the target number, options stand anywhere among the words. 0 (also with none of the
   // editor's options, the file then untouched); 5 too few words; 6 a port identifier no staged
   // path takes, a target number other than 0 and 1, an address or MAC address refused; 4 a
-  // number or switch word refused; 49 a text past its limit; 19 the file not written. Nothing
-  // is written after a refusal.
+  // number or switch word refused; 49 a text past its limit; 19 a staged file longer than its
+  // reader takes, or the file not written. Nothing is written after a refusal.
   static std::uint32_t UpdateMPIOParamsInISCSIBootCfgFile(std::vector<std::string>& args);
   static std::uint32_t UpdateGenParamsInISCSIBootCfgFile(std::vector<std::string>& args);
   static std::uint32_t UpdateInitParamsInISCSIBootCfgFile(std::vector<std::string>& args);

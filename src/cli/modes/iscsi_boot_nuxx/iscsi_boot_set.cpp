@@ -80,7 +80,7 @@ std::uint32_t PhysicalPortISCSIBootCfgNuxxCmdsProcessor::CmdSetCommon(kit::Comma
   };
   if ((status = StagedPath(context, args, context.stagedPath)) != kCmdSuccess) return fail(status);
   kit::StagedFile file(context.stagedPath);
-  if (!file.Present()) {
+  if (!file.Present() || file.Refused()) {
     TraceLevel(4, "%s::%s: %s file not present", kClass, kBody, context.stagedPath.c_str());
     return fail(kCmdFileError);
   }

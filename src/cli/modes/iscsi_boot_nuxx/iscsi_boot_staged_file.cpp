@@ -228,6 +228,7 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
   };
   if ((status = StagedPath(context, args, context.stagedPath)) != kCmdSuccess) return fail(status);
   kit::StagedFile file(context.stagedPath);
+  if (file.Refused()) return fail(kCmdFileError);
   if (file.Present()) {
     TraceLevel(4, "%s::%s: %s file present", kClass, body, context.stagedPath.c_str());
   } else {

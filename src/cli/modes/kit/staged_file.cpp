@@ -1,14 +1,13 @@
 #include "cli/modes/kit/staged_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string_view>
 #include <utility>
 
 #include "cli/cmd_status.h"
 #include "objects/compare_no_case.h"
 #include "objects/key_value_file.h"
-#include "platform/host_path.h"
-#include "platform/shared_objects.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::kit {
@@ -35,9 +34,12 @@ std::optional<std::string> StagedLines::Value(const std::string& key, std::size_
 
 StagedFile::StagedFile(std::string path) : mPath(std::move(path)) {
   std::string content;
-  mPresent = platform::ReadTrustedFile(platform::HostPath(mPath), objects::kMaxKeyValueFileBytes, &content);
-  if (mPresent) mLines = StagedLines(std::move(content));
-  TraceLevel(4, "StagedFile: %s %s", mPath.c_str(), mPresent ? "file present" : "file not present");
+  const int error = FileOps::ReadStagedFile(mPath, content);
+  mPresent = error == 0 || error == EFBIG;
+  mRefused = error == EFBIG;
+  if (error == 0) mLines = StagedLines(std::move(content));
+  TraceLevel(4, "StagedFile: %s %s", mPath.c_str(),
+             mRefused ? "file longer than its reader takes" : mPresent ? "file present" : "file not present");
 }
 
 void StagedFile::Create(ChangeSet entries) {
@@ -55,12 +57,14 @@ std::optional<std::string> StagedFile::Value(const std::string& key, std::size_t
 }
 
 std::optional<StagedLines> StagedFile::Preview(const ChangeSet& changes) const {
+  if (mRefused) return std::nullopt;
   std::string content = mLines.Content();
   if (!FileOps::ContentWithChanges(content, changes)) return std::nullopt;
   return StagedLines(std::move(content));
 }
 
 std::uint32_t StagedFile::Commit(const ChangeSet& changes) {
+  if (mRefused) return kCmdFileError;
   std::string written;
   std::uint32_t status = kCmdSuccess;
   if (mCreating) {

@@ -64,6 +64,10 @@ class StagedFile {
   const std::string& Path() const { return mPath; }
   // A file stands at the path (or its creation is pending).
   bool Present() const { return mPresent || mCreating; }
+  // The file standing at the path is longer than its readers take: it is refused whole (no
+  // value is read from it, Commit and Refuse answer 19 and write nothing), so a line cut at the
+  // bound is never taken for a value.
+  bool Refused() const { return mRefused; }
   bool Creating() const { return mCreating; }
 
   // The file is to be created holding these lines; until Commit, lookups answer from them.
@@ -83,7 +87,7 @@ class StagedFile {
 
   // Writes the pending creation with the changes, or the changes over the file, in one
   // replacement; nothing to write writes nothing. 0, or 19 with the file as it was (a failed
-  // creation leaves no file).
+  // creation leaves no file, a refused file is not written).
   std::uint32_t Commit(const ChangeSet& changes = {});
   // A refused command: its pending creation is written alone (the file is created before any
   // option is checked), then `status` is answered, or 19 when that write failed.
@@ -96,6 +100,7 @@ class StagedFile {
   StagedLines mLines;  // the file's lines as read, or as they will be written
   ChangeSet mCreated;
   bool mPresent = false;
+  bool mRefused = false;
   bool mCreating = false;
 };
 

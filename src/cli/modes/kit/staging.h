@@ -108,11 +108,11 @@ struct ApplyHooks {
   AdapterPlace place;
 };
 
-// The apply road: the staged file must stand at the path (else 19); it is laid over the live
-// record, the record checked and written, the result shown, and then the file removed (a failed
-// removal is only traced). Any failure answers its status with the file kept; the caller writes
-// the failure answer. The write's stores are one device change of the adapter, which ends after
-// the file is removed.
+// The apply road: the staged file must stand at the path and be read whole (else 19); it is
+// laid over the live record, the record checked and written, the result shown, and then the file
+// removed (a failed removal is only traced). Any failure answers its status with the file kept;
+// the caller writes the failure answer. The write's stores are one device change of the adapter,
+// which ends after the file is removed.
 template <class Record>
 std::uint32_t ApplyStagedFile(StagedFile& file, const KeyTable<Record>& table, Record& record,
                               const ApplyHooks<Record>& hooks) {
@@ -120,6 +120,7 @@ std::uint32_t ApplyStagedFile(StagedFile& file, const KeyTable<Record>& table, R
     TraceLevel(4, "%s file not present", file.Path().c_str());
     return kCmdFileError;
   }
+  if (file.Refused()) return kCmdFileError;
   Overlay(file, table, record);
   if (hooks.validate) {
     if (const std::uint32_t status = hooks.validate(record); status != kCmdSuccess) return status;

@@ -15,6 +15,7 @@
 #include "cli/modes/kit/device_walk.h"
 #include "console_capture.h"
 #include "iscsi_boot_blocks.h"
+#include "objects/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
 
@@ -210,6 +211,23 @@ TEST_F(IscsiBootEditorsTest, AValueTheFileCannotGiveBackWritesNothing) {
       });
   Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"a tab in a CHAP id", {"0", "-d", "a\tb"}, kCmdFileError}});
   Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile, {{"a blank in a MAC", {"-m", "Enabled", "-a", "00:0E 1E"}, kCmdFileError}});
+}
+
+// A hand-edited file longer than its reader takes is refused whole by every editor (19), with
+// or without options: nothing of it is read or written.
+TEST_F(IscsiBootEditorsTest, AFileLongerThanItsReaderTakesIsRefused) {
+  const std::string oversized = std::string(objects::kMaxKeyValueFileBytes, '\n') + "IPVersion=IPv6\n";
+  const char* staged = oversized.c_str();
+  Run(&Mode::UpdateGenParamsInISCSIBootCfgFile, {{"general", {"-c", "Enabled"}, kCmdFileError, std::nullopt, staged},
+                                                 {"no option", {}, kCmdFileError, std::nullopt, staged}});
+  Run(&Mode::UpdateInitParamsInISCSIBootCfgFile, {{"initiator", {"-a", "10.0.0.1"}, kCmdFileError, std::nullopt, staged}});
+  Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"target", {"0", "-c", "Enabled"}, kCmdFileError, std::nullopt, staged}});
+  Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile, {{"MPIO", {"-m", "Enabled"}, kCmdFileError, std::nullopt, staged}});
+  std::ofstream(Host(kPath), std::ios::trunc) << oversized;
+  objects::DvTenGigIscsiBootBlock block{};
+  EXPECT_EQ(Mode::ReadISCSIBootCfgFile(kPath, &block), kCmdFileError);
+  EXPECT_EQ(Mode::CreateISCSIBootCfgFile(kPath, block), kCmdFileError);
+  EXPECT_EQ(Content(), oversized);
 }
 
 TEST_F(IscsiBootEditorsTest, AFailedWriteLeavesTheOldFileOrNone) {
