@@ -156,6 +156,11 @@ std::uint32_t FileOps::WriteKeyValueFile(const std::string& file, const KeyValue
   return status;
 }
 
+bool FileOps::HoldsLine(const std::string& key, const std::string& value) {
+  std::string line;
+  return ChangeLine(key, value, line);
+}
+
 bool FileOps::ContentWithChanges(std::string& content, const KeyValues& changes) {
   std::string changed = content;
   if (!WithChanges(changed, changes, "ContentWithChanges")) return false;

@@ -42,6 +42,9 @@ class FileOps {
   // failure, writes nothing: the old file stays, or there is none. 0 or 19.
   static std::uint32_t WriteKeyValueFile(const std::string& file, const KeyValues& entries,
                                          const KeyValues& changes = {}, std::string* written = nullptr);
+  // A line "key=value" that the reader gives back whole, which the writers take: no key or
+  // value they refuse (see UpdateKeyValueInFile), no line longer than the reader takes.
+  static bool HoldsLine(const std::string& key, const std::string& value);
   // The lines of a staged file with every change made as UpdateKeyValuesInFile makes them, in
   // memory: false (the content as it was) when the writer would refuse a change or the result.
   static bool ContentWithChanges(std::string& content, const KeyValues& changes);

@@ -21,6 +21,7 @@
 #include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/staging.h"
+#include "cli/modes/kit/text_converters.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
 #include "hostile_objects.h"
 #include "objects/key_value_file.h"
@@ -274,6 +275,50 @@ TEST_F(StagingKitTest, ANewFileIsWrittenWholeInByteOrderWithTheCommandsChanges) 
   EXPECT_EQ(next.Commit(), kCmdSuccess);  // nothing to write
   EXPECT_EQ(renames, 3);
   EXPECT_EQ(TmpNames(), std::set<std::string>{"NParCfg_Adapter_1_2_0"});
+}
+
+// A live text the file cannot hold as it is (a blank, a tab, "#", a line past 1,022 characters)
+// is left out of a new file: the reader keeps the live value for a missing key, so the port stays
+// open to every command, the one that replaces the text included.
+TEST_F(StagingKitTest, ALiveTextTheFileCannotHoldIsLeftOutOfANewFile) {
+  struct Texts {
+    char secret[16] = {};
+    char name[1100] = {};
+    char plain[8] = {};
+  };
+  const BoundedTextConverter text;
+  KeyTable<Texts> keys;
+  keys.push_back({"Secret", &text, [](Texts& t) { return FieldBytes(t.secret); }});
+  keys.push_back({"Name", &text, [](Texts& t) { return FieldBytes(t.name); }});
+  keys.push_back({"Plain", &text, [](Texts& t) { return FieldBytes(t.plain); }});
+  struct Case {
+    const char* secret;
+    std::size_t nameLength;
+    const char* file;
+  } cases[] = {
+      {"pa#ss word!", 10, "Name=nnnnnnnnnn\nPlain=abc\n"},
+      {"tab\there", 1018, "Plain=abc\n"},  // "Name=" and 1,018 characters pass a line's 1,022
+      {"s3cret", 500, nullptr},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Host(kPath));
+    Texts live;
+    std::snprintf(live.secret, sizeof live.secret, "%s", c.secret);
+    std::fill_n(live.name, c.nameLength, 'n');
+    std::snprintf(live.plain, sizeof live.plain, "abc");
+    StagedFile file(kPath);
+    EXPECT_TRUE(EnsureCreated(file, keys, live));
+    EXPECT_EQ(file.Commit({{"Secret", "new-one"}}), kCmdSuccess) << c.secret;
+    const std::string name = "Name=" + std::string(c.nameLength, 'n') + "\n";
+    const std::string expected = c.file != nullptr ? std::string(c.file) + "Secret=new-one\n"
+                                                   : name + "Plain=abc\nSecret=new-one\n";
+    EXPECT_EQ(Content(), expected) << c.secret;
+    // Read back over the live record, the fields the file lacks keep their live values.
+    Texts shown = live;
+    Overlay(StagedFile(kPath), keys, shown);
+    EXPECT_STREQ(shown.secret, "new-one");
+    EXPECT_EQ(std::string(shown.name), std::string(c.nameLength, 'n'));
+  }
 }
 
 TEST_F(StagingKitTest, ReadBackKeepsTheFilesRules) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/modes/adapter/qinq_staged_file.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/kit/staged_file.h"
@@ -71,10 +72,11 @@ class AdapterQinQCmdsProcessor : public kit::CommandMode {
   // What setfunccfg stages: 0 with `changes`; 6 no or a bad function word, a value that is not a
   // number within its limit, a pool naming id 0 or above 4094 or longer than a line holds; 17
   // more than 256 ids; 19 an entry missing; 37 an id another function of a QinQ port holds; 47 a
-  // Normal port, or a pool for a QinQ port.
+  // Normal port, or a pool for a QinQ port. A pool of `live` counts for a function without its
+  // line.
   static std::uint32_t UpdateFuncQinQFile(const std::vector<std::string>& args, std::uint8_t ports,
                                           std::uint32_t partitionFlags, const kit::StagedLines& lines,
-                                          kit::ChangeSet& changes);
+                                          kit::ChangeSet& changes, const qinq::LivePools& live = {});
 };
 
 }  // namespace skelder::cli

@@ -248,11 +248,12 @@ std::uint32_t AdapterQinQCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, std
     return qinq::DisplayError(mode, kCmdFileError, outputMode, kReboot);
   }
   const kit::StagedLines& lines = file.Lines();
-  if (const std::uint32_t status = qinq::ValidateVlanIdPool(lines, adapter.ports, adapter.partitionFlags);
+  const qinq::LivePools live = qinq::UnstagedPools(adapter.table);
+  if (const std::uint32_t status = qinq::ValidateVlanIdPool(lines, adapter.ports, adapter.partitionFlags, live);
       status != kCmdSuccess) {
     return fail(status, "ValidateVlanIdPool failed");
   }
-  if (const std::uint32_t status = qinq::ValidateVlanModeSettings(lines, adapter.ports, adapter.partitionFlags);
+  if (const std::uint32_t status = qinq::ValidateVlanModeSettings(lines, adapter.ports, adapter.partitionFlags, live);
       status != kCmdSuccess) {
     return fail(status, "ValidateVlanModeSettings failed");
   }

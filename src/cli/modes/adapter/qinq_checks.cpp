@@ -18,7 +18,8 @@ std::uint32_t Missing(const char* routine, const char* what, std::uint32_t numbe
 
 }  // namespace
 
-std::uint32_t ValidateVlanIdPool(const kit::StagedLines& lines, std::uint8_t ports, std::uint32_t partitionFlags) {
+std::uint32_t ValidateVlanIdPool(const kit::StagedLines& lines, std::uint8_t ports, std::uint32_t partitionFlags,
+                                 const LivePools& live) {
   static constexpr const char* kName = "ValidateVlanIdPool";
   TraceLevel(kTraceInformation, "%s::%s: Entered", kOwner, kName);
   const bool multiFunction = MultiFunction(partitionFlags);
@@ -30,7 +31,7 @@ std::uint32_t ValidateVlanIdPool(const kit::StagedLines& lines, std::uint8_t por
     for (std::uint32_t f : FunctionsOfPort(p, ports, multiFunction)) {
       const std::optional<std::string> id = lines.Value(VlanIdKey(f));
       if (!id) return Missing(kName, "VLAN ID for function", f);
-      const std::optional<std::string> pool = StagedPool(lines, f);
+      const std::optional<std::string> pool = StagedPool(lines, f, live);
       if (!pool) return Missing(kName, "VLAN ID Pool from file for function", f);
       if (!pool->empty()) collected += *pool + ",";
       // The id as the file holds it; a number that reads as 0 is no id.
@@ -54,7 +55,7 @@ std::uint32_t ValidateVlanIdPool(const kit::StagedLines& lines, std::uint8_t por
 }
 
 std::uint32_t ValidateVlanModeSettings(const kit::StagedLines& lines, std::uint8_t ports,
-                                       std::uint32_t partitionFlags) {
+                                       std::uint32_t partitionFlags, const LivePools& live) {
   static constexpr const char* kName = "ValidateVlanModeSettings";
   TraceLevel(kTraceInformation, "%s::%s: Entered", kOwner, kName);
   const bool multiFunction = MultiFunction(partitionFlags);
@@ -73,7 +74,7 @@ std::uint32_t ValidateVlanModeSettings(const kit::StagedLines& lines, std::uint8
         return kQinQWithoutVlanId;
       }
       if (*mode != kFiltering) continue;
-      const std::optional<std::string> pool = StagedPool(lines, f);
+      const std::optional<std::string> pool = StagedPool(lines, f, live);
       if (!pool) return Missing(kName, "VLAN ID Pool from file for function", f);
       const std::int32_t count = GetVlanIdPoolCount(*pool, 0);
       if (count == kInvalidPoolCount) {

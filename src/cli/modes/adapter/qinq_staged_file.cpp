@@ -150,8 +150,20 @@ std::optional<std::uint32_t> StagedNumber(const kit::StagedLines& lines, const s
   return static_cast<std::uint32_t>(bits >= 32 ? value : value & ((std::uint64_t{1} << bits) - 1));
 }
 
-std::optional<std::string> StagedPool(const kit::StagedLines& lines, std::uint32_t function) {
-  return lines.Value(PoolKey(function), kit::kStagedLineValueLimit);
+LivePools UnstagedPools(const VLAN_TABLE& table) {
+  LivePools pools;
+  for (std::uint32_t f = 0; f < kFunctions; ++f) {
+    std::string text = VlanPoolText(FunctionPool(table.func[f]));
+    if (!PoolTextFits(text)) pools.emplace(f, std::move(text));
+  }
+  return pools;
+}
+
+std::optional<std::string> StagedPool(const kit::StagedLines& lines, std::uint32_t function, const LivePools& live) {
+  if (std::optional<std::string> staged = lines.Value(PoolKey(function), kit::kStagedLineValueLimit)) return staged;
+  const auto kept = live.find(function);
+  if (kept == live.end()) return std::nullopt;
+  return kept->second;
 }
 
 }  // namespace skelder::cli::qinq

@@ -15,6 +15,7 @@
 // a pool text the bitmap reader refuses stops the read.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +82,16 @@ bool PoolTextFits(std::string_view word);
 // A staged number by the file's rule (strtoul, its low `bits` bits); nothing when the key is not
 // there.
 std::optional<std::uint32_t> StagedNumber(const kit::StagedLines& lines, const std::string& key, unsigned bits);
-// A staged pool text (read to the line's end); nothing when the key is not there.
-std::optional<std::string> StagedPool(const kit::StagedLines& lines, std::uint32_t function);
+// The pools of the adapter's live table whose text no staged line holds (longer than
+// kMaxStagedPoolText), by function: a new file leaves their keys out, and while the file has no
+// line for such a function every check takes its live text, so the adapter stays open to every
+// command.
+using LivePools = std::map<std::uint32_t, std::string>;
+LivePools UnstagedPools(const VLAN_TABLE& table);
+
+// A staged pool text (read to the line's end), or the live one of `live` when the file has no
+// line for the function; nothing when neither is there.
+std::optional<std::string> StagedPool(const kit::StagedLines& lines, std::uint32_t function,
+                                      const LivePools& live = {});
 
 }  // namespace skelder::cli::qinq

@@ -121,7 +121,8 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
   }
   const std::optional<kit::StagedLines> staged = file.Preview(changes);
   if (!staged) return refuse(kCmdFileError, "file ops failed");
-  if (const std::uint32_t status = qinq::ValidateVlanIdPool(*staged, adapter.ports, adapter.partitionFlags);
+  if (const std::uint32_t status =
+          qinq::ValidateVlanIdPool(*staged, adapter.ports, adapter.partitionFlags, qinq::UnstagedPools(adapter.table));
       status != kCmdSuccess) {
     return refuse(status, checkFailed);
   }
@@ -195,7 +196,7 @@ std::uint32_t AdapterQinQCmdsProcessor::UpdatePortQinQFile(const std::vector<std
 
 std::uint32_t AdapterQinQCmdsProcessor::UpdateFuncQinQFile(const std::vector<std::string>& args, std::uint8_t ports,
                                                            std::uint32_t partitionFlags, const kit::StagedLines& lines,
-                                                           kit::ChangeSet& changes) {
+                                                           kit::ChangeSet& changes, const qinq::LivePools& live) {
   static constexpr const char* kName = "UpdateFuncQinQFile";
   TraceLevel(kTraceInformation, "%s::%s: Entered", kOwner, kName);
   if (args.size() < 2 || ports == 0) {
@@ -248,7 +249,7 @@ std::uint32_t AdapterQinQCmdsProcessor::UpdateFuncQinQFile(const std::vector<std
       if (hasPool) {
         if (const std::uint32_t status = CheckPoolWord(pool, kName); status != kCmdSuccess) return status;
         counted = pool;
-      } else if (const std::optional<std::string> staged = qinq::StagedPool(lines, function)) {
+      } else if (const std::optional<std::string> staged = qinq::StagedPool(lines, function, live)) {
         counted = *staged;
       } else {
         TraceLevel(kTraceDebug, "%s::%s: Unable to read VLAN ID Pool from file", kOwner, kName);
@@ -316,17 +317,19 @@ std::uint32_t AdapterQinQCmdsProcessor::CmdSetFuncCfgCommon(kit::CommandMode& mo
   static constexpr const char* kName = "CmdSetFuncCfgCommon";
   auto stage = [&args](const qinq::QinQAdapter& adapter, const kit::StagedFile& file, kit::ChangeSet& changes,
                        const char*& failed) -> std::uint32_t {
-    // Every function's id, pool and priority must be there: the command reads and may change them.
+    // Every function's id, pool and priority must be there: the command reads and may change them
+    // (a live pool no line holds stands for its missing line).
     failed = "ReadOldVlanIdPoolFromQinQFile failed";
+    const qinq::LivePools live = qinq::UnstagedPools(adapter.table);
     for (std::uint32_t f = 0; f < qinq::kFunctions; ++f) {
       for (const std::string& key : {qinq::VlanIdKey(f), qinq::PoolKey(f), qinq::PriorityKey(f)}) {
-        if (file.Value(key)) continue;
+        if (file.Value(key) || (key == qinq::PoolKey(f) && live.contains(f))) continue;
         TraceLevel(kTraceDebug, "%s::%s: Unable to read %s from file", kOwner, kName, key.c_str());
         return kCmdFileError;
       }
     }
     failed = "UpdateFuncQinQFile failed";
-    return UpdateFuncQinQFile(args, adapter.ports, adapter.partitionFlags, file.Lines(), changes);
+    return UpdateFuncQinQFile(args, adapter.ports, adapter.partitionFlags, file.Lines(), changes, live);
   };
   // In single-function mode the check looks at no function beyond the ports' own, so emptying
   // the pools of functions n to 7 would not let it pass: a refusal is final in either mode.

@@ -48,12 +48,24 @@ const KeyRow<Record>* FindKey(const KeyTable<Record>& table, const std::string& 
   return nullptr;
 }
 
-// Every key of the table with the text of its field in the record: the lines of a new file.
+// Every key of the table with the text of its field in the record: the lines of a new file. A
+// live text the file cannot hold as it is (a blank, a tab, "#", a line past what the reader
+// takes: a CHAP secret set by another tool) is left out, traced without its value: the reader
+// keeps the live value for a missing key, so the port stays open to every command, the one that
+// replaces the text included.
 template <class Record>
 ChangeSet CreatedEntries(const KeyTable<Record>& table, const Record& live) {
   Record copy = live;
   ChangeSet entries;
-  for (const KeyRow<Record>& row : table) entries[row.key] = row.converter->Text(row.field(copy));
+  for (const KeyRow<Record>& row : table) {
+    std::string text = row.converter->Text(row.field(copy));
+    if (!FileOps::HoldsLine(row.key, text)) {
+      TraceLevel(4, "StagedFile: %s left out of the new file, its live value cannot be staged as it is",
+                 row.key.c_str());
+      continue;
+    }
+    entries[row.key] = std::move(text);
+  }
   return entries;
 }
 

@@ -233,6 +233,34 @@ TEST(QinQChecksTest, WhatEachModeNeedsOfItsFunctions) {
   EXPECT_EQ(ValidateVlanModeSettings(kit::StagedLines(), 0, kSingle), kCmdSuccess);
 }
 
+// A live pool no staged line holds is left out of a new file; while the file has no line for it,
+// every check takes the live text (a line of the file wins over it).
+TEST(QinQChecksTest, ALivePoolNoLineHoldsCountsForItsMissingLine) {
+  VLAN_TABLE table{};
+  VlanBitmap every{};
+  for (std::uint32_t id = 2; id <= 4094; id += 3) SetVlanId(every, id);
+  SetFunctionPool(table.func[1], every);
+  VlanBitmap small{};
+  for (std::uint32_t id = 5; id <= 7; ++id) SetVlanId(small, id);
+  SetFunctionPool(table.func[2], small);
+  const LivePools live = UnstagedPools(table);
+  ASSERT_EQ(live.size(), 1u);
+  EXPECT_EQ(live.at(1), VlanPoolText(every));
+  EXPECT_EQ(kit::CreatedEntries(QinQKeys(2), table).count(PoolKey(1)), 0u);
+  EXPECT_EQ(kit::CreatedEntries(QinQKeys(2), table).at(PoolKey(2)), "5-7");
+
+  const kit::StagedLines lines("QinQ_Port_0_VLAN_Mode=0\nQinQ_Port_1_VLAN_Mode=1\nQinQ_Func_1_VLAN_ID=0\n");
+  EXPECT_EQ(ValidateVlanIdPool(lines, 2, kSingle), kCmdFileError);
+  EXPECT_EQ(ValidateVlanIdPool(lines, 2, kSingle, live), kTooManyVlanIds);  // 1,365 ids
+  EXPECT_EQ(ValidateVlanModeSettings(lines, 2, kSingle), kCmdFileError);
+  EXPECT_EQ(ValidateVlanModeSettings(lines, 2, kSingle, live), kTooManyVlanIds);
+  EXPECT_EQ(StagedPool(lines, 1, live), VlanPoolText(every));
+  EXPECT_EQ(StagedPool(lines, 2, live), std::nullopt);
+  const kit::StagedLines staged(lines.Content() + "QinQ_Func_1_VLAN_Pool=9\n");
+  EXPECT_EQ(StagedPool(staged, 1, live), "9");
+  EXPECT_EQ(ValidateVlanIdPool(staged, 2, kSingle, live), kCmdSuccess);
+}
+
 struct StagingCase {
   const char* what;
   std::vector<std::string> words;  // after the identifier
@@ -416,7 +444,10 @@ TEST(QinQStagingTest, AFunctionsSettings) {
     for (const StagingCase& c : table.cases) {
       std::uint32_t status = 99;
       const std::string staged =
-          Staging(&AdapterQinQCmdsProcessor::UpdateFuncQinQFile, c, 2, table.flags, *table.lines, status);
+          Staging([](const std::vector<std::string>& args, std::uint8_t ports, std::uint32_t flags,
+                     const kit::StagedLines& lines, kit::ChangeSet& changes) {
+            return AdapterQinQCmdsProcessor::UpdateFuncQinQFile(args, ports, flags, lines, changes);
+          }, c, 2, table.flags, *table.lines, status);
       EXPECT_EQ(status, c.status) << c.what;
       EXPECT_EQ(staged, c.staged) << c.what;
     }

@@ -132,11 +132,20 @@ TEST_F(IscsiBootFileTest, AFailedCreationLeavesTheOldFileOrNone) {
   EXPECT_EQ(Content(), "MPIOMode=Disabled\n");
   platform::SetRenameForTesting(nullptr);
 
-  // A text the reader would not give back whole (a blank, a "#") is not written: nothing is.
+}
+
+// A live text the reader would not give back whole (a blank, a "#") is left out of the file: the
+// reader keeps the block's own value for a missing key, and every other key is written.
+TEST_F(IscsiBootFileTest, ALiveTextTheFileCannotHoldIsLeftOut) {
   IscsiBlock block = Ipv4Block();
   PutText(block, 377, "two words");
-  EXPECT_EQ(Mode::CreateISCSIBootCfgFile(kPath, block), kCmdFileError);
-  EXPECT_EQ(Content(), "MPIOMode=Disabled\n");
+  ASSERT_EQ(Mode::CreateISCSIBootCfgFile(kPath, block), kCmdSuccess);
+  std::string expected = kIpv4File;
+  expected.erase(expected.find("InitiatorCHAPID=initiator\n"), 26);
+  EXPECT_EQ(Content(), expected);
+  IscsiBlock read = block;
+  EXPECT_EQ(Mode::ReadISCSIBootCfgFile(kPath, &read), kCmdSuccess);
+  EXPECT_EQ(std::memcmp(&read, &block, sizeof block), 0);
 }
 
 TEST_F(IscsiBootFileTest, ACreatedFileReadsBackAsItsBlock) {
