@@ -70,7 +70,8 @@ class AdapterQinQCmdsProcessor : public kit::CommandMode {
                                           std::uint32_t partitionFlags, const kit::StagedLines& lines,
                                           kit::ChangeSet& changes);
   // What setfunccfg stages: 0 with `changes`; 6 no or a bad function word, a value that is not a
-  // number within its limit, a pool naming id 0 or above 4094 or longer than a line holds; 17
+  // number within its limit, a pool that is not ids of 1 to 4094 and ranges with one separator
+  // between items (qinq::TypedPool) or is longer than a line holds; 17
   // more than 256 ids; 19 an entry missing; 37 an id another function of a QinQ port holds; 47 a
   // Normal port, or a pool for a QinQ port. A pool of `live` counts for a function without its
   // line.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cli/cmd_status.h"
+#include "cli/modes/kit/decimal_word.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::qinq {
@@ -139,8 +140,31 @@ std::optional<std::uint8_t> TypedPriority(std::string_view word) {
   return priority;
 }
 
-bool PoolTextFits(std::string_view word) {
-  return word.size() <= kMaxStagedPoolText && word.find_first_of(std::string_view(" \t\r\n\v\f#\0", 8)) == std::string_view::npos;
+bool PoolTextFits(std::string_view text) {
+  return text.size() <= kMaxStagedPoolText && text.find_first_of(std::string_view(" \t\r\n\v\f#\0", 8)) == std::string_view::npos;
+}
+
+std::optional<std::string> TypedPool(std::string_view word) {
+  if (word.size() > kMaxStagedPoolText) return std::nullopt;
+  std::string staged;
+  std::size_t at = 0;
+  while (at < word.size()) {
+    if (at > 0) {
+      // One separator between two items.
+      if (word[at] != ',' && word[at] != ' ') return std::nullopt;
+      staged += ',';
+      ++at;
+    }
+    const std::size_t item = at;
+    std::uint64_t first = 0;
+    if (!kit::ReadDecimalDigits(word, at, kMaxVlanId, first) || first == 0) return std::nullopt;
+    if (at < word.size() && word[at] == '-') {
+      std::uint64_t last = 0;
+      if (!kit::ReadDecimalDigits(word, ++at, kMaxVlanId, last) || last < first) return std::nullopt;
+    }
+    staged.append(word.substr(item, at - item));
+  }
+  return staged;
 }
 
 std::optional<std::uint32_t> StagedNumber(const kit::StagedLines& lines, const std::string& key, unsigned bits) {

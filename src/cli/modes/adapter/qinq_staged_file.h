@@ -75,9 +75,14 @@ std::uint32_t ReadQinQFile(const kit::StagedLines& lines, std::uint8_t ports, VL
 std::optional<VlanMode> TypedVlanMode(std::string_view word);
 std::optional<std::uint16_t> TypedVlanId(std::string_view word);
 std::optional<std::uint8_t> TypedPriority(std::string_view word);
-// A typed pool text that one line of the file holds as typed: at most 1,000 characters, none of
-// them white space, "#" or a NUL byte (the empty text is an empty pool).
-bool PoolTextFits(std::string_view word);
+// A pool text that one line of the file holds as it is: at most 1,000 characters, none of them
+// white space, "#" or a NUL byte (the empty text is an empty pool).
+bool PoolTextFits(std::string_view text);
+// A typed pool: ids of 1 to 4094 in decimal digits, a range "a-b" whose second id is not below
+// its first, one "," or blank between items, at most 1,000 characters; the empty word is an
+// empty pool. The text it stages (each blank written as ","), nothing for any other word (the
+// file's lenient reading of a pool is for hand-edited files only).
+std::optional<std::string> TypedPool(std::string_view word);
 
 // A staged number by the file's rule (strtoul, its low `bits` bits); nothing when the key is not
 // there.

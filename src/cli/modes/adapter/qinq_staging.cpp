@@ -72,11 +72,15 @@ std::uint32_t CheckPoolCount(std::string_view pool, std::uint16_t vlanId, const 
   return kCmdSuccess;
 }
 
-// A typed pool the file can hold: 6 otherwise.
-std::uint32_t CheckPoolWord(const std::string& pool, const char* routine) {
-  if (qinq::PoolTextFits(pool)) return kCmdSuccess;
-  TraceLevel(kTraceDebug, "%s::%s: VLAN ID Pool text of %zu characters does not fit a line of the file", kOwner,
-             routine, pool.size());
+// A typed pool by the kit's rule (ids, ranges, one separator between items, a line's length):
+// the text to stage, or 6.
+std::uint32_t CheckPoolWord(const std::string& pool, std::string& staged, const char* routine) {
+  if (std::optional<std::string> text = qinq::TypedPool(pool)) {
+    staged = std::move(*text);
+    return kCmdSuccess;
+  }
+  TraceLevel(kTraceDebug, "%s::%s: VLAN ID Pool is not a list of ids and ranges of 1 to 4094 a line holds", kOwner,
+             routine);
   return kCmdInvalidParam;
 }
 
@@ -247,8 +251,7 @@ std::uint32_t AdapterQinQCmdsProcessor::UpdateFuncQinQFile(const std::vector<std
     } else if (*mode == qinq::kFiltering) {
       std::string counted;
       if (hasPool) {
-        if (const std::uint32_t status = CheckPoolWord(pool, kName); status != kCmdSuccess) return status;
-        counted = pool;
+        if (const std::uint32_t status = CheckPoolWord(pool, counted, kName); status != kCmdSuccess) return status;
       } else if (const std::optional<std::string> staged = qinq::StagedPool(lines, function, live)) {
         counted = *staged;
       } else {
@@ -278,9 +281,10 @@ std::uint32_t AdapterQinQCmdsProcessor::UpdateFuncQinQFile(const std::vector<std
       if (!id) return kCmdFileError;
       vlanId = static_cast<std::uint16_t>(*id);
     }
-    if (const std::uint32_t status = CheckPoolWord(pool, kName); status != kCmdSuccess) return status;
-    if (const std::uint32_t status = CheckPoolCount(pool, vlanId, kName); status != kCmdSuccess) return status;
-    pending[qinq::PoolKey(function)] = pool;
+    std::string staged;
+    if (const std::uint32_t status = CheckPoolWord(pool, staged, kName); status != kCmdSuccess) return status;
+    if (const std::uint32_t status = CheckPoolCount(staged, vlanId, kName); status != kCmdSuccess) return status;
+    pending[qinq::PoolKey(function)] = staged;
   }
   ResetSpareFunctions(ports, multiFunction, pending);
   for (const auto& [key, value] : pending) {

@@ -375,7 +375,9 @@ TEST(QinQStagingTest, AFunctionsSettings) {
   const kit::StagedLines fullPool = Staged(2, {{"QinQ_Port_0_VLAN_Mode", "1"}, {"QinQ_Func_0_VLAN_Pool", "1-256"}});
   const kit::StagedLines normal = Staged(2, {});
   const kit::StagedLines oddMode = Staged(2, {{"QinQ_Port_0_VLAN_Mode", "7"}});
-  const std::string longPool = "1" + std::string(999, ',');
+  // A pool of 1,000 characters: "04000-4000" and 99 times ",4000-4000" (100 ids as counted).
+  std::string longPool = "04000-4000";
+  for (int i = 0; i < 99; ++i) longPool += ",4000-4000";
   struct Table {
     std::uint32_t flags;
     const kit::StagedLines* lines;
@@ -394,8 +396,27 @@ TEST(QinQStagingTest, AFunctionsSettings) {
            {"a pool counted with the staged id", {"0", "-l", "1-256"}, kCmdSuccess,
             (std::string("QinQ_Func_0_VLAN_Pool=1-256\n") + kSpareResets)},
            {"an empty pool", {"0", "-l", ""}, kCmdSuccess, (std::string("QinQ_Func_0_VLAN_Pool=\n") + kSpareResets)},
-           {"a pool the bitmap reader refuses is the whole file's check", {"0", "-l", "1-5-7"}, kCmdSuccess,
-            (std::string("QinQ_Func_0_VLAN_Pool=1-5-7\n") + kSpareResets)},
+           // A typed pool: ids of 1 to 4094 in digits, a range's second id not below its first, one
+           // "," or blank between items (a blank staged as ","); any other word is refused.
+           {"a range, an id", {"0", "-l", "1-5,7"}, kCmdSuccess,
+            (std::string("QinQ_Func_0_VLAN_Pool=1-5,7\n") + kSpareResets)},
+           {"blanks between items", {"0", "-l", "1-5 7 9"}, kCmdSuccess,
+            (std::string("QinQ_Func_0_VLAN_Pool=1-5,7,9\n") + kSpareResets)},
+           {"a range of one id", {"0", "-l", "5-5,4094"}, kCmdSuccess,
+            (std::string("QinQ_Func_0_VLAN_Pool=5-5,4094\n") + kSpareResets)},
+           {"a range with two dashes", {"0", "-l", "1-5-7"}, kCmdInvalidParam, ""},
+           {"a letter in an id", {"0", "-l", "1x5"}, kCmdInvalidParam, ""},
+           {"no digits", {"0", "-l", "abc"}, kCmdInvalidParam, ""},
+           {"a dash alone", {"0", "-l", "-"}, kCmdInvalidParam, ""},
+           {"a range backwards", {"0", "-l", "215-200"}, kCmdInvalidParam, ""},
+           {"signs and a backward range", {"0", "-l", "x1-3,+9,7-5"}, kCmdInvalidParam, ""},
+           {"two separators", {"0", "-l", "1,,2"}, kCmdInvalidParam, ""},
+           {"a separator last", {"0", "-l", "1-5,"}, kCmdInvalidParam, ""},
+           {"a separator first", {"0", "-l", ",1"}, kCmdInvalidParam, ""},
+           {"an open range", {"0", "-l", "5-"}, kCmdInvalidParam, ""},
+           {"id 4095", {"0", "-l", "4095"}, kCmdInvalidParam, ""},
+           {"a range to 4095", {"0", "-l", "100-4095"}, kCmdInvalidParam, ""},
+           {"a bad pool with an id", {"0", "-d", "7", "-l", "abc"}, kCmdInvalidParam, ""},
            {"a pool of id 0", {"0", "-l", "0"}, kCmdInvalidParam, ""},
            {"a pool of 300 ids", {"0", "-l", "1-300"}, kTooManyVlanIds, ""},
            {"a pool and an id together", {"0", "-l", "1-256", "-d", "500"}, kTooManyVlanIds, ""},
@@ -425,6 +446,7 @@ TEST(QinQStagingTest, AFunctionsSettings) {
            {"id 0 while others hold 0", {"0", "-d", "0"}, kVlanIdInUse, ""},
            {"a pool in QinQ mode", {"2", "-l", "1-5"}, kReadOnlyInVlanMode, ""},
            {"a pool in QinQ mode with an id", {"2", "-d", "300", "-l", "1-5"}, kReadOnlyInVlanMode, ""},
+           {"a bad pool in QinQ mode", {"2", "-l", "1x5"}, kReadOnlyInVlanMode, ""},
            {"function 6", {"6", "-p", "1"}, kCmdSuccess, "QinQ_Func_6_VLAN_Priority=1\n"},
            {"function 7 is of the Normal port", {"7", "-p", "1"}, kReadOnlyInVlanMode, ""},
            {"function 8", {"8", "-p", "1"}, kCmdInvalidParam, ""},
