@@ -3,9 +3,11 @@
 // word), checks every one of them, and writes the accepted values in one replacement of the
 // file: a refused option writes nothing of the command. A switch or boot-to-target word is one
 // of the accepted words (the empty word stages the empty value, which the file reads as no
-// change); a number is decimal digits within its field and the option's limit; a text is at
-// most its limit; an address is in the form the staged IP version chooses, whole. The editors
-// resolve nothing and read no block; with none of its options an editor leaves the file as it is.
+// change); the IP version is IPv4 or IPv6 in any case; a number is decimal digits within its
+// field and the option's limit; a text is at most its limit; an address is in the form the staged
+// IP version chooses, whole. A refused switch, word, number or address is 6, a text past its
+// limit 49. The editors resolve nothing and read no block; with none of its options an editor
+// leaves the file as it is.
 
 #include <optional>
 #include <string>
@@ -32,14 +34,21 @@ const kit::BoundedTextConverter kVendorIdText(kVendorIdChars);
 const kit::BoundedTextConverter kNameText(kNameChars);
 const kit::BoundedTextConverter kSecretText(kSecretChars);
 
+// A refused switch, word or number is the editors' parameter error (6).
 kit::OptionRow Switch(const char* longName, const char* shortName, std::string key) {
   const kit::ValueConverter* converter = KeyConverter(AddressForm::kIpv4, key);
-  return {longName, shortName, std::move(key), converter, kit::EmptyWord::kStagedEmpty, kCmdParamError};
+  return {longName, shortName, std::move(key), converter, kit::EmptyWord::kStagedEmpty, kCmdInvalidParam};
+}
+// A word of the key's converter (the IP version: IPv4 or IPv6, any case), staged in the file's
+// spelling; the empty word is refused.
+kit::OptionRow Word(const char* longName, const char* shortName, std::string key) {
+  const kit::ValueConverter* converter = KeyConverter(AddressForm::kIpv4, key);
+  return {longName, shortName, std::move(key), converter, kit::EmptyWord::kRefused, kCmdInvalidParam};
 }
 kit::OptionRow Number(const char* longName, const char* shortName, std::string key,
                       const kit::ValueConverter* limit = nullptr) {
   const kit::ValueConverter* converter = limit != nullptr ? limit : KeyConverter(AddressForm::kIpv4, key);
-  return {longName, shortName, std::move(key), converter, kit::EmptyWord::kRefused, kCmdParamError};
+  return {longName, shortName, std::move(key), converter, kit::EmptyWord::kRefused, kCmdInvalidParam};
 }
 kit::OptionRow Text(const char* longName, const char* shortName, std::string key,
                     const kit::BoundedTextConverter& limit) {
@@ -61,7 +70,7 @@ kit::OptionTable GeneralOptions() {
       Switch("--use-tcp-timestamp", "-e", "UseTCPTimestamp"),
       Switch("--target-as-first-hdd", "-f", "TargetAsFirstHDD"),
       Number("--lun-busy-retry-count", "-r", "LunBusyRetryCount", &kRetryCount),
-      {"--ip-version", "-v", kIpVersionKey},  // as typed: the file reads "IPv6" in any case, IPv4 otherwise
+      Word("--ip-version", "-v", kIpVersionKey),
       Switch("--hba-boot-mode", "-m", "HbaBootMode"),
   };
 }

@@ -64,8 +64,8 @@ class PhysicalPortISCSIBootCfgCmdsProcessor : public kit::CommandMode {
   // The editors: word 0 names the staged file (not resolved), the target editor's word 1 is
   // the target number, options stand anywhere among the words. 0 (also with none of the
   // editor's options, the file then untouched); 5 too few words; 6 a port identifier no staged
-  // path takes, a target number other than 0 and 1, an address or MAC address refused; 4 a
-  // number or switch word refused; 49 a text past its limit; 19 a staged file longer than its
+  // path takes, a target number other than 0 and 1, an address or MAC address refused, a
+  // number, switch or IP version word refused (IPv4 or IPv6, any case); 49 a text past its limit; 19 a staged file longer than its
   // reader takes, or the file not written. Nothing is written after a refusal.
   static std::uint32_t UpdateMPIOParamsInISCSIBootCfgFile(std::vector<std::string>& args);
   static std::uint32_t UpdateGenParamsInISCSIBootCfgFile(std::vector<std::string>& args);
