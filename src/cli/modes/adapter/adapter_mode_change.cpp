@@ -71,9 +71,10 @@ Refusal BeforeCurrentRead(Request& r) {
       TraceLevel(1, "%s::%s: EP Mode not supported for Non-Varden adapters", kModeOwner, kBody);
       return kCmdParamError;
     }
-    // Enabled or Disabled, any case; another word is the option's error and changes nothing.
+    // Enabled or Disabled, any case, or the empty word (EP mode off); another word is the
+    // option's error and changes nothing.
     std::uint8_t on = 0;
-    if (!kit::SwitchConverter(1).Parse(value, kit::FieldBytes(on))) {
+    if (!value.empty() && !kit::SwitchConverter(1).Parse(value, kit::FieldBytes(on))) {
       TraceLevel(4, "%s::%s: Invalid EP Mode %s", kModeOwner, kBody, value.c_str());
       return kCmdInvalidParam;
     }

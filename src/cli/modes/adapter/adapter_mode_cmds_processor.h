@@ -27,8 +27,9 @@ class AdapterModeCmdsProcessor : public kit::CommandMode {
   // in Fsgt mode, 13 when no record reads.
   static std::uint32_t CmdGetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
   // set and setcli: the identifier, the mode word ("Single-Function", "Multi-Function", "Tkmo",
-  // any case) and, for current-family Varden boards, --ep-mode/-e Enabled|Disabled. 0 once
-  // written; otherwise the refusal (4, 5, 6, 13, 14, 20, 21, 35, 40, 45) with nothing written.
+  // any case) and, for current-family Varden boards, --ep-mode/-e Enabled|Disabled (the empty
+  // word: off). 0 once written; otherwise the refusal (4, 5, 6, 13, 14, 20, 21, 35, 40, 45) with
+  // nothing written.
   static std::uint32_t CmdSetCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
 
   // The failure answer: ["Reboot Required"], the status's "Message" and "Mode" "Unknown".

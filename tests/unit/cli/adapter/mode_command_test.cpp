@@ -248,7 +248,7 @@ TEST_F(ModeCommandTest, SetRefusalsWriteNothing) {
       {"multi-function on the board without it", NoMultiFunction(), {"Multi-Function"}, kCmdFeatureNotSupported, 0},
       {"EP mode on a board that is not Varden", Lka(), {"Single-Function", "--ep-mode", "Enabled"}, kCmdParamError, 0},
       {"another EP mode word", VardenWkb(), {"Multi-Function", "-E", "yes"}, kCmdInvalidParam, 0},
-      {"an empty EP mode word", VardenWkb(), {"Multi-Function", "--ep-mode", ""}, kCmdInvalidParam, 0},
+      {"an empty EP mode word on a board that is not Varden", Lka(), {"Multi-Function", "-e", ""}, kCmdParamError, 0},
       {"firmware too old for multi-function", GatedTovoTenGig(), {"Multi-Function"}, kCmdFirmwareNotSupported, 1},
       {"no return to single-function", TovoTenGig(), {"Single-Function"}, kCmdFeatureNotSupported, 1},
   };
@@ -275,6 +275,7 @@ TEST_F(ModeCommandTest, EpModeOnAVardenBoard) {
       {{"Multi-Function", "--ep-mode", "Enabled"}, true},
       {{"Multi-Function", "-e", "ENABLED"}, true},
       {{"Multi-Function", "--ep-mode", "disabled"}, false},
+      {{"Multi-Function", "--ep-mode", ""}, false},  // the empty word: EP mode off
       {{"Multi-Function"}, false},
       {{"Multi-Function", "--ep-mode"}, false},  // no value: the option counts as absent
   };
