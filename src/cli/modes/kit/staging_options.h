@@ -4,7 +4,9 @@
 // - through a converter (the option's own: its limit may be tighter than the file's read-back
 //   rule), which stages the field's text for an accepted word and refuses any other; an empty
 //   word is refused too unless the row stages it as the empty value;
-// - or as typed (no converter), for a value the file keeps as the user gave it.
+// - or as typed (no converter), for a value the file keeps as the user gave it: a word the file
+//   could not give back whole (a blank, a tab, "#", a line longer than the reader takes) is the
+//   row's refusal, never a file error.
 // One runner looks every row up in table order among all the command's words (long or short
 // word, any case, first occurrence; the value is the next word, whatever it is; an option that
 // is the last word counts as absent) and collects the changes; the first refusal ends it with
@@ -48,7 +50,10 @@ bool OptionWord(const std::vector<std::string>& words, const char* longName, con
 template <class Record>
 std::optional<std::string> OptionText(const OptionRow& row, const KeyTable<Record>& keys, const Record& record,
                                       const std::string& word) {
-  if (row.converter == nullptr) return word;
+  if (row.converter == nullptr) {
+    if (!FileOps::HoldsLine(row.key, word)) return std::nullopt;
+    return word;
+  }
   const KeyRow<Record>* key = FindKey(keys, row.key);
   if (key == nullptr) return std::nullopt;
   Record copy = record;

@@ -305,6 +305,11 @@ TEST(FcoeBootRecords, TypedOptions) {
   } targets[] = {
       {false, {"p", "3", "-c", "ENABLED", "-p", "zz-1", "-l", "65535"}, kCmdSuccess,
        {{"BootTarget_3_BootLUN", "65535"}, {"BootTarget_3_Connect", "Enabled"}, {"BootTarget_3_PortWWN", "zz-1"}}},
+      // A WWN is staged as typed, unless the file could not give it back: a blank, a tab, "#".
+      {false, {"p", "0", "-p", "20 00-00-0e", "-c", "enabled"}, kCmdParamError, {}},
+      {true, {"p", "1", "-p", "20#00"}, kCmdParamError, {}},
+      {true, {"p", "1", "-p", "20\t00"}, kCmdParamError, {}},
+      {true, {"p", "1", "-p", ""}, kCmdSuccess, {{"BootTarget_1_PortWWN", ""}}},
       {false, {"p", "0", "-l", "70000"}, kCmdParamError, {}},
       {false, {"p", "0", "-l", "-1"}, kCmdParamError, {}},
       {false, {"p", "0", "-c", "maybe"}, kCmdParamError, {}},
