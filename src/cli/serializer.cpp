@@ -25,8 +25,8 @@ void Print(const char* format, ...) {
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
 
-// XML needs its special characters replaced; text answers show the value as it is.
-std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(text) : text; }
+// XML needs its special characters replaced; text answers show control bytes as escapes.
+std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(text) : TextEscape(text, false); }
 
 }  // namespace
 
@@ -88,6 +88,24 @@ std::string XmlEscape(const std::string& text) {
   return out;
 }
 
+std::string TextEscape(const std::string& text, bool keepLineFeeds) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = (byte < 0x20 && c != '\t' && !(keepLineFeeds && c == '\n')) || byte == 0x7F;
+    if (!control) {
+      out += c;
+      continue;
+    }
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+  }
+  return out;
+}
+
 std::uint32_t Serializer::BeginOutput(std::uint32_t mode) {
   mOutputMode = mode;
   if (!Writable()) return kCmdBadOutputMode;
@@ -124,7 +142,7 @@ std::uint32_t Serializer::WriteStringList(const std::vector<std::string>& items)
     if (Xml()) {
       Print("<string>%s</string>", XmlEscape(item).c_str());
     } else {
-      Print("%s,", item.c_str());
+      Print("%s,", TextEscape(item, false).c_str());
     }
   }
   if (!Xml()) Put("\n");
@@ -216,7 +234,9 @@ std::uint32_t Serializer::WriteFormattedValue(std::uint32_t maxLength, const cha
   std::vsnprintf(buffer.get(), size, format, args);
   va_end(args);
   if (!Writable()) return kCmdBadOutputMode;
-  Print(Xml() ? "<string>%s</string>" : "%s", Value(Xml(), buffer.get()).c_str());
+  // The one value that spans lines (a whole report) keeps its line feeds in a text answer.
+  const std::string value = buffer.get();
+  Print(Xml() ? "<string>%s</string>" : "%s", (Xml() ? XmlEscape(value) : TextEscape(value, true)).c_str());
   return kCmdSuccess;
 }
 

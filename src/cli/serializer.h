@@ -68,4 +68,10 @@ class Serializer {
 // well-formed UTF-8 sequence, U+FFFE and U+FFFF) written as '?'.
 std::string XmlEscape(const std::string& text);
 
+// The text as a text answer shows it: every control byte (below 0x20 but the tab, and DEL 0x7F)
+// written as "\xNN" (two upper-case hexadecimal digits), so no device or staged text reaches the
+// terminal as a control sequence; with `keepLineFeeds` a line feed stands as it is (the one value
+// that spans lines). Other bytes stand as they are.
+std::string TextEscape(const std::string& text, bool keepLineFeeds);
+
 }  // namespace skelder::cli

@@ -293,7 +293,33 @@ TEST(SerializerTest, XmlAnswersAreWellFormedForAnyBytes) {
   text.BeginOutput(kOutputText);
   console.Take();
   text.WriteStringField("Serial", "SN\xff\x01");
-  EXPECT_EQ(console.Take(), "Serial: SN\xff\x01\n");
+  EXPECT_EQ(console.Take(), "Serial: SN\xff\\x01\n");
+}
+
+// A text answer never hands a device or staged text's control bytes to the terminal: each byte
+// below 0x20 but the tab, and DEL, is written as \xNN; other bytes stand as they are. The one
+// value that spans lines (the bare formatted value) keeps its line feeds.
+TEST(SerializerTest, TextAnswersShowControlBytesAsEscapes) {
+  static constexpr char kHostile[] = "id\x1b]0;owned\x07\x1b[31mred\tcol\r\nnext\x7f\0end";
+  const std::string hostile(kHostile, sizeof kHostile - 1);
+  const std::string shown = "id\\x1B]0;owned\\x07\\x1B[31mred\tcol\\x0D\\x0Anext\\x7F\\x00end";
+  ConsoleCapture console;
+  Serializer text;
+  text.BeginOutput(kOutputText);
+  console.Take();
+  text.BeginStructure("Type\x1b");
+  text.WriteStringField("Name\x1b", hostile);
+  text.BeginField("List");
+  text.WriteStringList({hostile, "plain"});
+  text.EndField();
+  text.BeginField("Report");
+  text.WriteFormattedValue(64, "%s", "line 1\nline\x1b 2\r\n\x7f");
+  text.EndField();
+  EXPECT_EQ(console.Take(), "Type\\x1B:\nName\\x1B: " + shown + "\nList: " + shown + ",plain,\n" +
+                                "Report: line 1\nline\\x1B 2\\x0D\n\\x7F");
+  EXPECT_EQ(TextEscape("caf\xc3\xa9 \x80\xff ~ \x01", false), "caf\xc3\xa9 \x80\xff ~ \\x01");
+  EXPECT_EQ(TextEscape("a\nb", true), "a\nb");
+  EXPECT_EQ(TextEscape("a\nb", false), "a\\x0Ab");
 }
 
 TEST(StatusTextsTest, FailureAnswerInBothForms) {
