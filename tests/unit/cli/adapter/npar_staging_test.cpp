@@ -379,6 +379,32 @@ TEST_F(NParFuncCfgTest, ProtocolWords) {
   EXPECT_EQ(changes_.at("Part_Func_3_Cfg_Pf_Allocation"), "16");
 }
 
+// Turning a protocol off leaves the function enabled while another protocol remains; turning
+// the last one off clears the enabled bit too (a function is never written enabled with no
+// protocol).
+TEST_F(NParFuncCfgTest, TheLastProtocolOffDisablesTheFunction) {
+  struct Case {
+    objects::DvPhyAdapterInfo info;
+    std::uint8_t flags;  // function 2's before
+    const char* option;
+    const char* staged;  // its flags after "<option> disabled"
+  } cases[] = {
+      {TenGig(2), 0x09, "-f", "0"},   {TenGig(2), 0x0B, "-f", "3"},   {TenGig(2), 0x0D, "-f", "5"},
+      {TenGig(2), 0x05, "-c", "0"},   {TenGig(2), 0x07, "-c", "3"},   {TenGig(2), 0x0D, "-c", "9"},
+      {Current(2), 0x09, "-f", "0"},  {Current(2), 0x0B, "-f", "3"},  {Current(2), 0x0D, "-f", "5"},
+      {Current(2), 0x05, "-c", "0"},  {Current(2), 0x07, "-c", "3"},  {Current(2), 0x0D, "-c", "9"},
+      {Current(2), 0x11, "-r", "0"},  {Current(2), 0x13, "-r", "3"},  {Current(2), 0x15, "-r", "5"},
+  };
+  for (const Case& c : cases) {
+    NParRecord record = Plain();
+    record.hoxx.func_cfg[2].flags = c.flags;
+    record.nuxx.func[2].flags = c.flags;
+    const std::string what = std::to_string(c.info.nic_type) + " flags " + std::to_string(c.flags) + " " + c.option;
+    EXPECT_EQ(Update(c.info, record, {"A", "2", c.option, "disabled"}), kCmdSuccess) << what;
+    EXPECT_EQ(Flags(2), c.staged) << what;
+  }
+}
+
 TEST_F(NParFuncCfgTest, TenGigStorageRules) {
   // Tovo boards: FCoE and iSCSI on functions 2 and 3 of two ports, 4 to 7 of four.
   EXPECT_EQ(Update(TovoTenGig(4), Plain(), {"A", "3", "-f", "enabled"}), kCmdInvalidParam);
