@@ -16,6 +16,7 @@
 #include "cli/modes/adapter/qinq_staged_file.h"
 #include "cli/modes/kit/device_walk.h"
 #include "console_capture.h"
+#include "test_host.h"
 #include "fwtool/front_end.h"
 #include "fwtool/tool_status.h"
 #include "objects/function_entries.h"
@@ -189,6 +190,66 @@ TEST_F(QinQModeTest, SetTakesBothWriteAnswersAndKeepsTheFileOnEveryFailure) {
     if (c.writes > 0) {
       EXPECT_EQ(library_.table.port[0].vlan_mode, 1);
       EXPECT_EQ(library_.table.func[0].pvid, 100);
+    }
+  }
+}
+
+// The staged file of a two-port adapter whose ports have the modes given and whose functions 0
+// and 1 have the pools given (every other value 0 or empty), in the file's order.
+std::string TwoPortFile(int mode0, int mode1, const char* pool0, const char* pool1) {
+  std::string text = "QinQ_Flags=0\n";
+  for (int f = 0; f < 8; ++f) {
+    const std::string at = "QinQ_Func_" + std::to_string(f) + "_VLAN_";
+    text += at + "ID=0\n" + at + "Pool=" + (f == 0 ? pool0 : f == 1 ? pool1 : "") + "\n" + at + "Priority=0\n";
+  }
+  return text + "QinQ_Port_0_VLAN_Mode=" + std::to_string(mode0) + "\nQinQ_Port_1_VLAN_Mode=" + std::to_string(mode1) +
+         "\n";
+}
+
+// A staging command whose changes the whole file's check refuses leaves the file as it was, byte
+// for byte (or, without one, the file created from the adapter's table alone), in either
+// partition mode.
+TEST_F(QinQModeTest, AStagingCommandTheWholeFilesCheckRefusesLeavesTheFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::uint32_t partitionFlags;
+    kit::CommandBody body;
+    std::vector<std::string> words;
+    int mode1;          // port 1's staged mode (port 0: Filtering)
+    const char* pool1;  // function 1's staged pool (function 0: 1-200)
+  } cases[] = {
+      // Port 1 Filtering would put 1-400 in use.
+      {"setportcfg, single function", 0, &AdapterQinQCmdsProcessor::CmdSetPortCfgCommon,
+       {"Adapter_0_59_0", "1", "-m", "Filtering"}, 0, "150-400"},
+      {"setportcfg, partitioned", 1, &AdapterQinQCmdsProcessor::CmdSetPortCfgCommon,
+       {"Adapter_0_59_0", "1", "-m", "Filtering"}, 0, "150-400"},
+      // A pool of 200 ids (the option's count passes) beside port 1's 150-300: 1-300 in use.
+      {"setfunccfg, single function", 0, &AdapterQinQCmdsProcessor::CmdSetFuncCfgCommon,
+       {"Adapter_0_59_0", "0", "-l", "1-200"}, 1, "150-300"},
+      {"setfunccfg, partitioned", 1, &AdapterQinQCmdsProcessor::CmdSetFuncCfgCommon,
+       {"Adapter_0_59_0", "2", "-l", "1-200"}, 1, "150-300"},
+  };
+  for (const Case& c : cases) {
+    const std::string staged = TwoPortFile(1, c.mode1, "1-200", c.pool1);
+    for (const bool present : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (present ? ", a file" : ", no file"));
+      Reset();
+      TenGig(2);
+      // The adapter's table holds what the file holds.
+      library_.partitionFlags = c.partitionFlags;
+      library_.table.port[0].vlan_mode = 1;
+      library_.table.port[1].vlan_mode = static_cast<std::uint8_t>(c.mode1);
+      VlanBitmap pool0{}, pool1{};
+      AsciiToVlanBmap(pool0, "1-200");
+      AsciiToVlanBmap(pool1, c.pool1);
+      qinq::SetFunctionPool(library_.table.func[0], pool0);
+      qinq::SetFunctionPool(library_.table.func[1], pool1);
+      if (present) Stage(staged);
+      std::uint32_t status = 99;
+      const std::string out = Run(c.body, c.words, &status);
+      EXPECT_EQ(status, qinq::kTooManyVlanIds) << out;
+      EXPECT_EQ(runtime::testing::ReadFile(StagedPath()), staged);
+      EXPECT_EQ(library_.writes, 0);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cli/modes/adapter/qinq_adapter.h"
 #include "cli/modes/adapter/qinq_checks.h"
 #include "cli/modes/adapter/qinq_staged_file.h"
+#include "test_host.h"
 #include "cli/modes/kit/staging.h"
 
 namespace skelder::cli::qinq {
@@ -231,6 +233,28 @@ TEST(QinQChecksTest, WhatEachModeNeedsOfItsFunctions) {
   }
   EXPECT_EQ(ValidateVlanModeSettings(kit::StagedLines("QinQ_Port_0_VLAN_Mode=2\n"), 1, kSingle), kCmdFileError);
   EXPECT_EQ(ValidateVlanModeSettings(kit::StagedLines(), 0, kSingle), kCmdSuccess);
+}
+
+// The QinQ refusal traces whether the function without an id is one of a partitioned adapter.
+class QinQTraceTest : public runtime::testing::HostRootTest {};
+TEST_F(QinQTraceTest, AQinQFunctionWithoutAnIdIsTracedByItsMode) {
+  SetDebugLevel("4");
+  EXPECT_EQ(ValidateVlanModeSettings(Staged(2, {{"QinQ_Port_0_VLAN_Mode", "2"}}), 2, kSingle), kQinQWithoutVlanId);
+  SetDebugLevel(nullptr);
+  std::string trace = runtime::testing::ReadFile(TraceLogFile());
+  EXPECT_NE(trace.find("ValidateVlanModeSettings: VLAN ID must be non-zero for QinQ mode\r\n"), std::string::npos)
+      << trace;
+  EXPECT_EQ(trace.find("QinQ mode in NPAR"), std::string::npos);
+  std::filesystem::remove(TraceLogFile());
+  SetDebugLevel("4");
+  EXPECT_EQ(ValidateVlanModeSettings(Staged(2, {{"QinQ_Port_1_VLAN_Mode", "2"}, {"QinQ_Func_1_VLAN_ID", "7"}}), 2,
+                                     kMulti),
+            kQinQWithoutVlanId);
+  SetDebugLevel(nullptr);
+  trace = runtime::testing::ReadFile(TraceLogFile());
+  EXPECT_NE(trace.find("ValidateVlanModeSettings: VLAN ID must be non-zero for QinQ mode in NPAR\r\n"),
+            std::string::npos)
+      << trace;
 }
 
 // A live pool no staged line holds is left out of a new file; while the file has no line for it,
