@@ -209,49 +209,67 @@ TEST(AdapterModelTest, PloverBoardAndItsLookAlikes) {
   EXPECT_EQ(rows, 4);
 }
 
+// The one current-family board without a multi-function mode, as the data set's main table holds
+// it: the maker's vendor and subsystem vendor id, device 0x8071, subsystems 0x11CA and 0x11CB.
 TEST(AdapterModelTest, TheBoardWithoutMultiFunctionModeIsTwoMainTableRows) {
   using namespace product;
-  int rows = 0;
+  const DvPhyAdapterInfo boards[] = {Ids(0x1C5B, 0x8071, 0x1C5B, 0x11CA), Ids(0x1C5B, 0x8071, 0x1C5B, 0x11CB)};
+  std::set<std::uint32_t> found;
   for (const AdapterModelEntry& row : Rows(AdapterModelTable)) {
-    if (IsNoMultiFunctionBoard(Ids(row))) {
-      ++rows;
-      EXPECT_EQ(row.flags, kFamilyLka | kClassOther);
-    }
+    if (!IsNoMultiFunctionBoard(Ids(row))) continue;
+    found.insert(row.subsystem_id);
+    EXPECT_EQ(row.flags, kFamilyLka | kClassOther);
+    EXPECT_EQ(std::make_tuple(row.vendor_id, row.device_id, row.subsystem_vendor_id), std::make_tuple(0x1C5Bu, 0x8071u, 0x1C5Bu));
   }
-  EXPECT_EQ(rows, 2);
-  for (std::uint32_t ss : kNoMultiFunctionSubsystemIds) {
-    EXPECT_TRUE(IsNoMultiFunctionBoard(Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, ss)));
-    EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(kPelorinVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, ss)));
-    EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kTovoSubsystemVendorId, ss)));
-    EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(kMakerVendorId, kLka10gMfDeviceId, kMakerVendorId, ss)));
+  EXPECT_EQ(found, (std::set<std::uint32_t>{0x11CA, 0x11CB}));
+  for (const DvPhyAdapterInfo& board : boards) {
+    EXPECT_TRUE(IsNoMultiFunctionBoard(board)) << std::hex << board.subsystem_id;
+    DvPhyAdapterInfo other = board;
+    other.vendor_id = 0x1D7A;
+    EXPECT_FALSE(IsNoMultiFunctionBoard(other));
+    other = board;
+    other.subsystem_vendor_id = 0x1E3C;
+    EXPECT_FALSE(IsNoMultiFunctionBoard(other));
+    other = board;
+    other.device_id = 0x8073;  // the board's multi-function device id
+    EXPECT_FALSE(IsNoMultiFunctionBoard(other));
   }
-  EXPECT_FALSE(IsNoMultiFunctionBoard(
-      Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, kNoMultiFunctionSubsystemIds[1] + 1)));
-  EXPECT_FALSE(IsNoMultiFunctionBoard(
-      Ids(kMakerVendorId, kNoMultiFunctionDeviceId, kMakerVendorId, kNoMultiFunctionSubsystemIds[0] - 1)));
+  EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(0x1C5B, 0x8071, 0x1C5B, 0x11C9)));
+  EXPECT_FALSE(IsNoMultiFunctionBoard(Ids(0x1C5B, 0x8071, 0x1C5B, 0x11CC)));
 }
 
 // The boards the 10G library lets run Tkmo mode and NPAR 1.5 are boards the commands let ask for
-// it: Ulm's 10G boards, and the maker's Tovar boards with their firmware gate.
+// it, as the data set holds them: Ulm's first four 10G boards, and the maker's two Tovar boards
+// (both device ids) with their firmware gate.
 TEST(AdapterModelTest, TheLibrarysPartitionBoardsAreTheCommandsBoards) {
   using namespace product;
-  for (std::uint32_t ss : kTzraTkmoSubsystemIds) {
-    bool listed = false;
-    for (const AdapterModelEntry& row : Rows(UlmHoxxBoardTable)) {
-      listed = listed || (row.vendor_id == kPelorinVendorId && row.subsystem_vendor_id == kTzraTkmoSubsystemVendorId &&
-                          row.subsystem_id == ss && IsUlmHoxxBoard(Ids(row)));
-    }
-    EXPECT_TRUE(listed) << std::hex << ss;
-  }
-  for (std::uint32_t ss : kTovarTenGigSubsystemIds) {
-    bool npar15 = false;
-    for (const Npar15Board& row : kNpar15Boards) {
-      npar15 = npar15 || (row.vendor_id == kMakerVendorId && row.subsystem_vendor_id == kTovarSubsystemVendorId &&
-                          row.subsystem_id == ss);
-    }
-    EXPECT_TRUE(npar15) << std::hex << ss;
-    for (std::uint32_t device : kTovarTenGigDeviceIds) {
-      EXPECT_TRUE(IsTovoHoxxAdapter(Ids(kMakerVendorId, device, kTovarSubsystemVendorId, ss)));
+  const DvPhyAdapterInfo tkmoBoards[] = {
+      Ids(0x1D7A, 0x168A, 0x1A9E, 0x5100),
+      Ids(0x1D7A, 0x168B, 0x1A9E, 0x5101),
+      Ids(0x1D7A, 0x168D, 0x1A9E, 0x5102),
+      Ids(0x1D7A, 0x168E, 0x1A9E, 0x5103),
+  };
+  std::set<std::uint32_t> library(std::begin(kTzraTkmoSubsystemIds), std::end(kTzraTkmoSubsystemIds));
+  EXPECT_EQ(kTzraTkmoSubsystemVendorId, 0x1A9Eu);
+  EXPECT_EQ(library, (std::set<std::uint32_t>{0x5100, 0x5101, 0x5102, 0x5103}));
+  for (const DvPhyAdapterInfo& board : tkmoBoards) EXPECT_TRUE(IsUlmHoxxBoard(board)) << std::hex << board.subsystem_id;
+
+  // The Tovar boards: the library's rows ({vendor, device, subsystem vendor, subsystem, flags,
+  // second device}) and the commands' predicate for either device id.
+  const Npar15Board tovar[] = {
+      {0x1C5B, 0x16A8, 0x1F2B, 0x0561, 0, 0, 0x16AA},
+      {0x1C5B, 0x16A8, 0x1F2B, 0x0562, 0, 0, 0x16AA},
+  };
+  for (const Npar15Board& board : tovar) {
+    const auto same = [&board](const Npar15Board& row) {
+      return row.vendor_id == board.vendor_id && row.device_id == board.device_id &&
+             row.subsystem_vendor_id == board.subsystem_vendor_id && row.subsystem_id == board.subsystem_id &&
+             row.flags == board.flags && row.second_device_id == board.second_device_id;
+    };
+    EXPECT_TRUE(std::any_of(std::begin(kNpar15Boards), std::end(kNpar15Boards), same)) << std::hex << board.subsystem_id;
+    for (std::uint32_t device : {board.device_id, board.second_device_id}) {
+      EXPECT_TRUE(IsTovoHoxxAdapter(Ids(board.vendor_id, device, board.subsystem_vendor_id, board.subsystem_id)))
+          << std::hex << device << "/" << board.subsystem_id;
     }
   }
 }
