@@ -597,6 +597,86 @@ TEST_F(StagingKitTest, AFileLongerThanItsReaderTakesIsRefusedWhole) {
   EXPECT_EQ(whole.Value("Func_1_Max_BW"), "100");
 }
 
+// The staging road, step by step over the small schema: what each hook's refusal leaves on disk.
+TEST_F(StagingKitTest, TheStagingRoadWritesOnceOrOnlyThePendingCreation) {
+  Sample live;
+  struct Case {
+    const char* what;
+    bool present;                    // a file stands before
+    std::uint32_t update = 0;        // the update's answer
+    bool refusalCreates = true;
+    std::uint32_t check = 0;         // the preview check's answer; 99: no check
+    const char* change = "80";       // Func_1_Min_BW's new text
+    std::uint32_t readBack = 0;
+    std::uint32_t status;
+    const char* after;               // the file afterwards; null: none
+    bool readBackRan;
+  } cases[] = {
+      {"written, read back", false, 0, true, 99, "80", 0, kCmdSuccess, "changed", true},
+      {"written over a file", true, 0, true, 0, "80", 0, kCmdSuccess, "edited", true},
+      {"the update refuses: the creation alone", false, kCmdInvalidParam, true, 0, "80", 0, kCmdInvalidParam, "created", false},
+      {"the update refuses over a file: nothing", true, kCmdInvalidParam, true, 0, "80", 0, kCmdInvalidParam, "old", false},
+      {"a refusal that creates nothing", false, kCmdReadOnly, false, 0, "80", 0, kCmdReadOnly, nullptr, false},
+      {"the preview check refuses", false, 0, true, kCmdTooManyPf, "80", 0, kCmdTooManyPf, "created", false},
+      {"a change the writer refuses", false, 0, true, 0, "8 0", 0, kCmdFileError, "created", false},
+      {"a change the writer refuses, no check", true, 0, true, 99, "8 0", 0, kCmdFileError, "old", false},
+      {"the read-back fails after the write", false, 0, true, 99, "80", kCmdReadError, kCmdReadError, "changed", true},
+  };
+  const std::string created = kDefaultFile;
+  std::string changed = created;
+  changed.replace(changed.find("Func_1_Min_BW=50"), 16, "Func_1_Min_BW=80");
+  const std::string old = "Func_1_Min_BW=20\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(Host(kPath));
+    if (c.present) Write(old);
+    StagedFile file(kPath);
+    bool readBackRan = false;
+    StagingHooks hooks = TableHooks(keys_, live);
+    hooks.update = [&](const StagedFile&, ChangeSet& changes) {
+      changes["Func_1_Min_BW"] = c.change;
+      return c.update;
+    };
+    if (!c.refusalCreates) hooks.refusalCreates = [](std::uint32_t) { return false; };
+    if (c.check != 99) {
+      hooks.check = [&](const StagedLines& preview, ChangeSet&) {
+        EXPECT_EQ(preview.Value("Func_1_Min_BW"), "80");
+        return c.check;
+      };
+    }
+    hooks.readBack = [&](const StagedFile& f) {
+      readBackRan = true;
+      EXPECT_EQ(f.Value("Func_1_Min_BW"), "80");
+      return c.readBack;
+    };
+    EXPECT_EQ(StageChanges(file, hooks), c.status);
+    EXPECT_EQ(readBackRan, c.readBackRan);
+    const std::string expected = c.after == nullptr ? "" : std::string(c.after) == "changed" ? changed
+                                 : std::string(c.after) == "created"                         ? created
+                                 : std::string(c.after) == "edited"                          ? "Func_1_Min_BW=80\n"
+                                                                                             : old;
+    EXPECT_EQ(Exists(), c.after != nullptr);
+    if (c.after != nullptr) {
+      EXPECT_EQ(Content(), expected);
+    }
+  }
+  // A file longer than its reader takes: 19 before any hook runs.
+  Write(std::string(objects::kMaxKeyValueFileBytes + 1, '\n'));
+  StagedFile oversized(kPath);
+  StagingHooks hooks;
+  hooks.update = [](const StagedFile&, ChangeSet&) -> std::uint32_t {
+    ADD_FAILURE() << "the update ran";
+    return kCmdSuccess;
+  };
+  EXPECT_EQ(StageChanges(oversized, hooks), kCmdFileError);
+  // A table without keys creates no file.
+  std::filesystem::remove(Host(kPath));
+  StagedFile none(kPath);
+  EXPECT_FALSE(EnsureCreated(none, KeyTable<Sample>{}, live));
+  EXPECT_EQ(none.Commit(), kCmdSuccess);
+  EXPECT_FALSE(Exists());
+}
+
 // Staged files are named from the identifier the resolver matched, so every spelling of one
 // adapter or port names one file.
 TEST(StagedPathTest, TwoSpellingsNameOneFile) {

@@ -168,7 +168,7 @@ void AdapterDefaultCfgCmdsProcessor::DisplayDefCfg(Serializer& out, const DvPhyA
   TraceLevel(1, "%s::DisplayDefCfg: Entered", t::kClass);
   std::vector<kit::FieldList> entries;
   for (const auto& [number, res] : map) {
-    const bool oneGig = DefCfgOnOneGigPort(info, number);
+    const bool oneGig = OnOneGigPort(info, number);
     const char* fcoe = Protocol(!oneGig && res.prevent_fcoe == 0, (res.enabled_protocols & kResCfgFcoe) != 0);
     const char* iscsi = Protocol(!oneGig && res.prevent_iscsi == 0, (res.enabled_protocols & kResCfgIscsi) != 0);
     entries.push_back(ConfigList({PortEntry(number, t::kEnabled, fcoe, iscsi, t::kNa)}));
@@ -189,7 +189,7 @@ void AdapterDefaultCfgCmdsProcessor::DisplayDefCfgNuxx(Serializer& out, const Dv
   // The record holds four ports: more are never reached (the commands refuse such adapters).
   for (std::uint32_t p = 0; p < info.max_phy_ports && p < kDefCfgMaxPorts; ++p) {
     const std::uint32_t proto = cfg.port[p].port_flags;
-    const bool storage = !varden && !DefCfgOnOneGigPort(info, p);
+    const bool storage = !varden && !OnOneGigPort(info, p);
     const char* roce = Protocol((caps & kDefProtoRoce) != 0, (proto & kDefProtoRoce) != 0);
     ports.push_back(PortEntry(p, Protocol((caps & kDefProtoEthernet) != 0, (proto & kDefProtoEthernet) != 0),
                               Protocol(storage && (caps & kDefProtoFcoe) != 0, (proto & kDefProtoFcoe) != 0),
@@ -220,7 +220,7 @@ std::uint32_t AdapterDefaultCfgCmdsProcessor::CmdGetCommon(kit::CommandMode& mod
       DisplayNParCfg(mode, outputMode, false, false);
       break;
     case DefCfgLive::Outcome::kRead:
-      if (info.nic_type == kDefCfgTenGig) {
+      if (info.nic_type == kNicTenGig) {
         DisplayDefCfg(mode, info, live.map, outputMode, false, false);
       } else {
         DisplayDefCfgNuxx(mode, info, outputMode, false, false, live.nuxx);

@@ -94,7 +94,7 @@ kit::FieldList AdapterInfoFields(objects::DvPhysicalAdapter& adapter, const obje
   }
   objects::DvFwVersionMap versions;
   if (adapter.GetFwVersion(versions) != objects::kDvOk) versions.clear();
-  const bool managed = info.nic_type == 4 || info.nic_type == 5 || info.nic_type == 6;
+  const bool managed = info.nic_type == kNicGigabit || info.nic_type == kNicTenGig || info.nic_type == kNicCurrent;
   const std::string portMode = GetPortConfigName(info);
   return {
       kit::StringField("Title", info.title),

@@ -10,7 +10,6 @@
 namespace skelder::cli {
 
 inline constexpr const char* kModeOwner = "AdapterModeCmdsProcessor";
-inline constexpr std::uint32_t kSecondGigabitKind = 4;
 
 // The answer: the fields in one "ConfigurationMode" structure, each traced under `owner`.
 void WriteModeAnswer(Serializer& out, std::uint32_t outputMode, const kit::FieldList& fields, const char* owner);

@@ -162,7 +162,7 @@ std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vecto
     return status;
   }
   const DvPhyAdapterInfo& info = found.step.adapterInfo;
-  if (info.nic_type == kSecondGigabitKind) {
+  if (info.nic_type == kNicGigabit) {
     TraceLevel(4, "%s::%s: Feature not supported", kModeOwner, kBody);
     return kCmdFeatureNotSupported;
   }
@@ -191,7 +191,7 @@ std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vecto
   Request request{found, static_cast<ModeWord>(word->value), args};
   PartitionWalk walk{kModeOwner, kBody};
   walk.beforeRead = [&](objects::DvFunction&) -> Refusal {
-    return info.nic_type == kPartitionTenGig ? BeforeTenGigRead(request) : BeforeCurrentRead(request);
+    return info.nic_type == kNicTenGig ? BeforeTenGigRead(request) : BeforeCurrentRead(request);
   };
   PartitionRead read = ReadPartitionRecord(*found.step.port, info.nic_type, walk);
   if (read.stopped) return read.status;
@@ -202,7 +202,7 @@ std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vecto
   // The record and the object model's clean-ups after it: one change of the adapter (its answer
   // always waits for a reboot).
   VykmapiDeviceChange change;
-  return info.nic_type == kPartitionTenGig ? SetTenGig(out, outputMode, request, read)
+  return info.nic_type == kNicTenGig ? SetTenGig(out, outputMode, request, read)
                                            : SetCurrent(out, outputMode, request, read);
 }
 

@@ -70,7 +70,7 @@ std::uint32_t AdapterModeCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, std
   AdapterPort found;
   std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, found);
   const objects::DvPhyAdapterInfo& info = found.step.adapterInfo;
-  if (status == kCmdSuccess && info.nic_type == kSecondGigabitKind) {
+  if (status == kCmdSuccess && info.nic_type == kNicGigabit) {
     TraceLevel(4, "%s::%s: Feature not supported", kModeOwner, kBody);
     status = kCmdFeatureNotSupported;
   } else if (status == kCmdSuccess && IsTovoFsgtMode(info)) {
@@ -79,7 +79,7 @@ std::uint32_t AdapterModeCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, std
   } else if (status == kCmdSuccess) {
     const PartitionRead read = ReadPartitionRecord(*found.step.port, info.nic_type, {kModeOwner, kBody});
     if (read.read) {
-      const char* word = info.nic_type == kPartitionTenGig ? TenGigModeWord(read.record.hoxx.flags)
+      const char* word = info.nic_type == kNicTenGig ? TenGigModeWord(read.record.hoxx.flags)
                                                            : CurrentModeWord(read.record.nuxx.mode_flags);
       WriteModeAnswer(mode, outputMode, {kit::StringField(t::kMessage, t::kSuccess), kit::StringField(t::kMode, word)},
                       "AdapterModeCmdsProcessor::CmdGetCommon");

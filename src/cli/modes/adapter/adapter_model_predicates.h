@@ -73,9 +73,9 @@ bool IsLkaBoard(const objects::DvPhyAdapterInfo& adapter);
 bool IsLkaSubsetBoard(const objects::DvPhyAdapterInfo& adapter);
 bool IsUlmHoxxBoard(const objects::DvPhyAdapterInfo& adapter);
 bool HasOneGigPorts(const objects::DvPhyAdapterInfo& adapter);
-// A function (by its number, or a list position) on one of the one-gigabit third and fourth
-// ports of such a board: its number modulo the adapter's port count is 2 or 3 (never without
-// ports).
+// A function (by its number, or a list position), or a port by its number, on one of the
+// one-gigabit third and fourth ports of such a board: the number modulo the adapter's port
+// count is 2 or 3 (never without ports).
 bool OnOneGigPort(const objects::DvPhyAdapterInfo& adapter, std::uint32_t function);
 bool IsTkmoSupported(const objects::DvPhyAdapterInfo& adapter);
 bool IsPortModeSupported(const objects::DvPhyAdapterInfo& adapter);

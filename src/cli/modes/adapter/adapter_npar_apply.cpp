@@ -60,7 +60,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, 
       DisplayAdapterDefCfg(mode, outputMode, true, false);
       return kCmdSuccess;
     }
-    if (info.nic_type == kTenGig) {
+    if (info.nic_type == kNicTenGig) {
       status = Apply(
           mode, outputMode, target, TenGigKeys(info), target.record.hoxx,
           [](const objects::DvPhyAdapterInfo& i, NIC_PART_CFG& r) {

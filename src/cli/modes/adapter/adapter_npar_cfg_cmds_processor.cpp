@@ -48,9 +48,6 @@ constexpr kit::ModeTable kTable = {kClass, "NPAR", kRows, kIdHelp, kUsages};
 
 using namespace partition_flags;
 
-constexpr std::uint32_t kTenGig = 5;
-constexpr std::uint32_t kCurrent = 6;
-
 const char* Protocol(std::uint8_t flags, std::uint8_t bit) {
   return (flags & kEnabled) != 0 && (flags & bit) != 0 ? t::kEnabled : t::kDisabled;
 }
@@ -71,7 +68,7 @@ bool LeftOutOneGig(const DvPhyAdapterInfo& info, std::uint32_t f) {
 }
 
 const char* ModeWord(std::uint32_t family, std::uint32_t flags) {
-  const std::uint32_t multi = family == kTenGig ? 0x3 : 0x1;
+  const std::uint32_t multi = family == kNicTenGig ? 0x3 : 0x1;
   if ((flags & multi) != 0) return t::kMultiFunction;
   if ((flags & 0x4) != 0) return t::kTkmo;
   if (flags == 0) return t::kSingleFunction;
@@ -79,7 +76,7 @@ const char* ModeWord(std::uint32_t family, std::uint32_t flags) {
 }
 
 bool Supported(std::uint32_t family, std::uint32_t flags) {
-  return family == kTenGig ? flags != 0 : (flags & 0x5) != 0;
+  return family == kNicTenGig ? flags != 0 : (flags & 0x5) != 0;
 }
 
 kit::FieldList FunctionFields(std::uint32_t f, const char* ethernet, const char* fcoe, const char* iscsi,
@@ -147,7 +144,7 @@ std::vector<kit::FieldList> PortFields(const DvPhyAdapterInfo& info, const NParR
   const std::uint32_t count = info.max_phy_ports < kNParMaxPorts ? info.max_phy_ports : kNParMaxPorts;
   for (std::uint32_t p = 0; p < count; ++p) {
     const char* flow = t::kRxTx;
-    if (info.nic_type == kTenGig) {
+    if (info.nic_type == kNicTenGig) {
       const NIC_PART_CFG& cfg = record.hoxx;
       flow = FlowControlWord(p < 2 ? cfg.port_cfg[p].flow_control : cfg.port_cfg_ext[p - 2].flow_control);
     }
@@ -177,8 +174,8 @@ AdapterNParCfgCmdsProcessor::AdapterNParCfgCmdsProcessor(void* context, const st
 kit::FieldList NParConfigurationFields(const DvPhyAdapterInfo& info, const NParRecord& record, bool withReboot,
                                        bool reboot) {
   const std::uint32_t family = info.nic_type;
-  if (family != kTenGig && family != kCurrent) return {};
-  const std::uint32_t flags = family == kTenGig ? record.hoxx.flags : record.nuxx.mode_flags;
+  if (family != kNicTenGig && family != kNicCurrent) return {};
+  const std::uint32_t flags = family == kNicTenGig ? record.hoxx.flags : record.nuxx.mode_flags;
   kit::FieldList fields;
   Leading(fields, ModeWord(family, flags), withReboot, reboot);
   const bool supported = Supported(family, flags);
@@ -187,7 +184,7 @@ kit::FieldList NParConfigurationFields(const DvPhyAdapterInfo& info, const NParR
   if (supported) {
     const char* epMode = t::kNa;
     std::vector<kit::FieldList> functions;
-    if (family == kTenGig) {
+    if (family == kNicTenGig) {
       functions = TenGigFunctions(info, record.hoxx);
     } else {
       std::uint32_t count = 16;
@@ -243,7 +240,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::SelectAdapter(const std::vector<std::
   }
   kit::WalkStep& step = target.found.step;
   const DvPhyAdapterInfo& info = step.adapterInfo;
-  if (info.nic_type == 4) {
+  if (info.nic_type == kNicGigabit) {
     TraceLevel(4, "%s::%s: Feature not supported", kClass, body);
     return kCmdFeatureNotSupported;
   }

@@ -2,14 +2,13 @@
 // NIC partition file. Every rule runs over the staged record and file before anything is
 // written; the first that refuses ends the command with its status.
 
-#include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_npar_staging.h"
 #include "cli/modes/adapter/partition_flags.h"
 #include "cli/modes/kit/decimal_word.h"
-#include "objects/compare_no_case.h"
+#include "cli/modes/kit/staging_options.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -22,23 +21,22 @@ using objects::DvPhyAdapterInfo;
 constexpr const char* kClass = "AdapterNParCfgCmdsProcessor";
 constexpr const char* kUpdate = "UpdateNParFuncCfgFile";
 
-constexpr std::uint32_t kFullBandwidth = 100;
-
-// The value word of a protocol option.
+// The value word of a protocol option: one of the kit's switch words (any case), the empty word
+// (no change), or another one.
 enum class Switch : std::uint8_t { kOn, kOff, kEmpty, kOther };
+constexpr kit::WordValue kSwitchWords[] = {{1, kit::kEnabledWord}, {0, kit::kDisabledWord}};
 Switch SwitchOf(const std::string& word) {
   if (word.empty()) return Switch::kEmpty;
-  if (objects::CompareNoCase(word, "Enabled") == 0) return Switch::kOn;
-  if (objects::CompareNoCase(word, "Disabled") == 0) return Switch::kOff;
-  return Switch::kOther;
+  const kit::WordValue* row = kit::FindWord(kSwitchWords, word);
+  if (row == nullptr) return Switch::kOther;
+  return row->value != 0 ? Switch::kOn : Switch::kOff;
 }
 
-// The value word of an option (looked up in a copy of the words: the first occurrence of either
-// name, with a word after it).
+// The value word of an option by the kit's lookup (the first occurrence of either name, any
+// case, with a word after it).
 std::optional<std::string> Option(const std::vector<std::string>& args, const char* longName, const char* shortName) {
-  std::vector<std::string> words = args;
   std::string value;
-  if (CmdLineParser::GetOptionValue(words, longName, shortName, value) == 0) return std::nullopt;
+  if (!kit::OptionWord(args, longName, shortName, value)) return std::nullopt;
   return value;
 }
 
@@ -53,7 +51,7 @@ struct Update {
   bool tkmoMode = false;    // a Tkmo-capable board whose staged mode is Tkmo
   bool ulmTkmoMode = false;
 
-  bool TenGig() const { return info.nic_type == kTenGig; }
+  bool TenGig() const { return info.nic_type == kNicTenGig; }
   // Function i lies on the port of n (never without a port count).
   bool SamePort(std::uint32_t i) const { return ports != 0 && i % ports == n % ports; }
   // n lies on a one-gigabit third or fourth port.
@@ -85,7 +83,7 @@ std::uint32_t OtherStorageStaged(const Update& u, std::uint32_t otherCap) {
   for (std::uint32_t j = 0; j < 16; ++j) {
     if (!u.SamePort(j) || (u.record.nuxx.func[j].capabilities & otherCap) == 0) continue;
     const std::string key = FunctionFlagsKey(j);
-    const std::optional<std::uint32_t> staged = StagedNumber(u.file, key, 8);
+    const std::optional<std::uint32_t> staged = kit::StagedNumber(u.file.Lines(), key, 8);
     if (!staged) return kCmdSuccess;
     TraceLevel(4, "%s::%s: LocalKey=%s, LocalValue=%u", kClass, kUpdate, key.c_str(), *staged);
     if ((*staged & otherCap) != 0) {
@@ -240,6 +238,11 @@ std::uint32_t Roce(Update& u, Switch word) {
   return kCmdSuccess;
 }
 
+// The options of setfunccfg. The bandwidths are rows of the kit's option table (a number of 0 to
+// 100 through the typed converter of the function's Max_BW or Min_BW line). The protocol options
+// cannot be: a row stages one key's text from its word alone, while each protocol rule runs its
+// own checks before its word is looked at and changes the flags byte (and the allocation) that
+// the later rules see; they stay rules in this order, looked up by the kit.
 using ProtocolRule = std::uint32_t (*)(Update&, Switch);
 struct ProtocolOption {
   const char* longName;
@@ -275,19 +278,29 @@ std::uint32_t ProtocolOptions(const std::vector<std::string>& args, Update& u) {
   return kCmdSuccess;
 }
 
-// A bandwidth option: 0 with the typed value (nothing when the option is not given), or its
-// refusal.
-std::uint32_t Bandwidth(const std::vector<std::string>& args, const Update& u, const char* longName,
-                        const char* shortName, const char* name, std::optional<std::uint32_t>& typed) {
-  const std::optional<std::string> value = Option(args, longName, shortName);
+const kit::DecimalConverter kTypedBandwidth({.limit = 100});
+
+kit::OptionRow BandwidthOption(const char* longName, const char* shortName, std::string key) {
+  return {longName, shortName, std::move(key), &kTypedBandwidth, kit::EmptyWord::kRefused, kCmdInvalidParam};
+}
+
+// A bandwidth option: 0 with its staged text and value in `changes` and `typed` (nothing when the
+// option is not given), or its refusal. A function of a one-gigabit port, and Tkmo mode, make it
+// read-only (47) before its number is read: a check the table has no place for.
+std::uint32_t Bandwidth(const std::vector<std::string>& args, const Update& u, const kit::OptionRow& row,
+                        const char* name, kit::ChangeSet& changes, std::optional<std::uint32_t>& typed) {
+  const std::optional<std::string> value = Option(args, row.longName, row.shortName);
   if (!value) return kCmdSuccess;
   if (u.OneGigPortFunction()) return Refuse(kCmdReadOnly, (std::string(name) + " Read-only for this port").c_str(), u.n);
   if (u.tkmoMode) return Refuse(kCmdReadOnly, (std::string(name) + " is read-only in Tkmo mode").c_str(), u.n);
-  std::uint8_t number = 0;
-  if (!kit::ReadDecimalWord(*value, number, kFullBandwidth)) {
+  const std::optional<std::string> text = u.TenGig() ? kit::OptionText(row, TenGigKeys(u.info), u.record.hoxx, *value)
+                                                     : kit::OptionText(row, CurrentKeys(u.info), u.record.nuxx, *value);
+  std::uint32_t number = 0;
+  if (!text || !kit::ReadDecimalWord(*text, number)) {
     TraceLevel(4, "%s::%s: %s takes 0 to 100, not %s", kClass, kUpdate, name, value->c_str());
-    return kCmdInvalidParam;
+    return row.refusal;
   }
+  changes[row.key] = *text;
   typed = number;
   return kCmdSuccess;
 }
@@ -329,13 +342,13 @@ std::uint32_t FunctionChanges(const std::vector<std::string>& args, const DvPhyA
 
   // The staged mode word, on the boards that take Tkmo mode.
   const bool tkmoBoard = u.TenGig() ? IsUlmHoxxBoard(info) : IsTkmoSupported(info);
-  const std::uint32_t nicFlags = tkmoBoard ? StagedNumber(file, kNicFlagsKey, 32).value_or(0) : 0;
+  const std::uint32_t nicFlags = tkmoBoard ? kit::StagedNumber(file.Lines(), kNicFlagsKey, 32).value_or(0) : 0;
   u.tkmoMode = IsTkmoSupported(info) && (nicFlags & kTkmoMode) != 0;
   u.ulmTkmoMode = IsUlmHoxxBoard(info) && (nicFlags & kTkmoMode) != 0;
 
   // Protocols only for a function whose flags are staged.
   const std::string flagsKey = FunctionFlagsKey(u.n);
-  if (const std::optional<std::uint32_t> staged = StagedNumber(file, flagsKey, 8)) {
+  if (const std::optional<std::uint32_t> staged = kit::StagedNumber(file.Lines(), flagsKey, 8)) {
     u.flags = static_cast<std::uint8_t>(*staged);
     if (const std::uint32_t s = ProtocolOptions(args, u); s != kCmdSuccess) return s;
     changes[flagsKey] = std::to_string(u.flags);
@@ -349,20 +362,16 @@ std::uint32_t FunctionChanges(const std::vector<std::string>& args, const DvPhyA
     }
   }
 
-  std::uint32_t maximum = StagedNumber(file, MaxBandwidthKey(u.n), 8).value_or(0);
-  std::uint32_t minimum = StagedNumber(file, MinBandwidthKey(u.n), 8).value_or(0);
+  std::uint32_t maximum = kit::StagedNumber(file.Lines(), MaxBandwidthKey(u.n), 8).value_or(0);
+  std::uint32_t minimum = kit::StagedNumber(file.Lines(), MinBandwidthKey(u.n), 8).value_or(0);
   std::optional<std::uint32_t> typedMax;
   std::optional<std::uint32_t> typedMin;
-  if (const std::uint32_t s = Bandwidth(args, u, "--max-bw", "-w", "max-bw", typedMax); s != kCmdSuccess) return s;
-  if (typedMax) {
-    maximum = *typedMax;
-    changes[MaxBandwidthKey(u.n)] = std::to_string(maximum);
-  }
-  if (const std::uint32_t s = Bandwidth(args, u, "--min-bw", "-m", "min-bw", typedMin); s != kCmdSuccess) return s;
-  if (typedMin) {
-    minimum = *typedMin;
-    changes[MinBandwidthKey(u.n)] = std::to_string(minimum);
-  }
+  const kit::OptionRow maxOption = BandwidthOption("--max-bw", "-w", MaxBandwidthKey(u.n));
+  if (const std::uint32_t s = Bandwidth(args, u, maxOption, "max-bw", changes, typedMax); s != kCmdSuccess) return s;
+  if (typedMax) maximum = *typedMax;
+  const kit::OptionRow minOption = BandwidthOption("--min-bw", "-m", MinBandwidthKey(u.n));
+  if (const std::uint32_t s = Bandwidth(args, u, minOption, "min-bw", changes, typedMin); s != kCmdSuccess) return s;
+  if (typedMin) minimum = *typedMin;
   if (minimum > maximum) {
     TraceLevel(4, "%s::%s: BW(%d) for function(%d) greater than max(%d) allowed", kClass, kUpdate,
                static_cast<int>(minimum), static_cast<int>(u.n), static_cast<int>(maximum));

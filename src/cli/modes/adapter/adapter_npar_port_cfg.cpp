@@ -43,7 +43,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::UpdateNParPortCfgFile(const std::vect
     TraceLevel(1, "%s::%s: no flow control given", kClass, kUpdate);
     return kCmdSuccess;
   }
-  if (info.nic_type == kCurrent) {
+  if (info.nic_type == kNicCurrent) {
     TraceLevel(4, "%s::%s: flow control is read-only on this adapter", kClass, kUpdate);
     return kCmdReadOnly;
   }
@@ -56,7 +56,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::UpdateNParPortCfgFile(const std::vect
     TraceLevel(4, "%s::%s: unknown flow-control word %s", kClass, kUpdate, value.c_str());
     return kCmdInvalidParam;
   }
-  if (word->value == kAuto && info.nic_type == kTenGig && IsSfpMedia(info.nic_type, portInfo, functionInfo)) {
+  if (word->value == kAuto && info.nic_type == kNicTenGig && IsSfpMedia(info.nic_type, portInfo, functionInfo)) {
     TraceLevel(4, "%s::%s: Auto flow control is not supported on an SFP port", kClass, kUpdate);
     return kCmdFeatureNotSupported;
   }

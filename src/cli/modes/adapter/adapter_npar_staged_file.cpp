@@ -2,6 +2,7 @@
 // fields of both families' records, its creation and its read-back, and the staging road that
 // setportcfg and setfunccfg share.
 
+#include <string>
 #include <utility>
 
 #include "cli/cmd_status.h"
@@ -43,9 +44,9 @@ NUXX_FUNC_PART_CFG& CurrentFunction(NUXX_NIC_PART_CFG& r, std::uint32_t f) { ret
 // The record of the adapter's family, with its table.
 template <class Visit>
 void WithFamily(const DvPhyAdapterInfo& info, NParRecord& record, Visit visit) {
-  if (info.nic_type == kTenGig) {
+  if (info.nic_type == kNicTenGig) {
     visit(TenGigKeys(info), record.hoxx);
-  } else if (info.nic_type == kCurrent) {
+  } else if (info.nic_type == kNicCurrent) {
     visit(CurrentKeys(info), record.nuxx);
   }
 }
@@ -59,7 +60,7 @@ std::string MaxBandwidthKey(std::uint32_t function) { return FunctionKey(functio
 std::string PfAllocationKey(std::uint32_t function) { return FunctionKey(function, "Pf_Allocation"); }
 
 std::uint32_t FunctionCount(std::uint32_t nicType) {
-  return nicType == kTenGig ? 8 : nicType == kCurrent ? 16 : 0;
+  return nicType == kNicTenGig ? 8 : nicType == kNicCurrent ? 16 : 0;
 }
 
 std::uint32_t PortsWithLines(const DvPhyAdapterInfo& info) {
@@ -67,7 +68,7 @@ std::uint32_t PortsWithLines(const DvPhyAdapterInfo& info) {
 }
 
 bool FunctionHasLines(const DvPhyAdapterInfo& info, std::uint32_t function) {
-  return !(info.nic_type == kCurrent && info.max_phy_ports == 1 && function % 2 == 1);
+  return !(info.nic_type == kNicCurrent && info.max_phy_ports == 1 && function % 2 == 1);
 }
 
 kit::KeyTable<NIC_PART_CFG> TenGigKeys(const DvPhyAdapterInfo& info) {
@@ -97,16 +98,7 @@ kit::KeyTable<NUXX_NIC_PART_CFG> CurrentKeys(const DvPhyAdapterInfo& info) {
 }
 
 std::uint32_t ModeFlags(const DvPhyAdapterInfo& info, const NParRecord& record) {
-  return info.nic_type == kTenGig ? record.hoxx.flags : record.nuxx.mode_flags;
-}
-
-std::optional<std::uint32_t> StagedNumber(const kit::StagedFile& file, const std::string& key, unsigned bits) {
-  const std::optional<std::string> text = file.Value(key);
-  if (!text) return std::nullopt;
-  std::uint32_t value = 0;
-  const kit::DecimalConverter reader({.width = static_cast<std::uint8_t>(bits)});
-  reader.Read(*text, kit::FieldBytes(value));
-  return value;
+  return info.nic_type == kNicTenGig ? record.hoxx.flags : record.nuxx.mode_flags;
 }
 
 std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode,
@@ -126,29 +118,30 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
     return kCmdSuccess;
   }
   kit::StagedFile file(target.stagedPath);
-  if (file.Refused()) {
-    Self::DisplayError(mode, kCmdFileError, outputMode, false, false);
-    return kCmdFileError;
-  }
-  if (!file.Present()) {
-    Self::CreateNParCfgFile(file, info, target.record);
-  } else {
-    TraceLevel(4, "%s::%s: %s file present", kClass, body, target.stagedPath.c_str());
-  }
-  Self::ReadNParCfgFile(file, info, target.record);
-  kit::ChangeSet changes;
-  status = update(args, target, file, changes);
-  if (status != kCmdSuccess) {
-    TraceLevel(4, "%s::%s: the update refused the command, status %u", kClass, body, status);
-    status = file.Refuse(status);
-  } else {
-    status = file.Commit(changes);
-  }
-  if (status != kCmdSuccess) {
+  const std::string owner = std::string(kClass) + "::" + body;
+  kit::StagingHooks hooks;
+  hooks.owner = owner.c_str();
+  hooks.create = [&](kit::StagedFile& f) {
+    Self::CreateNParCfgFile(f, info, target.record);
+    return std::uint32_t{kCmdSuccess};
+  };
+  hooks.update = [&](const kit::StagedFile& f, kit::ChangeSet& changes) {
+    // The rules see the record with the staged file laid over it.
+    Self::ReadNParCfgFile(f, info, target.record);
+    const std::uint32_t refused = update(args, target, f, changes);
+    if (refused != kCmdSuccess) {
+      TraceLevel(4, "%s::%s: the update refused the command, status %u", kClass, body, refused);
+    }
+    return refused;
+  };
+  hooks.readBack = [&](const kit::StagedFile& f) {
+    Self::ReadNParCfgFile(f, info, target.record);
+    return std::uint32_t{kCmdSuccess};
+  };
+  if ((status = kit::StageChanges(file, hooks)) != kCmdSuccess) {
     Self::DisplayError(mode, status, outputMode, false, false);
     return status;
   }
-  Self::ReadNParCfgFile(file, info, target.record);
   Self::DisplayAdapterNPar(mode, info, target.record, outputMode, false, false);
   TraceLevel(1, "%s::%s: Exiting", kClass, body);
   return kCmdSuccess;

@@ -21,9 +21,6 @@
 
 namespace skelder::cli::npar_staging {
 
-inline constexpr std::uint32_t kTenGig = 5;
-inline constexpr std::uint32_t kCurrent = 6;
-
 inline constexpr const char* kNicFlagsKey = "NIC_Part_Cfg_Flags";
 std::string FlowControlKey(std::uint32_t port);
 std::string FunctionFlagsKey(std::uint32_t function);
@@ -44,9 +41,6 @@ kit::KeyTable<NUXX_NIC_PART_CFG> CurrentKeys(const objects::DvPhyAdapterInfo& in
 // The record's mode word (0: single-function mode).
 std::uint32_t ModeFlags(const objects::DvPhyAdapterInfo& info, const NParRecord& record);
 
-// A staged number as the file's readers take it: strtoul's reading of the value, cut to the
-// field's bits; nothing when no line holds the key.
-std::optional<std::uint32_t> StagedNumber(const kit::StagedFile& file, const std::string& key, unsigned bits);
 
 // The change a staging command makes: 0 with `changes`, or its refusal.
 using NParUpdate = std::function<std::uint32_t(const std::vector<std::string>& args, NParTarget& target,

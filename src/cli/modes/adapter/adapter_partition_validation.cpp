@@ -21,8 +21,6 @@ constexpr const char* kOwner = "AdapterModeCmdsProcessor";
 // The skip trace names its class this way.
 constexpr const char* kSkipOwner = "AdapterModeCfgCmdsProcessor";
 
-constexpr std::uint32_t kTenGigKind = 5;
-constexpr std::uint32_t kCurrentKind = 6;
 
 using namespace partition_flags;
 // A function's capabilities (current family) in the same bits.
@@ -165,7 +163,7 @@ std::uint32_t AdapterModeCmdsProcessor::ValidateNPar(const DvPhyAdapterInfo& inf
   const bool tkmoDefaults = adjust && IsUlmHoxxBoard(info) && (cfg.flags & kTkmoMode) != 0;
 
   for (std::uint32_t i = 0; i < kTenGigFunctions; ++i) {
-    if (info.nic_type == kTenGigKind && layout.OnSlowPort(i)) {
+    if (info.nic_type == kNicTenGig && layout.OnSlowPort(i)) {
       TraceSkip(kCheck, i, "Hoxx");
       continue;
     }
@@ -248,7 +246,7 @@ std::uint32_t AdapterModeCmdsProcessor::ValidateNParNuxx(const DvPhyAdapterInfo&
 
   const bool tkmoDefaults = adjust && IsTkmoSupported(info) && (cfg.mode_flags & kTkmoMode) != 0;
   for (std::uint32_t i = 0; i < kCurrentFunctions; ++i) {
-    if (info.nic_type == kCurrentKind && layout.OnSlowPort(i)) {
+    if (info.nic_type == kNicCurrent && layout.OnSlowPort(i)) {
       TraceSkip(kCheck, i, "Nuxx");
       continue;
     }

@@ -34,7 +34,6 @@ const kit::GetAnswer kErrorAnswer = {"AdapterConfiguration", "Port Mode Data", "
                                      "AdapterPortModeCmdsProcessor::DisplayError"};
 
 constexpr const char* kPortModeParam = "PortMode";
-constexpr std::uint32_t kCurrentFamily = 6;
 constexpr std::uint32_t kEnumeration = 1;
 
 // An allowed value's name as the user sees and types it: every blank an underscore.
@@ -62,7 +61,7 @@ std::uint32_t ReadPortMode(Serializer& out, const std::vector<std::string>& args
     return fail(status);
   }
   const objects::DvPhyAdapterInfo& info = found.step.adapterInfo;
-  if (info.nic_type != kCurrentFamily) {
+  if (info.nic_type != kNicCurrent) {
     TraceLevel(kTraceDebug, "%s::%s: Adapter not supported, nic_type=%u", kOwner, routine, info.nic_type);
     return fail(kCmdNotSupported);
   }

@@ -74,7 +74,6 @@ const kit::GetAnswer kAnswer = {"QinQConfiguration", "QINQ", "QinQList", kTexts,
 const kit::GetAnswer kErrorAnswer = {"QinQConfiguration", "QINQ", "QinQList", kTexts, "AdapterQinQCmdsProcessor::DisplayError"};
 
 // The 10G family's adapters; the VLAN table has four port entries.
-constexpr std::uint32_t kTenGigFamily = 5;
 // A pool shown is cut where the shell's formatter cuts a text.
 constexpr std::size_t kShownPoolLimit = 1024;
 
@@ -148,7 +147,7 @@ std::uint32_t CheckQinQAdapter(Serializer& out, const std::vector<std::string>& 
     return fail(status);
   }
   kit::WalkStep& step = adapter.found.step;
-  if (step.adapterInfo.nic_type != kTenGigFamily) {
+  if (step.adapterInfo.nic_type != kNicTenGig) {
     TraceLevel(kTraceDebug, "%s: Feature not supported", kOwner);
     return fail(kCmdFeatureNotSupported);
   }

@@ -119,7 +119,7 @@ void ShowConfiguration(Serializer& out, const SriovTarget& target, std::uint32_t
   const DvPhyAdapterInfo& info = target.found.adapterInfo;
   if (target.singleFunction) {
     Self::DisplaySRIOVInSF(out, target.sfEnabled, info, outputMode, reboot, reboot);
-  } else if (info.nic_type == sriov::kTenGig) {
+  } else if (info.nic_type == kNicTenGig) {
     Self::DisplaySRIOVCfgForHoxxInMF(out, info, outputMode, reboot, reboot, target.record.hoxx);
   } else {
     Self::DisplaySRIOVCfgForNuxxInMF(out, info, outputMode, reboot, reboot, target.record.nuxx);
@@ -157,7 +157,7 @@ std::uint32_t WriteToAdapter(SriovTarget& target, const char* body) {
     }
     return kCmdSuccess;
   }
-  const objects::DvResult result = target.found.adapterInfo.nic_type == sriov::kTenGig
+  const objects::DvResult result = target.found.adapterInfo.nic_type == kNicTenGig
                                        ? target.reader->SetNicPartCfg(&target.record.hoxx)
                                        : target.reader->SetNUXXNicPartCfg(&target.record.nuxx);
   if (result != VYKMAPI_OK && result != VYKMAPI_REBOOT_REQUIRED) {
@@ -265,26 +265,28 @@ std::uint32_t AdapterSRIOVCmdsProcessor::CmdSetFileCommon(kit::CommandMode& mode
   const DvPhyAdapterInfo& info = target.found.adapterInfo;
 
   kit::StagedFile file(target.stagedPath);
-  if (file.Refused()) return Failed(mode, kCmdFileError, outputMode, false);
-  if (file.Present()) {
-    TraceLevel(4, "%s::%s: %s file present", kClass, kBody, target.stagedPath.c_str());
-  } else if ((status = CreateSriovCfgFile(file, info, target.record, target.sfEnabled)) != kCmdSuccess) {
-    TraceLevel(4, "%s::%s: CreateSriovCfgFile failed", kClass, kBody);
-    return Failed(mode, status, outputMode, false);
-  }
-  kit::ChangeSet changes;
-  status = UpdateSriovCfgFile(args, info, target.record, file, changes);
-  if (status != kCmdSuccess) {
-    TraceLevel(4, "%s::%s: UpdateSriovCfgFile failed", kClass, kBody);
-    // A refused option still leaves a new file seeded from the adapter, but a read-only VF count
-    // leaves the file as it was: nothing is written, a new one not even created.
-    return Failed(mode, status == kCmdReadOnly ? status : file.Refuse(status), outputMode, false);
-  }
-  if ((status = file.Commit(changes)) != kCmdSuccess) return Failed(mode, status, outputMode, false);
-  if ((status = ReadSriovCfgFile(file, info, target.record, target.sfEnabled)) != kCmdSuccess) {
-    TraceLevel(4, "%s::%s: ReadSriovCfgFile failed", kClass, kBody);
-    return Failed(mode, status, outputMode, false);
-  }
+  const std::string owner = Owner(kBody);
+  kit::StagingHooks hooks;
+  hooks.owner = owner.c_str();
+  hooks.create = [&](kit::StagedFile& f) {
+    const std::uint32_t created = CreateSriovCfgFile(f, info, target.record, target.sfEnabled);
+    if (created != kCmdSuccess) TraceLevel(4, "%s::%s: CreateSriovCfgFile failed", kClass, kBody);
+    return created;
+  };
+  hooks.update = [&](const kit::StagedFile& f, kit::ChangeSet& changes) {
+    const std::uint32_t refused = UpdateSriovCfgFile(args, info, target.record, f, changes);
+    if (refused != kCmdSuccess) TraceLevel(4, "%s::%s: UpdateSriovCfgFile failed", kClass, kBody);
+    return refused;
+  };
+  // A refused option still leaves a new file seeded from the adapter, but a read-only VF count
+  // leaves the file as it was: nothing is written, a new one not even created.
+  hooks.refusalCreates = [](std::uint32_t refused) { return refused != kCmdReadOnly; };
+  hooks.readBack = [&](const kit::StagedFile& f) {
+    const std::uint32_t read = ReadSriovCfgFile(f, info, target.record, target.sfEnabled);
+    if (read != kCmdSuccess) TraceLevel(4, "%s::%s: ReadSriovCfgFile failed", kClass, kBody);
+    return read;
+  };
+  if ((status = kit::StageChanges(file, hooks)) != kCmdSuccess) return Failed(mode, status, outputMode, false);
   ShowConfiguration(mode, target, outputMode, false);
   TraceLevel(1, "%s::%s: Exiting", kClass, kBody);
   return kCmdSuccess;

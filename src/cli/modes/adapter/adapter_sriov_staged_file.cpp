@@ -56,7 +56,7 @@ void StagedSwitch(const kit::StagedFile& file, std::uint32_t& flag) {
 // The VF count of the adapter's PFs cannot be changed here: a current-family board in
 // single-function mode, the Varden, Lka and Lkp lines, and a Tkmo board in Tkmo mode.
 bool VfCountReadOnly(const DvPhyAdapterInfo& info, bool singleFunction) {
-  return (info.nic_type == sriov::kCurrent && singleFunction) || IsVardenNuxxAdapter(info) || IsLkaAdapter(info) ||
+  return (info.nic_type == kNicCurrent && singleFunction) || IsVardenNuxxAdapter(info) || IsLkaAdapter(info) ||
          IsLkpAdapter(info) || (IsTkmoSupported(info) && port::OemMode(info) == 4);
 }
 
@@ -72,7 +72,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::CreateSriovCfgFile(kit::StagedFile& fil
     entries[kModeKey] = t::kSingleFunction;
     entries[kSriovKey] = SwitchWord(sfEnabled);
     for (const auto& [pf, vfs] : g_PfVfCountMap) entries[sriov::PfKey(pf)] = std::to_string(vfs);
-  } else if (info.nic_type == sriov::kTenGig) {
+  } else if (info.nic_type == kNicTenGig) {
     const NIC_PART_CFG& cfg = record.hoxx;
     entries[kModeKey] = t::kMultiFunction;
     entries[kSriovKey] = cfg.sriov_supported == 0 ? t::kNa : SwitchWord(cfg.sriov_enabled);
@@ -106,7 +106,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::UpdateSriovCfgFile(const std::vector<st
   }
   if (!sriov::Served(info)) return kCmdAdapterNotFound;
   const bool singleFunction = sriov::SingleFunction(info, record);
-  const bool tenGig = info.nic_type == sriov::kTenGig;
+  const bool tenGig = info.nic_type == kNicTenGig;
 
   kit::ChangeSet found;
   std::string word;
@@ -179,7 +179,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::ReadSriovCfgFile(const kit::StagedFile&
                                                           NParRecord& record, std::uint32_t& sfEnabled) {
   TraceLevel(1, "%s::%s: Entered", kClass, "ReadSriovCfgFile");
   if (!sriov::Served(info)) return kCmdAdapterNotFound;
-  const bool tenGig = info.nic_type == sriov::kTenGig;
+  const bool tenGig = info.nic_type == kNicTenGig;
   const std::optional<std::uint32_t> limit = tenGig ? sriov::kTenGigVfLimit : sriov::CurrentVfReadLimit(info);
   if (sriov::SingleFunction(info, record)) {
     StagedSwitch(file, sfEnabled);
@@ -210,7 +210,7 @@ std::uint32_t AdapterSRIOVCmdsProcessor::ValidateVFCount(const kit::StagedFile& 
                                                          bool singleFunctionMode) {
   constexpr const char* kBody = "ValidateVFCount";
   TraceLevel(1, "%s::%s: Entered", kClass, kBody);
-  const bool tenGig = info.nic_type == sriov::kTenGig;
+  const bool tenGig = info.nic_type == kNicTenGig;
   if (singleFunctionMode) {
     if (tenGig && count > sriov::kTenGigVfLimit) {
       TraceLevel(4, "%s::%s: MAX_VF exhusted for adapter in SF mode", kClass, kBody);

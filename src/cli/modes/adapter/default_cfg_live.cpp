@@ -54,11 +54,6 @@ void EnterLaterPorts(const kit::WalkStep& step, const std::string& owner, DefCfg
 
 }  // namespace
 
-bool DefCfgOnOneGigPort(const DvPhyAdapterInfo& info, std::uint32_t number) {
-  const std::uint32_t ports = info.max_phy_ports;
-  return ports != 0 && HasOneGigPorts(info) && (number % ports == 2 || number % ports == 3);
-}
-
 std::uint32_t DefCfgGates(const DefCfgTarget& target, DefCfgCommand command, const char* body) {
   const DvPhyAdapterInfo& info = target.step.adapterInfo;
   const std::uint32_t oemMode = port::OemMode(info);
@@ -76,7 +71,7 @@ std::uint32_t DefCfgGates(const DefCfgTarget& target, DefCfgCommand command, con
     TraceLevel(4, "%s::%s: %u ports, more than a partition record holds", t::kClass, body, info.max_phy_ports);
     return kCmdFeatureNotSupported;
   }
-  if (command != DefCfgCommand::kGet && DefCfgOnOneGigPort(info, target.functionInfo.uFunction)) {
+  if (command != DefCfgCommand::kGet && OnOneGigPort(info, target.functionInfo.uFunction)) {
     TraceLevel(4, "%s::%s: Feature not supported for this port", t::kClass, body);
     return kCmdFeatureNotSupported;
   }
@@ -88,7 +83,7 @@ DefCfgLive ReadDefCfgLive(const DefCfgTarget& target, DefCfgCommand command, con
   DefCfgLive live;
   const DvPhyAdapterInfo& info = target.step.adapterInfo;
   const std::string owner = std::string(t::kClass) + "::" + body;
-  const bool tenGig = info.nic_type == kDefCfgTenGig;
+  const bool tenGig = info.nic_type == kNicTenGig;
   kit::WalkPortFunctions(*target.step.port, {true, owner.c_str()}, [&](kit::PortFunction& at) {
     objects::DvResult result = objects::kDvOk;
     std::uint32_t flags = 0;

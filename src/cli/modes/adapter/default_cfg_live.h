@@ -11,14 +11,7 @@
 
 namespace skelder::cli {
 
-inline constexpr std::uint32_t kDefCfgTenGig = 5;
-inline constexpr std::uint32_t kDefCfgCurrent = 6;
-
 enum class DefCfgCommand : std::uint8_t { kGet, kSetFile, kSet };
-
-// The port of a function number (or a port number) is one of the one-gigabit third and fourth
-// ports of a board that has them: the number modulo the port count is 2 or 3 (never without ports).
-bool DefCfgOnOneGigPort(const objects::DvPhyAdapterInfo& info, std::uint32_t number);
 
 // The gates after the resolver, traced under `body`: 40 a Tovo board in Fsgt mode; for set 35 a
 // board on which default RDMA protocols are refused; 35 an adapter of more than four ports; for

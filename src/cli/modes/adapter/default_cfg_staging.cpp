@@ -38,25 +38,15 @@ std::uint32_t FindAndGate(const std::vector<std::string>& args, DefCfgCommand co
   return status;
 }
 
-// A staged file is created from the live record when none stands at the path; a file without
-// lines (no port, every protocol prevented) is not created.
-template <class Record>
-void CreateWhenMissing(kit::StagedFile& file, const kit::KeyTable<Record>& keys, const Record& live) {
-  if (!keys.empty()) kit::EnsureCreated(file, keys, live);
-}
-
-// The staging road of one family: creation, the rules' changes in one replacement (a refusal
-// writes only a pending creation), the file read back over the live record. 0 or the refusal.
+// The staging road of one family: the file created from the live record when missing (a table
+// without lines, no port or every protocol prevented, creates none), the rules' changes in one
+// replacement (a refusal writes only a pending creation), the file read back over the live
+// record. 0 or the refusal.
 template <class Record, class Rules>
-std::uint32_t StageChanges(kit::StagedFile& file, const kit::KeyTable<Record>& keys, Record& record, Rules rules) {
-  if (file.Refused()) return kCmdFileError;
-  CreateWhenMissing(file, keys, record);
-  kit::ChangeSet changes;
-  const std::uint32_t refused = rules(changes);
-  if (refused != kCmdSuccess) return file.Refuse(refused);
-  if (const std::uint32_t status = file.Commit(changes); status != kCmdSuccess) return status;
-  kit::Overlay(file, keys, record);
-  return kCmdSuccess;
+std::uint32_t StageFamily(kit::StagedFile& file, const kit::KeyTable<Record>& keys, Record& record, Rules rules) {
+  kit::StagingHooks hooks = kit::TableHooks(keys, record);
+  hooks.update = [&](const kit::StagedFile&, kit::ChangeSet& changes) { return rules(changes); };
+  return kit::StageChanges(file, hooks);
 }
 
 // Writes each function's resource record, in function order: 0 (and 16, stored for the next
@@ -100,13 +90,15 @@ std::uint32_t AdapterDefaultCfgCmdsProcessor::CmdSetFileCommon(kit::CommandMode&
     return status;
   }
   kit::StagedFile file(found.path);
-  if (info.nic_type == kDefCfgTenGig) {
-    status = StageChanges(file, DefCfgKeys(live.map), live.map,
-                          [&](kit::ChangeSet& changes) { return UpdateDefCfgFile(args, info, live.map, changes); });
+  if (info.nic_type == kNicTenGig) {
+    const kit::KeyTable<PortResCfgMap> keys = DefCfgKeys(live.map);
+    status = StageFamily(file, keys, live.map,
+                         [&](kit::ChangeSet& changes) { return UpdateDefCfgFile(args, info, live.map, changes); });
     if (status == kCmdSuccess) DisplayDefCfg(mode, info, live.map, outputMode, false, false);
   } else {
     const NUXX_NIC_PART_CFG current = live.nuxx;
-    status = StageChanges(file, DefCfgKeysNuxx(info, current), live.nuxx, [&](kit::ChangeSet& changes) {
+    const kit::KeyTable<NUXX_NIC_PART_CFG> keys = DefCfgKeysNuxx(info, current);
+    status = StageFamily(file, keys, live.nuxx, [&](kit::ChangeSet& changes) {
       return UpdateDefCfgFileNuxx(args, info, current, file, changes);
     });
     if (status == kCmdSuccess) DisplayDefCfgNuxx(mode, info, outputMode, false, false, live.nuxx);
@@ -148,7 +140,7 @@ std::uint32_t AdapterDefaultCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mod
       break;
   }
   kit::StagedFile file(found.path);
-  if (info.nic_type == kDefCfgTenGig) {
+  if (info.nic_type == kNicTenGig) {
     kit::ApplyHooks<PortResCfgMap> hooks;
     hooks.write = [&](PortResCfgMap& map, bool&) { return WriteResources(live, map, kBody); };
     hooks.show = [&](const PortResCfgMap& map, bool) { DisplayDefCfg(mode, info, map, outputMode, true, true); };

@@ -28,7 +28,7 @@ PartitionRead ReadPartitionRecord(objects::DvPhysicalPort& port, std::uint32_t n
     }
     objects::DvFunctionInfo functionInfo;
     if (walk.needFunctionInfo && function->GetFunctionInfo(functionInfo) != objects::kDvOk) continue;
-    if (nicType != kPartitionTenGig && nicType != kPartitionCurrent) continue;
+    if (nicType != kNicTenGig && nicType != kNicCurrent) continue;
     if (walk.beforeRead) {
       if (const std::optional<std::uint32_t> refused = walk.beforeRead(*function)) {
         out.stopped = true;
@@ -37,7 +37,7 @@ PartitionRead ReadPartitionRecord(objects::DvPhysicalPort& port, std::uint32_t n
       }
     }
     NParRecord record;
-    if (nicType == kPartitionTenGig) {
+    if (nicType == kNicTenGig) {
       TraceLevel(1, "%s::%s: Got Hoxx adapter", walk.owner, walk.body);
       record.hoxx.version = 5;
       result = function->GetNicPartCfg(record.hoxx);
@@ -49,7 +49,7 @@ PartitionRead ReadPartitionRecord(objects::DvPhysicalPort& port, std::uint32_t n
     out.status = result;
     if (result != objects::kDvOk) {
       TraceLevel(1,
-                 nicType != kPartitionTenGig ? "%s::%s: Get GetNUXXNicPartCfg failed for instance=%d, err=%d"
+                 nicType != kNicTenGig ? "%s::%s: Get GetNUXXNicPartCfg failed for instance=%d, err=%d"
                  : walk.tenGigFailureSaysGet ? "%s::%s: Get GetNicPartCfg failed for instance=%d, err=%d"
                                              : "%s::%s: GetNicPartCfg failed for instance=%d, err=%d",
                  walk.owner, walk.body, static_cast<int>(i), static_cast<int>(result));

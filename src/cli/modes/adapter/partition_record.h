@@ -15,13 +15,11 @@
 
 namespace skelder::cli {
 
-inline constexpr std::uint32_t kPartitionTenGig = 5;
-inline constexpr std::uint32_t kPartitionCurrent = 6;
 // The most ports a partition record describes.
 inline constexpr std::uint32_t kNParMaxPorts = 4;
 
-// The partition record of an adapter: the 10G family's (nic type 5) or the current family's
-// (nic type 6); the other one stays zero.
+// The partition record of an adapter: the 10G family's (kNicTenGig) or the current family's
+// (kNicCurrent); the other one stays zero.
 struct NParRecord {
   NIC_PART_CFG hoxx{};
   NUXX_NIC_PART_CFG nuxx{};

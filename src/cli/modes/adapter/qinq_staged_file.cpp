@@ -1,6 +1,5 @@
 #include "cli/modes/adapter/qinq_staged_file.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "cli/cmd_status.h"
@@ -165,13 +164,6 @@ std::optional<std::string> TypedPool(std::string_view word) {
     staged.append(word.substr(item, at - item));
   }
   return staged;
-}
-
-std::optional<std::uint32_t> StagedNumber(const kit::StagedLines& lines, const std::string& key, unsigned bits) {
-  const std::optional<std::string> text = lines.Value(key);
-  if (!text) return std::nullopt;
-  const std::uint64_t value = std::strtoull(text->c_str(), nullptr, 10);
-  return static_cast<std::uint32_t>(bits >= 32 ? value : value & ((std::uint64_t{1} << bits) - 1));
 }
 
 LivePools UnstagedPools(const VLAN_TABLE& table) {

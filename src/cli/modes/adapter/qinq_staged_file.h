@@ -84,9 +84,7 @@ bool PoolTextFits(std::string_view text);
 // file's lenient reading of a pool is for hand-edited files only).
 std::optional<std::string> TypedPool(std::string_view word);
 
-// A staged number by the file's rule (strtoul, its low `bits` bits); nothing when the key is not
-// there.
-std::optional<std::uint32_t> StagedNumber(const kit::StagedLines& lines, const std::string& key, unsigned bits);
+using kit::StagedNumber;
 // The pools of the adapter's live table whose text no staged line holds (longer than
 // kMaxStagedPoolText), by function: a new file leaves their keys out, and while the file has no
 // line for such a function every check takes its live text, so the adapter stays open to every

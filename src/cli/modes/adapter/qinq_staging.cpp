@@ -89,10 +89,11 @@ std::uint32_t CheckPoolWord(const std::string& pool, std::string& staged, const 
 using Stage = std::function<std::uint32_t(const qinq::QinQAdapter& adapter, const kit::StagedFile& file,
                                           kit::ChangeSet& changes, const char*& failed)>;
 
-// The road both staging commands share: the adapter check, the staged file (created from the
-// adapter's table when there is none), the command's part, the file as the changes would leave it
-// checked whole (`checkFailed` traced when it is refused), the changes written in one
-// replacement, and the staged table shown. A refusal writes only a pending creation.
+// What both staging commands do: the adapter check, then the kit's staging road with the mode's
+// hooks (the file created from the adapter's table when there is none, the command's part, the
+// file as the changes would leave it checked whole, `checkFailed` traced when it is refused, the
+// file read back over the table), and the staged table shown. A refusal writes only a pending
+// creation.
 std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode,
                          const char* routine, const Stage& stage, const char* checkFailed) {
   TraceLevel(kTraceInformation, "%s::%s: Entered", kOwner, routine);
@@ -108,35 +109,37 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
     return qinq::DisplayError(mode, status, outputMode, kNoReboot);
   }
   kit::StagedFile file(path);
-  if (file.Refused()) return qinq::DisplayError(mode, kCmdFileError, outputMode, kNoReboot);
-  if (kit::EnsureCreated(file, qinq::QinQKeys(adapter.ports), adapter.table)) {
-    TraceLevel(kTraceInformation, "%s::%s: %s created from the adapter's table", kOwner, routine, path.c_str());
-  } else {
-    TraceLevel(kTraceDebug, "%s::%s: %s file present", kOwner, routine, path.c_str());
-  }
-  auto refuse = [&](std::uint32_t status, const char* failed) {
-    TraceLevel(kTraceDebug, "%s::%s: %s", kOwner, routine, failed);
-    return qinq::DisplayError(mode, file.Refuse(status), outputMode, kNoReboot);
-  };
-  kit::ChangeSet changes;
-  const char* failed = "";
-  if (const std::uint32_t status = stage(adapter, file, changes, failed); status != kCmdSuccess) {
-    return refuse(status, failed);
-  }
-  const std::optional<kit::StagedLines> staged = file.Preview(changes);
-  if (!staged) return refuse(kCmdFileError, "file ops failed");
-  if (const std::uint32_t status =
-          qinq::ValidateVlanIdPool(*staged, adapter.ports, adapter.partitionFlags, qinq::UnstagedPools(adapter.table));
-      status != kCmdSuccess) {
-    return refuse(status, checkFailed);
-  }
-  if (const std::uint32_t status = file.Commit(changes); status != kCmdSuccess) {
-    TraceLevel(kTraceDebug, "%s::%s: file ops failed", kOwner, routine);
-    return qinq::DisplayError(mode, status, outputMode, kNoReboot);
-  }
+  const std::string owner = std::string(kOwner) + "::" + routine;
+  const kit::KeyTable<VLAN_TABLE> keys = qinq::QinQKeys(adapter.ports);
   VLAN_TABLE table = adapter.table;
-  if (const std::uint32_t status = qinq::ReadQinQFile(file.Lines(), adapter.ports, table); status != kCmdSuccess) {
-    TraceLevel(kTraceDebug, "%s::%s: ReadQinQFile failed", kOwner, routine);
+  kit::StagingHooks hooks;
+  hooks.owner = owner.c_str();
+  hooks.created = "created from the adapter's table";
+  hooks.previewRefused = "file ops failed";
+  hooks.writeFailed = true;
+  hooks.create = [&](kit::StagedFile& f) {
+    kit::EnsureCreated(f, keys, adapter.table);
+    return std::uint32_t{kCmdSuccess};
+  };
+  hooks.update = [&](const kit::StagedFile& f, kit::ChangeSet& changes) {
+    const char* failed = "";
+    const std::uint32_t refused = stage(adapter, f, changes, failed);
+    if (refused != kCmdSuccess) TraceLevel(kTraceDebug, "%s::%s: %s", kOwner, routine, failed);
+    return refused;
+  };
+  // The file as the changes would leave it, checked whole.
+  hooks.check = [&](const kit::StagedLines& staged, kit::ChangeSet&) {
+    const std::uint32_t refused =
+        qinq::ValidateVlanIdPool(staged, adapter.ports, adapter.partitionFlags, qinq::UnstagedPools(adapter.table));
+    if (refused != kCmdSuccess) TraceLevel(kTraceDebug, "%s::%s: %s", kOwner, routine, checkFailed);
+    return refused;
+  };
+  hooks.readBack = [&](const kit::StagedFile& f) {
+    const std::uint32_t read = qinq::ReadQinQFile(f.Lines(), adapter.ports, table);
+    if (read != kCmdSuccess) TraceLevel(kTraceDebug, "%s::%s: ReadQinQFile failed", kOwner, routine);
+    return read;
+  };
+  if (const std::uint32_t status = kit::StageChanges(file, hooks); status != kCmdSuccess) {
     return qinq::DisplayError(mode, status, outputMode, kNoReboot);
   }
   qinq::DisplayAdapterQinQ(mode, adapter.ports, adapter.partitionFlags, outputMode, kNoReboot, table);

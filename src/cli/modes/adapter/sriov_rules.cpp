@@ -5,7 +5,7 @@
 namespace skelder::cli::sriov {
 
 bool SingleFunction(const objects::DvPhyAdapterInfo& info, const NParRecord& record) {
-  return (info.nic_type == kTenGig ? record.hoxx.flags : record.nuxx.mode_flags) == 0;
+  return (info.nic_type == kNicTenGig ? record.hoxx.flags : record.nuxx.mode_flags) == 0;
 }
 
 bool SamePort(const objects::DvPhyAdapterInfo& info, std::uint32_t a, std::uint32_t b) {

@@ -12,8 +12,8 @@
 
 namespace skelder::cli::sriov {
 
-inline constexpr std::uint32_t kTenGig = kPartitionTenGig;   // partition record NIC_PART_CFG, PFs 0 to 7
-inline constexpr std::uint32_t kCurrent = kPartitionCurrent;  // NUXX_NIC_PART_CFG, PFs 0 to 15
+// The PFs of a family's partition record: NIC_PART_CFG (kNicTenGig) 0 to 7, NUXX_NIC_PART_CFG
+// (kNicCurrent) 0 to 15.
 inline constexpr std::uint32_t kTenGigPfs = 8;
 inline constexpr std::uint32_t kCurrentPfs = 16;
 
@@ -23,10 +23,10 @@ inline constexpr std::uint32_t kTenGigVfLimit = 64;
 inline constexpr std::uint32_t kWkbPortVfLimit = 128;
 
 inline bool Served(const objects::DvPhyAdapterInfo& info) {
-  return info.nic_type == kTenGig || info.nic_type == kCurrent;
+  return info.nic_type == kNicTenGig || info.nic_type == kNicCurrent;
 }
 inline std::uint32_t PfCount(const objects::DvPhyAdapterInfo& info) {
-  return info.nic_type == kTenGig ? kTenGigPfs : kCurrentPfs;
+  return info.nic_type == kNicTenGig ? kTenGigPfs : kCurrentPfs;
 }
 // Single-function mode: the family's record has flags 0 (the Tkmo mode counts as partitioned).
 bool SingleFunction(const objects::DvPhyAdapterInfo& info, const NParRecord& record);

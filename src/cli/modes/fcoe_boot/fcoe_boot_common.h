@@ -165,25 +165,19 @@ template <class Record>
 std::uint32_t StageOptions(const std::string& path, Staging command, const std::vector<std::string>& args,
                            const StagingTables<Record>& tables, Record& live, const char* owner) {
   kit::StagedFile file(path);
-  if (file.Refused()) return kCmdFileError;
-  if (!kit::EnsureCreated(file, tables.keys, live)) TraceLevel(4, "%s: %s file present", owner, path.c_str());
-  kit::OptionTable options = tables.general;
-  if (command == Staging::kTarget) {
-    std::uint32_t target = 0;
-    if (const std::uint32_t s = ReadTargetNumber(args, target, owner); s != kCmdSuccess) return file.Refuse(s);
-    options = tables.target(target);
-  }
-  kit::ChangeSet changes;
-  if (const std::uint32_t s = kit::CollectOptionChanges(args, options, tables.keys, live, changes, owner);
-      s != kCmdSuccess) {
-    return file.Refuse(s);
-  }
-  if (const std::uint32_t s = file.Commit(changes); s != kCmdSuccess) {
-    TraceLevel(4, "%s: file ops failed", owner);
-    return s;
-  }
-  kit::Overlay(file, tables.keys, live);
-  return kCmdSuccess;
+  kit::StagingHooks hooks = kit::TableHooks(tables.keys, live);
+  hooks.owner = owner;
+  hooks.writeFailed = true;
+  hooks.update = [&](const kit::StagedFile&, kit::ChangeSet& changes) {
+    kit::OptionTable options = tables.general;
+    if (command == Staging::kTarget) {
+      std::uint32_t target = 0;
+      if (const std::uint32_t s = ReadTargetNumber(args, target, owner); s != kCmdSuccess) return s;
+      options = tables.target(target);
+    }
+    return kit::CollectOptionChanges(args, options, tables.keys, live, changes, owner);
+  };
+  return kit::StageChanges(file, hooks);
 }
 
 // The command a preamble serves: get shows, the staging commands and set change (and refuse the

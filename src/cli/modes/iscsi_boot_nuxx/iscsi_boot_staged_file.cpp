@@ -228,28 +228,33 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
   };
   if ((status = StagedPath(context, args, context.stagedPath)) != kCmdSuccess) return fail(status);
   kit::StagedFile file(context.stagedPath);
-  if (file.Refused()) return fail(kCmdFileError);
-  if (file.Present()) {
-    TraceLevel(4, "%s::%s: %s file present", kClass, body, context.stagedPath.c_str());
-  } else {
-    Self::CreateISCSIBootCfgFile(file, context.PortNumber(), context.bootCfgInfo.BootProtocol, context.iscsiCfg);
-  }
-  kit::ChangeSet changes;
-  if ((status = update(args, context, file, changes)) != kCmdSuccess) {
-    TraceLevel(4, "%s::%s: the update refused the command, status %u", kClass, body, status);
-    return fail(file.Refuse(status));
-  }
-  const std::optional<kit::StagedLines> staged = file.Preview(changes);
-  if (!staged) {
-    TraceLevel(4, "%s::%s: a value the file cannot keep whole", kClass, body);
-    return fail(file.Refuse(kCmdFileError));
-  }
+  const std::string owner = std::string(kClass) + "::" + body;
   std::uint32_t bootProtocol = context.bootCfgInfo.BootProtocol;
-  Self::ReadISCSIBootCfgFile(*staged, context.at.adapterInfo, context.PortNumber(), context.iscsiCfg, &bootProtocol,
-                             context.nicPartCfg);
-  const std::uint32_t checked = check ? check(context, *staged, changes, bootProtocol) : kCmdSuccess;
-  if ((status = file.Commit(changes)) != kCmdSuccess) return fail(status);
-  if (checked != kCmdSuccess) return fail(checked);
+  std::uint32_t checked = kCmdSuccess;
+  kit::StagingHooks hooks;
+  hooks.owner = owner.c_str();
+  hooks.previewRefused = "a value the file cannot keep whole";
+  hooks.create = [&](kit::StagedFile& f) {
+    Self::CreateISCSIBootCfgFile(f, context.PortNumber(), context.bootCfgInfo.BootProtocol, context.iscsiCfg);
+    return std::uint32_t{kCmdSuccess};
+  };
+  hooks.update = [&](const kit::StagedFile& f, kit::ChangeSet& changes) {
+    const std::uint32_t refused = update(args, context, f, changes);
+    if (refused != kCmdSuccess) {
+      TraceLevel(4, "%s::%s: the update refused the command, status %u", kClass, body, refused);
+    }
+    return refused;
+  };
+  // The changes laid over the record as they would leave the file; the command's own check
+  // follows, and its failure is answered once the changes are written.
+  hooks.check = [&](const kit::StagedLines& staged, kit::ChangeSet& changes) {
+    Self::ReadISCSIBootCfgFile(staged, context.at.adapterInfo, context.PortNumber(), context.iscsiCfg, &bootProtocol,
+                               context.nicPartCfg);
+    if (check) checked = check(context, staged, changes, bootProtocol);
+    return std::uint32_t{kCmdSuccess};
+  };
+  hooks.readBack = [&](const kit::StagedFile&) { return checked; };
+  if ((status = kit::StageChanges(file, hooks)) != kCmdSuccess) return fail(status);
   Self::DisplayISCSIBootCfgNuxxInfo(mode, context.PortNumber(), bootProtocol, outputMode, false, false,
                                     context.iscsiCfg);
   TraceLevel(1, "%s::%s: Exiting", kClass, body);

@@ -10,8 +10,9 @@
 //   keys.push_back(KeyRow<NIC_PART_CFG>{"Part_Func_0_Cfg_Min_BW", &kBandwidth,
 //       [](NIC_PART_CFG& r) { return FieldBytes(r.func_cfg[0].min_bw); }});
 //
-// The staging road (created whole, checked, written once, read back) is in staged_file.h; the
-// apply road (ApplyStagedFile) is below.
+// Below them the two roads every mode's commands take: the staging road (StageChanges: the file
+// created whole when missing, the command's changes checked and written once, read back) and the
+// apply road (ApplyStagedFile). A mode supplies its table and hooks; its answers stay its own.
 
 #include <cstdint>
 #include <functional>
@@ -70,10 +71,11 @@ ChangeSet CreatedEntries(const KeyTable<Record>& table, const Record& live) {
 }
 
 // When no file stands at the path, its creation from the live record becomes pending (written
-// with the command's changes, or alone by Refuse). True when it did.
+// with the command's changes, or alone by Refuse); a table without keys creates no file. True
+// when it did.
 template <class Record>
 bool EnsureCreated(StagedFile& file, const KeyTable<Record>& table, const Record& live) {
-  if (file.Present()) return false;
+  if (file.Present() || table.empty()) return false;
   file.Create(CreatedEntries(table, live));
   return true;
 }
@@ -96,6 +98,15 @@ void Overlay(const StagedFile& file, const KeyTable<Record>& table, Record& reco
   Overlay(file.Lines(), table, record);
 }
 
+// A staged number by the files' lenient rule (StagedNumberOf), its low `bits` bits (at most 32);
+// nothing when no line holds the key.
+inline std::optional<std::uint32_t> StagedNumber(const StagedLines& lines, const std::string& key, unsigned bits) {
+  const std::optional<std::string> text = lines.Value(key);
+  if (!text) return std::nullopt;
+  const std::uint64_t value = StagedNumberOf(*text);
+  return static_cast<std::uint32_t>(bits >= 32 ? value : value & ((std::uint64_t{1} << bits) - 1));
+}
+
 // The text a typed word stages for the key's field in the record (nothing: refused); a key the
 // table lacks refuses every word.
 template <class Record>
@@ -104,6 +115,55 @@ std::optional<std::string> TypedTextFor(const KeyTable<Record>& table, const std
   const KeyRow<Record>* row = FindKey(table, key);
   if (row == nullptr) return std::nullopt;
   return TypedText(*row->converter, word, row->field(record), empty);
+}
+
+// What a staging command does on the staging road. Only `update` is required.
+struct StagingHooks {
+  // Traces under the mode's name ("Class::Body"; null: none): "<owner>: <path> file present" when
+  // a file stands, "<owner>: <path> <created>" when its creation became pending (when `created`
+  // is given), "<owner>: <previewRefused>" when the writer would refuse the changes, and
+  // "<owner>: file ops failed" when the write fails (when `writeFailed`).
+  const char* owner = nullptr;
+  const char* created = nullptr;
+  const char* previewRefused = nullptr;
+  bool writeFailed = false;
+  // Makes the file's creation from the live configuration pending (EnsureCreated) when none
+  // stands: 0, or a failure (answered as it is, nothing written).
+  std::function<std::uint32_t(StagedFile& file)> create;
+  // The command's changes from its words over the file as it stands: 0, or the refusal.
+  std::function<std::uint32_t(const StagedFile& file, ChangeSet& changes)> update;
+  // Whether a refusal of `update` still writes the pending creation; null: every refusal does.
+  std::function<bool(std::uint32_t refusal)> refusalCreates;
+  // The preview check: the lines as the changes would leave them, checked whole before anything
+  // is written (the changes may be amended): 0, or the refusal. Null: no preview.
+  std::function<std::uint32_t(const StagedLines& preview, ChangeSet& changes)> check;
+  // The written file read back over the live configuration for the answer: 0, or a failure
+  // (the file stays written). Null: nothing.
+  std::function<std::uint32_t(const StagedFile& file)> readBack;
+};
+
+// The staging road: a file longer than its reader takes is refused (19, nothing written); the
+// file's creation made pending when none stands; the command's changes, a refusal writing only a
+// pending creation; the preview check, a refusal again writing only the creation; the changes
+// and the creation written in one replacement (19 when that fails, the file as it was); the
+// file read back. 0, or the status the caller answers.
+std::uint32_t StageChanges(StagedFile& file, const StagingHooks& hooks);
+
+// The hooks of a mode whose staged file is its key table over the live record (both must outlive
+// the road): the file created from the record, and the written file laid over it for the
+// answer. The mode adds its update (and its traces and check).
+template <class Record>
+StagingHooks TableHooks(const KeyTable<Record>& table, Record& live) {
+  StagingHooks hooks;
+  hooks.create = [&table, &live](StagedFile& file) {
+    EnsureCreated(file, table, live);
+    return std::uint32_t{kCmdSuccess};
+  };
+  hooks.readBack = [&table, &live](const StagedFile& file) {
+    Overlay(file, table, live);
+    return std::uint32_t{kCmdSuccess};
+  };
+  return hooks;
 }
 
 // What `set` does with the record once the staged file lies over it.

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
-#include <limits>
 
 #include "cli/modes/kit/decimal_word.h"
 
@@ -12,26 +10,12 @@ namespace {
 
 constexpr std::size_t kIpv4Bytes = 4;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// One number of a staged address as the staged files read it (strtoul's rules, base 10: blanks
-// and a sign before the digits, a number past the largest kept as the largest, a minus negating
-// it), from `at`: false when no digit follows; else its low 8 bits, `at` past its digits.
+// One number of a staged address as the staged files read it (ScanStagedNumber), from `at`:
+// false when no digit follows; else its low 8 bits, `at` past its digits.
 bool ScanStagedByte(std::string_view text, std::size_t& at, std::uint8_t& value) {
-  std::size_t i = at;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i >= text.size() || !IsDigit(text[i])) return false;
-  constexpr std::uint64_t kMax = std::numeric_limits<unsigned long>::max();
   std::uint64_t number = 0;
-  for (; i < text.size() && IsDigit(text[i]); ++i) {
-    const std::uint64_t digit = static_cast<std::uint64_t>(text[i] - '0');
-    number = number > (kMax - digit) / 10 ? kMax : number * 10 + digit;
-  }
-  if (negative && number != kMax) number = 0 - number;
+  if (!ScanStagedNumber(text, at, number)) return false;
   value = static_cast<std::uint8_t>(number);
-  at = i;
   return true;
 }
 

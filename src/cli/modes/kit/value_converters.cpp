@@ -1,6 +1,7 @@
 #include "cli/modes/kit/value_converters.h"
 
-#include <cstdlib>
+#include <cctype>
+#include <limits>
 #include <vector>
 
 #include "cli/modes/kit/decimal_word.h"
@@ -48,6 +49,32 @@ std::optional<std::string> TypedText(const ValueConverter& converter, std::strin
   return converter.Text(field);
 }
 
+bool ScanStagedNumber(std::string_view text, std::size_t& at, std::uint64_t& value) {
+  value = 0;
+  std::size_t i = at;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i >= text.size() || text[i] < '0' || text[i] > '9') return false;
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t number = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    const auto digit = static_cast<std::uint64_t>(text[i] - '0');
+    number = number > (kMax - digit) / 10 ? kMax : number * 10 + digit;
+  }
+  // As strtoul: a number past the largest stays the largest whatever its sign.
+  value = negative && number != kMax ? 0 - number : number;
+  at = i;
+  return true;
+}
+
+std::uint64_t StagedNumberOf(std::string_view text) {
+  std::size_t at = 0;
+  std::uint64_t value = 0;
+  ScanStagedNumber(text, at, value);
+  return value;
+}
+
 std::uint64_t FieldNumber(std::span<const std::uint8_t> field) {
   std::uint64_t value = 0;
   for (std::size_t i = 0; i < field.size() && i < 8; ++i) value |= std::uint64_t{field[i]} << (8 * i);
@@ -72,10 +99,8 @@ std::string DecimalConverter::Text(std::span<const std::uint8_t> field) const {
 
 bool DecimalConverter::Read(std::string_view text, std::span<std::uint8_t> field) const {
   const Place place = PlaceOf(mRules, field.size());
-  const std::string copy(text);
-  // The staged files' rule: strtoul's number, base 10 (no digits: 0), cut to its low bits.
-  std::uint64_t value = std::strtoull(copy.c_str(), nullptr, 10);
-  value &= Ones(mRules.readBits != 0 ? mRules.readBits : place.width);
+  // The staged files' rule: the number (no digits: 0), cut to its low bits.
+  const std::uint64_t value = StagedNumberOf(text) & Ones(mRules.readBits != 0 ? mRules.readBits : place.width);
   if (value > mRules.limit || value > place.Max()) return false;
   place.Set(field, value);
   return true;

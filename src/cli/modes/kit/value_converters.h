@@ -52,6 +52,15 @@ enum class EmptyWord : std::uint8_t { kRefused, kStagedEmpty };
 std::optional<std::string> TypedText(const ValueConverter& converter, std::string_view word,
                                      std::span<const std::uint8_t> current, EmptyWord empty = EmptyWord::kRefused);
 
+// The one lenient reading of a staged number, as the staged files have always been read
+// (strtoul's rule, base 10): from `at`, white space and a sign may stand before the digits, a
+// number past the largest is kept as the largest, a minus negates the number (modulo 2^64), and
+// the reading stops at the first character that is no digit. True with the number and `at` past
+// its digits; false when no digit follows (`value` 0, `at` as it was).
+bool ScanStagedNumber(std::string_view text, std::size_t& at, std::uint64_t& value);
+// The whole staged text read so; a text without leading digits reads as 0.
+std::uint64_t StagedNumberOf(std::string_view text);
+
 // The field's bytes as a little-endian unsigned number (at most eight bytes are read), and a
 // number stored back into them.
 std::uint64_t FieldNumber(std::span<const std::uint8_t> field);
@@ -69,8 +78,8 @@ class DecimalConverter : public ValueConverter {
  public:
   constexpr explicit DecimalConverter(DecimalRules rules) : mRules(rules) {}
   std::string Text(std::span<const std::uint8_t> field) const override;
-  // strtoul's reading of the text (no digits read as 0), its low `readBits` bits; a number past
-  // the limit is not accepted.
+  // The staged number of the text (StagedNumberOf: no digits read as 0), its low `readBits`
+  // bits; a number past the limit is not accepted.
   bool Read(std::string_view text, std::span<std::uint8_t> field) const override;
   bool Parse(std::string_view word, std::span<std::uint8_t> field) const override;
 
