@@ -29,7 +29,6 @@ constexpr kit::UsageLine kUsages[] = {{kIdGetCli, "Usage: get [port identifier]\
                                       {kIdGetRawCli, "Usage: getraw [port identifier]\r\n"}};
 constexpr kit::ModeTable kTable = {kOwner, "port dmi", kRows, kIdHelp, kUsages};
 
-constexpr std::uint32_t kCurrentFamily = 6;
 
 using Display = std::uint32_t (*)(Serializer& out, std::uint32_t mode, const DmiModuleData& module);
 
@@ -46,7 +45,7 @@ std::uint32_t Common(kit::CommandMode& mode, const std::vector<std::string>& arg
     TraceLevel(1, "%s::%s: Get phy port failed err=%d", kOwner, method, r);
     return fail(r);
   }
-  if (at.adapterInfo.nic_type != kCurrentFamily || at.Port() == nullptr) {
+  if (at.adapterInfo.nic_type != kNicCurrent || at.Port() == nullptr) {
     TraceLevel(1, "%s::%s: Adapter not supported, nic_type=%d", kOwner, method, at.adapterInfo.nic_type);
     return fail(kCmdFeatureNotSupported);
   }

@@ -13,6 +13,7 @@
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_physical_adapter.h"
 #include "objects/dv_physical_port.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli::kit {
 
@@ -33,8 +34,8 @@ void SetHostForTesting(HostView* host);
 void SetNoHostForTesting(bool none);
 
 // The adapter kinds the walks accept.
-inline constexpr std::uint32_t kNicWalkKinds[] = {4, 5, 6};
-inline constexpr std::uint32_t kStorageWalkKinds[] = {5, 6};
+inline constexpr std::uint32_t kNicWalkKinds[] = {kNicGigabit, kNicTenGig, kNicCurrent};
+inline constexpr std::uint32_t kStorageWalkKinds[] = {kNicTenGig, kNicCurrent};
 
 struct WalkQuery {
   std::span<const std::uint32_t> kinds;

@@ -36,7 +36,6 @@ const kit::GetAnswer kAnswer = {"AdvancedParams", "AdvParams", "AdvParamsList", 
 // The answers of set carry "Reboot Required"; those of get do not.
 kit::FieldList Reboot(bool reboot) { return {kit::BoolField("Reboot Required", reboot)}; }
 
-constexpr std::uint32_t kCurrentFamily = 6;
 
 }  // namespace
 
@@ -51,7 +50,7 @@ std::uint32_t NdisAdvParamsCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, s
   NicFunction found;
   const std::uint32_t s = FindNicOrAnswer(mode, args, outputMode, kAnswer, found);
   if (s != kCmdSuccess) return s;
-  if (found.step.adapterInfo.nic_type == kCurrentFamily && found.step.portInfo.one_gig_only != 0) {
+  if (found.step.adapterInfo.nic_type == kNicCurrent && found.step.portInfo.one_gig_only != 0) {
     TraceLevel(1, "NdisAdvParamsCmdsProcessor::CmdGetCommon: Feature not supported for this port, nic_type=6");
     kit::WriteGetFailure(mode, outputMode, kAnswer, kCmdFeatureNotSupported);
     return kCmdFeatureNotSupported;
@@ -78,7 +77,7 @@ std::uint32_t NdisAdvParamsCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, s
   NicFunction found;
   const std::uint32_t s = FindNicOrAnswer(mode, args, outputMode, kAnswer, found, Reboot(false));
   if (s != kCmdSuccess) return s;
-  if (found.step.adapterInfo.nic_type == kCurrentFamily) {
+  if (found.step.adapterInfo.nic_type == kNicCurrent) {
     if (found.step.portInfo.one_gig_only == 0) {
       TraceLevel(1, "NdisAdvParamsCmdsProcessor::CmdSetCommon: Not allowed for this adapter, nic_type=6");
       return fail(kCmdNotSupported);

@@ -143,7 +143,7 @@ kit::FieldList NdisStatsFields(std::uint32_t nicType, const DvNdisStats& stats, 
                                        row.shown == Shown::kCount32 ? kIntU32 : kIntU64));
         break;
       case Shown::kLinkText:
-        fields.push_back(kit::StringField(row.name, nicType == 6 ? kit::TextOfValue(row.texts, word) : "NA"));
+        fields.push_back(kit::StringField(row.name, nicType == kNicCurrent ? kit::TextOfValue(row.texts, word) : "NA"));
         break;
     }
   }

@@ -249,13 +249,13 @@ std::uint32_t PhysicalPortCmdsProcessor::GetNuxxPhyPortFromPortString(
 
 bool IsSfpMedia(std::uint32_t nicType, const objects::DvPhyPortInfo& portInfo,
                 const objects::DvFunctionInfo& functionInfo) {
-  if ((nicType == 5 || nicType == 6) && (port::PortHwConfig(functionInfo) & (1u << 25)) != 0) return true;
+  if ((nicType == kNicTenGig || nicType == kNicCurrent) && (port::PortHwConfig(functionInfo) & (1u << 25)) != 0) return true;
   const std::uint32_t type = (port::ExtPhyConfig(portInfo) >> 8) & 0xFF;
   return type == 0x09 || type == 0x0F || type == 0xFF;
 }
 
 bool HasSecondExternalPhy(std::uint32_t nicType, const objects::DvPhyPortInfo& portInfo) {
-  if (nicType != 5) return false;
+  if (nicType != kNicTenGig) return false;
   const std::uint32_t type = (port::ExtPhy2Config(portInfo) >> 8) & 0xFF;
   return type != 0x00 && type != 0xFF;
 }

@@ -48,7 +48,6 @@ constexpr kit::ValueText kFecAnModes[] = {
 };
 constexpr kit::ValueText kFecForceModes[] = {{0, "None"}, {1, "Firecode"}, {2, "RS"}, {7, "Auto"}};
 
-constexpr std::uint32_t kCurrentFamily = 6;
 
 // The text of a storage record's fixed version field: up to its first NUL, never past it.
 template <std::size_t N>
@@ -110,7 +109,7 @@ kit::FieldList LinkSettingsFields(const objects::DvPhyAdapterInfo& adapterInfo, 
   const char* speed = kNa;
   const char* anMode = kNa;
   const char* forceMode = kNa;
-  if (adapterInfo.nic_type == kCurrentFamily && portInfo.vantix_capability != 0 && portInfo.one_gig_only == 0 &&
+  if (adapterInfo.nic_type == kNicCurrent && portInfo.vantix_capability != 0 && portInfo.one_gig_only == 0 &&
       !IsSubvendorOemNuxxAdapter(adapterInfo)) {
     if (port::VantixEnabled(portInfo) != 0) {
       mode = "Vantix";

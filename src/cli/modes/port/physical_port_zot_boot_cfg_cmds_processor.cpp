@@ -53,7 +53,6 @@ const StatusTextTable kTexts = {
 };
 const kit::GetAnswer kAnswer = {"ZOTBootConfiguration", "ZOTBootInfo", "ZOTBootInfoList", kTexts, kOwner};
 
-constexpr std::uint32_t kCurrentFamily = 6;
 constexpr std::uint32_t kNoVaux = 0x2000;
 constexpr std::uint32_t kBootPxe = 1;
 constexpr std::uint32_t kBootRpl = 2;
@@ -193,7 +192,7 @@ void ReadPartitions(objects::DvPhysicalPort& port, std::uint32_t nicType, Partit
       continue;
     }
     out.functionInfo = info;
-    if (nicType == kCurrentFamily) {
+    if (nicType == kNicCurrent) {
       out.current = NUXX_NIC_PART_CFG{};
       out.current.version = 8;
       if (objects::DvResult r = f->GetNUXXNicPartCfg(out.current); r != objects::kDvOk) {
@@ -365,7 +364,7 @@ std::uint32_t HoxxLinkSpeed(const std::string& value, const objects::DvPhyAdapte
 // Step 2.
 std::uint32_t BootProtocol(const std::string& value, const objects::DvPhyAdapterInfo& a, objects::DvBootCfgInfo& cfg,
                            bool storageBootBlocked) {
-  if (a.nic_type != kCurrentFamily) {
+  if (a.nic_type != kNicCurrent) {
     if ((Is(value, "FCoE") || Is(value, "iSCSI")) && storageBootBlocked) {
       return Refuse(kCmdFeatureNotSupported, "boot-protocol=%s not supported for Hoxx adapter in this mode", value);
     }
@@ -416,7 +415,7 @@ PhysicalPortZOTBootCfgCmdsProcessor::PhysicalPortZOTBootCfgCmdsProcessor(void* c
 
 kit::FieldList ZotBootFields(const objects::DvFunctionInfo& functionInfo, std::uint32_t nicType, bool vantixActive,
                              const objects::DvBootCfgInfo& cfg) {
-  const bool current = nicType == kCurrentFamily;
+  const bool current = nicType == kNicCurrent;
   const char* speed = current ? (vantixActive ? "Vantix" : kit::TextOfValue(kCurrentSpeeds, cfg.LinkSpeed, "Auto_Neg"))
                               : kit::TextOfValue(kEarlierSpeeds, cfg.LinkSpeed, "Auto_Neg");
   TraceLevel(1, "PhysicalPortZOTBootCfgCmdsProcessor::DisplayZOTBootCfgInfo: SupportedFlags=0x%X, No_VAUX=0x%X",
@@ -440,7 +439,7 @@ kit::FieldList ZotBootFields(const objects::DvFunctionInfo& functionInfo, std::u
 }
 
 bool VantixLinkSettingsApply(const objects::DvPhyAdapterInfo& adapterInfo, const objects::DvPhyPortInfo& portInfo) {
-  return adapterInfo.nic_type == kCurrentFamily && portInfo.vantix_capability != 0 && portInfo.one_gig_only == 0 &&
+  return adapterInfo.nic_type == kNicCurrent && portInfo.vantix_capability != 0 && portInfo.one_gig_only == 0 &&
          !IsSubvendorOemNuxxAdapter(adapterInfo);
 }
 
@@ -482,7 +481,7 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdGetCommon(kit::CommandMode
   if (!NicFunctionInfo(*p.port, functionInfo, found)) return Fail(mode, outputMode, kCmdReadError, false);
   objects::DvBootCfgInfo cfg;
   const std::uint32_t nicType = p.adapterInfo.nic_type;
-  if (nicType == kCurrentFamily) {
+  if (nicType == kNicCurrent) {
     cfg.BusNo = p.portInfo.bus_number;
     cfg.DeviceNo = p.portInfo.device_number;
     cfg.FunctionNo = p.portNumber;
@@ -513,7 +512,7 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::SetZOTBootCfgInfoStruct(
   TraceLevel(1, "PhysicalPortZOTBootCfgCmdsProcessor::SetZOTBootCfgInfoStruct: Entered");
   linkSpeedSet = false;
   vantixRequested = false;
-  const bool nuxx = a.nic_type == kCurrentFamily;
+  const bool nuxx = a.nic_type == kNicCurrent;
   std::string v;
   if (OptionValue(words, "--option-rom", "-o", v)) OnOffValue(v, cfg.OptionROM);
   TraceMember("OptionROM", cfg.OptionROM);
@@ -589,7 +588,7 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdSetCommon(kit::CommandMode
   }
   PartitionRecords parts;
   ReadPartitions(*p.port, a.nic_type, parts);
-  const bool storageBootBlocked = a.nic_type == 5 && IsTovoAdapter(a) && (parts.tenGig.flags & kNpar15) != 0;
+  const bool storageBootBlocked = a.nic_type == kNicTenGig && IsTovoAdapter(a) && (parts.tenGig.flags & kNpar15) != 0;
   bool linkSpeedSet = false;
   bool vantixRequested = false;
   if (const std::uint32_t s = SetZOTBootCfgInfoStruct(args, a, p.portInfo, parts.functionInfo, cfg, linkSpeedSet,
@@ -598,9 +597,9 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdSetCommon(kit::CommandMode
     TraceLevel(4, "%s: SetZOTBootCfgInfoStruct failed with uRet=%u", owner, s);
     return Fail(mode, outputMode, s, true);
   }
-  if ((a.nic_type == 4 || a.nic_type == 5) &&
+  if ((a.nic_type == kNicGigabit || a.nic_type == kNicTenGig) &&
       (cfg.BootProtocol == objects::kBootIscsi || cfg.BootProtocol == objects::kBootFcoe)) {
-    if (a.nic_type == 4) {
+    if (a.nic_type == kNicGigabit) {
       TraceLevel(1, "%s: Storage boot protocol not supported for Kwad devices", owner);
       return Fail(mode, outputMode, kCmdInvalidParam, true);
     }
@@ -636,7 +635,7 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdSetCommon(kit::CommandMode
     TraceLevel(1, "%s: SetBootCfgInfo failed with error=%u", owner, r);
     return Fail(mode, outputMode, kCmdCfgUpdateError, true);
   }
-  if (a.nic_type == kCurrentFamily && cfg.BootProtocol != objects::kBootNone && !IsTovoNuxxAdapter(a)) {
+  if (a.nic_type == kNicCurrent && cfg.BootProtocol != objects::kBootNone && !IsTovoNuxxAdapter(a)) {
     DisableStoragePartitions(*p.port, p, parts.current);
   }
   if (writeLinkSettings) {

@@ -31,7 +31,6 @@ const StatusTextTable kTexts = {
     {kCmdFeatureNotSupported, "Failed, Feature Not Supported on this port"},
 };
 
-constexpr std::uint32_t kCurrentFamily = 6;
 constexpr std::uint32_t kPfcOperational = 0x2;
 constexpr std::uint32_t kEtsOperational = 0x4;
 constexpr std::uint32_t kAppOperational = 0x8;
@@ -228,7 +227,7 @@ std::uint32_t PhysicalPortDCBXCmdsProcessor::CmdGetCommon(kit::CommandMode& mode
     TraceLevel(1, "%s::%s: Get phy port failed err=%d", kOwner, "CmdGetCommon", r);
     return fail(r);
   }
-  if (at.adapterInfo.nic_type == kCurrentFamily && at.portInfo.one_gig_only != 0) {
+  if (at.adapterInfo.nic_type == kNicCurrent && at.portInfo.one_gig_only != 0) {
     TraceLevel(1, "%s::%s: Feature not supported for this port, nic_type=%d", kOwner, "CmdGetCommon", 6);
     return fail(kCmdFeatureNotSupported);
   }

@@ -58,8 +58,6 @@ constexpr DiagTest kTests[] = {
     {7, "LED", [](DvFunction& f, std::uint32_t interval) { return f.TestLEDs(interval); }, false},
 };
 
-constexpr std::uint32_t kTenGig = 5;
-constexpr std::uint32_t kCurrentFamily = 6;
 constexpr std::uint32_t kMaxIterations = 255;
 constexpr std::uint32_t kDefaultInterval = 5;
 constexpr std::uint32_t kMaxInterval = 100;
@@ -88,7 +86,7 @@ DvFunction* SelectFunction(objects::DvPhysicalPort& port, std::uint32_t nicType,
       TraceLevel(1, "%s::CmdTestCommon: Get Ndis device failed for instance=%u", kOwner, i);
       continue;
     }
-    if (nicType != kTenGig) return &function;
+    if (nicType != kNicTenGig) return &function;
     NIC_PART_CFG cfg{};
     cfg.version = kPartitionRecordVersion;
     if (function.GetNicPartCfg(cfg) != objects::kDvOk) {
@@ -160,7 +158,7 @@ std::uint32_t PhysicalPortDiagCmdsProcessor::CmdTestCommon(kit::CommandMode& mod
     TraceLevel(4, "%s::%s: GetPhyPortFromPortString failed with uRet=%d", kOwner, "CmdTestCommon", resolved);
     return report(resolved);
   }
-  if (at.adapterInfo.nic_type != kTenGig && at.adapterInfo.nic_type != kCurrentFamily) {
+  if (at.adapterInfo.nic_type != kNicTenGig && at.adapterInfo.nic_type != kNicCurrent) {
     TraceLevel(1, "%s::%s: Adapter not supported, nic_type=%d", kOwner, "CmdTestCommon", at.adapterInfo.nic_type);
     return report(kCmdNotSupported);
   }

@@ -32,7 +32,6 @@ const StatusTextTable kTexts = {
 // The failure answer: "LinkSettings" with the message and an empty "LinkSettingsInfo" list.
 const kit::GetAnswer kFailure = {"LinkSettings", "LinkSettingsInfo", "LinkSettingsList", kTexts, kOwner};
 
-constexpr std::uint32_t kCurrentFamily = 6;
 
 
 // One link-settings command's port and list, held for the length of the command.
@@ -50,7 +49,7 @@ std::uint32_t Gate(Command& c, const std::vector<std::string>& args, const char*
     TraceLevel(1, "%s::%s: Get phy port failed err=%d", kOwner, method, r);
     return r;
   }
-  if (c.adapterInfo.nic_type != kCurrentFamily || c.Port() == nullptr) {
+  if (c.adapterInfo.nic_type != kNicCurrent || c.Port() == nullptr) {
     TraceLevel(1, "%s::%s: Adapter not supported, nic_type=%d", kOwner, method, c.adapterInfo.nic_type);
     return kCmdNotSupported;
   }
