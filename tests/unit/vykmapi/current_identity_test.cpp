@@ -15,8 +15,6 @@
 namespace skelder::testing {
 namespace {
 
-constexpr std::uint32_t kPortArea = 600;
-
 // Identification with the live copy kept for the test.
 struct Identified {
   std::uint32_t status = 0;

@@ -160,7 +160,7 @@ TEST_F(YzbPackageTest, MalformedPackages) {
     std::uint32_t status;
     std::size_t components;
   };
-  const std::size_t list = 32 + 3 * 32;
+  constexpr std::size_t list = 32 + 3 * 32;
   const std::vector<Case> cases = {
       {"table length one more", [](Bytes& b) { sim::images::PutLe16(b, 6, static_cast<std::uint16_t>(b[6] + 1)); },
        kYzbBadLength, 2},
@@ -174,8 +174,8 @@ TEST_F(YzbPackageTest, MalformedPackages) {
        },
        0, 1},
       {"more entries than the file holds", [](Bytes& b) { sim::images::PutLe16(b, 10, 0xFFFF); }, kYzbBadLength, 2},
-      {"device records past the file", [list](Bytes& b) { sim::images::PutLe16(b, list, 0xFFFF); }, kYzbBadLength, 2},
-      {"file cut inside the device list", [list](Bytes& b) { b.resize(list + 12); }, kYzbBadLength, 0},
+      {"device records past the file", [](Bytes& b) { sim::images::PutLe16(b, list, 0xFFFF); }, kYzbBadLength, 2},
+      {"file cut inside the device list", [](Bytes& b) { b.resize(list + 12); }, kYzbBadLength, 0},
       {"file cut inside the entries", [](Bytes& b) { b.resize(32 + 40); }, kYzbBadLength, 0},
       {"content flag 0", [](Bytes& b) { b[12] = 0; }, kYzbBadLength, 0},
       {"no component entries", [](Bytes& b) { sim::images::PutLe16(b, 10, 0); }, kYzbBadLength, 0},
