@@ -11,12 +11,19 @@ backslash goes on in the next. A unit is a .cpp with its .h (one path without it
 unit A depends on unit B when a file of A includes B's header. Every file under src/ and sim/
 lies in a room. The check fails on an include against the table, on an include it cannot find,
 and on every circle of units, and names each one.
+
+Both include forms are read. A quoted name is looked for beside the including file, then on the
+tree's include path (src/, the top of the tree and the folders searched for the file); a name in
+angle brackets only on the include path, as the compiler does. An angle-bracket name found there
+under src/ or sim/ is one of ours and is checked like a quoted one; any other is a system or
+library header and is not checked.
 """
 import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+OURS = ('src', 'sim')
 ENDINGS = ('.h', '.hpp', '.cpp', '.c')
 
 
@@ -69,7 +76,7 @@ def room_of(path, rooms):
 
 def source_files(root):
     found = []
-    for top in ('src', 'sim'):
+    for top in OURS:
         for folder, _, names in os.walk(os.path.join(root, top)):
             for name in names:
                 if name.endswith(ENDINGS):
@@ -77,8 +84,8 @@ def source_files(root):
     return sorted(found)
 
 
-def resolve(root, path, name, search):
-    places = [os.path.dirname(path), 'src', '.']
+def resolve(root, path, name, search, quoted):
+    places = ([os.path.dirname(path)] if quoted else []) + ['src', '.']
     places += [s for s in search if path.startswith(os.path.dirname(s) + '/')]
     for place in places:
         candidate = os.path.normpath(os.path.join(place, name))
@@ -175,9 +182,12 @@ def main():
             match = INCLUDE.match(line)
             if not match:
                 continue
-            target = resolve(root, path, match.group(1), search)
+            quoted, angled = match.groups()
+            target = resolve(root, path, quoted or angled, search, quoted is not None)
+            if angled is not None and (target is None or not within(target, OURS)):
+                continue
             if target is None:
-                faults.append(f'{path}:{number}: cannot find "{match.group(1)}"')
+                faults.append(f'{path}:{number}: cannot find "{quoted}"')
                 continue
             theirs = room_of(target, rooms)
             if theirs is None:

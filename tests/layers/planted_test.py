@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""Includes planted in a copy of the tree, against the two include checks and the real table.
+
+  planted_test.py SOURCE_ROOT
+
+Each case writes a few files into one copy of src/, sim/ and tests/, runs the layers check
+(include_layers.py with tests/layers/layers.txt) or the library's public face check
+(public_face_test.sh), expects it to pass or to fail naming the planted line, and takes its
+files out again.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SOURCE_ROOT = None
+HERE = os.path.dirname(os.path.abspath(__file__))
+LAYERS = os.path.join(HERE, 'include_layers.py')
+TABLE = os.path.join(HERE, 'layers.txt')
+PUBLIC_FACE = os.path.join(HERE, '..', 'unit', 'vykmapi', 'public_face_test.sh')
+
+# A header of the library behind its public face.
+INNER = 'vykmapi/entries/adv_param_restore.h'
+
+# (name, planted files, the fault each line of which the check must print; none: it passes)
+LAYER_CASES = [
+    ('an angle-bracket include of a library header from the command line',
+     {'src/cli/planted.cpp': f'#include <{INNER}>\n'},
+     [f'src/cli/planted.cpp:1: room cli may not include src/{INNER} (room entries)']),
+    ('the same include in quotes',
+     {'src/cli/planted.cpp': f'#include "{INNER}"\n'},
+     [f'src/cli/planted.cpp:1: room cli may not include src/{INNER} (room entries)']),
+    ('no space after the word, and a space after the hash',
+     {'src/cli/planted.cpp': f'# include<{INNER}>\n'},
+     [f'src/cli/planted.cpp:1: room cli may not include src/{INNER} (room entries)']),
+    ('the public face, system and library headers in angle brackets',
+     {'src/cli/planted.cpp': '#include <vykmapi/vykmapi.h>\n#include <string>\n#include <zlib.h>\n'
+                             '#include <gtest/gtest.h>\n#include <no/such/header.h>\n'},
+     None),
+    ('a quoted name that is nowhere',
+     {'src/cli/planted.cpp': '#include "no/such/header.h"\n'},
+     ['src/cli/planted.cpp:1: cannot find "no/such/header.h"']),
+    ('a simulator header named from the top of the tree',
+     {'src/runtime/planted.cpp': '#include <sim/planted.h>\n', 'sim/planted.h': ''},
+     ['src/runtime/planted.cpp:1: room runtime may not include sim/planted.h (room sim)']),
+    ('a circle closed by angle-bracket includes',
+     {'src/runtime/planted_a.h': '#include <runtime/planted_b.h>\n',
+      'src/runtime/planted_b.h': '#include "planted_a.h"\n'},
+     ['circle of 2 units: src/runtime/planted_a, src/runtime/planted_b']),
+    ('a storage library\'s bare names, through its folder on the include path',
+     {'src/storage/orlan/planted_a.h': '#include <planted_b.h>\n',
+      'src/storage/orlan/planted_b.h': '#include <planted_a.h>\n'},
+     ['circle of 2 units: src/storage/orlan/planted_a, src/storage/orlan/planted_b']),
+]
+
+PUBLIC_FACE_CASES = [
+    ('an angle-bracket include of a library header from a test',
+     {'tests/unit/cli/planted_test.cpp': f'#include <{INNER}>\n'},
+     [f'tests/unit/cli/planted_test.cpp:1:#include <{INNER}>']),
+    ('the same include in quotes',
+     {'tests/unit/cli/planted_test.cpp': f'#include "{INNER}"\n'},
+     [f'tests/unit/cli/planted_test.cpp:1:#include "{INNER}"']),
+    ('the header named from the top of the tree, without a space',
+     {'sim/planted.cpp': f'#include<src/{INNER}>\n'},
+     [f'sim/planted.cpp:1:#include<src/{INNER}>']),
+    ('the public face in either form',
+     {'tests/unit/cli/planted_test.cpp': '#include <vykmapi/vykmapi.h>\n#include "src/vykmapi/vykmapi.h"\n'},
+     None),
+    ('the library\'s own tests and fuzz targets reach inside',
+     {'tests/unit/vykmapi/planted_test.cpp': f'#include <{INNER}>\n',
+      'tests/fuzz/planted_fuzz.cpp': f'#include <{INNER}>\n'},
+     None),
+]
+
+
+class Planted(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.top = tempfile.mkdtemp(prefix='skelder-planted-')
+        for folder in ('src', 'sim', 'tests'):
+            shutil.copytree(os.path.join(SOURCE_ROOT, folder), os.path.join(cls.top, folder),
+                            ignore=shutil.ignore_patterns('.*'))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.top)
+
+    def run_planted(self, command, files):
+        for path, text in files.items():
+            self.assertFalse(os.path.exists(os.path.join(self.top, path)), path)
+            with open(os.path.join(self.top, path), 'w') as out:
+                out.write(text)
+        try:
+            return subprocess.run(command, capture_output=True, text=True, timeout=60)
+        finally:
+            for path in files:
+                os.remove(os.path.join(self.top, path))
+
+    def check(self, cases, command):
+        for name, files, faults in cases:
+            with self.subTest(name):
+                done = self.run_planted(command, files)
+                if faults is None:
+                    self.assertEqual(done.returncode, 0, done.stderr)
+                    continue
+                self.assertEqual(done.returncode, 1, done.stderr)
+                printed = [line for line in done.stderr.splitlines() if not line.startswith('  ')]
+                if command[0] == 'bash':
+                    printed = printed[1:]  # the heading line
+                self.assertEqual(printed, faults)
+
+    def test_layers(self):
+        self.check(LAYER_CASES, [sys.executable, LAYERS, self.top, TABLE])
+
+    def test_public_face(self):
+        self.check(PUBLIC_FACE_CASES, ['bash', PUBLIC_FACE, self.top])
+
+
+if __name__ == '__main__':
+    SOURCE_ROOT = sys.argv.pop(1)
+    unittest.main()
