@@ -24,7 +24,7 @@ PUBLIC_FACE = os.path.join(HERE, '..', 'unit', 'vykmapi', 'public_face_test.sh')
 # A header of the library behind its public face.
 INNER = 'vykmapi/entries/adv_param_restore.h'
 
-# (name, planted files, the fault each line of which the check must print; none: it passes)
+# (name, planted files, the lines the check must print in order, or None when it must pass)
 LAYER_CASES = [
     ('an angle-bracket include of a library header from the command line',
      {'src/cli/planted.cpp': f'#include <{INNER}>\n'},
