@@ -19,7 +19,7 @@
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "fuzz_input.h"
 #include "host_replies.h"
 #include "platform/backend.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/entries/stats_readers.h"
 
 using skelder::fuzz::Check;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/entries/statistics_entries.h"
 
 using skelder::fuzz::Check;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/core/text_scan.h"
+#include "vykmapi/base/text_scan.h"
 
 using skelder::fuzz::Check;
 

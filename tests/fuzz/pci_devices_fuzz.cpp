@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/core/buf_list.h"
+#include "vykmapi/base/buf_list.h"
 #include "vykmapi/earlier/pci_dev_list.h"
 #include "vykmapi/host/pci_dev_record.h"
 #include "vykmapi/host/pci_scan.h"

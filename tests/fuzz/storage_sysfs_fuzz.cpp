@@ -15,7 +15,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/host/storage_children.h"
 
 using skelder::fuzz::Check;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/host/pci_dev_record.h"
 #include "vykmapi/host/pci_scan.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/storage_children.h"
 #include "vykmapi/vykmapi.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 std::uint32_t GetNicServiceName(AdapterRecord* rec, char* buffer, std::uint32_t size);
 std::uint32_t GetChipRevId(const AdapterRecord* rec);

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 // `read()` fills the caller's buffer with the block: 0 or the read's status.

@@ -16,9 +16,9 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "runtime/trace.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/persistent_files.h"
 #include "vykmapi/vykmapi.h"
 

@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/core/change_record.h"
 
 // How a kind of target is read and given a content again, by the kind's and the family's names

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/adapter_record.h"
+#include "vykmapi/base/device_snapshot.h"
 
 class DeviceWords {
  public:

@@ -3,7 +3,7 @@
 #include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t DiagBracket::Check(AdapterRecord* copy, CheckLog log) {

@@ -4,7 +4,7 @@
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t CanDoDiag(std::uint32_t handle, std::uint32_t* in_diag, AdapterRecord* copy) {

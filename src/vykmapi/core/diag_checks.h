@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Whether this process holds the function in diagnostic mode: 0 with *in_diag, 39 or 4.
 std::uint32_t CanDoDiag(std::uint32_t handle, std::uint32_t* in_diag, AdapterRecord* copy);

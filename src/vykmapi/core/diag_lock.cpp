@@ -17,10 +17,10 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/md5_key.h"
-#include "vykmapi/core/sem_lock.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/sem_lock.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

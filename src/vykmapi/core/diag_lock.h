@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The descriptor word of a native function in diagnostic mode: it has no driver node.
 inline constexpr int kNativeDiagMarker = -2;

@@ -14,7 +14,7 @@
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/vykmapi.h"
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // The socket request on the record's kept datagram socket (made on first use): 0, 15, or 28.

@@ -1,7 +1,7 @@
 #pragma once
 // Tests of an adapter record's driver that the entries and chip layers share.
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // 1 when the native driver kind is 3 or 4, or the driver is exactly "pwf2" or "pwf2x".
 int IsSupportedDriver(const AdapterRecord* rec);

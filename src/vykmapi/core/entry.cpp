@@ -1,8 +1,8 @@
 #include "vykmapi/core/entry.h"
 
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/sem_lock.h"
 #include "vykmapi/vykmapi.h"
 
 LibraryLock::LibraryLock() : held_(true) { LockAcquire(pelmapi.lock_id); }

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/core/library_state.h"
 
 // Holds the library lock for one scope.

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <iterator>
 
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/native_info.h"
-#include "vykmapi/core/text_format.h"
-#include "vykmapi/core/text_scan.h"
+#include "vykmapi/base/text_format.h"
+#include "vykmapi/base/text_scan.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "vykmapi/core/family_route.h"
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 const FamilyRoute* FindRoute(const FamilyRoutes& routes, const AdapterRecord& rec) {

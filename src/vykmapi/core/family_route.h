@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // What an entry hands the routine; each routine reads the fields its entry fills.
 struct EntryArgs {

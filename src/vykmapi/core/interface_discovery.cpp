@@ -14,12 +14,12 @@
 
 #include "platform/driver_paths.h"
 #include "platform/sys.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/ethtool_info.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/native/vyk_native.h"
 

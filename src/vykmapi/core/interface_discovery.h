@@ -2,8 +2,8 @@
 // Discovery of the host's interfaces (native driver instances, then driver nodes in descending
 // name order) and the adapter record made from each.
 
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The interface chain, each entry logged; null when none.
 IFI_INFO* GetIfiList();

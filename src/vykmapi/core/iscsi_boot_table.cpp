@@ -5,7 +5,7 @@
 
 #include "runtime/byte_order.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/iscsi_boot_flags.h"
 
 namespace {

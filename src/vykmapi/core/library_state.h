@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/adapter_record.h"
-#include "vykmapi/core/buf_list.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/adapter_record.h"
+#include "vykmapi/base/buf_list.h"
 
 struct PelmapiState : AdapterLists {
   int lock_id = -1;

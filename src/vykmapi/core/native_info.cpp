@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/product_data.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/text_scan.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_scan.h"
 #include "vykmapi/native/native_registers.h"
 #include "vykmapi/native/vyk_native.h"
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 inline std::uint32_t NotBuilt(const char* routine) {

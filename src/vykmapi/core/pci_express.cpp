@@ -1,7 +1,7 @@
 #include "vykmapi/core/pci_express.h"
 
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/pci_scan.h"
 
 int IsPCIE(const AdapterRecord* rec) {

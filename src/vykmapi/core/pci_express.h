@@ -3,6 +3,6 @@
 // are; another device when its configuration header in the state's PCI device list carries the
 // PCI Express capability.
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 int IsPCIE(const AdapterRecord* rec);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t EthtoolGetPermAddr(AdapterRecord* rec) {

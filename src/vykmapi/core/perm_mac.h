@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // ETHTOOL_GPERMADDR on the record's node into `permanent_mac_addr`: 0, or 28.
 std::uint32_t EthtoolGetPermAddr(AdapterRecord* rec);

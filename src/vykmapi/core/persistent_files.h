@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 inline constexpr const char* kMakerFolder = "/var/tmp/Kolvan_Corporation";
 inline constexpr const char* kLibraryFolder = "/var/tmp/Kolvan_Corporation/vykmapiesx";

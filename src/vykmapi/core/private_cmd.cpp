@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "platform/sys.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 std::uint32_t BlockWord(const std::uint8_t* block, std::size_t offset) {

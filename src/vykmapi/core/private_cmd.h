@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Private commands.
 enum PrivateCommand : std::uint32_t {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/request_count.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/legacy_request.h"
 #include "vykmapi/native/native_wire.h"

@@ -15,7 +15,7 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/host_address.h"
 
 namespace {

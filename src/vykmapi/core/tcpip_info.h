@@ -2,7 +2,7 @@
 // The interface's IP settings as the host sees them (socket requests on the interface), and the
 // interrupt listing.
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The interface's DHCP flag, IPv4 address and mask, IPv6 addresses and gateway; 1 when every
 // query succeeded.

@@ -2,7 +2,7 @@
 // Current-family boards by their four PCI ids: which offer the partition capabilities that
 // depend on the board. 1 for a current-family record whose ids are one of the rows, else 0.
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Four-port Lka boards (product::kQuadPortSkuBoards).
 int IsQuadPortSku(const AdapterRecord* rec);

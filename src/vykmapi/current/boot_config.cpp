@@ -10,7 +10,7 @@
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/vykmapi.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The whole block (image 29 or 31): a null buffer asks its length; 3 for a shorter buffer, 2
 // without the image. A write takes the block without the image's last four bytes (else 5).

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/native/native_registers.h"  // the register reads this access is built on
 
 // The management firmware's public area of a chip as its readers ask for it: word `word` (counted

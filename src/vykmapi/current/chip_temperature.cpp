@@ -1,7 +1,7 @@
 #include "vykmapi/current/chip_temperature.h"
 
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

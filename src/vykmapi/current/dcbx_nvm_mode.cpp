@@ -6,7 +6,7 @@
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/core/dcb_nvram_cfg.h"
 
 // The mode (0 to 3) of record version 1 from the NVM's NVM_CFG1: 54 for another version, 5 for

@@ -2,7 +2,7 @@
 
 #include "platform/clock.h"
 #include "vykmapi/current/chip_access.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Polls the state while it reads 1 (50 microseconds apart, at most 1,000,000 times): 0 with
 // *result 0 when it reads 3; 1 with *result 1 after the limit, on any other value, or when the

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "vykmapi/current/chip_access.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"

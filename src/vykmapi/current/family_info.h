@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/current/port_identity.h"  // UpdateNuxxAdapterInfo
 // Wake-on-LAN capability bit 0x2000 of `supported_flag` from register 0x9760: 36 unless
 // nic_type 6, 98 when the register cannot be read, else 0.

@@ -10,9 +10,9 @@
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/vpd_image.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/text_format.h"
 
 namespace {
 

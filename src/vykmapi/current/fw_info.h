@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // The firmware tool's record: 58 for a bad NVM magic, 2 without an NVM directory, else 0 (every

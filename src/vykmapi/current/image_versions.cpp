@@ -8,14 +8,14 @@
 
 #include "runtime/byte_order.h"
 #include "runtime/formats/efi_decompress.h"
-#include "vykmapi/core/byte_view.h"
+#include "vykmapi/base/byte_view.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

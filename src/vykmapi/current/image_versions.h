@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // NVM image types read here.
 inline constexpr std::uint32_t kOptionRomType = 5;

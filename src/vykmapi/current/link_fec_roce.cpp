@@ -7,9 +7,9 @@
 #include <new>
 #include <string>
 
-#include "vykmapi/core/byte_text.h"
+#include "vykmapi/base/byte_text.h"
 #include "vykmapi/core/ethtool_access.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"

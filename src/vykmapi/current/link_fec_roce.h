@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Current value texts by the readers' protocol (entries/param_values.h); 36 for another family; after a
 // failed driver call the value is "0" and the call's status is the answer.

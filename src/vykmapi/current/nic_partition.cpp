@@ -16,7 +16,7 @@
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/trace.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // Capability bits of a function (2 Ethernet, 4 iSCSI, 8 FCoE, 16 RoCE, 32 iWARP) from its

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "vykmapi/current/nvm_options.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

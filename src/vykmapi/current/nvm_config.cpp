@@ -10,7 +10,7 @@
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/partition_flags.h"
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 
 namespace {

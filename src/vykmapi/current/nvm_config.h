@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/current/fw_info.h"        // the firmware information
 #include "vykmapi/current/nic_partition.h"  // the NVM_CFG1 partitions and SR-IOV
 #include "vykmapi/current/sfp_data.h"       // the decoded transceiver data

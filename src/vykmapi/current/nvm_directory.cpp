@@ -8,7 +8,7 @@
 
 #include "runtime/formats/nvm_data_crc.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

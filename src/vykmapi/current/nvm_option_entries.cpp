@@ -7,7 +7,7 @@
 
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/ethtool_access.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/current/nvm_options.h"
 
 namespace {

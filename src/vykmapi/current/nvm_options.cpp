@@ -9,7 +9,7 @@
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 

@@ -19,7 +19,7 @@
 #include "vykmapi/current/nvm_config.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/current/fw_info.h"
 #include "vykmapi/current/sfp_data.h"
 #include "vykmapi/current/sfp_report_values.h"

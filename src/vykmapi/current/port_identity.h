@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/current/chip_access.h"
 
 // What identification could read of the live NVM_CFG1 copy: the status of the first of its

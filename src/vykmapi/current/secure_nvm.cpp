@@ -9,7 +9,7 @@
 #include "vykmapi/core/device_change.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/current/ext_phy_status.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The driver's NVM read; `flag` has no effect.
 std::uint32_t secure_nvm_read(const char* name, std::uint32_t offset, std::uint32_t length, std::uint8_t* buffer,

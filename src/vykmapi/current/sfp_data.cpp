@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // The pages of the port of the record's function (function mod port count) into a record of

@@ -16,7 +16,7 @@
 #include "runtime/byte_order.h"
 #include "vykmapi/current/sfp_field_tables.h"
 #include "vykmapi/current/sfp_fixed_point.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <new>
 
-#include "vykmapi/core/byte_view.h"
+#include "vykmapi/base/byte_view.h"
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

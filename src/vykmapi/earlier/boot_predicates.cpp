@@ -1,8 +1,8 @@
 #include "vykmapi/earlier/boot_predicates.h"
 
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

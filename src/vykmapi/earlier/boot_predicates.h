@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // 1 or 0; 4 when no list holds the handle (callers take that as true).
 std::uint32_t IsBootDev(std::uint32_t handle);          // bit 0x8 or 0x4000

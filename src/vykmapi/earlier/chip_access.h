@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/register_access.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/earlier/nvram_kind.h"
 #include "vykmapi/earlier/phy_access.h"
 #include "vykmapi/earlier/power_state.h"

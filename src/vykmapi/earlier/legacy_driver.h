@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/vykmapi.h"
 

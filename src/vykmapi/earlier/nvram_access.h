@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 std::uint32_t RuvoReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buffer, std::uint32_t length);
 // A store of a device change (core/device_change.h): an NVRAM range of kTenGigNvramFamily on the

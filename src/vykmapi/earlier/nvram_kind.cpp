@@ -5,7 +5,7 @@
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/earlier/ruvo_bond.h"
 #include "vykmapi/earlier/ruvo_chips.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

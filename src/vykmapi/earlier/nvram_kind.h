@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // eeprom_type bits.
 inline constexpr std::uint32_t kNvramIsEeprom = 0x10000000;

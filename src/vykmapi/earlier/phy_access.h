@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // One MII register through the driver node (SIOCGMIIPHY, then the register request); 1 or 0.
 // 0 at once for a driver that is not ethtool-capable, and for an interface that is down and not

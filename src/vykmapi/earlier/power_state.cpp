@@ -1,7 +1,7 @@
 #include "vykmapi/earlier/power_state.h"
 
-#include "vykmapi/core/byte_view.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/byte_view.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/host/storage_children.h"

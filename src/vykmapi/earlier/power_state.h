@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The configuration bytes a power-state test copies, and the most capabilities such a space
 // can hold: a walk ends after that many, so a list that loops ends too.

@@ -5,7 +5,7 @@
 
 #include "platform/clock.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/legacy_driver.h"

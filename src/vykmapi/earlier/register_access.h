@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // A 32-bit device register.
 int RuvoRegRd(AdapterRecord* rec, std::uint32_t reg, std::uint32_t* value);

@@ -4,7 +4,7 @@
 
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/vykmapi.h"

@@ -12,7 +12,7 @@
 
 #include "platform/product_data.h"
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Chip ids (chip_rev_id >> 12), ascending.
 enum RuvoChipId : std::uint32_t {

@@ -12,7 +12,7 @@
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/native_info.h"
 #include "vykmapi/core/pci_express.h"
 #include "vykmapi/core/private_cmd.h"

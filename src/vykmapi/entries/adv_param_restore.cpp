@@ -5,7 +5,7 @@
 
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/entries/param_values.h"
 #include "vykmapi/core/persistent_files.h"
 

@@ -15,7 +15,7 @@
 #include "vykmapi/vykmapi.h"
 #include "vykmapi/host/bios_scan.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

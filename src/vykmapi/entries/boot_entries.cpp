@@ -7,7 +7,7 @@
 #include "vykmapi/current/boot_config.h"
 #include "vykmapi/core/diag_bracket.h"
 #include "vykmapi/core/family_route.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/gigabit/kwab_boot.h"
 #include "vykmapi/gigabit/kwad.h"

@@ -13,7 +13,7 @@
 #include "vykmapi/gigabit/kwab_directory.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 

@@ -11,13 +11,13 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/current/nvm_config.h"
 #include "vykmapi/current/oem_report.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t VykmapiGetSRIOVVFVC(std::uint32_t handle, std::uint32_t* record, std::uint32_t* mode) {

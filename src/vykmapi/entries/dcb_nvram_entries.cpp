@@ -6,7 +6,7 @@
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/family_route.h"
 #include "vykmapi/ten_gig/dcb_nvram.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/entries/param_values.h"
 #include "vykmapi/vykmapi.h"
 

@@ -8,7 +8,7 @@
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/ten_gig/dcbx_params.h"
 #include "vykmapi/earlier/power_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 

@@ -8,7 +8,7 @@
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/vykmapi.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Takes the function's mode: 0, the lock's status (TakeDiagSet), or 28 when the driver cannot be
 // reached (the lock given back). `look`: TakeDiagSet's.

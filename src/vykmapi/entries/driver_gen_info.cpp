@@ -4,8 +4,8 @@
 
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/iscsi_boot_table.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Refreshes the record's link data, MTU, MAC addresses (the permanent one by the record's family)
 // and iSCSI boot flags; a status.

@@ -15,7 +15,7 @@
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Blinks the port LED for `seconds` (2 for 0) with ETHTOOL_PHYS_ID on `fd`; 1, or 0.
 int PerformEthLEDTest(AdapterRecord* rec, int seconds, int fd);

@@ -7,7 +7,7 @@
 
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/entries/statistics_entries.h"
 #include "vykmapi/vykmapi.h"
 

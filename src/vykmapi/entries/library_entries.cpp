@@ -5,15 +5,15 @@
 
 #include <cstdlib>
 
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/core/config_file.h"
 #include "vykmapi/core/device_change.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/interface_discovery.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/persistent_files.h"
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/sem_lock.h"
 #include "vykmapi/earlier/pci_dev_list.h"
 #include "vykmapi/entries/adv_param_restore.h"
 #include "vykmapi/entries/device_change_kinds.h"

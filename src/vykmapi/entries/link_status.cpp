@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/current/chip_temperature.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/earlier/chip_identity.h"
@@ -13,7 +13,7 @@
 #include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // Looks the handle up in the NIC, second and child lists (4 when in none; 39 when the library is

@@ -2,7 +2,7 @@
 
 #include "vykmapi/core/entry.h"
 #include "vykmapi/entries/link_status.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/entries/statistics_entries.h"
 #include "vykmapi/vykmapi.h"
 

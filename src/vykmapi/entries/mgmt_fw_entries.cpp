@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "vykmapi/core/byte_text.h"
+#include "vykmapi/base/byte_text.h"
 #include "vykmapi/core/diag_bracket.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/earlier/chip_access.h"
 #include "vykmapi/earlier/chip_identity.h"

@@ -9,7 +9,7 @@
 #include "vykmapi/core/access_key.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/secure_nvm.h"

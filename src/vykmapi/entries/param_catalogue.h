@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Bits of NIC_PARAM_DESC::valid, in the order the information text gives them.
 enum ParamAttribute : std::uint32_t {

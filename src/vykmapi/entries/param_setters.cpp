@@ -12,7 +12,7 @@
 #include "vykmapi/current/link_fec_roce.h"
 #include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/ten_gig/dcb_nvram.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/entries/param_values.h"
 #include "vykmapi/core/persistent_files.h"

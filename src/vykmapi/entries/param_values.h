@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
-#include "vykmapi/core/byte_text.h"  // CopyValueText, the readers' last step
+#include "vykmapi/base/adapter_record.h"
+#include "vykmapi/base/byte_text.h"  // CopyValueText, the readers' last step
 #include "vykmapi/core/dcb_nvram_cfg.h"
 
 // Dispatch on the exact key; -1 for a key without a reader or setter.

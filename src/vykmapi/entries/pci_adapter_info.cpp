@@ -7,10 +7,10 @@
 
 #include "platform/host_version.h"
 #include "platform/product_data.h"
-#include "vykmapi/core/device_snapshot.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/host/pci_names.h"

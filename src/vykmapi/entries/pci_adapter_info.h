@@ -2,9 +2,9 @@
 // Completing the adapter records from their PCI devices: ids, names, title, memory windows,
 // resource addresses, the support decision and the family's chip data.
 
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/adapter_record.h"
-#include "vykmapi/core/buf_list.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/adapter_record.h"
+#include "vykmapi/base/buf_list.h"
 #include "vykmapi/host/pci_scan.h"
 
 // The scan: builds the host's PCI device list into `*devices` (left as it is when the host's

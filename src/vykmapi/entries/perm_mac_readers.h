@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // 36 for a driver the library does not support or a family without a reader; else the
 // family reader's status.

@@ -16,7 +16,7 @@
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/earlier/ruvo_chips.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/entries/stats_readers.h"
 #include "vykmapi/vykmapi.h"
 

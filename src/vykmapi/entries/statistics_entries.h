@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 // The driver's statistics file "/proc/net/nicinfo/<service name>.info": "name<TAB>value" lines,

@@ -12,7 +12,7 @@
 
 #include "platform/sys.h"
 #include "vykmapi/core/driver_request.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 namespace {

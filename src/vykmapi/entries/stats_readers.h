@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/entries/stats_words.h"
 
 // A driver reporting more counters than this is not read (its answer would not fit the buffers).

@@ -6,7 +6,7 @@
 #include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/current/nvm_config.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/earlier/legacy_driver.h"

@@ -7,7 +7,7 @@
 
 #include "runtime/byte_order.h"
 #include "runtime/crc32_table.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 namespace kwab {
 

@@ -13,7 +13,7 @@
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/ruvo_chips.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace skelder::product::kwab;

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/kwab_nvram_layout.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 struct DirCopy {
   std::uint8_t bytes[skelder::product::kwab::kDirectorySize + skelder::product::kwab::kExtendedSize];

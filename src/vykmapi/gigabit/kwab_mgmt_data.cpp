@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/earlier/nvram_access.h"

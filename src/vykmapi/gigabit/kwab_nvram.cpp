@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/gigabit/kwab_bytes.h"
 #include "vykmapi/earlier/nvram_kind.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "platform/kwab_nvram_layout.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Layout tests (1 or 0).
 int IsLegacyBootCode(AdapterRecord* rec);

@@ -16,7 +16,7 @@
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 

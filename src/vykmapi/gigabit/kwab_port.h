@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Sets function_id (and the dual-MAC copy, legacy_port_word): 0; 36 for another family or
 // teamed MACs; 98 when the port register cannot be read.

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/kwad_nvram_layout.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 namespace kwad {

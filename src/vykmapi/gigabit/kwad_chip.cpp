@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "platform/product_data.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/gigabit/kwad.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/core/private_cmd.h"
 

@@ -7,7 +7,7 @@
 #include "runtime/crc32_table.h"
 #include "vykmapi/core/boot_block.h"
 #include "vykmapi/core/device_change.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/register_access.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/gigabit/kwab_directory.h"
 #include "vykmapi/gigabit/kwab_nvram.h"
 #include "vykmapi/gigabit/kwab_port.h"

@@ -7,7 +7,7 @@
 
 #include "platform/clock.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/earlier/register_access.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 std::uint32_t RuvodiagSuspendDrv(AdapterRecord* rec);
 std::uint32_t RuvodiagResumeDriver(AdapterRecord* rec);

@@ -10,7 +10,7 @@
 #include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
 #include "vykmapi/gigabit/ruvo_diag_data.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 using namespace ruvo_reg;

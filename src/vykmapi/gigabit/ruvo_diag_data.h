@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // One register under test: the bits that must not change, and the bits a write must set.
 struct RuvoRegTestEntry {

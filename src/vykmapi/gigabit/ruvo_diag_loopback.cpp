@@ -6,7 +6,7 @@
 
 #include "platform/clock.h"
 #include "vykmapi/core/driver_predicates.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/legacy_driver.h"
 #include "vykmapi/gigabit/packet_sockets.h"

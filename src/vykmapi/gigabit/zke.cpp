@@ -13,7 +13,7 @@
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/earlier/ruvo_chips.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 

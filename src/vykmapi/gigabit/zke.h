@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Window registers.
 inline constexpr std::uint32_t kZkeMode = 0x0000;          // bit 0 run, bit 1 halt (+ bit 13)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "vykmapi/host/bios_scan.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "vykmapi/host/bios_scan.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vykmapi/vykmapi.h"
-#include "vykmapi/core/byte_view.h"
+#include "vykmapi/base/byte_view.h"
 
 // 1 when an SMBIOS type 1 structure gave the system UUID, else 0. `image` is BIOS memory read
 // from `physical_base`.

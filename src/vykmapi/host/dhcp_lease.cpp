@@ -10,7 +10,7 @@
 #include "platform/sys.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/host/host_text.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

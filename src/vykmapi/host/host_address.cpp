@@ -11,7 +11,7 @@
 #include "platform/host_version.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/host_text.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/vykmapi.h"

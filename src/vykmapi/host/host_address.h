@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Byte offsets in the IPv6 address block (IPV6_ADDR_INFO); words in host order.
 inline constexpr std::size_t kIpv6Found = 0;         // u32: 1 when an address was chosen

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 inline constexpr std::uint32_t kBootDevice = 0x8;
 inline constexpr std::uint32_t kBootTableIbft = 0x800;

@@ -14,7 +14,7 @@
 #include "platform/host_path.h"
 #include "platform/product_data.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/scanned_files.h"
 
 namespace {

@@ -19,9 +19,9 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/text_format.h"
-#include "vykmapi/core/text_scan.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_format.h"
+#include "vykmapi/base/text_scan.h"
 #include "vykmapi/host/pci_names.h"
 #include "vykmapi/host/scanned_files.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "vykmapi/core/adapter_record.h"
-#include "vykmapi/core/buf_list.h"
+#include "vykmapi/base/adapter_record.h"
+#include "vykmapi/base/buf_list.h"
 #include "vykmapi/host/pci_dev_record.h"
 
 inline constexpr std::size_t kInstallationPathSize = 256;

@@ -16,7 +16,7 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace {
 

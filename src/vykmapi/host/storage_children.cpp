@@ -17,9 +17,9 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/host/scanned_files.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 inline constexpr const char* kIscsiTransportDir = "/sys/class/iscsi_transport";

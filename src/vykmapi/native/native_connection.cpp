@@ -7,7 +7,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/native/native_log.h"
 #include "vykmapi/native/native_wire.h"
 

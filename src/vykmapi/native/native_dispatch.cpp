@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/vyk_native.h"
 

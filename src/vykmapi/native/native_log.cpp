@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 void native_log(const char* format, ...) {
   if ((MapiLogMask() & kLogError) == 0) return;

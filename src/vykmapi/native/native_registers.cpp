@@ -1,7 +1,7 @@
 #include "vykmapi/native/native_registers.h"
 
-#include "vykmapi/core/device_snapshot.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // One 32-bit chip register through the native driver (selector 0); a failure is logged.
 std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value);

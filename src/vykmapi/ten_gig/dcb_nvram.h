@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/core/dcb_nvram_cfg.h"
 
 // The mode (1 DCBX on) of the record's port. 36 on the one-path chips (before the NVRAM is

@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "vykmapi/core/byte_view.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/byte_view.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/core/persistent_files.h"
 #include "vykmapi/core/private_cmd.h"

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The driver's DCBX answer: 1,128 bytes in the driver's byte order.
 inline constexpr std::size_t kDcbxAnswerSize = 1128;

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/core/driver_request.h"
 
 struct PhyFwCtx {

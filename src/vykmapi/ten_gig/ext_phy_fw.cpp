@@ -8,7 +8,7 @@
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/ten_gig/ext_phy_access.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 

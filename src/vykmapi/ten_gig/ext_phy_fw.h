@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The 20-byte image header, little-endian words; the data follows.
 struct PHY_FW_IMAGE_HEADER {

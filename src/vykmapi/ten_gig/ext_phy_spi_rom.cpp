@@ -5,7 +5,7 @@
 
 #include "vykmapi/ten_gig/ext_phy_access.h"
 #include "vykmapi/ten_gig/ext_phy_fw.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

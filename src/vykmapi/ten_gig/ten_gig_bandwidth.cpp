@@ -1,6 +1,6 @@
 #include "vykmapi/ten_gig/ten_gig_bandwidth.h"
 
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native/vyk_native.h"
 
 std::uint32_t GetPelrDynamicBW(AdapterRecord* rec, std::uint32_t* bandwidth, std::uint32_t* link_speed) {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The function's maximum bandwidth and its link speed; 0 or the native status (logged).
 std::uint32_t GetPelrDynamicBW(AdapterRecord* rec, std::uint32_t* bandwidth, std::uint32_t* link_speed);

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 
 // BTzraRdTestNVRAM reads NVRAM 0x000-0x53F into the head and 0x7E8-0xC27 into the path-1

@@ -3,7 +3,7 @@
 #include <span>
 
 #include "platform/product_data.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace product = skelder::product;

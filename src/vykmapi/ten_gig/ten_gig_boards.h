@@ -2,7 +2,7 @@
 // Board predicates of the 10G family that the partitioning code asks (1 or 0; 0 for a record of
 // another family). The board tables are product data (platform/product_data.h).
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // An OEM board that offers NIC partitioning 1.5 and not 1.0.
 int IsNpar15Board(const AdapterRecord* rec);

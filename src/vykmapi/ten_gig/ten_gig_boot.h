@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t GetTzraIscsiCfg(AdapterRecord* rec, void* buffer, std::uint32_t* length);

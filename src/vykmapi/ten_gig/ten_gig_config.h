@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/ten_gig/ten_gig_fw_info.h"
 
 // The storage resources of the record's port (version 3 only; other versions are left as

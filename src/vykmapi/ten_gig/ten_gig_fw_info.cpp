@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "vykmapi/core/adapter_names.h"
-#include "vykmapi/core/byte_text.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/byte_text.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/vykmapi.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // Fills the record by its version (1 to 11; else 54, after the NVRAM checks): 0; 58 for a bad
 // magic, CRC, extended directory or driver information; the status of a read or version text.

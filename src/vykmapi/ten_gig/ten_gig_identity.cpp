@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "platform/product_data.h"
-#include "vykmapi/core/device_snapshot.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 int IsJva(const AdapterRecord* rec);
 int IsJvah(const AdapterRecord* rec);

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/device_words.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // From the multi-function configuration: the function entry (6 words) and its extended entry
 // (10 words). 0.

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "vykmapi/core/byte_text.h"
+#include "vykmapi/base/byte_text.h"
 #include "vykmapi/core/device_change.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/native/vyk_native.h"

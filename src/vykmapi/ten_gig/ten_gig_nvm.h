@@ -16,7 +16,7 @@
 #include "platform/tzra_nvram_layout.h"
 #include "runtime/byte_order.h"
 #include "runtime/crc32_table.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // NVRAM bytes through the native NVM calls for the native 10G driver, else the ethtool EEPROM
 // requests; the callee's status.

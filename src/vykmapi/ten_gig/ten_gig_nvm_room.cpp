@@ -14,7 +14,7 @@
 
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

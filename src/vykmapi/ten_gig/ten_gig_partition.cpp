@@ -15,7 +15,7 @@
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/ten_gig/ten_gig_partition.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/vykmapi.h"
 
 namespace product = skelder::product;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 inline constexpr std::uint32_t kNicPartType = 0x50000001;
 inline constexpr std::uint32_t kNicPartImageBytes = 512;

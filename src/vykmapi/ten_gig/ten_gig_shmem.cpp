@@ -3,7 +3,7 @@
 
 #include "vykmapi/core/entry.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/vykmapi.h"

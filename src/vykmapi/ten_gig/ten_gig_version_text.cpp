@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "vykmapi/core/byte_text.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/byte_text.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/vykmapi.h"
 

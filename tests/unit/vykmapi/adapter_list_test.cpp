@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/core/library_state.h"
 
 namespace skelder::testing {

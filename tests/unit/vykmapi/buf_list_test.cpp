@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/buf_list.h"
+#include "vykmapi/base/buf_list.h"
 
 namespace skelder::testing {
 namespace {

@@ -12,7 +12,7 @@
 #include "sim/flash_format.h"
 #include "sim/journal.h"
 #include "sim/state.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 namespace skelder::testing {
 

@@ -15,7 +15,7 @@
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/port_identity.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/entries/pci_adapter_info.h"
 #include "vykmapi/native/native_family.h"

@@ -25,7 +25,7 @@
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/md5_key.h"
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/sem_lock.h"
 #include "vykmapi/entries/diag_mode.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

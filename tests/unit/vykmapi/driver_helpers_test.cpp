@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/sys.h"
-#include "vykmapi/core/byte_text.h"
+#include "vykmapi/base/byte_text.h"
 #include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"

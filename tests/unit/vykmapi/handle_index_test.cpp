@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/adapter_list.h"
-#include "vykmapi/core/handle_index.h"
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/handle_index.h"
 
 namespace skelder::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "sim/backend/descriptors.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/native/vyk_native.h"
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/sem_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 

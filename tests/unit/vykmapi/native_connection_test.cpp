@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "native_fixture.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/native/native_family.h"
 #include "vykmapi/native/native_wire.h"
 #include "vykmapi/native/native_connection.h"

@@ -18,7 +18,7 @@
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/ethtool_info.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"
 #include "vykmapi/entries/driver_gen_info.h"

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/sem_lock.h"
 #include "fork_child.h"
 
 namespace skelder::testing {

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"

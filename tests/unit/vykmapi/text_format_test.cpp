@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/text_format.h"
 
 namespace skelder::testing {
 namespace {

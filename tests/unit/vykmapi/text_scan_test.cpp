@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "vykmapi/core/text_scan.h"
+#include "vykmapi/base/text_scan.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "fork_child.h"
 #include "sim_host_fixture.h"
 #include "vykmapi/core/diag_lock.h"
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 #include "vykmapi/core/library_state.h"
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 namespace skelder::testing {
 

@@ -10,7 +10,7 @@
 
 #include "legacy_fixture.h"
 #include "platform/request_count.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/gigabit/kwad.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/library_state.h"

@@ -27,7 +27,7 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 #include "vykmapi/gigabit/packet_sockets.h"
 
 namespace skelder::testing::ruvo {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "ten_gig_fixture.h"
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/current/family_info.h"
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 #include "vykmapi/vykmapi.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 struct AdapterList {
   AdapterRecord* head;

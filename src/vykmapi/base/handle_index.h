@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 // The first record of the chain from `head` whose handle is `handle`; null when none.
 AdapterRecord* FindHandleInChain(AdapterRecord* head, std::uint32_t handle);

@@ -29,7 +29,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "vykmapi/core/adapter_record.h"
+#include "vykmapi/base/adapter_record.h"
 
 enum class KeptBlock : std::uint8_t {
   kNvmCfg1,         // current family: the live NVM_CFG1 copy in chip memory

@@ -1,4 +1,4 @@
-#include "vykmapi/core/buf_list.h"
+#include "vykmapi/base/buf_list.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vykmapi/core/byte_text.h"
+#include "vykmapi/base/byte_text.h"
 
 #include <cstring>
 

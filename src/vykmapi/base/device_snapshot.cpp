@@ -1,4 +1,4 @@
-#include "vykmapi/core/device_snapshot.h"
+#include "vykmapi/base/device_snapshot.h"
 
 #include <atomic>
 #include <cstring>

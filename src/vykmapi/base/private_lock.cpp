@@ -1,4 +1,4 @@
-#include "vykmapi/core/private_lock.h"
+#include "vykmapi/base/private_lock.h"
 
 #include <sys/ipc.h>
 #include <sys/sem.h>

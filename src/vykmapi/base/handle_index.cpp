@@ -1,4 +1,4 @@
-#include "vykmapi/core/handle_index.h"
+#include "vykmapi/base/handle_index.h"
 
 #include <algorithm>
 #include <atomic>

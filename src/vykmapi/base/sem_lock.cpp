@@ -1,4 +1,4 @@
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/sem_lock.h"
 
 #include <sys/ipc.h>
 #include <sys/sem.h>
@@ -9,8 +9,8 @@
 #include <initializer_list>
 
 #include "platform/shared_objects.h"
-#include "vykmapi/core/mapi_log.h"
-#include "vykmapi/core/private_lock.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/private_lock.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vykmapi/core/adapter_list.h"
+#include "vykmapi/base/adapter_list.h"
 
 #include <strings.h>
 
@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "platform/sys.h"
-#include "vykmapi/core/handle_index.h"
-#include "vykmapi/core/sem_lock.h"
+#include "vykmapi/base/handle_index.h"
+#include "vykmapi/base/sem_lock.h"
 
 namespace {
 

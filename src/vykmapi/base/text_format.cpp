@@ -1,4 +1,4 @@
-#include "vykmapi/core/text_format.h"
+#include "vykmapi/base/text_format.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,4 +1,4 @@
-#include "vykmapi/core/text_scan.h"
+#include "vykmapi/base/text_scan.h"
 
 #include <array>
 #include <climits>

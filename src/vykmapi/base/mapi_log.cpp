@@ -1,4 +1,4 @@
-#include "vykmapi/core/mapi_log.h"
+#include "vykmapi/base/mapi_log.h"
 
 #include <fcntl.h>
 #include <syslog.h>
