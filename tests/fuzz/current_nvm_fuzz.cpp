@@ -20,7 +20,7 @@
 #include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/base/device_snapshot.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/sys.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

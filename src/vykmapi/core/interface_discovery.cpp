@@ -21,7 +21,7 @@
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/base/text_format.h"
 #include "vykmapi/host/scanned_files.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "platform/product_data.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/base/text_scan.h"
-#include "vykmapi/native/native_registers.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_registers.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

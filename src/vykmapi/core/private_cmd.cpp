@@ -9,7 +9,7 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 std::uint32_t BlockWord(const std::uint8_t* block, std::size_t offset) {
   std::uint32_t v;

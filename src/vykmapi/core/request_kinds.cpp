@@ -12,8 +12,8 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/legacy_request.h"
-#include "vykmapi/native/native_wire.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_wire.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/native_family.h"
+#include "vykmapi/native_access/native_family.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

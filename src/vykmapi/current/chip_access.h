@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "vykmapi/base/adapter_record.h"
-#include "vykmapi/native/native_registers.h"  // the register reads this access is built on
+#include "vykmapi/native_access/native_registers.h"  // the register reads this access is built on
 
 // The management firmware's public area of a chip as its readers ask for it: word `word` (counted
 // from 0) of the global block, of port p's block or of function f's block. Each word is read from

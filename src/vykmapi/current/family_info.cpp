@@ -4,8 +4,8 @@
 
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t get_nuxx_wol_capability(AdapterRecord* rec) {

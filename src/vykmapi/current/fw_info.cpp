@@ -11,7 +11,7 @@
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/vpd_image.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/base/text_format.h"
 
 namespace {

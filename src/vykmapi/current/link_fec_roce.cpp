@@ -10,7 +10,7 @@
 #include "vykmapi/base/byte_text.h"
 #include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"

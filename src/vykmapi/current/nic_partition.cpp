@@ -17,8 +17,8 @@
 #include "vykmapi/core/entry.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "vykmapi/current/partition_flags.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/native_family.h"
+#include "vykmapi/native_access/native_family.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "vykmapi/current/nvm_directory.h"
 #include "vykmapi/current/secure_nvm.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

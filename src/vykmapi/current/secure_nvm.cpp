@@ -10,8 +10,8 @@
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/current/ext_phy_status.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/earlier/register_access.h"
 #include "vykmapi/earlier/nvram_kind.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/gigabit/kwab_port.h"
 #include "vykmapi/gigabit/kwad.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/vykmapi.h"
 

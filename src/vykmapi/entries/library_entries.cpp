@@ -20,7 +20,7 @@
 #include "vykmapi/entries/pci_adapter_info.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/host/storage_children.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/core/tcpip_info.h"

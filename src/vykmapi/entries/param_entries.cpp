@@ -12,7 +12,7 @@
 #include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/earlier/power_state.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/entries/param_values.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"

@@ -13,7 +13,7 @@
 #include "vykmapi/core/ethtool_access.h"
 #include "vykmapi/ten_gig/dcb_nvram.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/entries/param_values.h"
 #include "vykmapi/core/persistent_files.h"
 #include "vykmapi/vykmapi.h"

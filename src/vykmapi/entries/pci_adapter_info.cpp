@@ -15,8 +15,8 @@
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/host/pci_names.h"
 #include "vykmapi/host/pci_scan.h"
-#include "vykmapi/native/native_registers.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_registers.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

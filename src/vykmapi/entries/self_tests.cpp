@@ -15,7 +15,7 @@
 #include "vykmapi/entries/ethtool_test.h"
 #include "vykmapi/gigabit/ruvo_diag.h"
 #include "vykmapi/gigabit/zke.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

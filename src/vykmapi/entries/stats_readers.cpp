@@ -13,7 +13,7 @@
 #include "platform/sys.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

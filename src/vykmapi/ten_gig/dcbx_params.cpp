@@ -7,7 +7,7 @@
 
 #include "vykmapi/base/byte_view.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/core/persistent_files.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/vykmapi.h"

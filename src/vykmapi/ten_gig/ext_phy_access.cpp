@@ -7,7 +7,7 @@
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

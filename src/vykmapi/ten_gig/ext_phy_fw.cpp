@@ -9,7 +9,7 @@
 #include "vykmapi/ten_gig/ext_phy_access.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {

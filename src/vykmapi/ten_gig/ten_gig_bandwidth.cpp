@@ -1,7 +1,7 @@
 #include "vykmapi/ten_gig/ten_gig_bandwidth.h"
 
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 std::uint32_t GetPelrDynamicBW(AdapterRecord* rec, std::uint32_t* bandwidth, std::uint32_t* link_speed) {
   NativeBandwidth bw{};

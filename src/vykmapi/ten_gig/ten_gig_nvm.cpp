@@ -8,7 +8,7 @@
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/earlier/driver_interface.h"
 #include "vykmapi/earlier/nvram_access.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/vykmapi.h"
 
 std::uint32_t BTzraReadEeprom(AdapterRecord* rec, std::uint32_t offset, void* buf, std::uint32_t len) {

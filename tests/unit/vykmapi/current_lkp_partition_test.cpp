@@ -11,7 +11,7 @@
 #include "vykmapi/current/nic_partition_options.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/nvm_config.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/product_data.h"
 #include "vykmapi/current/nic_partition.h"
 #include "vykmapi/current/nvm_cfg1.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 namespace {

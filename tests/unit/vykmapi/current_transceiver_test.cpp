@@ -6,7 +6,7 @@
 
 #include "current_fixture.h"
 #include "vykmapi/current/sfp_data.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 namespace {

@@ -18,9 +18,9 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/entries/pci_adapter_info.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/native_wire.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/native_wire.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 namespace {

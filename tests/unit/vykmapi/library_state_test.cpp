@@ -9,7 +9,7 @@
 #include "platform/sys.h"
 #include "sim/backend/descriptors.h"
 #include "vykmapi/core/entry.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/base/sem_lock.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"

@@ -6,9 +6,9 @@
 
 #include "native_fixture.h"
 #include "vykmapi/base/device_snapshot.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/native_wire.h"
-#include "vykmapi/native/native_connection.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/native_wire.h"
+#include "vykmapi/native_access/native_connection.h"
 
 namespace skelder::testing {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "sim/journal.h"
 #include "sim_host_fixture.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 

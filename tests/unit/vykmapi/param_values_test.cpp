@@ -12,7 +12,7 @@
 #include "sim/journal.h"
 #include "vykmapi/current/link_fec_roce.h"
 #include "vykmapi/core/ethtool_access.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/entries/param_values.h"
 #include "vykmapi/core/persistent_files.h"
 

@@ -10,7 +10,7 @@
 #include "entries_fixture.h"
 #include "sim/bytes.h"
 #include "vykmapi/ten_gig/dcbx_params.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 namespace {

@@ -17,7 +17,7 @@
 #include "vykmapi/ten_gig/ext_phy_access.h"
 #include "vykmapi/ten_gig/ext_phy_fw.h"
 #include "vykmapi/earlier/phy_access.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace skelder::testing {
 namespace {

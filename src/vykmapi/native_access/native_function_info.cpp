@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vykmapi/native/native_connection.h"
-#include "vykmapi/native/native_wire.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/native_connection.h"
+#include "vykmapi/native_access/native_wire.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 // A family's read of one of its records by instance name: kNativeOk or the failure.
 template <typename Record>

@@ -1,4 +1,4 @@
-#include "vykmapi/native/native_log.h"
+#include "vykmapi/native_access/native_log.h"
 
 #include <cstdarg>
 #include <cstdio>

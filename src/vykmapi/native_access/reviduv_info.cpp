@@ -10,10 +10,10 @@
 
 #include "platform/host_path.h"
 #include "platform/sys.h"
-#include "vykmapi/native/native_connection.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/native_fields.h"
-#include "vykmapi/native/native_wire.h"
+#include "vykmapi/native_access/native_connection.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/native_fields.h"
+#include "vykmapi/native_access/native_wire.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 // Sizes of the driver answers the callers may ask for whole.
 inline constexpr std::uint32_t kReviduvDeviceInfoSize = 132;

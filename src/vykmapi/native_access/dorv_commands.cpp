@@ -7,9 +7,9 @@
 #include <new>
 
 #include "platform/clock.h"
-#include "vykmapi/native/native_connection.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/native_wire.h"
+#include "vykmapi/native_access/native_connection.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/native_wire.h"
 
 namespace {
 

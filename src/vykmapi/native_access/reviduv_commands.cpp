@@ -6,9 +6,9 @@
 #include <memory>
 #include <new>
 
-#include "vykmapi/native/native_connection.h"
-#include "vykmapi/native/native_family.h"
-#include "vykmapi/native/native_wire.h"
+#include "vykmapi/native_access/native_connection.h"
+#include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/native_wire.h"
 
 namespace {
 

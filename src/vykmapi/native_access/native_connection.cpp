@@ -1,15 +1,15 @@
 // The two management connections: signature records, instance tables, lookups and the call of a
 // callback on a named instance.
 
-#include "vykmapi/native/native_connection.h"
+#include "vykmapi/native_access/native_connection.h"
 
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "vykmapi/base/device_snapshot.h"
-#include "vykmapi/native/native_log.h"
-#include "vykmapi/native/native_wire.h"
+#include "vykmapi/native_access/native_log.h"
+#include "vykmapi/native_access/native_wire.h"
 
 namespace {
 

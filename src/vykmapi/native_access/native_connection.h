@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/vmkmgmt.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 // Rows of a connection's instance table.
 inline constexpr std::uint32_t kNativeTableRows = 1024;

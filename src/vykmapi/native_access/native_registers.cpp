@@ -1,8 +1,8 @@
-#include "vykmapi/native/native_registers.h"
+#include "vykmapi/native_access/native_registers.h"
 
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/base/mapi_log.h"
-#include "vykmapi/native/vyk_native.h"
+#include "vykmapi/native_access/vyk_native.h"
 
 std::uint32_t reg_read(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {
   return reg_read_selector(rec, 0, address, value);
