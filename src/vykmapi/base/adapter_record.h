@@ -175,7 +175,7 @@ struct AdapterRecord {
 };
 
 // Every change of a chain of records (a record linked, unlinked, released or given a handle)
-// is told here: the lookups by handle drop what they indexed (core/handle_index.h).
+// is told here: the lookups by handle drop what they indexed (handle_index.h).
 void NoteAdapterChainChange();
 
 // The record's title is logged; the handle is stored twice and both copies are equal.
