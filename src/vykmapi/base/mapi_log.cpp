@@ -18,6 +18,7 @@
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "runtime/host_file.h"
+#include "vykmapi/vykmapi.h"
 
 namespace {
 
@@ -107,6 +108,16 @@ void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) {
   if (n < 0) return;
   // Opened without following a link and created readable by its owner only.
   AppendLine(std::string_view(line, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof line - 1)));
+}
+
+std::uint32_t PartitionRefused(const char* format, ...) {
+  char text[160];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  MapiDebugPrint(kLogError, "%s", text);
+  return VYKMAPI_INVALID_PARAMETER;
 }
 
 std::uint32_t MapiLogMask() { return g_log_mask.load(std::memory_order_relaxed); }

@@ -20,6 +20,10 @@ inline constexpr const char* kMapiLogFile = "/var/tmp/vykmapiesx.log";
 // Writes one line when the mask and `level` share a bit.
 void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) VYKMAPI_PRINTF(2, 3);
 
+// A value a partition writer (of any family) refuses: the text, cut at 159 characters, logged
+// at the error level; 5 (VYKMAPI_INVALID_PARAMETER).
+std::uint32_t PartitionRefused(const char* format, ...) VYKMAPI_PRINTF(1, 2);
+
 // The mask in force (0: logging off).
 std::uint32_t MapiLogMask();
 

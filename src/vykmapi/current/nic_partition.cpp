@@ -1,7 +1,5 @@
 #include "vykmapi/current/nic_partition.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -157,16 +155,6 @@ std::uint32_t OwnFunctionIndex(const AdapterRecord* rec, const char* routine, st
 }
 
 }  // namespace
-
-std::uint32_t PartitionRefused(const char* format, ...) {
-  char text[160];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  MapiDebugPrint(kLogError, "%s", text);
-  return VYKMAPI_INVALID_PARAMETER;
-}
 
 std::uint32_t FlowControlFromNvm(std::uint32_t bits) {
   if ((bits & 1) != 0) return 0;

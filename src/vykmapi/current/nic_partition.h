@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "runtime/trace.h"
 #include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
 
@@ -32,9 +31,6 @@ std::uint32_t SetNUXXSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::u
 // The same through the driver's options 74 (VFs of the function) and 70 (SR-IOV on), each its own
 // transaction; 201 when both were written.
 std::uint32_t SetLKPSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::uint32_t vf_count);
-
-// A value a partition writer refuses: the text logged, 5.
-std::uint32_t PartitionRefused(const char* format, ...) SKELDER_PRINTF(1, 2);
 
 // Flow control of the partition record (0 auto-negotiated, 1 transmit, 2 receive, 3 both, 4 none)
 // and the NVM's bits (0 auto-negotiation, 1 receive, 2 transmit); false for a code above 4.
