@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -196,23 +195,109 @@ std::uint32_t GetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
 
 namespace {
 
-// Refusals of the setter, logged with its name: 5.
-std::uint32_t Refuse(const char* text) {
-  MapiDebugPrint(kLogError, "%s", text);
-  return VYKMAPI_INVALID_PARAMETER;
+// What the setter works on from step to step: the caller's record, its ports (2 or 4, known once
+// the port is identified), the checked blocks and the partition block as they will be written,
+// whether anything changed that takes a reboot, and what the function step counts per port for
+// the port step.
+struct PartWrite {
+  PartWrite(AdapterRecord* r, const NIC_PART_CFG* c) : rec(r), cfg(c) {}
+  AdapterRecord* rec;
+  const NIC_PART_CFG* cfg;
+  std::uint32_t ports = 2;
+  TzraBlocks blocks;
+  NicPartBlock block;
+  std::uint32_t offset = 0;
+  bool change = false;
+  std::array<std::uint32_t, 4> iscsi{}, fcoe{}, min_sum{};
+  std::array<bool, 8> bw_changed{};
+
+  // A multi-function mode is asked.
+  bool MultiFunction() const { return (cfg->flags & 7) != 0; }
+  // The partitions run now and take new bandwidths at once.
+  bool RunsNpar() const { return MultiFunction() && Npar(rec->mf_mode); }
+  // A word or pair of the block replaced, the change noted when it differs.
+  void SetFuncWord(std::uint32_t i, std::uint32_t at, std::uint32_t word) {
+    if (word != block.FuncWord(i, at)) change = true;
+    block.SetFuncWord(i, at, word);
+  }
+  void SetPair(std::uint32_t i, std::uint32_t at, std::uint64_t value) {
+    if (block.Pair(i, at) != value) change = true;
+    block.SetPair(i, at, value);
+  }
+};
+
+// The asked mode against the board, before the port is identified: 0, or 36.
+std::uint32_t BoardRefuses(const AdapterRecord* rec, std::uint32_t flags) {
+  const bool npar15_board = IsNpar15Board(rec) != 0;
+  if ((flags & kPartNpar10) != 0 && npar15_board) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NPAR1.0 is not supported On this chip\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  if ((flags & kPartNpar15) != 0 && !npar15_board) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NPAR1.5 is not supported On this chip\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  if ((flags & kPartTkmo) != 0 && !TkmoBoard(rec)) {
+    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() Tkmo is not supported On this chip\r\n");
+    return VYKMAPI_NOT_SUPPORTED_NIC;
+  }
+  return VYKMAPI_OK;
+}
+
+// The virtual functions of each function (versions 4 and 5), at most 64 per function and
+// per path, in eights, none on a storage function: 0, or 5.
+std::uint32_t SetPfAllocations(PartWrite& w) {
+  if (w.cfg->version < 4) return VYKMAPI_OK;
+  std::uint32_t sums[2] = {};
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const std::uint32_t a = w.cfg->func_cfg[i].pf_allocation & 0xFF;
+    const bool with_storage = a != 0 && (w.cfg->func_cfg[i].flags & 0xC) != 0;
+    const char* wrong = a > 64 ? "and > 64" : a % 8 != 0 ? "and not modulo 8" : with_storage ? "and not 0" : nullptr;
+    if (wrong != nullptr) {
+      return PartitionRefused("SetTzraNicPartCfg() 'pf_allocation' in func(%u) %sis (%u) %s\r\n", i,
+                    a <= 64 && a % 8 == 0 ? "(with storage) " : "", a, wrong);
+    }
+    sums[(i % w.ports) & 1] += a;
+    w.SetFuncWord(i, NicPartBlock::kPfAlloc, (w.block.FuncWord(i, NicPartBlock::kPfAlloc) & ~0xFFu) | a);
+  }
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    if (sums[path] > 64) return PartitionRefused("SetTzraNicPartCfg() 'pf_allocation' on path (%u) > 64\r\n", path);
+  }
+  return VYKMAPI_OK;
+}
+
+// Each function's FCoE address and names (versions 2 to 5).
+void SetStorageNames(PartWrite& w) {
+  if (w.cfg->version < 2) return;
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    const NIC_PART_FUNC_CFG& f = w.cfg->func_cfg[i];
+    w.SetPair(i, NicPartBlock::kFcoe, PairOfMac(f.fcoe_mac_addr));
+    w.SetPair(i, NicPartBlock::kWwpn, PairOfName(f.fcoe_wwn_port_name));
+    w.SetPair(i, NicPartBlock::kWwnn, PairOfName(f.fcoe_wwn_node_name));
+  }
+}
+
+// A multi-function mode other than the running one takes a reboot; the block is marked valid.
+void MarkModeChange(PartWrite& w) {
+  const std::uint32_t asked = w.cfg->flags & 7;
+  const std::uint32_t running = w.rec->mf_mode;
+  if ((asked & 3) != 0 && !Npar(running)) w.change = true;
+  if (asked == kPartTkmo && running != 4) w.change = true;
+  if (asked == 0 && (Npar(running) || running == 4)) w.change = true;
+  w.block.SetWord(0, w.block.Word(0) | 0x100);
 }
 
 // The flow control of one port into its port word: 0, or 5 for a code above 4 or automatic on
 // an SFP port.
-std::uint32_t SetFlowControl(AdapterRecord* rec, const std::vector<AdapterRecord>& bus, std::uint32_t path,
-                             std::uint32_t port, std::uint8_t code, NicPartBlock* block, bool* change) {
+std::uint32_t SetFlowControl(PartWrite& w, const std::vector<AdapterRecord>& bus, std::uint32_t path,
+                             std::uint32_t port, std::uint8_t code) {
   MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() uPath = %u, uPort = %u\n", path, port);
   if (code > 4) {
     MapiDebugPrint(kLogError, "SetTzraNicPartCfg() unknown flow control %u\r\n", code);
     return VYKMAPI_INVALID_PARAMETER;
   }
   if (code == 0) {
-    const AdapterRecord* port_rec = rec;
+    const AdapterRecord* port_rec = w.rec;
     for (const AdapterRecord& r : bus) {
       if (r.path_id == path && r.pf_id == port) {
         port_rec = &r;
@@ -226,17 +311,110 @@ std::uint32_t SetFlowControl(AdapterRecord* rec, const std::vector<AdapterRecord
     MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() SETTING  MACP_PORT_CFG_FLOW_CTRL_AUTO\n");
   }
   const std::uint32_t at = NicPartBlock::Port(path, port);
-  const std::uint32_t word = (block->Word(at) & ~0xFFu) | code;
-  if (word != block->Word(at)) *change = true;
-  block->SetWord(at, word);
+  const std::uint32_t word = (w.block.Word(at) & ~0xFFu) | code;
+  if (word != w.block.Word(at)) w.change = true;
+  w.block.SetWord(at, word);
   return VYKMAPI_OK;
 }
 
-// The new bandwidth of each changed function through its driver, while partitions run.
-void ApplyBandwidth(const AdapterRecord* rec, const NIC_PART_CFG* cfg, const std::array<bool, 8>& changed) {
-  std::vector<AdapterRecord> siblings = SiblingRecords(rec, true);
+// The flow control of each path's first port, and of its second on a four-port adapter
+// (versions 3 to 5), path 0 first: 0, or 5.
+std::uint32_t SetFlowControls(PartWrite& w) {
+  std::vector<AdapterRecord> bus = SiblingRecords(w.rec, false);
+  for (AdapterRecord& r : bus) IdentifyTzraPort(&r);
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    if (std::uint32_t s = SetFlowControl(w, bus, path, 0, w.cfg->port_cfg[path].flow_control)) return s;
+    if (w.cfg->version >= 3 && w.ports == 4) {
+      if (std::uint32_t s = SetFlowControl(w, bus, path, 1, w.cfg->port_cfg_ext[path].flow_control)) return s;
+    }
+  }
+  return VYKMAPI_OK;
+}
+
+// The enable and personality bits of function entry i's word from the caller's flags `f`, the
+// storage function counted on `port`: 0, or 5 for storage where NPAR 1.5 allows none, or both
+// storage protocols.
+std::uint32_t SetPersonality(PartWrite& w, std::uint32_t i, std::uint32_t port, std::uint8_t f, std::uint32_t* word) {
+  *word = (f & kFuncEthernet) != 0 ? *word | kFuncEnabled | kFuncEthernet : *word & ~std::uint32_t{kFuncEthernet};
+  if ((w.cfg->flags & kPartNpar15) != 0 && (f & 0xC) != 0) {
+    if (w.ports == 4 && i < 4) {
+      return PartitionRefused("SetTzraNicPartCfg() Only Function 4,5,6 and 7 Can be configured to be StorageFunctions \r\n");
+    }
+    if (w.ports != 4 && i != 2 && i != 3) {
+      return PartitionRefused("SetTzraNicPartCfg() Only Function 2 and 3 Can be configured to be StorageFunctions \r\n");
+    }
+  }
+  if ((f & 0xC) == 0xC) return PartitionRefused("SetTzraNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", i);
+  if ((f & 4) != 0) {
+    *word = (*word | 5) & ~8u;
+    ++w.iscsi[port];
+  } else if ((f & 8) != 0) {
+    *word = (*word | 9) & ~4u;
+    ++w.fcoe[port];
+  } else {
+    *word &= ~0xCu;
+    // The first function of every port stays enabled.
+    if (f == 0 && i >= w.ports) *word &= ~1u;
+  }
+  return VYKMAPI_OK;
+}
+
+// Each function's word (enable, personality, bandwidths) and its network and iSCSI
+// addresses; bandwidths count as a change only where the partitions do not take them at once.
+// 0, or 5 for a refused value.
+std::uint32_t SetFunctions(PartWrite& w) {
+  MapiDebugPrint(kLogInfo, "%d port Adapter\n", static_cast<int>(w.ports));
   for (std::uint32_t i = 0; i < 8; ++i) {
-    if (!changed[i]) continue;
+    const std::uint32_t port = i % w.ports;
+    const NIC_PART_FUNC_CFG& f = w.cfg->func_cfg[i];
+    const std::uint32_t stored = w.block.FuncWord(i, NicPartBlock::kCfg);
+    std::uint32_t word = stored;
+    MapiDebugPrint(kLogInfo, "1 uFunc %d pDvFunc->flags 0x%X pFunc->func_cfg 0x%X\n", static_cast<int>(i), f.flags, word);
+    if (std::uint32_t s = SetPersonality(w, i, port, f.flags, &word)) return s;
+    MapiDebugPrint(kLogInfo, "2uFunc %d pDvFunc->flags 0x%X pFunc->func_cfg 0x%X\n\n", static_cast<int>(i), f.flags, word);
+    w.min_sum[port] += f.min_bw;
+    if (f.min_bw > 100) return PartitionRefused("SetTzraNicPartCfg() min_bw exceed 100, %u\r\n", f.min_bw);
+    if (f.max_bw > 100) return PartitionRefused("SetTzraNicPartCfg() max_bw exceed 100, %u\r\n", f.max_bw);
+    w.bw_changed[i] = f.min_bw != ((stored >> 8) & 0xFF) || f.max_bw != (stored >> 16);
+    word = (word & 0xFF) | (std::uint32_t{f.min_bw} << 8) | (std::uint32_t{f.max_bw} << 16);
+    if (w.RunsNpar() ? (word & 0xFF) != (stored & 0xFF) : word != stored) w.change = true;
+    w.block.SetFuncWord(i, NicPartBlock::kCfg, word);
+    w.SetPair(i, NicPartBlock::kNet, PairOfMac(f.net_mac_addr));
+    w.SetPair(i, NicPartBlock::kIscsi, PairOfMac(f.iscsi_mac_addr));
+  }
+  return VYKMAPI_OK;
+}
+
+// Per port, path 0's ports first and each named by its index within its path, at most two
+// storage functions of which one FCoE, and minimum bandwidths of 0 or 100 in all: 0, or 5.
+std::uint32_t CheckPorts(const PartWrite& w) {
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    for (std::uint32_t port = path; port < w.ports; port += 2) {
+      const std::uint32_t in_path = port >> 1;
+      if (w.iscsi[port] + w.fcoe[port] > 2) {
+        return PartitionRefused("SetTzraNicPartCfg() port%u hasmore than 2 iSCSI+FCoE configured (%u)\r\n", in_path,
+                      w.iscsi[port] + w.fcoe[port]);
+      }
+      if (w.fcoe[port] > 1) {
+        return PartitionRefused("SetTzraNicPartCfg() port%u hasmore than 1 FCoE configured (%u)\r\n", in_path, w.fcoe[port]);
+      }
+      if (w.min_sum[port] != 0 && w.min_sum[port] != 100) {
+        return PartitionRefused("SetTzraNicPartCfg() port%u relative bandwidth is not 100 (%u)\r\n", in_path, w.min_sum[port]);
+      }
+    }
+  }
+  return VYKMAPI_OK;
+}
+
+// While the partitions run, the new bandwidth of each changed function through its
+// driver; a failure is only logged.
+void SetRunTimeBandwidths(const PartWrite& w) {
+  MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: bEnable = 0x%x, mf_mode = 0x%x\n", w.MultiFunction() ? 1u : 0u,
+                 w.rec->mf_mode);
+  if (!w.RunsNpar()) return;
+  std::vector<AdapterRecord> siblings = SiblingRecords(w.rec, true);
+  for (std::uint32_t i = 0; i < 8; ++i) {
+    if (!w.bw_changed[i]) continue;
     auto it = std::ranges::find_if(siblings, [i](const AdapterRecord& r) { return r.function_no == i; });
     if (it == siblings.end()) continue;
     std::uint32_t current = 0;
@@ -249,8 +427,9 @@ void ApplyBandwidth(const AdapterRecord* rec, const NIC_PART_CFG* cfg, const std
     }
     MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: GetPelrDynamicBW CurrentBW [%d]Mbps line speed [%d]Mbps\n",
                    static_cast<int>(current), static_cast<int>(line));
-    MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: pDvFunc->max_bw  [%d] Mbps\n", cfg->func_cfg[i].max_bw);
-    const std::uint32_t bw = static_cast<std::uint32_t>(std::uint64_t{cfg->func_cfg[i].max_bw} * line / 100);
+    const std::uint16_t max_bw = w.cfg->func_cfg[i].max_bw;
+    MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: pDvFunc->max_bw  [%d] Mbps\n", max_bw);
+    const std::uint32_t bw = static_cast<std::uint32_t>(std::uint64_t{max_bw} * line / 100);
     MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: New bw  [%d] Mbps\n", static_cast<int>(bw));
     const std::uint32_t set = SetPelrDynamicBW(&*it, bw);
     if (set == VYKMAPI_OK) {
@@ -261,187 +440,51 @@ void ApplyBandwidth(const AdapterRecord* rec, const NIC_PART_CFG* cfg, const std
   }
 }
 
+// Both paths' mode bits in their feature and manufacturing blocks, the SR-IOV bit and the
+// sub-mode, each block with its check word anew (written with the partition block below).
+void SetModeWords(PartWrite& w) {
+  const std::uint32_t flags = w.cfg->flags;
+  const std::uint32_t mode = (flags & kPartNpar10) != 0     ? kModeNpar10
+                             : (flags & kPartNpar15) != 0   ? kModeNpar15
+                             : (flags & kPartTkmo) != 0     ? kModeTkmo
+                             : IsNpar15FlagBoard(w.rec) != 0 ? 0u
+                                                             : kModeSingle;
+  const std::uint32_t sub_mode = (flags & kPartNpar10) != 0 && (flags & kPartNpar15) == 0 ? 0x100 : 0;
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    const std::uint32_t feature = TzraSharedFeatureWord(path);
+    w.blocks.SetBits(feature, kModeMask, mode);
+    w.blocks.Seal(feature, kTzraFeatureBytes);
+    // A caller of a version without the field keeps the stored SR-IOV bit.
+    if (w.cfg->version >= 4) {
+      w.blocks.SetBits(TzraManufacturingWord(path, kSriovWord), 1u << kSriovBit,
+                       w.cfg->sriov_enabled != 0 ? 1u << kSriovBit : 0);
+    }
+    w.blocks.SetBits(TzraManufacturingWord(path, kSubModeWord), 0xF00, sub_mode);
+    w.blocks.Seal(TzraManufacturingWord(path, 0), kTzraManufacturingBytes);
+  }
+}
+
 }  // namespace
 
 std::uint32_t SetTzraNicPartCfg(AdapterRecord* rec, NIC_PART_CFG* cfg) {
   static constexpr const char* kName = "SetTzraNicPartCfg";
   MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: enter\n");
   if (OnePathRefused(rec, kName)) return VYKMAPI_NOT_SUPPORTED_NIC;
-  const bool npar15_board = IsNpar15Board(rec) != 0;
-  if ((cfg->flags & kPartNpar10) != 0 && npar15_board) {
-    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NPAR1.0 is not supported On this chip\r\n");
-    return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
-  if ((cfg->flags & kPartNpar15) != 0 && !npar15_board) {
-    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() NPAR1.5 is not supported On this chip\r\n");
-    return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
-  if ((cfg->flags & kPartTkmo) != 0 && !TkmoBoard(rec)) {
-    MapiDebugPrint(kLogError, "SetTzraNicPartCfg() Tkmo is not supported On this chip\r\n");
-    return VYKMAPI_NOT_SUPPORTED_NIC;
-  }
+  if (std::uint32_t s = BoardRefuses(rec, cfg->flags)) return s;
   // The configuration blocks this routine rewrites are checked before anything is written.
-  TzraBlocks blocks;
-  NicPartBlock block;
-  std::uint32_t offset = 0;
-  if (std::uint32_t s = ReadPartCfg(rec, kName, cfg->version, &blocks, &block, &offset)) return s;
-  const std::uint32_t v = cfg->version;
-  const std::uint32_t ports = rec->uMaxPhyPorts == 4 ? 4 : 2;
-  bool change = false;
-  char text[160];
-
-  if (v >= 4) {
-    std::uint32_t sums[2] = {};
-    for (std::uint32_t i = 0; i < 8; ++i) {
-      const std::uint32_t a = cfg->func_cfg[i].pf_allocation & 0xFF;
-      const bool with_storage = a != 0 && (cfg->func_cfg[i].flags & 0xC) != 0;
-      const char* wrong = a > 64 ? "and > 64" : a % 8 != 0 ? "and not modulo 8" : with_storage ? "and not 0" : nullptr;
-      if (wrong != nullptr) {
-        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() 'pf_allocation' in func(%u) %sis (%u) %s\r\n", i,
-                      a <= 64 && a % 8 == 0 ? "(with storage) " : "", a, wrong);
-        return Refuse(text);
-      }
-      sums[(i % ports) & 1] += a;
-      const std::uint32_t word = (block.FuncWord(i, NicPartBlock::kPfAlloc) & ~0xFFu) | a;
-      if (word != block.FuncWord(i, NicPartBlock::kPfAlloc)) change = true;
-      block.SetFuncWord(i, NicPartBlock::kPfAlloc, word);
-    }
-    for (std::uint32_t path = 0; path < 2; ++path) {
-      if (sums[path] > 64) {
-        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() 'pf_allocation' on path (%u) > 64\r\n", path);
-        return Refuse(text);
-      }
-    }
-  }
-  if (v >= 2) {
-    for (std::uint32_t i = 0; i < 8; ++i) {
-      const NIC_PART_FUNC_CFG& f = cfg->func_cfg[i];
-      const std::pair<std::uint32_t, std::uint64_t> pairs[] = {{NicPartBlock::kFcoe, PairOfMac(f.fcoe_mac_addr)},
-                                                               {NicPartBlock::kWwpn, PairOfName(f.fcoe_wwn_port_name)},
-                                                               {NicPartBlock::kWwnn, PairOfName(f.fcoe_wwn_node_name)}};
-      for (const auto& [word, value] : pairs) {
-        if (block.Pair(i, word) != value) change = true;
-        block.SetPair(i, word, value);
-      }
-    }
-  }
-  const std::uint32_t asked = cfg->flags & 7;
-  const bool mf_on = asked != 0;
-  if ((asked & 3) != 0 && !Npar(rec->mf_mode)) change = true;
-  if (asked == kPartTkmo && rec->mf_mode != 4) change = true;
-  if (!mf_on && (Npar(rec->mf_mode) || rec->mf_mode == 4)) change = true;
-  block.SetWord(0, block.Word(0) | 0x100);
-
-  const std::vector<AdapterRecord> bus = [&] {
-    std::vector<AdapterRecord> all = SiblingRecords(rec, false);
-    for (AdapterRecord& r : all) IdentifyTzraPort(&r);
-    return all;
-  }();
-  for (std::uint32_t path = 0; path < 2; ++path) {
-    if (std::uint32_t s = SetFlowControl(rec, bus, path, 0, cfg->port_cfg[path].flow_control, &block, &change)) return s;
-    if (v >= 3 && ports == 4) {
-      if (std::uint32_t s = SetFlowControl(rec, bus, path, 1, cfg->port_cfg_ext[path].flow_control, &block, &change)) {
-        return s;
-      }
-    }
-  }
-
-  std::array<std::uint32_t, 4> iscsi{}, fcoe{}, min_sum{};
-  std::array<bool, 8> bw_changed{};
-  MapiDebugPrint(kLogInfo, "%d port Adapter\n", static_cast<int>(ports));
-  for (std::uint32_t i = 0; i < 8; ++i) {
-    const std::uint32_t port = i % ports;
-    const NIC_PART_FUNC_CFG& f = cfg->func_cfg[i];
-    const std::uint32_t stored = block.FuncWord(i, NicPartBlock::kCfg);
-    std::uint32_t word = stored;
-    MapiDebugPrint(kLogInfo, "1 uFunc %d pDvFunc->flags 0x%X pFunc->func_cfg 0x%X\n", static_cast<int>(i), f.flags, word);
-    word = (f.flags & kFuncEthernet) != 0 ? word | kFuncEnabled | kFuncEthernet : word & ~std::uint32_t{kFuncEthernet};
-    const bool storage = (f.flags & 0xC) != 0;
-    if ((cfg->flags & kPartNpar15) != 0 && storage) {
-      if (ports == 4 && i < 4) {
-        return Refuse("SetTzraNicPartCfg() Only Function 4,5,6 and 7 Can be configured to be StorageFunctions \r\n");
-      }
-      if (ports != 4 && i != 2 && i != 3) {
-        return Refuse("SetTzraNicPartCfg() Only Function 2 and 3 Can be configured to be StorageFunctions \r\n");
-      }
-    }
-    if ((f.flags & 0xC) == 0xC) {
-      std::snprintf(text, sizeof text, "SetTzraNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", i);
-      return Refuse(text);
-    }
-    if ((f.flags & 4) != 0) {
-      word = (word | 5) & ~8u;
-      ++iscsi[port];
-    } else if ((f.flags & 8) != 0) {
-      word = (word | 9) & ~4u;
-      ++fcoe[port];
-    } else {
-      word &= ~0xCu;
-      if (f.flags == 0 && i >= ports) word &= ~1u;
-    }
-    MapiDebugPrint(kLogInfo, "2uFunc %d pDvFunc->flags 0x%X pFunc->func_cfg 0x%X\n\n", static_cast<int>(i), f.flags, word);
-    min_sum[port] += f.min_bw;
-    if (f.min_bw > 100) {
-      std::snprintf(text, sizeof text, "SetTzraNicPartCfg() min_bw exceed 100, %u\r\n", f.min_bw);
-      return Refuse(text);
-    }
-    if (f.max_bw > 100) {
-      std::snprintf(text, sizeof text, "SetTzraNicPartCfg() max_bw exceed 100, %u\r\n", f.max_bw);
-      return Refuse(text);
-    }
-    bw_changed[i] = f.min_bw != ((stored >> 8) & 0xFF) || f.max_bw != (stored >> 16);
-    word = (word & 0xFF) | (std::uint32_t{f.min_bw} << 8) | (std::uint32_t{f.max_bw} << 16);
-    if (mf_on && Npar(rec->mf_mode) ? (word & 0xFF) != (stored & 0xFF) : word != stored) change = true;
-    block.SetFuncWord(i, NicPartBlock::kCfg, word);
-    for (const auto& [at, mac] : {std::pair{NicPartBlock::kNet, f.net_mac_addr}, std::pair{NicPartBlock::kIscsi, f.iscsi_mac_addr}}) {
-      if (block.Pair(i, at) != PairOfMac(mac)) change = true;
-      block.SetPair(i, at, PairOfMac(mac));
-    }
-  }
-  // Path 0's ports first; each named by its index within its path.
-  for (std::uint32_t path = 0; path < 2; ++path) {
-    for (std::uint32_t port = path; port < ports; port += 2) {
-      const std::uint32_t in_path = port >> 1;
-      if (iscsi[port] + fcoe[port] > 2) {
-        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() port%u hasmore than 2 iSCSI+FCoE configured (%u)\r\n",
-                      in_path, iscsi[port] + fcoe[port]);
-        return Refuse(text);
-      }
-      if (fcoe[port] > 1) {
-        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() port%u hasmore than 1 FCoE configured (%u)\r\n", in_path,
-                      fcoe[port]);
-        return Refuse(text);
-      }
-      if (min_sum[port] != 0 && min_sum[port] != 100) {
-        std::snprintf(text, sizeof text, "SetTzraNicPartCfg() port%u relative bandwidth is not 100 (%u)\r\n", in_path,
-                      min_sum[port]);
-        return Refuse(text);
-      }
-    }
-  }
-  MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg: bEnable = 0x%x, mf_mode = 0x%x\n", mf_on ? 1u : 0u, rec->mf_mode);
-  if (mf_on && Npar(rec->mf_mode)) ApplyBandwidth(rec, cfg, bw_changed);
-
-  const std::uint32_t mode = (cfg->flags & kPartNpar10) != 0   ? kModeNpar10
-                             : (cfg->flags & kPartNpar15) != 0 ? kModeNpar15
-                             : (cfg->flags & kPartTkmo) != 0   ? kModeTkmo
-                             : IsNpar15FlagBoard(rec) != 0     ? 0u
-                                                               : kModeSingle;
-  const std::uint32_t sub_mode = (cfg->flags & kPartNpar10) != 0 && (cfg->flags & kPartNpar15) == 0 ? 0x100 : 0;
-  for (std::uint32_t path = 0; path < 2; ++path) {
-    const std::uint32_t feature = TzraSharedFeatureWord(path);
-    blocks.SetBits(feature, kModeMask, mode);
-    blocks.Seal(feature, kTzraFeatureBytes);
-    const std::uint32_t manufacturing = TzraManufacturingWord(path, 0);
-    // A caller of a version without the field keeps the stored SR-IOV bit.
-    if (v >= 4) {
-      blocks.SetBits(TzraManufacturingWord(path, kSriovWord), 1u << kSriovBit, cfg->sriov_enabled != 0 ? 1u << kSriovBit : 0);
-    }
-    blocks.SetBits(TzraManufacturingWord(path, kSubModeWord), 0xF00, sub_mode);
-    blocks.Seal(manufacturing, kTzraManufacturingBytes);
-  }
-  if (std::uint32_t s = WritePartition(rec, &block, offset, blocks, kName)) return s;
-  const std::uint32_t status = change ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;
+  PartWrite w(rec, cfg);
+  if (std::uint32_t s = ReadPartCfg(rec, kName, cfg->version, &w.blocks, &w.block, &w.offset)) return s;
+  w.ports = rec->uMaxPhyPorts == 4 ? 4 : 2;
+  if (std::uint32_t s = SetPfAllocations(w)) return s;
+  SetStorageNames(w);
+  MarkModeChange(w);
+  if (std::uint32_t s = SetFlowControls(w)) return s;
+  if (std::uint32_t s = SetFunctions(w)) return s;
+  if (std::uint32_t s = CheckPorts(w)) return s;
+  SetRunTimeBandwidths(w);
+  SetModeWords(w);
+  if (std::uint32_t s = WritePartition(rec, &w.block, w.offset, w.blocks, kName)) return s;
+  const std::uint32_t status = w.change ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;
   MapiDebugPrint(kLogInfo, "SetTzraNicPartCfg() return %u\r\n", status);
   return status;
 }

@@ -364,6 +364,27 @@ TEST_F(TenGigPartitionTest, ModesByBoard) {
   EXPECT_EQ(back.func_cfg[5].flags & 0xF, 5);
 }
 
+// The setter counts the ports of the record as its own identification leaves them: a record not
+// yet identified (no port count) of a four-port adapter is refused storage on function 2 as a
+// four-port one, with nothing written.
+TEST_F(TenGigPartitionTest, PortsCountedOnceIdentified) {
+  StartTenGig({PartAdapter(ValidBlock(0, 4), 4, FourPort())});
+  AdapterRecord rec = Copy("vmnic40");
+  rec.vendor_id = product::kPelorinVendorId;
+  rec.subsys_vendor_id = product::kTovoSubsystemVendorId;
+  rec.subsys_id = 0x1501;
+  NIC_PART_CFG cfg = Read(&rec);
+  for (NIC_PART_FUNC_CFG& f : cfg.func_cfg) f.pf_allocation = 0;
+  cfg.flags = 2;
+  cfg.func_cfg[2].flags = 4;
+  const std::vector<std::uint8_t> before = Nvram("hx4");
+  rec.uMaxPhyPorts = 0;
+  EXPECT_EQ(SetTzraNicPartCfg(&rec, &cfg), VYKMAPI_INVALID_PARAMETER);
+  EXPECT_EQ(rec.uMaxPhyPorts, 4u);
+  EXPECT_NE(Log().find("Only Function 4,5,6 and 7 Can be configured"), std::string::npos);
+  EXPECT_EQ(Nvram("hx4"), before);
+}
+
 // Flow control 0 (automatic) is refused on an SFP port and written on a copper one; a stored 0
 // reads as 3 on an SFP port.
 TEST_F(TenGigPartitionTest, FlowControlOnSfpAndCopper) {
