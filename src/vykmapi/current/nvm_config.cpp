@@ -139,167 +139,238 @@ std::uint32_t GetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
   return VYKMAPI_OK;
 }
 
-std::uint32_t SetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
-  MapiDebugPrint(kLogInfo, "Entering SetLKPNicPartCfg()\n");
+namespace {
+
+// What the setter works on from step to step: the stored option values, the new ones (their
+// copy, which the steps change), the chip's live NVM_CFG1 copy, and what the port and function
+// steps find for the later ones.
+struct LkpPartWrite {
+  LkpPartWrite(AdapterRecord* r, const NUXX_NIC_PART_CFG* c) : rec(r), cfg(c) {}
+  AdapterRecord* rec;
+  const NUXX_NIC_PART_CFG* cfg;
   Values v;
-  if (!v.ok()) return VYKMAPI_MEMALLOC;
-  if (std::uint32_t s = IdentifyForWrite(rec, "SetLKPNicPartCfg", v.live.get(), false); s != 0) return s;
-  if ((cfg->mode_flags & kModeTkmo) != 0 && IsTkmoSku(rec) == 0) {
+  bool port_roce[kNvmCfg1Ports] = {}, port_iwarp[kNvmCfg1Ports] = {};
+  NparBandwidths bw;
+  std::uint32_t min_sum[kNvmCfg1Ports] = {};
+
+  NicPartOptionValues& now() { return *v.now; }
+  const NicPartOptionValues& stored() const { return *v.stored; }
+};
+
+// The port identified with the chip's live configuration, Tkmo only on its SKUs, and the stored
+// options read, the new values starting as their copy: 0, 36, or the failed step's status.
+std::uint32_t StartLkpWrite(LkpPartWrite& w) {
+  if (std::uint32_t s = IdentifyForWrite(w.rec, "SetLKPNicPartCfg", w.v.live.get(), false); s != 0) return s;
+  if ((w.cfg->mode_flags & kModeTkmo) != 0 && IsTkmoSku(w.rec) == 0) {
     MapiDebugPrint(kLogError, "SetLKPNicPartCfg()Tkmo mode is not supported");
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
-  if (std::uint32_t s = GetLkPNvmCfgConfig(rec, v.stored.get()); s != 0) {
+  if (std::uint32_t s = GetLkPNvmCfgConfig(w.rec, w.v.stored.get()); s != 0) {
     MapiDebugPrint(kLogError, "SetLKPNicPartCfg() GetLkPNvmCfgConfig() Failed\n");
     return s;
   }
-  *v.now = *v.stored;
-  NicPartOptionValues& now = *v.now;
-  const NicPartOptionValues& stored = *v.stored;
-  const std::uint32_t version = cfg->version;
-  if (version > 8) {
+  *w.v.now = *w.v.stored;
+  return VYKMAPI_OK;
+}
+
+// Versions 1 to 8 (else 54); from version 5 each function's VF count, in eights, at most
+// 240 per function and per path, none on a 1 Gb/s port or a storage function: 0, or 5.
+std::uint32_t SetVfCounts(LkpPartWrite& w) {
+  const std::uint32_t version = w.cfg->version;
+  if (version < 1 || version > 8) {
     MapiDebugPrint(kLogError, "SetLKPNicPartCfg() unsupported version\r\n");
     return VYKMAPI_UNSUPPORTED_VERSION;
   }
-  if (version >= 5) {
-    std::uint32_t path_sum[2] = {};
-    for (std::uint32_t f = 0; f < kNvmFunctionCount; ++f) {
-      const NUXX_FUNC_PART_CFG& fn = cfg->func[f];
-      const std::uint32_t value = fn.pf_allocation;
-      const std::uint32_t q = PortOf(rec, f);
-      if (value > kLkpVfLimit) {
-        return PartitionRefused("SetLKPNicPartCfg() 'pf_allocation' in func(%u) is (%u) and > 240\r\n", f, value);
-      }
-      if (value % 8 != 0) return PartitionRefused("SetLKPNicPartCfg() 'pf_allocation' in func(%u) is (%u)\r\n", f, value);
-      // The port's management-firmware speed from the chip's configuration: 1 is a 1 Gb/s port.
-      const std::uint32_t mask = (Cfg1Word(v.live.get(), 584 + PortArea(q)) >> 7) & 0xF;
-      MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() MFWSpeedMask 0x%X\n", mask);
-      if (value != 0 && mask == kOneGigabitMask) {
-        if (rec->uMaxPhyPorts <= 2) return PartitionRefused("SetLKPNicPart()1G portPF allocation 1/2 port adapter check");
-        if (q <= 1) return PartitionRefused("SetLKPNicPart()1G port PF allocation 4 port adapter check");
-      }
-      if (value != 0 && (fn.flags & (kFnIscsi | kFnFcoe)) != 0) {
-        return PartitionRefused("SetLKPNicPartCfg() 'pf_allocation' %u on a storage function\r\n", value);
-      }
-      path_sum[f & 1] += value;
-      now.num_vfs_per_pf[nvm_func_index(rec, f) & 15] = value;
+  if (version < 5) return VYKMAPI_OK;
+  std::uint32_t path_sum[2] = {};
+  for (std::uint32_t f = 0; f < kNvmFunctionCount; ++f) {
+    const NUXX_FUNC_PART_CFG& fn = w.cfg->func[f];
+    const std::uint32_t value = fn.pf_allocation;
+    const std::uint32_t q = PortOf(w.rec, f);
+    if (value > kLkpVfLimit) {
+      return PartitionRefused("SetLKPNicPartCfg() 'pf_allocation' in func(%u) is (%u) and > 240\r\n", f, value);
     }
-    for (std::uint32_t path = 0; path < 2; ++path) {
-      if (path_sum[path] > kLkpVfLimit) {
-        return PartitionRefused("SetNUXXLKAONicPartCfg() 'pf_allocation' on path (%u) > 240 for LKP %u\r\n", path,
-                       path_sum[path]);
-      }
+    if (value % 8 != 0) return PartitionRefused("SetLKPNicPartCfg() 'pf_allocation' in func(%u) is (%u)\r\n", f, value);
+    // The port's management-firmware speed from the chip's configuration: 1 is a 1 Gb/s port.
+    const std::uint32_t mask = (Cfg1Word(w.v.live.get(), 584 + PortArea(q)) >> 7) & 0xF;
+    MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() MFWSpeedMask 0x%X\n", mask);
+    if (value != 0 && mask == kOneGigabitMask) {
+      if (w.rec->uMaxPhyPorts <= 2) return PartitionRefused("SetLKPNicPart()1G portPF allocation 1/2 port adapter check");
+      if (q <= 1) return PartitionRefused("SetLKPNicPart()1G port PF allocation 4 port adapter check");
     }
-  } else if (version < 1) {
-    MapiDebugPrint(kLogError, "SetLKPNicPartCfg() unsupported version\r\n");
-    return VYKMAPI_UNSUPPORTED_VERSION;
+    if (value != 0 && (fn.flags & (kFnIscsi | kFnFcoe)) != 0) {
+      return PartitionRefused("SetLKPNicPartCfg() 'pf_allocation' %u on a storage function\r\n", value);
+    }
+    path_sum[f & 1] += value;
+    w.now().num_vfs_per_pf[nvm_func_index(w.rec, f) & 15] = value;
   }
-  bool port_roce[kNvmCfg1Ports] = {}, port_iwarp[kNvmCfg1Ports] = {};
-  for (std::uint32_t p = 0; p < rec->uMaxPhyPorts && p < kNvmCfg1Ports; ++p) {
-    const NUXX_PORT_PART_CFG& port = cfg->port[p];
+  for (std::uint32_t path = 0; path < 2; ++path) {
+    if (path_sum[path] > kLkpVfLimit) {
+      return PartitionRefused("SetNUXXLKAONicPartCfg() 'pf_allocation' on path (%u) > 240 for LKP %u\r\n", path,
+                              path_sum[path]);
+    }
+  }
+  return VYKMAPI_OK;
+}
+
+// Each port's flow control and enabled protocols, its RoCE and iWARP kept for the
+// functions: 0, or 5 for a flow control code above 4.
+std::uint32_t SetPortOptions(LkpPartWrite& w) {
+  for (std::uint32_t p = 0; p < w.rec->uMaxPhyPorts && p < kNvmCfg1Ports; ++p) {
+    const NUXX_PORT_PART_CFG& port = w.cfg->port[p];
     std::uint32_t bits = 0;
     if (!FlowControlToNvm(port.flow_control, &bits)) {
       return PartitionRefused("SetLKPNicPartCfg() unknown flow control %u\r\n", port.flow_control);
     }
-    now.drvr_flow_control[p] = bits;
-    port_roce[p] = (port.port_flags & kPortRoce) != 0;
-    port_iwarp[p] = (port.port_flags & kPortIwarp) != 0;
-    if (port_roce[p]) MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() Enabling RoCE on Port No = %u\r\n", p);
-    if (port_iwarp[p]) MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() Enabling iWARP on Port No = %u\r\n", p);
-    now.default_enabled_protocol[p] = port.port_flags & ~(kPortRoce | kPortIwarp);
+    w.now().drvr_flow_control[p] = bits;
+    w.port_roce[p] = (port.port_flags & kPortRoce) != 0;
+    w.port_iwarp[p] = (port.port_flags & kPortIwarp) != 0;
+    if (w.port_roce[p]) MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() Enabling RoCE on Port No = %u\r\n", p);
+    if (w.port_iwarp[p]) MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() Enabling iWARP on Port No = %u\r\n", p);
+    w.now().default_enabled_protocol[p] = port.port_flags & ~(kPortRoce | kPortIwarp);
   }
-  const bool single_rdma = (cfg->mode_flags & (kModePartitions | kModeTkmo)) == 0;
-  NparBandwidths bw;
-  std::uint32_t min_sum[kNvmCfg1Ports] = {};
+  return VYKMAPI_OK;
+}
+
+// One function's personality, RDMA, bandwidths and hiding (RDMA from its port in single-function
+// mode, from its own flags otherwise); a changed bandwidth marked for the run-time update. 0, or
+// 5 for both storage protocols or a bandwidth above 100.
+std::uint32_t SetFunctionOption(LkpPartWrite& w, std::uint32_t f, bool single_rdma) {
+  NicPartOptionValues& now = w.now();
+  const NicPartOptionValues& stored = w.stored();
+  const NUXX_FUNC_PART_CFG& fn = w.cfg->func[f];
+  const std::uint32_t i = nvm_func_index(w.rec, f) & 15;
+  const std::uint32_t q = PortOf(w.rec, f);
+  const std::uint8_t flags = fn.flags;
+  if ((flags & kFnIscsi) != 0 && (flags & kFnFcoe) != 0) {
+    return PartitionRefused("SetLKPNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", f);
+  }
+  const std::uint32_t cap = GetAdjustedFuncCap(w.rec, f, stored.npar_enabled_protocol[i], stored.device_capabilities);
+  std::uint32_t personality = 0;
+  if ((flags & kFnIscsi) != 0) personality = (cap & kCapIscsi) != 0 ? 1 : 0;
+  if ((flags & kFnFcoe) != 0) personality = (cap & kCapFcoe) != 0 ? 2 : 0;
+  if ((flags & kFnStorageModifier) != 0) personality |= 1;
+  now.func_personality[i] = personality;
+  if (single_rdma) {
+    if (f == q) now.rdma_enablement[i] = (w.port_roce[q] ? 1 : 0) | (w.port_iwarp[q] ? 2 : 0);
+  } else {
+    now.rdma_enablement[i] = ((flags & kFnRoce) != 0 ? 1 : 0) | ((flags & kFnIwarp) != 0 ? 2 : 0);
+  }
+  if (fn.min_bw > kMaxBandwidth) return PartitionRefused("SetLKPNicPartCfg() min_bw exceed 100, %u\r\n", fn.min_bw);
+  if (fn.max_bw > kMaxBandwidth) return PartitionRefused("SetLKPNicPartCfg() max_bw exceed 100, %u\r\n", fn.max_bw);
+  w.min_sum[q] += fn.min_bw;
+  now.bandwidth_weight[i] = fn.min_bw;
+  now.max_bandwidth[i] = fn.max_bw;
+  if (now.bandwidth_weight[i] != stored.bandwidth_weight[i] || now.max_bandwidth[i] != stored.max_bandwidth[i]) {
+    w.bw.update[f] = true;
+    w.bw.min[f] = fn.min_bw;
+    w.bw.max[f] = fn.max_bw;
+  }
+  now.func_hide[i] = flags == 0 ? 1 : 0;
+  return VYKMAPI_OK;
+}
+
+// Every function's options: 0, or 5.
+std::uint32_t SetFunctionOptions(LkpPartWrite& w) {
+  const bool single_rdma = (w.cfg->mode_flags & (kModePartitions | kModeTkmo)) == 0;
   for (std::uint32_t f = 0; f < kNvmFunctionCount; ++f) {
-    const NUXX_FUNC_PART_CFG& fn = cfg->func[f];
-    const std::uint32_t i = nvm_func_index(rec, f) & 15;
-    const std::uint32_t q = PortOf(rec, f);
-    const std::uint8_t flags = fn.flags;
-    if ((flags & kFnIscsi) != 0 && (flags & kFnFcoe) != 0) {
-      return PartitionRefused("SetLKPNicPartCfg() both FCOE and iSCSI are enumerated %u\r\n", f);
-    }
-    const std::uint32_t cap = GetAdjustedFuncCap(rec, f, stored.npar_enabled_protocol[i], stored.device_capabilities);
-    std::uint32_t personality = 0;
-    if ((flags & kFnIscsi) != 0) personality = (cap & kCapIscsi) != 0 ? 1 : 0;
-    if ((flags & kFnFcoe) != 0) personality = (cap & kCapFcoe) != 0 ? 2 : 0;
-    if ((flags & kFnStorageModifier) != 0) personality |= 1;
-    now.func_personality[i] = personality;
-    if (single_rdma) {
-      if (f == q) now.rdma_enablement[i] = (port_roce[q] ? 1 : 0) | (port_iwarp[q] ? 2 : 0);
-    } else {
-      now.rdma_enablement[i] = ((flags & kFnRoce) != 0 ? 1 : 0) | ((flags & kFnIwarp) != 0 ? 2 : 0);
-    }
-    if (fn.min_bw > kMaxBandwidth) return PartitionRefused("SetLKPNicPartCfg() min_bw exceed 100, %u\r\n", fn.min_bw);
-    if (fn.max_bw > kMaxBandwidth) return PartitionRefused("SetLKPNicPartCfg() max_bw exceed 100, %u\r\n", fn.max_bw);
-    min_sum[q] += fn.min_bw;
-    now.bandwidth_weight[i] = fn.min_bw;
-    now.max_bandwidth[i] = fn.max_bw;
-    if (now.bandwidth_weight[i] != stored.bandwidth_weight[i] || now.max_bandwidth[i] != stored.max_bandwidth[i]) {
-      bw.update[f] = true;
-      bw.min[f] = fn.min_bw;
-      bw.max[f] = fn.max_bw;
-    }
-    now.func_hide[i] = flags == 0 ? 1 : 0;
+    if (std::uint32_t s = SetFunctionOption(w, f, single_rdma); s != 0) return s;
   }
+  return VYKMAPI_OK;
+}
+
+// Every port's minimum bandwidths are 0 or 100 in all: 0, or 5.
+std::uint32_t CheckPortBandwidths(const LkpPartWrite& w) {
   for (std::uint32_t p = 0; p < kNvmCfg1Ports; ++p) {
-    if (min_sum[p] != 0 && min_sum[p] != 100) {
-      MapiDebugPrint(kLogError, "SetLKPNicPartCfg() port%u relative bandwidth is not 100 (%u)\r\n", p, min_sum[p]);
+    if (w.min_sum[p] != 0 && w.min_sum[p] != 100) {
+      MapiDebugPrint(kLogError, "SetLKPNicPartCfg() port%u relative bandwidth is not 100 (%u)\r\n", p, w.min_sum[p]);
       return VYKMAPI_INVALID_PARAMETER;
     }
   }
-  std::uint32_t mode = kMfSingle;
-  if ((cfg->mode_flags & kModePartitions) != 0) {
-    mode = kMfPartitions;
-    if ((cfg->mode_flags & kModeRdmaOff) != 0 && (stored.device_capabilities & (8 | 16)) != 0) {
-      MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg()Trying to Enable NPAR,Disable RDMA perPF\n");
-      for (std::uint32_t& r : now.rdma_enablement) r = 0;
-    }
-  } else if ((cfg->mode_flags & kModeTkmo) != 0) {
-    mode = kMfTkmo;
-  }
+  return VYKMAPI_OK;
+}
 
+// The asked multi-function mode; partitions asked with RDMA off on a device with RDMA turn
+// every function's RDMA off.
+std::uint32_t ChooseMfMode(LkpPartWrite& w) {
+  if ((w.cfg->mode_flags & kModePartitions) != 0) {
+    if ((w.cfg->mode_flags & kModeRdmaOff) != 0 && (w.stored().device_capabilities & (8 | 16)) != 0) {
+      MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg()Trying to Enable NPAR,Disable RDMA perPF\n");
+      for (std::uint32_t& r : w.now().rdma_enablement) r = 0;
+    }
+    return kMfPartitions;
+  }
+  return (w.cfg->mode_flags & kModeTkmo) != 0 ? kMfTkmo : kMfSingle;
+}
+
+// The mode and SR-IOV into the new values; when they stay and only bandwidths changed,
+// the bandwidths go to the running functions at once. True when the change takes a reboot: a new
+// mode or SR-IOV, anything besides the bandwidths, or a bandwidth the driver refused.
+bool SettleMode(LkpPartWrite& w, std::uint32_t mode) {
+  NicPartOptionValues& now = w.now();
+  const NicPartOptionValues& stored = w.stored();
   // What besides the bandwidths changed decides whether they can be applied at once.
   NicPartOptionValues others = now;
   std::memcpy(others.bandwidth_weight, stored.bandwidth_weight, sizeof others.bandwidth_weight);
   std::memcpy(others.max_bandwidth, stored.max_bandwidth, sizeof others.max_bandwidth);
   std::uint32_t other_changes = 0;
   CountNicPartNVMCfgChanges(&others, &stored, &other_changes);
-  bool reboot = false;
+  bool reboot = other_changes != 0;
   if (mode == stored.mf_mode) {
     MapiDebugPrint(kLogInfo,
                    "SetLKPNicPartCfg NOT turning on NVM_CFG1_GLOB_MF_MODE_MASK because it is the same\r\n");
-    if (cfg->sriov_enabled != stored.sriov_enable) {
-      now.sriov_enable = cfg->sriov_enabled;
+    if (w.cfg->sriov_enabled != stored.sriov_enable) {
+      now.sriov_enable = w.cfg->sriov_enabled;
       reboot = true;
-    } else if (other_changes == 0 && !ApplyNparBandwidths(rec, bw, "SetLKPNicPartCfg")) {
+    } else if (other_changes == 0 && !ApplyNparBandwidths(w.rec, w.bw, "SetLKPNicPartCfg")) {
       reboot = true;
     }
   } else {
     MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg turning on NVM_CFG1_GLOB_MF_MODE_MASK\r\n");
     now.mf_mode = mode;
-    now.sriov_enable = cfg->sriov_enabled;
+    now.sriov_enable = w.cfg->sriov_enabled;
     reboot = true;
   }
-  if (other_changes != 0) reboot = true;
+  return reboot;
+}
+
+// Every changed option written in one list, each logged: `result`, or the write's
+// status; the final status logged. 1 when the list cannot be allocated.
+std::uint32_t WriteOptionList(LkpPartWrite& w, std::uint32_t result) {
   std::uint32_t count = 0;
-  CountNicPartNVMCfgChanges(&now, &stored, &count);
-  std::uint32_t result = reboot ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK;
+  CountNicPartNVMCfgChanges(&w.now(), &w.stored(), &count);
   if (count != 0) {
     std::unique_ptr<NvmCfgOption[]> list(new (std::nothrow) NvmCfgOption[count]());
     if (!list) return VYKMAPI_MEMALLOC;
-    FillNicPartNVMCfgValues(&now, &stored, list.get());
+    FillNicPartNVMCfgValues(&w.now(), &w.stored(), list.get());
     for (std::uint32_t k = 0; k < count; ++k) {
       MapiDebugPrint(kLogInfo, "SET:: OptionNumber[%d] size[%d] entity [%d] value[0x%X] \n",
                      static_cast<int>(list[k].option_id), static_cast<int>(list[k].size),
                      static_cast<int>(list[k].entity), EntryValue(list[k]));
     }
-    if (std::uint32_t s = vyk_lkp_set_nvm_cfg_list(rec, count, list.get()); s != 0) {
+    if (std::uint32_t s = vyk_lkp_set_nvm_cfg_list(w.rec, count, list.get()); s != 0) {
       MapiDebugPrint(kLogError, "SetLKPNicPartCfg vyk_lkp_set_nvm_cfg_list() failed\r\n");
       result = s;
     }
   }
   MapiDebugPrint(kLogInfo, "SetLKPNicPartCfg() returns %u\r\n", result);
   return result;
+}
+
+}  // namespace
+
+std::uint32_t SetLKPNicPartCfg(AdapterRecord* rec, NUXX_NIC_PART_CFG* cfg) {
+  MapiDebugPrint(kLogInfo, "Entering SetLKPNicPartCfg()\n");
+  LkpPartWrite w(rec, cfg);
+  if (!w.v.ok()) return VYKMAPI_MEMALLOC;
+  if (std::uint32_t s = StartLkpWrite(w); s != 0) return s;
+  if (std::uint32_t s = SetVfCounts(w); s != 0) return s;
+  if (std::uint32_t s = SetPortOptions(w); s != 0) return s;
+  if (std::uint32_t s = SetFunctionOptions(w); s != 0) return s;
+  if (std::uint32_t s = CheckPortBandwidths(w); s != 0) return s;
+  const std::uint32_t mode = ChooseMfMode(w);
+  const bool reboot = SettleMode(w, mode);
+  return WriteOptionList(w, reboot ? VYKMAPI_REBOOT_REQUIRED : VYKMAPI_OK);
 }
 
 std::uint32_t GetSRIOVforSFLKP(AdapterRecord* rec, std::uint32_t* enabled, std::uint32_t* vf_count) {
