@@ -8,7 +8,7 @@
 #include "cli/cmd_status.h"
 #include "cli/command_line_split.h"
 #include "cli/console.h"
-#include "cli/main_cmds_processor.h"
+#include "cli/multiple_cmds_processor.h"
 #include "cli/shell_flags.h"
 #include "platform/clock.h"
 #include "runtime/trace.h"
@@ -62,7 +62,7 @@ std::uint64_t PromptWaitMicroseconds() {
   return static_cast<std::uint64_t>(ms) * 1000;
 }
 
-std::uint32_t InteractiveLoop(MainCmdsProcessor& root, std::FILE* input) {
+std::uint32_t InteractiveLoop(MultipleCmdsProcessor& root, std::FILE* input) {
   std::string line;
   for (;;) {
     ClearShellFlags(kShellBreak);

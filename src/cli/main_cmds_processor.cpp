@@ -127,15 +127,6 @@ std::uint32_t MainCmdsProcessor::Run(std::vector<std::string>& args) {
   return Dispatch(args);
 }
 
-std::uint32_t MainCmdsProcessor::Dispatch(std::vector<std::string>& args) {
-  CmdProcessor* node = Find(this, args);
-  if (node == nullptr) {
-    ConsolePrint(12, "Unknown command or invalid target identifier!\r\n");
-    return kCmdNotFound;
-  }
-  return Execute(this, node, args);
-}
-
 std::uint32_t MainCmdsProcessor::CmdQuit(void*, std::vector<std::string>& args) {
   if (!args.empty()) {
     ConsolePrint(12, "Command parameter Error!\r\n");

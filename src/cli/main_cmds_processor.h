@@ -25,9 +25,6 @@ class MainCmdsProcessor : public MultipleCmdsProcessor {
   std::uint32_t Usage(std::vector<std::string>& args, std::uint32_t commandId) override;
   std::uint32_t Run(std::vector<std::string>& args) override;
 
-  // Finds and executes one command; words that name none print the unknown-command line (7).
-  std::uint32_t Dispatch(std::vector<std::string>& args);
-
  protected:
   void FillCommands() override;
 

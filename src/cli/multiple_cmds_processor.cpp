@@ -132,6 +132,15 @@ std::uint32_t MultipleCmdsProcessor::Execute(void*, CmdProcessor* node, std::vec
   return status != kCmdSuccess ? status : uninit;
 }
 
+std::uint32_t MultipleCmdsProcessor::Dispatch(std::vector<std::string>& args) {
+  CmdProcessor* node = Find(this, args);
+  if (node == nullptr) {
+    ConsolePrint(12, "Unknown command or invalid target identifier!\r\n");
+    return kCmdNotFound;
+  }
+  return Execute(this, node, args);
+}
+
 std::uint32_t MultipleCmdsProcessor::ListCommands(std::vector<std::string>& args) {
   for (CmdProcessor* child : *GetCommands()) {
     if (child == nullptr || child->PreCheck(args) != 0 || child->IsHidden() != 0) continue;

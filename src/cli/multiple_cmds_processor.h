@@ -46,6 +46,9 @@ class MultipleCmdsProcessor : public CmdProcessor {
   virtual std::uint32_t Execute(void* context, CmdProcessor* node, std::vector<std::string>& args);
   // Finds the node the words name and removes the words that named it; null when none.
   virtual CmdProcessor* Find(void* context, std::vector<std::string>& args);
+  // Finds and executes one command; words that name none print the unknown-command line (7).
+  // The root dispatches a one-shot call and each line of the interactive loop through it.
+  std::uint32_t Dispatch(std::vector<std::string>& args);
 
   // 1 and the index of the first word equal to the name that the option word follows (with an
   // empty name, the first word equal to the option), both ignoring case; else 0 and index -1.
