@@ -14,6 +14,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_staging.h"
+#include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/file_ops.h"
-#include "cli/modes/adapter/adapter_port_mode_qinq_modes.h"
+#include "cli/modes/adapter/adapter_qinq_cmds_processor.h"
 #include "cli/modes/adapter/qinq_checks.h"
 #include "cli/modes/adapter/qinq_staged_file.h"
 #include "cli/modes/kit/decimal_word.h"

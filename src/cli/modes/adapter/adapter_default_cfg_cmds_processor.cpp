@@ -4,9 +4,9 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/default_cfg_live.h"
 #include "cli/modes/adapter/default_cfg_texts.h"
 #include "cli/modes/kit/answer_writer.h"

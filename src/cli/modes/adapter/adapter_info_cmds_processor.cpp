@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/kit/identifiers.h"
 #include "runtime/trace.h"
 
@@ -117,7 +117,7 @@ std::uint32_t AdapterInfoCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, std
                                                      std::uint32_t outputMode) {
   TraceLevel(1, "%s::CmdGetCommon: Entered", kOwner);
   AdapterPort found;
-  const std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, found);
+  const std::uint32_t status = AdapterResolver::GetPhyPortFromAdapterString(args, found);
   if (status != kCmdSuccess) {
     kit::WriteGetFailure(mode, outputMode, kAnswer, status);
   } else {

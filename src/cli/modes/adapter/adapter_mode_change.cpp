@@ -7,15 +7,16 @@
 
 #include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_mode_answer.h"
 #include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_resolver.h"
+#include "cli/modes/adapter/adapter_tovo_gates.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/partition_texts.h"
 #include "cli/modes/kit/value_converters.h"
-#include "vykmapi/vykmapi.h"
 #include "runtime/trace.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
 namespace {
@@ -132,7 +133,7 @@ std::uint32_t SetTenGig(Serializer& out, std::uint32_t outputMode, const Request
   NIC_PART_CFG& cfg = read.record.hoxx;
   TraceLevel(1, "%s::%s: GetNicPartCfg successful", kModeOwner, kBody);
   const bool tovo = IsTovoAdapter(info);
-  if (r.word == kMulti && tovo && !AdapterCmdsProcessor::IsHoxxTovoNPARSupported(info, r.found.step.adapterObject)) {
+  if (r.word == kMulti && tovo && !TovoNParGates::IsHoxxTovoNPARSupported(info, r.found.step.adapterObject)) {
     TraceLevel(1, "%s::%s: Converting to MF mode not supported by Firmware", kModeOwner, kBody);
     return kCmdFirmwareNotSupported;
   }
@@ -157,7 +158,7 @@ std::uint32_t SetCurrent(Serializer& out, std::uint32_t outputMode, const Reques
 // Everything up to the written answer; a refusal is answered by the caller.
 std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vector<std::string>& args) {
   AdapterPort found;
-  if (const std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, found);
+  if (const std::uint32_t status = AdapterResolver::GetPhyPortFromAdapterString(args, found);
       status != kCmdSuccess) {
     return status;
   }
@@ -171,7 +172,7 @@ std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vecto
     TraceLevel(4, "%s::%s: Invalid Mode", kModeOwner, kBody);
     return kCmdInvalidParam;
   }
-  if ((IsTovoNuxxAdapter(info) && !AdapterCmdsProcessor::IsNuxxTovoNPARSupported(found.step.adapterObject)) ||
+  if ((IsTovoNuxxAdapter(info) && !TovoNParGates::IsNuxxTovoNPARSupported(found.step.adapterObject)) ||
       IsIbftBootUnsupported(info)) {
     TraceLevel(4, "%s::%s: Tovo adapter not supported", kModeOwner, kBody);
     return kCmdFeatureNotSupported;

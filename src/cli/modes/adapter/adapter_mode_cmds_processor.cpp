@@ -1,9 +1,9 @@
 #include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_mode_answer.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/partition_texts.h"
 #include "runtime/trace.h"
@@ -68,7 +68,7 @@ std::uint32_t AdapterModeCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, std
   constexpr const char* kBody = "CmdGetCommon";
   TraceLevel(1, "%s::%s: Entered", kModeOwner, kBody);
   AdapterPort found;
-  std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, found);
+  std::uint32_t status = AdapterResolver::GetPhyPortFromAdapterString(args, found);
   const objects::DvPhyAdapterInfo& info = found.step.adapterInfo;
   if (status == kCmdSuccess && info.nic_type == kNicGigabit) {
     TraceLevel(4, "%s::%s: Feature not supported", kModeOwner, kBody);

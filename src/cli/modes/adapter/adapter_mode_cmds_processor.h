@@ -3,13 +3,15 @@
 // multi-function or Tkmo) and, on Varden current-family boards, its EP mode. `set` stages
 // nothing: it reads the adapter's partition record, sets the mode word, lets the partition check
 // correct the rest and writes it at once (effective after a reboot). The two partition checks
-// that every change of a NIC partition record passes before it is written live here too (the
-// nparCfg and defCfg modes run them as well). Answers are one "ConfigurationMode" structure.
+// that every change of a NIC partition record passes before it is written are the mode's static
+// members too (PartitionChecks: the nparCfg and defCfg modes run them as well). Answers are one
+// "ConfigurationMode" structure.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "cli/modes/adapter/adapter_partition_validation.h"
 #include "cli/modes/kit/command_mode.h"
 #include "cli/serializer.h"
 #include "objects/dv_physical_adapter.h"
@@ -17,7 +19,7 @@
 
 namespace skelder::cli {
 
-class AdapterModeCmdsProcessor : public kit::CommandMode {
+class AdapterModeCmdsProcessor : public kit::CommandMode, public PartitionChecks {
  public:
   AdapterModeCmdsProcessor(void* context, const std::string& name, const std::string& option,
                            const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags);
@@ -40,19 +42,6 @@ class AdapterModeCmdsProcessor : public kit::CommandMode {
   // the current family's (bit 0); bit 2 Tkmo, 0 single-function, anything else "Unknown".
   static const char* TenGigModeWord(std::uint32_t flags);
   static const char* CurrentModeWord(std::uint32_t flags);
-
-  // The partition checks of the 10G and the current family. Functions belong to port
-  // i mod max(ports, 2); the port rules examine ports 0 to 3 only (the counters have four
-  // entries), so a function on a higher port is checked alone. Without `adjust` the first broken
-  // rule answers 16 (storage functions), 17 (virtual-function allocation), 18 (port bandwidth sum)
-  // or 49 (relative above maximum bandwidth), the record keeping what was normalised by then;
-  // with it the record is corrected in place and 0 answered. Pure functions of the adapter's
-  // information and the record.
-  static std::uint32_t ValidateNPar(const objects::DvPhyAdapterInfo& info, NIC_PART_CFG& cfg, bool adjust);
-  // `applyModeDefaults`: functions without storage get their allocation and, on Varden boards,
-  // functions 0 to 7 (all 16 with `epMode`) are enabled with Ethernet and the others disabled.
-  static std::uint32_t ValidateNParNuxx(const objects::DvPhyAdapterInfo& info, NUXX_NIC_PART_CFG& cfg, bool epMode,
-                                        bool applyModeDefaults, bool adjust);
 };
 
 }  // namespace skelder::cli

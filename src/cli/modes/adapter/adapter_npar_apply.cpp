@@ -2,7 +2,7 @@
 // written to the adapter, shown with "Reboot Required" and removed.
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_mode_cmds_processor.h"
+#include "cli/modes/adapter/adapter_partition_validation.h"
 #include "cli/modes/adapter/adapter_npar_staging.h"
 #include "runtime/trace.h"
 
@@ -64,7 +64,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, 
       status = Apply(
           mode, outputMode, target, TenGigKeys(info), target.record.hoxx,
           [](const objects::DvPhyAdapterInfo& i, NIC_PART_CFG& r) {
-            const std::uint32_t s = AdapterModeCmdsProcessor::ValidateNPar(i, r, false);
+            const std::uint32_t s = PartitionChecks::ValidateNPar(i, r, false);
             if (s != kCmdSuccess) TraceLevel(4, "%s::%s: ValidateNPar failed", kClass, kBody);
             return s;
           },
@@ -73,7 +73,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, 
       status = Apply(
           mode, outputMode, target, CurrentKeys(info), target.record.nuxx,
           [](const objects::DvPhyAdapterInfo& i, NUXX_NIC_PART_CFG& r) {
-            const std::uint32_t s = AdapterModeCmdsProcessor::ValidateNParNuxx(i, r, false, false, false);
+            const std::uint32_t s = PartitionChecks::ValidateNParNuxx(i, r, false, false, false);
             if (s != kCmdSuccess) TraceLevel(4, "%s::%s: ValidateNParNuxx failed", kClass, kBody);
             return s;
           },

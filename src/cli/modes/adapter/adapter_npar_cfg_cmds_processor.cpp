@@ -2,6 +2,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_tovo_gates.h"
 #include "cli/modes/adapter/partition_flags.h"
 #include "cli/modes/adapter/partition_texts.h"
 #include "cli/modes/port/port_record_fields.h"
@@ -233,7 +234,7 @@ void AdapterNParCfgCmdsProcessor::DisplayError(Serializer& out, std::uint32_t st
 
 std::uint32_t AdapterNParCfgCmdsProcessor::SelectAdapter(const std::vector<std::string>& args, NParCommand command,
                                                          const char* body, NParTarget& target) {
-  std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, target.found);
+  std::uint32_t status = AdapterResolver::GetPhyPortFromAdapterString(args, target.found);
   if (status != kCmdSuccess) {
     TraceLevel(4, "%s::%s: GetPhyPortFromAdapterString failed", kClass, body);
     return status;
@@ -250,7 +251,7 @@ std::uint32_t AdapterNParCfgCmdsProcessor::SelectAdapter(const std::vector<std::
     TraceLevel(4, "%s::%s: %u ports, more than a partition record holds", kClass, body, info.max_phy_ports);
     return kCmdFeatureNotSupported;
   }
-  if ((IsTovoNuxxAdapter(info) && !AdapterCmdsProcessor::IsNuxxTovoNPARSupported(step.adapterObject)) ||
+  if ((IsTovoNuxxAdapter(info) && !TovoNParGates::IsNuxxTovoNPARSupported(step.adapterObject)) ||
       IsIbftBootUnsupported(info)) {
     TraceLevel(4, "AdapterNparCfgCmdsProcessor::%s: Tovo adapter not supported", body);
     return kCmdFeatureNotSupported;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/adapter/adapter_cmds_processor.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"

@@ -3,9 +3,9 @@
 // written; the first that refuses ends the command with its status.
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_npar_staging.h"
+#include "cli/modes/adapter/adapter_partition_validation.h"
 #include "cli/modes/adapter/partition_flags.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/staging_options.h"
@@ -107,7 +107,7 @@ bool TovoStorageFunction(const Update& u) {
 // The 10G family: the new flags checked in the record as a whole.
 std::uint32_t ValidateTenGig(Update& u, const char* what) {
   u.record.hoxx.func_cfg[u.n].flags = u.flags;
-  const std::uint32_t status = AdapterModeCmdsProcessor::ValidateNPar(u.info, u.record.hoxx, false);
+  const std::uint32_t status = PartitionChecks::ValidateNPar(u.info, u.record.hoxx, false);
   if (status != kCmdSuccess) TraceLevel(4, "%s::%s: ValidateNPar failed in %s", kClass, kUpdate, what);
   return status;
 }

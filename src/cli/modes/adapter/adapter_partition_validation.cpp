@@ -1,14 +1,14 @@
-// The partition checks of AdapterModeCmdsProcessor: per function the storage protocols, the
-// allocation of virtual functions and the relative bandwidth; per port the storage functions, the
-// allocation and the sum of the relative bandwidths.
+// The partition checks (PartitionChecks, static members of AdapterModeCmdsProcessor too): per
+// function the storage protocols, the allocation of virtual functions and the relative bandwidth;
+// per port the storage functions, the allocation and the sum of the relative bandwidths.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_mode_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_partition_validation.h"
 #include "cli/modes/adapter/partition_flags.h"
 #include "runtime/trace.h"
 
@@ -149,7 +149,7 @@ bool AllocationExceeded(const DvPhyAdapterInfo& info, std::uint64_t portSum, std
 
 }  // namespace
 
-std::uint32_t AdapterModeCmdsProcessor::ValidateNPar(const DvPhyAdapterInfo& info, NIC_PART_CFG& cfg, bool adjust) {
+std::uint32_t PartitionChecks::ValidateNPar(const DvPhyAdapterInfo& info, NIC_PART_CFG& cfg, bool adjust) {
   constexpr const char* kCheck = "ValidateNPar";
   TraceLevel(kTraceInformation, "%s::%s: Entered", kOwner, kCheck);
   const PortLayout layout(info);
@@ -218,8 +218,8 @@ std::uint32_t AdapterModeCmdsProcessor::ValidateNPar(const DvPhyAdapterInfo& inf
   return Pass(kCheck);
 }
 
-std::uint32_t AdapterModeCmdsProcessor::ValidateNParNuxx(const DvPhyAdapterInfo& info, NUXX_NIC_PART_CFG& cfg,
-                                                         bool epMode, bool applyModeDefaults, bool adjust) {
+std::uint32_t PartitionChecks::ValidateNParNuxx(const DvPhyAdapterInfo& info, NUXX_NIC_PART_CFG& cfg, bool epMode,
+                                                bool applyModeDefaults, bool adjust) {
   constexpr const char* kCheck = "ValidateNParNuxx";
   TraceLevel(kTraceInformation, "%s::%s: Entered", kOwner, kCheck);
   const PortLayout layout(info);

@@ -4,9 +4,9 @@
 
 #include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
-#include "cli/modes/adapter/adapter_port_mode_qinq_modes.h"
+#include "cli/modes/adapter/adapter_port_mode_cmds_processor.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "runtime/trace.h"
 #include "vykmapi/vykmapi.h"
 
@@ -55,7 +55,7 @@ std::uint32_t ReadPortMode(Serializer& out, const std::vector<std::string>& args
   auto fail = [&](std::uint32_t status) {
     return AdapterPortModeCmdsProcessor::DisplayError(out, status, outputMode, withReboot, false);
   };
-  if (const std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, found);
+  if (const std::uint32_t status = AdapterResolver::GetPhyPortFromAdapterString(args, found);
       status != kCmdSuccess) {
     TraceLevel(kTraceDebug, "%s::%s: Get phy port failed err=%u", kOwner, routine, status);
     return fail(status);

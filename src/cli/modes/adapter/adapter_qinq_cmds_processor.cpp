@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_port_mode_qinq_modes.h"
+#include "cli/modes/adapter/adapter_qinq_cmds_processor.h"
 #include "cli/modes/adapter/qinq_adapter.h"
 #include "cli/modes/adapter/qinq_checks.h"
 #include "cli/modes/adapter/qinq_staged_file.h"
@@ -141,7 +141,7 @@ std::uint32_t DisplayError(Serializer& out, std::uint32_t status, std::uint32_t 
 std::uint32_t CheckQinQAdapter(Serializer& out, const std::vector<std::string>& args, std::uint32_t outputMode,
                                RebootField reboot, QinQAdapter& adapter) {
   auto fail = [&](std::uint32_t status) { return DisplayError(out, status, outputMode, reboot); };
-  if (const std::uint32_t status = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, adapter.found);
+  if (const std::uint32_t status = AdapterResolver::GetPhyPortFromAdapterString(args, adapter.found);
       status != kCmdSuccess) {
     TraceLevel(kTraceDebug, "%s: GetPhyPortFromAdapterString failed", kOwner);
     return fail(status);

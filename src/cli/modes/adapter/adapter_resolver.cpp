@@ -1,9 +1,10 @@
+#include "cli/modes/adapter/adapter_resolver.h"
+
 #include <cstdio>
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
 #include "cli/file_ops.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/identifiers.h"
 #include "runtime/trace.h"
@@ -47,8 +48,7 @@ std::uint32_t AdapterStagedFilePath(const std::string& prefix, const AdapterPort
   return MakeStagedFilePath(prefix, AdapterIdentifier(found.step.portInfo), path);
 }
 
-std::uint32_t AdapterCmdsProcessor::GetPhyPortFromAdapterString(const std::vector<std::string>& args,
-                                                                AdapterPort& found) {
+std::uint32_t AdapterResolver::GetPhyPortFromAdapterString(const std::vector<std::string>& args, AdapterPort& found) {
   TraceLevel(1, "%s: Entered", kOwner);
   std::string typed;
   if (!args.empty()) {

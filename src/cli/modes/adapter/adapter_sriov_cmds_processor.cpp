@@ -6,8 +6,8 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/sriov_rules.h"

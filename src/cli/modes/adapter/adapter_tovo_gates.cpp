@@ -1,8 +1,7 @@
-#include <cctype>
-#include <span>
-#include <string>
+#include "cli/modes/adapter/adapter_tovo_gates.h"
 
-#include "cli/modes/adapter/adapter_cmds_processor.h"
+#include <cctype>
+
 #include "cli/modes/kit/decimal_word.h"
 #include "platform/adapter_models.h"
 #include "platform/product_data.h"
@@ -74,7 +73,7 @@ std::size_t ReadVersionNumbers(const std::string& text, std::size_t at, std::spa
   return read;
 }
 
-bool AdapterCmdsProcessor::IsNuxxTovoNPARSupported(objects::DvObjPtr& adapter) {
+bool TovoNParGates::IsNuxxTovoNPARSupported(objects::DvObjPtr& adapter) {
   const char* gate = "IsNuxxTovoNPARSupported";
   std::string text;
   if (!VersionText(adapter.As<objects::DvPhysicalAdapter>(), kBootCodeVersion, gate, "bootcode", text)) return false;
@@ -85,7 +84,7 @@ bool AdapterCmdsProcessor::IsNuxxTovoNPARSupported(objects::DvObjPtr& adapter) {
   return AtLeast(v, kNuxxMajor, kNuxxMinor);
 }
 
-bool AdapterCmdsProcessor::IsHoxxTovoNPARSupported(const objects::DvPhyAdapterInfo& info, objects::DvObjPtr& adapter) {
+bool TovoNParGates::IsHoxxTovoNPARSupported(const objects::DvPhyAdapterInfo& info, objects::DvObjPtr& adapter) {
   const char* gate = "IsHoxxTovoNPARSupported";
   TraceLevel(1, "AdapterCmdsProcessor::%s: Entered", gate);
   if (info.subsystem_vendor_id != product::kTovarSubsystemVendorId) {

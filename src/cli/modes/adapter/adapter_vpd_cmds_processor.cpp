@@ -1,7 +1,7 @@
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -44,7 +44,7 @@ std::uint32_t AdapterVPDCmdsProcessor::CmdGetCommon(kit::CommandMode& mode, std:
                                                     std::uint32_t outputMode) {
   TraceLevel(1, "AdapterVPDCmdsProcessor::CmdGetCommon: Entered");
   AdapterPort found;
-  const std::uint32_t resolved = AdapterCmdsProcessor::GetPhyPortFromAdapterString(args, found);
+  const std::uint32_t resolved = AdapterResolver::GetPhyPortFromAdapterString(args, found);
   if (resolved != kCmdSuccess) {
     kit::WriteGetFailure(mode, outputMode, kAnswer, resolved);
     return resolved;

@@ -6,9 +6,9 @@
 
 #include "cli/cmd_status.h"
 #include "cli/file_ops.h"
-#include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
-#include "cli/modes/adapter/adapter_mode_cmds_processor.h"
+#include "cli/modes/adapter/adapter_partition_validation.h"
+#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/default_cfg_live.h"
 #include "cli/modes/adapter/default_cfg_texts.h"
 #include "runtime/trace.h"
@@ -150,7 +150,7 @@ std::uint32_t AdapterDefaultCfgCmdsProcessor::CmdSetCommon(kit::CommandMode& mod
     auto* function = live.function.As<objects::DvFunction>();
     kit::ApplyHooks<NUXX_NIC_PART_CFG> hooks;
     hooks.validate = [&](NUXX_NIC_PART_CFG& cfg) {
-      const std::uint32_t checked = AdapterModeCmdsProcessor::ValidateNParNuxx(info, cfg, false, false, false);
+      const std::uint32_t checked = PartitionChecks::ValidateNParNuxx(info, cfg, false, false, false);
       if (checked != kCmdSuccess) TraceLevel(4, "%s::%s: ValidateNParNuxx failed with error=%u", t::kClass, kBody, checked);
       return checked;
     };

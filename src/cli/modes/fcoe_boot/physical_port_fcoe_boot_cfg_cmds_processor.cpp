@@ -5,8 +5,8 @@
 #include "cli/modes/fcoe_boot/fcoe_boot_blocks.h"
 #include "cli/modes/fcoe_boot/fcoe_boot_common.h"
 #include "cli/modes/kit/hex_groups_converter.h"
-#include "cli/modes/port/physical_port_cmds_processor.h"
 #include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/port/port_resolver.h"
 #include "objects/dv_ndis_device.h"
 #include "platform/product_data.h"
 #include "runtime/trace.h"
@@ -84,7 +84,7 @@ std::uint32_t TenGigFamily::Preamble(kit::CommandMode& mode, std::uint32_t outpu
   const auto fail = [&](std::uint32_t status) {
     return WriteFailure(mode, outputMode, kAnswer, status, WithReboot(command));
   };
-  if (const std::uint32_t s = p.at.Resolve(args, &PhysicalPortCmdsProcessor::GetHoxxPhyPortFromPortString);
+  if (const std::uint32_t s = p.at.Resolve(args, &PortResolver::GetHoxxPhyPortFromPortString);
       s != kCmdSuccess) {
     TraceLevel(Changes(command) ? 1 : 4, "%s: GetHoxxPhyPortFromPortString failed with uRet=%u", owner, s);
     return fail(s);

@@ -5,8 +5,8 @@
 #include "cli/modes/fcoe_boot/fcoe_boot_blocks.h"
 #include "cli/modes/fcoe_boot/fcoe_boot_common.h"
 #include "cli/modes/kit/boot_functions.h"
-#include "cli/modes/port/physical_port_cmds_processor.h"
 #include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/port/port_resolver.h"
 #include "objects/dv_fcoe_device.h"
 #include "objects/dv_ndis_device.h"
 #include "runtime/trace.h"
@@ -96,7 +96,7 @@ std::uint32_t NuxxFamily::Preamble(kit::CommandMode& mode, std::uint32_t outputM
   const auto fail = [&](std::uint32_t status) {
     return WriteFailure(mode, outputMode, kAnswer, status, WithReboot(command));
   };
-  if (const std::uint32_t s = p.at.Resolve(args, &PhysicalPortCmdsProcessor::GetNuxxPhyPortFromPortString);
+  if (const std::uint32_t s = p.at.Resolve(args, &PortResolver::GetNuxxPhyPortFromPortString);
       s != kCmdSuccess) {
     TraceLevel(1, "%s: Get phy port failed failed err=%u", owner, s);
     return fail(s);

@@ -7,7 +7,7 @@
 #include "cli/modes/iscsi_boot/iscsi_boot_keys.h"
 #include "cli/modes/iscsi_boot/physical_port_iscsi_boot_cfg_cmds_processor.h"
 #include "cli/modes/kit/answer_writer.h"
-#include "cli/modes/port/physical_port_cmds_processor.h"
+#include "cli/modes/port/port_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {
@@ -97,8 +97,8 @@ std::uint32_t NotSupported(kit::CommandMode& mode, std::vector<std::string>& arg
   objects::DvObjPtr port;
   objects::DvPhyAdapterInfo adapterInfo{};
   objects::DvPhyPortInfo portInfo{};
-  const std::uint32_t s = PhysicalPortCmdsProcessor::GetHoxxPhyPortFromPortString(args, portCount, portNumber, adapter,
-                                                                                   adapterInfo, port, portInfo);
+  const std::uint32_t s =
+      PortResolver::GetHoxxPhyPortFromPortString(args, portCount, portNumber, adapter, adapterInfo, port, portInfo);
   const bool withReboot = body == Body::kSet;
   if (s != kCmdSuccess) {
     if (body == Body::kGet) {

@@ -7,8 +7,9 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_staging.h"
+#include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
 #include "cli/modes/kit/text_converters.h"
-#include "cli/modes/port/physical_port_cmds_processor.h"
+#include "cli/modes/port/port_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
+#include "cli/modes/iscsi_boot_nuxx/iscsi_boot_context.h"
+#include "cli/modes/kit/command_mode.h"
+#include "cli/modes/kit/staged_file.h"
 #include "cli/modes/kit/staging.h"
 #include "cli/modes/kit/staging_options.h"
 

@@ -180,7 +180,7 @@ std::uint32_t PhysicalPortISCSIBootCfgNuxxCmdsProcessor::GatherISCSIBootCfgConte
     return status;
   };
   ResolvedPort& at = context.at;
-  std::uint32_t status = PhysicalPortCmdsProcessor::GetNuxxPhyPortFromPortString(
+  std::uint32_t status = PortResolver::GetNuxxPhyPortFromPortString(
       args, at.portCount, at.portNumber, at.adapter, at.adapterInfo, at.port, at.portInfo);
   if (status != kCmdSuccess || at.Port() == nullptr) {
     if (status == kCmdSuccess) status = kCmdAdapterNotFound;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/modes/kit/command_mode.h"
+#include "cli/modes/iscsi_boot_nuxx/iscsi_boot_context.h"
 #include "cli/modes/kit/staged_file.h"
 #include "cli/modes/port_diag/resolved_port.h"
 #include "cli/serializer.h"
@@ -24,27 +25,6 @@
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {
-
-// What every command of the mode gathers first.
-struct ISCSIBootCfgContext {
-  const char* commandName = "";  // the body its traces name ("CmdGetCommon")
-  std::uint32_t outputMode = kOutputXml;
-  bool withRebootFlag = false;    // set: failures show "Reboot Required" false
-  bool refuseInFsgtMode = false;  // the staging commands and set
-  ResolvedPort at;                // the port, its adapter and both records
-  objects::DvObjPtr function;     // the function whose partition record was read
-  std::uint32_t functionIndex = 0;
-  NUXX_NIC_PART_CFG nicPartCfg{};
-  objects::DvIscsiBootCfg iscsiCfg;
-  bool offload = false;
-  std::uint32_t bootFunctionNumber = 0;  // 16: an offloaded boot without an iSCSI function
-  std::uint32_t livePfNumber = 0;         // the PF number of the port's block as read
-  objects::DvBootCfgInfo bootCfgInfo;
-  std::string stagedPath;  // the staging commands and set
-
-  objects::DvPhysicalPort& Port() { return *at.Port(); }
-  std::uint8_t PortNumber() const { return at.portNumber; }
-};
 
 class PhysicalPortISCSIBootCfgNuxxCmdsProcessor : public kit::CommandMode {
  public:

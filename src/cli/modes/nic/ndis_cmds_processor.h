@@ -1,7 +1,7 @@
 #pragma once
 // The `nic` command mode: lists the NIC functions of the managed adapters by their vmnic names
 // and leads to the info, stats and advParams modes, which find a function with the vmnic-name
-// resolver below.
+// resolver (nic_resolver.h).
 
 #include <cstdint>
 #include <string>
@@ -28,22 +28,5 @@ class NdisCmdsProcessor : public kit::CommandMode {
 // and Description.
 kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects::DvFunctionInfo& function,
                               const objects::DvNdisInfo& nic);
-
-// The NIC function a command names, with the objects and records of its walk.
-struct NicFunction {
-  kit::WalkStep step;
-  objects::DvFunctionInfo functionInfo;
-  objects::DvObjPtr nicObject;
-  objects::DvNdisDevice* nic = nullptr;
-};
-
-// Finds the function whose vmnic name equals the first word, ignoring case: 0; 5 a help word;
-// 14 no host; 21 no such function (also without words). The first match in walk order wins.
-std::uint32_t GetNdisDeviceFromVmnicName(const std::vector<std::string>& args, NicFunction& found);
-
-// The first step of the sub-modes' bodies: the resolver; when it fails, the body's failure
-// answer (with the extra fields) is written and the resolver's status returned.
-std::uint32_t FindNicOrAnswer(kit::CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
-                              const kit::GetAnswer& answer, NicFunction& found, const kit::FieldList& extra = {});
 
 }  // namespace skelder::cli

@@ -1,62 +1,27 @@
 #pragma once
 // The `port` command mode: lists the physical ports under identifiers "Port_%u_%u_%u_%u"
 // (PCI domain, bus, device and a NIC function number of the port) and leads to the ten port
-// sub-modes; its resolvers turn such an identifier back into the port for every port-level
-// command, and two media predicates sit beside them.
+// sub-modes. The resolvers that turn such an identifier back into the port for every port-level
+// command (port_resolver.h) are the mode's static members too.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_function.h"
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_adapter.h"
+#include "cli/modes/port/port_resolver.h"
 #include "objects/dv_physical_port.h"
 
 namespace skelder::cli {
 
-class PhysicalPortCmdsProcessor : public kit::CommandMode {
+class PhysicalPortCmdsProcessor : public kit::CommandMode, public PortResolver {
  public:
   PhysicalPortCmdsProcessor(void* context, const std::string& name, const std::string& option,
                             const std::string& description, std::uint32_t commandId, std::uint32_t accessFlags);
 
   // list and listcli: 0, 5 (a help word, nothing written) or 14 (no host, nothing written).
   static std::uint32_t CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args, std::uint32_t outputMode);
-
-  // The port the first word names, on adapters of kinds 4, 5 and 6 (Hoxx: 4 and 5; Nuxx: 6):
-  // 0 found; 5 a help word (nothing touched); 6 not a port identifier; 14 no host; 21 no port
-  // holds a NIC function of that domain, bus, device and number. On 0, portCount is the
-  // adapter's number of port objects and portNumber the function number modulo the adapter's
-  // port count (0 when the adapter reports none); the other out-values hold the port's adapter
-  // and port with their records. Only the first word is read.
-  static std::uint32_t GetPhyPortFromPortString(const std::vector<std::string>& args, std::uint8_t& portCount,
-                                                std::uint8_t& portNumber, objects::DvObjPtr& adapter,
-                                                objects::DvPhyAdapterInfo& adapterInfo, objects::DvObjPtr& port,
-                                                objects::DvPhyPortInfo& portInfo);
-  static std::uint32_t GetHoxxPhyPortFromPortString(const std::vector<std::string>& args, std::uint8_t& portCount,
-                                                    std::uint8_t& portNumber, objects::DvObjPtr& adapter,
-                                                    objects::DvPhyAdapterInfo& adapterInfo, objects::DvObjPtr& port,
-                                                    objects::DvPhyPortInfo& portInfo);
-  static std::uint32_t GetNuxxPhyPortFromPortString(const std::vector<std::string>& args, std::uint8_t& portCount,
-                                                    std::uint8_t& portNumber, objects::DvObjPtr& adapter,
-                                                    objects::DvPhyAdapterInfo& adapterInfo, objects::DvObjPtr& port,
-                                                    objects::DvPhyPortInfo& portInfo);
 };
-
-// A port identifier as typed: the keyword before the first "_" or apostrophe (at most 15
-// characters) and up to four decimal numbers after it, joined by "_"; a number that is missing,
-// malformed or beyond 32 bits keeps all its bits set and so matches nothing. Text after the
-// fourth number is ignored.
-struct PortIdentifier {
-  std::string keyword;
-  std::uint32_t numbers[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-};
-PortIdentifier ParsePortIdentifier(const std::string& word);
-
-// The staged file "/tmp/<prefix>_Port_%u_%u_%u_%u" of the numbers read from the identifier the
-// resolver matched (so "port_0_5_0_1" and "Port_0_5_0_1x" name one file): 0, or 6.
-std::uint32_t PortStagedFilePath(const std::string& prefix, const std::string& identifier, std::string& path);
 
 // The identifier `list` prints for a port whose first NIC function has `firstFunction`: that
 // number modulo the adapter's port count when a NIC function of the port carries the remainder
@@ -64,12 +29,5 @@ std::uint32_t PortStagedFilePath(const std::string& prefix, const std::string& i
 // count).
 std::string PortIdentifierText(const objects::DvPhyPortInfo& port, std::uint32_t maxPhyPorts,
                                const std::vector<std::uint32_t>& nicFunctions);
-
-// The port's transceiver interface is of the SFP kind: on kinds 5 and 6 bit 25 of the port
-// hardware configuration word, else (and on other kinds) PHY type 0x09, 0x0F or 0xFF.
-bool IsSfpMedia(std::uint32_t nicType, const objects::DvPhyPortInfo& portInfo,
-                const objects::DvFunctionInfo& functionInfo);
-// A 10G-family port (kind 5) whose second external PHY type is neither 0x00 nor 0xFF.
-bool HasSecondExternalPhy(std::uint32_t nicType, const objects::DvPhyPortInfo& portInfo);
 
 }  // namespace skelder::cli

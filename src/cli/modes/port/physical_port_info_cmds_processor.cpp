@@ -6,8 +6,8 @@
 #include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
-#include "cli/modes/port/physical_port_cmds_processor.h"
 #include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/port/port_resolver.h"
 #include "objects/dv_fcoe_device.h"
 #include "objects/dv_function.h"
 #include "objects/dv_iscsi_device.h"
@@ -164,8 +164,8 @@ std::uint32_t PhysicalPortInfoCmdsProcessor::CmdGetCommon(kit::CommandMode& mode
   objects::DvObjPtr port;
   objects::DvPhyAdapterInfo adapterInfo;
   objects::DvPhyPortInfo portInfo;
-  const std::uint32_t s = PhysicalPortCmdsProcessor::GetPhyPortFromPortString(args, portCount, portNumber, adapter,
-                                                                              adapterInfo, port, portInfo);
+  const std::uint32_t s =
+      PortResolver::GetPhyPortFromPortString(args, portCount, portNumber, adapter, adapterInfo, port, portInfo);
   if (s != kCmdSuccess) {
     kit::WriteGetFailure(mode, outputMode, kAnswer, s);
   } else if (auto* physicalPort = port.As<objects::DvPhysicalPort>()) {

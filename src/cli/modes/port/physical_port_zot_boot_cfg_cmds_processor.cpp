@@ -7,7 +7,7 @@
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
-#include "cli/modes/port/physical_port_cmds_processor.h"
+#include "cli/modes/port/port_resolver.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_fcoe_device.h"
 #include "objects/dv_iscsi_device.h"
@@ -114,7 +114,7 @@ std::uint32_t Fail(kit::CommandMode& mode, std::uint32_t outputMode, std::uint32
 // The port the first word names; when it is not found, the error answer is written.
 std::uint32_t ResolveOrAnswer(kit::CommandMode& mode, std::uint32_t outputMode, const char* owner, bool withRebootField,
                               const std::vector<std::string>& args, ZotPort& p) {
-  const std::uint32_t s = PhysicalPortCmdsProcessor::GetPhyPortFromPortString(
+  const std::uint32_t s = PortResolver::GetPhyPortFromPortString(
       args, p.portCount, p.portNumber, p.adapterObject, p.adapterInfo, p.portObject, p.portInfo);
   if (s == kCmdSuccess) {
     p.port = p.portObject.As<objects::DvPhysicalPort>();

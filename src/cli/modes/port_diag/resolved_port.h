@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/port/physical_port_cmds_processor.h"
+#include "cli/modes/port/port_resolver.h"
 
 namespace skelder::cli {
 
@@ -24,7 +24,7 @@ struct ResolvedPort {
 
   // The resolver's status for the first word (0 found).
   std::uint32_t Resolve(const std::vector<std::string>& args,
-                        Resolver resolver = &PhysicalPortCmdsProcessor::GetPhyPortFromPortString) {
+                        Resolver resolver = &PortResolver::GetPhyPortFromPortString) {
     return resolver(args, portCount, portNumber, adapter, adapterInfo, port, portInfo);
   }
   objects::DvPhysicalPort* Port() { return port.As<objects::DvPhysicalPort>(); }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_port_mode_qinq_modes.h"
+#include "cli/modes/adapter/adapter_qinq_cmds_processor.h"
 #include "cli/modes/adapter/qinq_adapter.h"
 #include "cli/modes/adapter/qinq_checks.h"
 #include "cli/modes/adapter/qinq_staged_file.h"

@@ -12,6 +12,7 @@
 #include "cli/modes/nic/ndis_adv_params_cmds_processor.h"
 #include "cli/modes/nic/ndis_cmds_processor.h"
 #include "cli/modes/nic/ndis_info_cmds_processor.h"
+#include "cli/modes/nic/nic_resolver.h"
 #include "console_capture.h"
 
 namespace skelder::cli {
