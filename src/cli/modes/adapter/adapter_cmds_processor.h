@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/adapter_tovo_gates.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/command_mode.h"
 
 namespace skelder::cli {

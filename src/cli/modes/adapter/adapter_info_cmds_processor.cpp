@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
-#include "cli/modes/adapter/adapter_resolver.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/identifiers.h"
 #include "runtime/trace.h"
 

@@ -2,10 +2,10 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_mode_answer.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
-#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/partition_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

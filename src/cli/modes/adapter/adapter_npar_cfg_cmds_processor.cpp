@@ -1,11 +1,11 @@
 #include "cli/modes/adapter/adapter_npar_cfg_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_tovo_gates.h"
 #include "cli/modes/adapter/partition_flags.h"
 #include "cli/modes/adapter/partition_texts.h"
-#include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "cli/status_texts.h"
 #include "runtime/trace.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/partition_record.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/kit/staged_file.h"

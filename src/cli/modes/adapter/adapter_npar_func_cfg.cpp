@@ -3,10 +3,10 @@
 // written; the first that refuses ends the command with its status.
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_npar_staging.h"
 #include "cli/modes/adapter/adapter_partition_validation.h"
 #include "cli/modes/adapter/partition_flags.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/staging_options.h"
 #include "runtime/trace.h"

@@ -4,7 +4,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_npar_staging.h"
 #include "cli/modes/kit/decimal_word.h"
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

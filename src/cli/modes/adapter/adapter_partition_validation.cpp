@@ -7,9 +7,9 @@
 #include <cstdint>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_partition_validation.h"
 #include "cli/modes/adapter/partition_flags.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -4,9 +4,9 @@
 
 #include "cli/cmd_line_parser.h"
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_port_mode_cmds_processor.h"
-#include "cli/modes/adapter/adapter_resolver.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "runtime/trace.h"
 #include "vykmapi/vykmapi.h"
 

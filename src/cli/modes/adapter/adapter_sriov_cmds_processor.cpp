@@ -6,15 +6,15 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
-#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/adapter/sriov_rules.h"
 #include "cli/modes/adapter/sriov_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/port_functions.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/staging.h"
-#include "cli/modes/port/port_record_fields.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

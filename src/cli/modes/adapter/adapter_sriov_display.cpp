@@ -2,10 +2,10 @@
 // one "SRIOVConfiguration" structure ("Message", "Mode", "Reboot Required" when asked for,
 // "SRIOV", and the "Sriov Config" list of "PFList" structures).
 
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/sriov_rules.h"
 #include "cli/modes/adapter/sriov_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "runtime/trace.h"
 

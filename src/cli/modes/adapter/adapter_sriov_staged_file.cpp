@@ -7,14 +7,14 @@
 #include <cstdlib>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/sriov_rules.h"
 #include "cli/modes/adapter/sriov_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/decimal_word.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/staging_options.h"
 #include "cli/modes/kit/value_converters.h"
-#include "cli/modes/port/port_record_fields.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

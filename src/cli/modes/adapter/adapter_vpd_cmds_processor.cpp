@@ -1,7 +1,7 @@
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_resolver.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/default_cfg_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/port_functions.h"
-#include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

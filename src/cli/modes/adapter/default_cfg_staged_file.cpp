@@ -5,8 +5,8 @@
 #include <string>
 
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/default_cfg_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/value_converters.h"
 
 namespace skelder::cli {

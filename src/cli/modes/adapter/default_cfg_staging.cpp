@@ -8,9 +8,9 @@
 #include "cli/file_ops.h"
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
 #include "cli/modes/adapter/adapter_partition_validation.h"
-#include "cli/modes/adapter/adapter_resolver.h"
 #include "cli/modes/adapter/default_cfg_live.h"
 #include "cli/modes/adapter/default_cfg_texts.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -10,8 +10,8 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/default_cfg_texts.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/staging_options.h"
 #include "objects/compare_no_case.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/adapter/adapter_resolver.h"
+#include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/serializer.h"
 #include "objects/dv_function.h"

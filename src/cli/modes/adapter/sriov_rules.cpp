@@ -1,6 +1,6 @@
 #include "cli/modes/adapter/sriov_rules.h"
 
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 
 namespace skelder::cli::sriov {
 

@@ -4,7 +4,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/dmi/dmi_display.h"
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "runtime/trace.h"
 #include "vykmapi/vykmapi.h"
 

@@ -3,7 +3,7 @@
 
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/hex_groups_converter.h"
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::fcoe_boot {

@@ -21,7 +21,7 @@
 #include "cli/modes/kit/hex_groups_converter.h"
 #include "cli/modes/kit/staging_options.h"
 #include "cli/modes/fcoe_boot/fcoe_boot_blocks.h"
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "objects/dv_function.h"
 #include "objects/dv_physical_port.h"
 

@@ -7,7 +7,7 @@
 #include "cli/modes/iscsi_boot/iscsi_boot_keys.h"
 #include "cli/modes/iscsi_boot/physical_port_iscsi_boot_cfg_cmds_processor.h"
 #include "cli/modes/kit/answer_writer.h"
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

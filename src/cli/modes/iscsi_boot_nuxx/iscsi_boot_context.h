@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "cli/serializer.h"
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_physical_port.h"

@@ -8,8 +8,8 @@
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_staging.h"
 #include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
+#include "cli/modes/kit/port_resolver.h"
 #include "cli/modes/kit/text_converters.h"
-#include "cli/modes/port/port_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

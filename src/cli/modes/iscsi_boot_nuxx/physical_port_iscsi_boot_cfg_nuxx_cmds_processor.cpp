@@ -1,14 +1,14 @@
 #include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
 #include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_staging.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/boot_functions.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/text_converters.h"
-#include "cli/modes/port/port_record_fields.h"
 #include "cli/status_texts.h"
 #include "runtime/trace.h"
 

@@ -18,7 +18,7 @@
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_context.h"
 #include "cli/modes/kit/staged_file.h"
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "cli/serializer.h"
 #include "objects/dv_obj_ptr.h"
 #include "objects/dv_physical_port.h"

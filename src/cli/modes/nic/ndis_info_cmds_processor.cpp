@@ -2,7 +2,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/identifiers.h"
-#include "cli/modes/nic/nic_resolver.h"
+#include "cli/modes/kit/nic_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -1,7 +1,7 @@
 #include "cli/modes/nic/ndis_stats_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/nic/nic_resolver.h"
+#include "cli/modes/kit/nic_resolver.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/modes/kit/command_mode.h"
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_resolver.h"
 #include "objects/dv_physical_port.h"
 
 namespace skelder::cli {

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/identifiers.h"
-#include "cli/modes/port/port_record_fields.h"
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_record_fields.h"
+#include "cli/modes/kit/port_resolver.h"
 #include "objects/dv_fcoe_device.h"
 #include "objects/dv_function.h"
 #include "objects/dv_iscsi_device.h"

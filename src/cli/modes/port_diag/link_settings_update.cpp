@@ -2,7 +2,7 @@
 
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/port_diag/link_settings_params.h"
 #include "cli/modes/port_diag/physical_port_link_settings_cmds_processor.h"

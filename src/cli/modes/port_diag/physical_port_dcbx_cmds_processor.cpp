@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "cli/status_texts.h"
 #include "runtime/trace.h"
 

@@ -5,7 +5,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/device_walk.h"
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "cli/status_texts.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_ndis_device.h"

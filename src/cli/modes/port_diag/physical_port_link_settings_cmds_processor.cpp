@@ -1,9 +1,9 @@
 #include "cli/modes/port_diag/physical_port_link_settings_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/answer_writer.h"
-#include "cli/modes/port_diag/resolved_port.h"
+#include "cli/modes/kit/resolved_port.h"
 #include "cli/status_texts.h"
 #include "objects/vyk_enum_param.h"
 #include "runtime/trace.h"

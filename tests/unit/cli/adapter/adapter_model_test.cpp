@@ -15,7 +15,7 @@
 
 #include "cli/modes/adapter/adapter_cmds_processor.h"
 #include "cli/modes/adapter/adapter_info_cmds_processor.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "platform/adapter_models.h"
 #include "platform/product_data.h"
 

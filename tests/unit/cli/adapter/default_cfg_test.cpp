@@ -9,7 +9,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/modes/adapter/adapter_default_cfg_mode.h"
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "console_capture.h"
 #include "test_host.h"
 #include "text_fields.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 #include "platform/product_data.h"
 
 namespace skelder::cli {

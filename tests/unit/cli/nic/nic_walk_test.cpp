@@ -9,10 +9,10 @@
 #include "adapter_port_fixture.h"
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/device_walk.h"
+#include "cli/modes/kit/nic_resolver.h"
 #include "cli/modes/nic/ndis_adv_params_cmds_processor.h"
 #include "cli/modes/nic/ndis_cmds_processor.h"
 #include "cli/modes/nic/ndis_info_cmds_processor.h"
-#include "cli/modes/nic/nic_resolver.h"
 #include "console_capture.h"
 
 namespace skelder::cli {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/port/physical_port_info_cmds_processor.h"
-#include "cli/modes/port/port_record_fields.h"
 #include "console_capture.h"
 #include "fake_port_tree.h"
 #include "platform/adapter_models.h"

@@ -1,4 +1,4 @@
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_resolver.h"
 
 #include <cstdio>
 #include <span>
@@ -8,7 +8,7 @@
 #include "cli/file_ops.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/identifiers.h"
-#include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "objects/compare_no_case.h"
 #include "objects/dv_ndis_device.h"
 #include "runtime/trace.h"

@@ -1,4 +1,4 @@
-#include "cli/modes/nic/nic_resolver.h"
+#include "cli/modes/kit/nic_resolver.h"
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"

@@ -1,4 +1,4 @@
-#include "cli/modes/adapter/adapter_resolver.h"
+#include "cli/modes/kit/adapter_resolver.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/port/port_resolver.h"
+#include "cli/modes/kit/port_resolver.h"
 
 namespace skelder::cli {
 

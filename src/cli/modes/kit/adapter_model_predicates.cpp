@@ -1,9 +1,9 @@
-#include "cli/modes/adapter/adapter_model_predicates.h"
+#include "cli/modes/kit/adapter_model_predicates.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "cli/modes/port/port_record_fields.h"
+#include "cli/modes/kit/port_record_fields.h"
 #include "platform/product_data.h"
 
 namespace skelder::cli {
