@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_default_cfg_mode.h"
+#include "cli/modes/default_cfg/adapter_default_cfg_mode.h"
 #include "fuzz_input.h"
 
 namespace {

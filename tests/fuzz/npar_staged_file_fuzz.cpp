@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_npar_cfg_cmds_processor.h"
+#include "cli/modes/npar_cfg/adapter_npar_cfg_cmds_processor.h"
 #include "fuzz_input.h"
 
 namespace {

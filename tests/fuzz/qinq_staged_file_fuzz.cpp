@@ -16,10 +16,10 @@
 
 #include "cli/cmd_status.h"
 #include "cli/file_ops.h"
-#include "cli/modes/adapter/adapter_qinq_cmds_processor.h"
-#include "cli/modes/adapter/qinq_checks.h"
-#include "cli/modes/adapter/qinq_staged_file.h"
 #include "cli/modes/kit/decimal_word.h"
+#include "cli/modes/qinq/adapter_qinq_cmds_processor.h"
+#include "cli/modes/qinq/qinq_checks.h"
+#include "cli/modes/qinq/qinq_staged_file.h"
 #include "fuzz_input.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/file_ops.h"
-#include "cli/modes/adapter/adapter_sriov_mode.h"
+#include "cli/modes/sriov/adapter_sriov_mode.h"
 #include "fuzz_input.h"
 
 namespace {

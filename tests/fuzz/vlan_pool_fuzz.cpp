@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/vlan_id_pool.h"
+#include "cli/modes/qinq/vlan_id_pool.h"
 #include "fuzz_input.h"
 
 namespace {

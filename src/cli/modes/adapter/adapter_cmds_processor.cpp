@@ -1,15 +1,15 @@
 #include "cli/modes/adapter/adapter_cmds_processor.h"
 
-#include "cli/modes/adapter/adapter_default_cfg_mode.h"
 #include "cli/modes/adapter/adapter_info_cmds_processor.h"
-#include "cli/modes/adapter/adapter_mode_cmds_processor.h"
-#include "cli/modes/adapter/adapter_npar_cfg_cmds_processor.h"
-#include "cli/modes/adapter/adapter_port_mode_cmds_processor.h"
-#include "cli/modes/adapter/adapter_qinq_cmds_processor.h"
-#include "cli/modes/adapter/adapter_sriov_mode.h"
 #include "cli/modes/adapter/adapter_vpd_cmds_processor.h"
+#include "cli/modes/config_mode/adapter_mode_cmds_processor.h"
+#include "cli/modes/default_cfg/adapter_default_cfg_mode.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/list_body.h"
+#include "cli/modes/npar_cfg/adapter_npar_cfg_cmds_processor.h"
+#include "cli/modes/port_mode/adapter_port_mode_cmds_processor.h"
+#include "cli/modes/qinq/adapter_qinq_cmds_processor.h"
+#include "cli/modes/sriov/adapter_sriov_mode.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/modes/adapter/adapter_tovo_gates.h"
 #include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/command_mode.h"
+#include "cli/modes/partition/adapter_tovo_gates.h"
 
 namespace skelder::cli {
 

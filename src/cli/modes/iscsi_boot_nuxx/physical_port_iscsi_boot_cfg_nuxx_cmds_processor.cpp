@@ -1,7 +1,6 @@
 #include "cli/modes/iscsi_boot_nuxx/physical_port_iscsi_boot_cfg_nuxx_cmds_processor.h"
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/partition_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_record.h"
 #include "cli/modes/iscsi_boot_nuxx/iscsi_boot_staging.h"
 #include "cli/modes/kit/adapter_model_predicates.h"
@@ -9,6 +8,7 @@
 #include "cli/modes/kit/boot_functions.h"
 #include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/text_converters.h"
+#include "cli/modes/partition/partition_record.h"
 #include "cli/status_texts.h"
 #include "runtime/trace.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_default_cfg_mode.h"
+#include "cli/modes/default_cfg/adapter_default_cfg_mode.h"
 #include "console_capture.h"
 #include "port/fake_port_tree.h"
 #include "test_host.h"

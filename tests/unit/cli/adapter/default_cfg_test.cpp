@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_default_cfg_mode.h"
+#include "cli/modes/default_cfg/adapter_default_cfg_mode.h"
 #include "cli/modes/kit/adapter_model_predicates.h"
 #include "console_capture.h"
 #include "test_host.h"

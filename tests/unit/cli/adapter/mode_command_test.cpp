@@ -9,7 +9,7 @@
 
 #include "adapter/model_boards.h"
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_mode_cmds_processor.h"
+#include "cli/modes/config_mode/adapter_mode_cmds_processor.h"
 #include "cli/modes/kit/adapter_model_predicates.h"
 #include "console_capture.h"
 #include "platform/product_data.h"

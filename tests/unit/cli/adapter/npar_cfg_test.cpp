@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_npar_cfg_cmds_processor.h"
-#include "cli/modes/adapter/partition_texts.h"
+#include "cli/modes/npar_cfg/adapter_npar_cfg_cmds_processor.h"
+#include "cli/modes/partition/partition_texts.h"
 #include "adapter/partition_boards.h"
 #include "console_capture.h"
 #include "port/fake_port_tree.h"

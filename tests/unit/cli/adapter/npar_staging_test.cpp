@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_npar_cfg_cmds_processor.h"
-#include "cli/modes/adapter/adapter_npar_staging.h"
+#include "cli/modes/npar_cfg/adapter_npar_cfg_cmds_processor.h"
+#include "cli/modes/npar_cfg/adapter_npar_staging.h"
 #include "adapter/partition_boards.h"
 #include "console_capture.h"
 #include "platform/shared_objects.h"

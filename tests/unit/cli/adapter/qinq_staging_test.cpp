@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_qinq_cmds_processor.h"
-#include "cli/modes/adapter/qinq_adapter.h"
-#include "cli/modes/adapter/qinq_checks.h"
-#include "cli/modes/adapter/qinq_staged_file.h"
+#include "cli/modes/qinq/adapter_qinq_cmds_processor.h"
+#include "cli/modes/qinq/qinq_adapter.h"
+#include "cli/modes/qinq/qinq_checks.h"
+#include "cli/modes/qinq/qinq_staged_file.h"
 #include "test_host.h"
 #include "cli/modes/kit/staging.h"
 

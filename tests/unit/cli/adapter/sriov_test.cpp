@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/adapter_sriov_mode.h"
-#include "cli/modes/adapter/sriov_texts.h"
+#include "cli/modes/sriov/adapter_sriov_mode.h"
+#include "cli/modes/sriov/sriov_texts.h"
 #include "adapter/partition_boards.h"
 #include "console_capture.h"
 #include "port/fake_port_tree.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/cmd_status.h"
-#include "cli/modes/adapter/vlan_id_pool.h"
+#include "cli/modes/qinq/vlan_id_pool.h"
 
 namespace skelder::cli {
 namespace {
