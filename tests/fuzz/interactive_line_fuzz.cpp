@@ -12,7 +12,7 @@
 #include "cli/cmd_status.h"
 #include "cli/console.h"
 #include "cli/interactive_loop.h"
-#include "cli/main_cmds_processor.h"
+#include "cli/main/main_cmds_processor.h"
 #include "cli/shell_flags.h"
 #include "fuzz_input.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "cli/main_cmds_processor.h"
+#include "cli/main/main_cmds_processor.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

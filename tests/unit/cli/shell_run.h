@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/main/shell_main.h"
 #include "cli/shell_flags.h"
-#include "cli/shell_main.h"
 #include "console_capture.h"
 
 namespace skelder::cli::testing {

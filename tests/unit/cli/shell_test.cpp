@@ -6,8 +6,8 @@
 
 #include "cli/command_line_split.h"
 #include "cli/console.h"
+#include "cli/main/shell_main.h"
 #include "cli/shell_flags.h"
-#include "cli/shell_main.h"
 #include "cli/signals.h"
 #include "console_capture.h"
 #include "runtime/helpers.h"

@@ -1,4 +1,4 @@
-#include "cli/shell_main.h"
+#include "cli/main/shell_main.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
-#include "cli/main_cmds_processor.h"
+#include "cli/main/main_cmds_processor.h"
 #include "cli/shell_flags.h"
 #include "cli/signals.h"
 #include "objects/compare_no_case.h"

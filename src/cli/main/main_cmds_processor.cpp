@@ -1,4 +1,4 @@
-#include "cli/main_cmds_processor.h"
+#include "cli/main/main_cmds_processor.h"
 
 #include <cerrno>
 #include <cstdio>
