@@ -1,6 +1,6 @@
 #include "cli/cmd_line_parser.h"
 
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 
 namespace skelder::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"

@@ -10,8 +10,8 @@
 #include <utility>
 
 #include "cli/cmd_status.h"
-#include "objects/compare_no_case.h"
-#include "objects/key_value_file.h"
+#include "objects/base/compare_no_case.h"
+#include "objects/utility/key_value_file.h"
 #include "platform/host_path.h"
 #include "platform/lasting_writes.h"
 #include "platform/shared_objects.h"

@@ -3,7 +3,7 @@
 #include "cli/cmd_status.h"
 #include "cli/console.h"
 #include "cli/shell_flags.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 
 namespace skelder::cli {
 namespace {

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "objects/dv_host.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/host/dv_host.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "platform/host_path.h"
 #include "sim/layout/layout.h"
 #include "sim/loader.h"

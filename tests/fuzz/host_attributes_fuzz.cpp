@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_input.h"
-#include "objects/dv_utility.h"
+#include "objects/utility/dv_utility.h"
 
 using skelder::fuzz::Check;
 using skelder::objects::DvUtility;

@@ -12,8 +12,8 @@
 
 #include "cli/file_ops.h"
 #include "fuzz_input.h"
-#include "objects/compare_no_case.h"
-#include "objects/key_value_file.h"
+#include "objects/base/compare_no_case.h"
+#include "objects/utility/key_value_file.h"
 
 namespace {
 

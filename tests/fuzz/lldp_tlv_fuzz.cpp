@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "objects/lldp_tlv.h"
+#include "objects/port/lldp_tlv.h"
 
 using skelder::fuzz::Check;
 

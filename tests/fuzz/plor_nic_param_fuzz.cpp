@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz_input.h"
-#include "objects/plor_nic_param.h"
+#include "objects/base/plor_nic_param.h"
 
 using namespace skelder::objects;
 

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "objects/key_value_writers.h"
+#include "objects/utility/key_value_writers.h"
 
 namespace {
 

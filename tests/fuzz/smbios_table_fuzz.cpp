@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz_input.h"
-#include "objects/smbios_uuid.h"
+#include "objects/host/smbios_uuid.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "cli/modes/kit/hex_groups_converter.h"
 #include "cli/modes/kit/staging.h"
 #include "fuzz_input.h"
-#include "objects/key_value_file.h"
+#include "objects/utility/key_value_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_input.h"
-#include "objects/vpd_walk.h"
+#include "objects/adapter/vpd_walk.h"
 
 using skelder::fuzz::Check;
 

@@ -13,8 +13,8 @@
 #include "cli/modes/nic/ndis_cmds_processor.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
 #include "cli/shell_flags.h"
-#include "objects/compare_no_case.h"
-#include "objects/dv_host.h"
+#include "objects/base/compare_no_case.h"
+#include "objects/host/dv_host.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -10,7 +10,7 @@
 #include "cli/main/main_cmds_processor.h"
 #include "cli/shell_flags.h"
 #include "cli/signals.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "platform/sys.h"
 #include "runtime/trace.h"
 

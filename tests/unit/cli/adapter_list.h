@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/adapter/dv_physical_adapter.h"
 
 namespace skelder::cli::testing {
 

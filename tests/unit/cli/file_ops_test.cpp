@@ -11,7 +11,7 @@
 
 #include "cli/cmd_status.h"
 #include "hostile_objects.h"
-#include "objects/key_value_file.h"
+#include "objects/utility/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
 

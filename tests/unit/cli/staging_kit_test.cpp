@@ -24,7 +24,7 @@
 #include "cli/modes/kit/text_converters.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
 #include "hostile_objects.h"
-#include "objects/key_value_file.h"
+#include "objects/utility/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
 

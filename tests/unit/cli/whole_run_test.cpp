@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/shell_flags.h"
-#include "objects/dv_host.h"
+#include "objects/host/dv_host.h"
 #include "shell_run.h"
 #include "test_host.h"
 

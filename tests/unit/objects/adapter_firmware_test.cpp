@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adapter_port_fixture.h"
-#include "objects/vpd_walk.h"
+#include "objects/adapter/vpd_walk.h"
 #include "platform/adapter_models.h"
 #include "platform/clock.h"
 #include "platform/product_data.h"

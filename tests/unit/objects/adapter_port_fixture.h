@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "function_fixture.h"
-#include "objects/dv_physical_adapter_imp.h"
-#include "objects/dv_physical_port_imp.h"
+#include "objects/adapter/dv_physical_adapter_imp.h"
+#include "objects/port/dv_physical_port_imp.h"
 
 namespace skelder::objects::testing {
 

@@ -8,7 +8,7 @@
 
 #include "adapter_port_fixture.h"
 #include "fwtool/front_end.h"
-#include "objects/function_entries.h"
+#include "objects/function/function_entries.h"
 #include "platform/product_data.h"
 
 namespace skelder::objects {

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "host_fixture.h"
-#include "objects/pwf_cim_data_container.h"
+#include "objects/host/pwf_cim_data_container.h"
 #include "platform/clock.h"
 
 namespace skelder::objects {

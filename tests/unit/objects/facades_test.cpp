@@ -7,7 +7,7 @@
 #include <string>
 
 #include "objects/facades.h"
-#include "objects/missing_implementation.h"
+#include "objects/base/missing_implementation.h"
 #include "fwtool/front_end.h"
 #include "host_fixture.h"
 #include "test_host.h"

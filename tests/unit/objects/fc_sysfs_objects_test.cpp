@@ -10,7 +10,7 @@
 #include <list>
 #include <string>
 
-#include "objects/dv_fcoe_device.h"
+#include "objects/fcoe/dv_fcoe_device.h"
 #include "test_host.h"
 
 namespace skelder::objects {

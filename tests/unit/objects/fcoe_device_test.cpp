@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "in_child.h"
-#include "objects/dv_fcoe_device.h"
-#include "objects/dv_fcoe_device_imp.h"
-#include "objects/library_entries.h"
+#include "objects/fcoe/dv_fcoe_device.h"
+#include "objects/fcoe/dv_fcoe_device_imp.h"
+#include "objects/base/library_entries.h"
 #include "query_hosts.h"
 #include "sim_host_fixture.h"
 #include "stand_in.h"

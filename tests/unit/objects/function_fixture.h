@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "objects/adapter_fields.h"
-#include "objects/dv_function.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
-#include "objects/function_entries.h"
-#include "objects/library_entries.h"
+#include "objects/base/adapter_fields.h"
+#include "objects/function/dv_function.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
+#include "objects/function/function_entries.h"
+#include "objects/base/library_entries.h"
 #include "glue_stand_in.h"
-#include "objects/storage_glue.h"
+#include "objects/storage_glue/storage_glue.h"
 #include "stand_in.h"
 #include "test_host.h"
 

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "function_fixture.h"
-#include "objects/dv_fcoe_device.h"
-#include "objects/dv_function.h"
-#include "objects/dv_function_imp.h"
-#include "objects/dv_iscsi_device.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/fcoe/dv_fcoe_device.h"
+#include "objects/function/dv_function.h"
+#include "objects/function/dv_function_imp.h"
+#include "objects/iscsi/dv_iscsi_device.h"
+#include "objects/nic/dv_ndis_device.h"
 #include "platform/product_data.h"
 
 namespace skelder::objects {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "objects/storage_glue.h"
+#include "objects/storage_glue/storage_glue.h"
 
 namespace skelder::objects::testing {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "objects/dv_utility.h"
+#include "objects/utility/dv_utility.h"
 #include "runtime/trace.h"
 #include "scratch.h"
 #include "sim_host_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/dv_utility.h"
+#include "objects/utility/dv_utility.h"
 #include "test_host.h"
 
 namespace skelder::objects {

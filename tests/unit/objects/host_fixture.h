@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "adapter_port_fixture.h"
-#include "objects/dv_host.h"
-#include "objects/dv_host_imp.h"
-#include "objects/host_entries.h"
+#include "objects/host/dv_host.h"
+#include "objects/host/dv_host_imp.h"
+#include "objects/host/host_entries.h"
 
 namespace skelder::objects::testing {
 

@@ -12,14 +12,14 @@
 #include <string>
 
 #include "in_child.h"
-#include "objects/dv_fcoe_device.h"
-#include "objects/dv_function.h"
-#include "objects/dv_host.h"
-#include "objects/dv_iscsi_device.h"
-#include "objects/dv_ndis_device.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
-#include "objects/library_entries.h"
+#include "objects/fcoe/dv_fcoe_device.h"
+#include "objects/function/dv_function.h"
+#include "objects/host/dv_host.h"
+#include "objects/iscsi/dv_iscsi_device.h"
+#include "objects/nic/dv_ndis_device.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
+#include "objects/base/library_entries.h"
 #include "platform/shared_objects.h"
 #include "sim_host_fixture.h"
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "in_child.h"
-#include "objects/dv_iscsi_device.h"
-#include "objects/library_entries.h"
+#include "objects/iscsi/dv_iscsi_device.h"
+#include "objects/base/library_entries.h"
 #include "query_hosts.h"
 #include "sim_host_fixture.h"
 #include "stand_in.h"

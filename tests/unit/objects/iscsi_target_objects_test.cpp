@@ -9,8 +9,8 @@
 #include <string>
 
 #include "host_fixture.h"
-#include "objects/dv_iscsi_device.h"
-#include "objects/dv_iscsi_target.h"
+#include "objects/iscsi/dv_iscsi_device.h"
+#include "objects/iscsi/dv_iscsi_target.h"
 #include "runtime/helpers.h"
 
 namespace skelder::objects {

@@ -1,4 +1,4 @@
-#include "objects/key_value_file.h"
+#include "objects/utility/key_value_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "hostile_objects.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "test_host.h"
 
 namespace skelder::objects {

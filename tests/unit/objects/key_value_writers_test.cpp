@@ -1,4 +1,4 @@
-#include "objects/key_value_writers.h"
+#include "objects/utility/key_value_writers.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "hostile_objects.h"
-#include "objects/key_value_file.h"
+#include "objects/utility/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "nic_host.h"
-#include "objects/dv_ndis_device_imp.h"
+#include "objects/nic/dv_ndis_device_imp.h"
 
 namespace skelder::objects {
 namespace {

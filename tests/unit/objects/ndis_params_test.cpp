@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nic_host.h"
-#include "objects/dv_function.h"
-#include "objects/plor_nic_param.h"
+#include "objects/function/dv_function.h"
+#include "objects/base/plor_nic_param.h"
 
 namespace skelder::objects {
 namespace {

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "objects/dv_ndis_device.h"
-#include "objects/library_entries.h"
+#include "objects/nic/dv_ndis_device.h"
+#include "objects/base/library_entries.h"
 #include "sim_host_fixture.h"
 #include "stand_in.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_plor_obj.h"
-#include "objects/dv_plor_obj_imp.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/base/dv_plor_obj.h"
+#include "objects/base/dv_plor_obj_imp.h"
 #include "test_host.h"
 
 namespace skelder::objects {

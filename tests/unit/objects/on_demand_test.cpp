@@ -1,4 +1,4 @@
-#include "objects/on_demand.h"
+#include "objects/base/on_demand.h"
 
 #include <gtest/gtest.h>
 

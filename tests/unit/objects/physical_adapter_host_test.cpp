@@ -9,7 +9,7 @@
 
 #include "adapter_port_fixture.h"
 #include "nic_host.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 
 namespace skelder::objects {
 namespace {

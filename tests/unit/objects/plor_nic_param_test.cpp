@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/plor_nic_param.h"
+#include "objects/base/plor_nic_param.h"
 #include "test_host.h"
 
 namespace skelder::objects {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "adapter_port_fixture.h"
-#include "objects/iscsi_boot_layout.h"
-#include "objects/lldp_tlv.h"
+#include "objects/port/iscsi_boot_layout.h"
+#include "objects/port/lldp_tlv.h"
 #include "platform/product_data.h"
 #include "runtime/helpers.h"
 #include "stand_in.h"

@@ -1,4 +1,4 @@
-#include "objects/shared_record.h"
+#include "objects/base/shared_record.h"
 
 #include <gtest/gtest.h>
 

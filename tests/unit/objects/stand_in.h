@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in library entries for one test: replaced while the object lives, restored after.
 
-#include "objects/library_entries.h"
+#include "objects/base/library_entries.h"
 
 namespace skelder::objects::testing {
 

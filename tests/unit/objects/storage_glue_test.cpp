@@ -7,8 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "objects/adapter_fields.h"
-#include "objects/storage_glue.h"
+#include "objects/base/adapter_fields.h"
+#include "objects/storage_glue/storage_glue.h"
 #include "glue_stand_in.h"
 #include "stand_in.h"
 #include "test_host.h"

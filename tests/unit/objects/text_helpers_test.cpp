@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "objects/dv_utility.h"
+#include "objects/utility/dv_utility.h"
 
 namespace skelder::objects {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 
 namespace skelder::cli {
 

@@ -14,7 +14,7 @@
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/partition/adapter_partition_validation.h"
 #include "cli/serializer.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {

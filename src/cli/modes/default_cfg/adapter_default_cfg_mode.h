@@ -20,8 +20,8 @@
 #include "cli/modes/kit/staging.h"
 #include "cli/serializer.h"
 #include "cli/status_texts.h"
-#include "objects/dv_function.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/function/dv_function.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {

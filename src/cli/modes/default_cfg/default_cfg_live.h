@@ -7,7 +7,7 @@
 #include <map>
 
 #include "cli/modes/default_cfg/adapter_default_cfg_mode.h"
-#include "objects/dv_obj_ptr.h"
+#include "objects/base/dv_obj_ptr.h"
 
 namespace skelder::cli {
 

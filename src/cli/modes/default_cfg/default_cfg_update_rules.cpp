@@ -14,7 +14,7 @@
 #include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/staging_options.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -5,7 +5,7 @@
 
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/storage/lun_fields.h"
-#include "objects/adapter_fields.h"
+#include "objects/base/adapter_fields.h"
 
 namespace skelder::cli::fcoe {
 namespace {

@@ -6,7 +6,7 @@
 #include "cli/modes/kit/word_scan.h"
 #include "cli/modes/storage/lun_fields.h"
 #include "cli/modes/storage/storage_commands.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::fcoe {

@@ -22,7 +22,7 @@
 #include <cstdint>
 #include <span>
 
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli::fcoe_boot {
 

@@ -22,8 +22,8 @@
 #include "cli/modes/kit/staging_options.h"
 #include "cli/modes/fcoe_boot/fcoe_boot_blocks.h"
 #include "cli/modes/kit/resolved_port.h"
-#include "objects/dv_function.h"
-#include "objects/dv_physical_port.h"
+#include "objects/function/dv_function.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli::fcoe_boot {
 

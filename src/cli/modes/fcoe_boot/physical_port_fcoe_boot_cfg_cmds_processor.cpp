@@ -7,7 +7,7 @@
 #include "cli/modes/kit/hex_groups_converter.h"
 #include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/port_resolver.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/nic/dv_ndis_device.h"
 #include "platform/product_data.h"
 #include "runtime/trace.h"
 

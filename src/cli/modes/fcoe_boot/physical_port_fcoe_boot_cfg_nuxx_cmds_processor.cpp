@@ -7,8 +7,8 @@
 #include "cli/modes/kit/boot_functions.h"
 #include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/port_resolver.h"
-#include "objects/dv_fcoe_device.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/fcoe/dv_fcoe_device.h"
+#include "objects/nic/dv_ndis_device.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

@@ -20,8 +20,8 @@
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/kit/staging.h"
 #include "cli/modes/kit/staging_options.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli {
 

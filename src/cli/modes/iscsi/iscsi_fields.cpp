@@ -5,7 +5,7 @@
 
 #include "cli/modes/iscsi/iscsi_walk.h"
 #include "cli/modes/kit/identifiers.h"
-#include "objects/adapter_fields.h"
+#include "objects/base/adapter_fields.h"
 
 namespace skelder::cli::iscsi {
 namespace {

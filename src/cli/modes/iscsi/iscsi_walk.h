@@ -10,7 +10,7 @@
 #include <string>
 
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_iscsi_device.h"
+#include "objects/iscsi/dv_iscsi_device.h"
 
 namespace skelder::cli::iscsi {
 

@@ -4,7 +4,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/iscsi_boot/iscsi_boot_keys.h"
 #include "cli/modes/iscsi_boot/physical_port_iscsi_boot_cfg_cmds_processor.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

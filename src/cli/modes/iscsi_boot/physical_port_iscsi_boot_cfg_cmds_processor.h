@@ -18,7 +18,7 @@
 
 #include "cli/modes/kit/command_mode.h"
 #include "cli/serializer.h"
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli {
 

@@ -8,8 +8,8 @@
 
 #include "cli/modes/kit/resolved_port.h"
 #include "cli/serializer.h"
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_port.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/port/dv_physical_port.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {

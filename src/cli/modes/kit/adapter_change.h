@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli::kit {

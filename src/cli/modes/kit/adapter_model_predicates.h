@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "platform/adapter_models.h"
 
 namespace skelder::cli {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli {
 

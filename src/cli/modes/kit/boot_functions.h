@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli::kit {

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "cli/modes/kit/host_adapters.h"
-#include "objects/dv_host.h"
+#include "objects/host/dv_host.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::kit {

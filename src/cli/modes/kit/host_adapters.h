@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "objects/dv_host.h"
+#include "objects/host/dv_host.h"
 
 namespace skelder::cli::kit {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 
 namespace skelder::cli::kit {
 

@@ -13,9 +13,9 @@
 
 #include <cstdint>
 
-#include "objects/dv_function.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
+#include "objects/function/dv_function.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli::port {
 

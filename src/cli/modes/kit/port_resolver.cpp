@@ -9,8 +9,8 @@
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/kit/port_record_fields.h"
-#include "objects/compare_no_case.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/base/compare_no_case.h"
+#include "objects/nic/dv_ndis_device.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

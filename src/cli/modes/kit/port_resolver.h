@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_function.h"
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
+#include "objects/function/dv_function.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli {
 

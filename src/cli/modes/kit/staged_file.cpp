@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "cli/cmd_status.h"
-#include "objects/compare_no_case.h"
-#include "objects/key_value_file.h"
+#include "objects/base/compare_no_case.h"
+#include "objects/utility/key_value_file.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::kit {

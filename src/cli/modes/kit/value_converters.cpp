@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cli/modes/kit/decimal_word.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 
 namespace skelder::cli::kit {
 namespace {

@@ -5,7 +5,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/decimal_word.h"
 #include "cli/modes/nic/ndis_adv_params_cmds_processor.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

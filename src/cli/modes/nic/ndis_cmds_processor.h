@@ -10,8 +10,8 @@
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_function.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/function/dv_function.h"
+#include "objects/nic/dv_ndis_device.h"
 
 namespace skelder::cli {
 

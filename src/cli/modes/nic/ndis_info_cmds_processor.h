@@ -7,8 +7,8 @@
 
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_function.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/function/dv_function.h"
+#include "objects/nic/dv_ndis_device.h"
 
 namespace skelder::cli {
 

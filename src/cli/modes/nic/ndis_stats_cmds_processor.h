@@ -7,7 +7,7 @@
 
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/nic/dv_ndis_device.h"
 
 namespace skelder::cli {
 

@@ -15,9 +15,9 @@
 #include "cli/modes/kit/staged_file.h"
 #include "cli/modes/partition/partition_record.h"
 #include "cli/serializer.h"
-#include "objects/dv_function.h"
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/function/dv_function.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {

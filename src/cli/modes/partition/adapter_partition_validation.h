@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/adapter/dv_physical_adapter.h"
 
 namespace skelder::cli {
 

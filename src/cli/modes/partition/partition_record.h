@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "objects/dv_function.h"
-#include "objects/dv_obj_ptr.h"
-#include "objects/dv_physical_port.h"
+#include "objects/function/dv_function.h"
+#include "objects/base/dv_obj_ptr.h"
+#include "objects/port/dv_physical_port.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli {

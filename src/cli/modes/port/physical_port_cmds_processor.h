@@ -10,7 +10,7 @@
 
 #include "cli/modes/kit/command_mode.h"
 #include "cli/modes/kit/port_resolver.h"
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli {
 

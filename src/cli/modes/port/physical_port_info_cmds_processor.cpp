@@ -8,10 +8,10 @@
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/kit/port_record_fields.h"
 #include "cli/modes/kit/port_resolver.h"
-#include "objects/dv_fcoe_device.h"
-#include "objects/dv_function.h"
-#include "objects/dv_iscsi_device.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/fcoe/dv_fcoe_device.h"
+#include "objects/function/dv_function.h"
+#include "objects/iscsi/dv_iscsi_device.h"
+#include "objects/nic/dv_ndis_device.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

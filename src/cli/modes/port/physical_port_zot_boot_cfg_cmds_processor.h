@@ -10,10 +10,10 @@
 
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_function.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
-#include "objects/plor_nic_param.h"
+#include "objects/function/dv_function.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
+#include "objects/base/plor_nic_param.h"
 
 namespace skelder::cli {
 

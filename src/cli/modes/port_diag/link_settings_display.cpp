@@ -6,7 +6,7 @@
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/port_diag/link_settings_params.h"
 #include "cli/modes/port_diag/physical_port_link_settings_cmds_processor.h"
-#include "objects/compare_no_case.h"
+#include "objects/base/compare_no_case.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

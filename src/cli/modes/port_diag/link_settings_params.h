@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "objects/plor_nic_param.h"
+#include "objects/base/plor_nic_param.h"
 
 namespace skelder::cli::link_settings {
 

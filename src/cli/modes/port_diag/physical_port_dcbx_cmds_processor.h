@@ -11,7 +11,7 @@
 
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli {
 

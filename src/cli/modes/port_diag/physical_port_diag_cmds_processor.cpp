@@ -7,9 +7,9 @@
 #include "cli/modes/kit/device_walk.h"
 #include "cli/modes/kit/resolved_port.h"
 #include "cli/status_texts.h"
-#include "objects/compare_no_case.h"
-#include "objects/dv_ndis_device.h"
-#include "objects/dv_physical_port.h"
+#include "objects/base/compare_no_case.h"
+#include "objects/nic/dv_ndis_device.h"
+#include "objects/port/dv_physical_port.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli {

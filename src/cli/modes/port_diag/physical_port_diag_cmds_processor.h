@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_function.h"
+#include "objects/function/dv_function.h"
 
 namespace skelder::cli {
 

@@ -5,7 +5,7 @@
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/resolved_port.h"
 #include "cli/status_texts.h"
-#include "objects/vyk_enum_param.h"
+#include "objects/base/vyk_enum_param.h"
 #include "runtime/trace.h"
 #include "vykmapi/vykmapi.h"
 

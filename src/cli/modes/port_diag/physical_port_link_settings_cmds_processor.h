@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/modes/kit/command_mode.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
-#include "objects/plor_nic_param.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
+#include "objects/base/plor_nic_param.h"
 
 namespace skelder::cli {
 

@@ -9,7 +9,7 @@
 
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/modes/kit/command_mode.h"
-#include "objects/plor_nic_param.h"
+#include "objects/base/plor_nic_param.h"
 
 namespace skelder::cli {
 

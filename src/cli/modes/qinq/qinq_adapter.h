@@ -9,8 +9,8 @@
 #include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/answer_writer.h"
 #include "cli/serializer.h"
-#include "objects/dv_function.h"
-#include "objects/dv_obj_ptr.h"
+#include "objects/function/dv_function.h"
+#include "objects/base/dv_obj_ptr.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::cli::qinq {

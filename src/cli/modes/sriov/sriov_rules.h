@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cli/modes/sriov/adapter_sriov_mode.h"
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 
 namespace skelder::cli::sriov {
 

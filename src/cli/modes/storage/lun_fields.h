@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/modes/kit/answer_writer.h"
-#include "objects/adapter_fields.h"
+#include "objects/base/adapter_fields.h"
 
 namespace skelder::cli::storage {
 

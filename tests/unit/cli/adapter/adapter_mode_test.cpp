@@ -14,7 +14,7 @@
 #include "cli/modes/kit/device_walk.h"
 #include "console_capture.h"
 #include "fwtool/front_end.h"
-#include "objects/function_entries.h"
+#include "objects/function/function_entries.h"
 
 namespace skelder::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 #include "platform/adapter_models.h"
 
 namespace skelder::cli::testing {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "objects/dv_physical_adapter.h"
+#include "objects/adapter/dv_physical_adapter.h"
 
 namespace skelder::cli::testing {
 

@@ -20,7 +20,7 @@
 #include "test_host.h"
 #include "fwtool/front_end.h"
 #include "fwtool/tool_status.h"
-#include "objects/function_entries.h"
+#include "objects/function/function_entries.h"
 #include "platform/host_path.h"
 #include "platform/product_data.h"
 

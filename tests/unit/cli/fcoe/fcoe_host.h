@@ -10,7 +10,7 @@
 #include "adapter_list.h"
 #include "adapter_port_fixture.h"
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_fcoe_device.h"
+#include "objects/fcoe/dv_fcoe_device.h"
 
 namespace skelder::cli::testing {
 

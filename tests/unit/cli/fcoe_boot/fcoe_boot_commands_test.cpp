@@ -16,7 +16,7 @@
 #include "cli/modes/fcoe_boot/physical_port_fcoe_boot_cfg_nuxx_cmds_processor.h"
 #include "console_capture.h"
 #include "port/fake_port_tree.h"
-#include "objects/dv_ndis_device.h"
+#include "objects/nic/dv_ndis_device.h"
 #include "platform/product_data.h"
 #include "test_host.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fcoe/fcoe_host.h"
-#include "objects/dv_iscsi_device.h"
+#include "objects/iscsi/dv_iscsi_device.h"
 
 namespace skelder::cli::testing {
 

@@ -7,7 +7,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "objects/dv_physical_port.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli::testing {
 

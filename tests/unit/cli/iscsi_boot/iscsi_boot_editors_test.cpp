@@ -15,7 +15,7 @@
 #include "cli/modes/kit/device_walk.h"
 #include "console_capture.h"
 #include "iscsi_boot_blocks.h"
-#include "objects/key_value_file.h"
+#include "objects/utility/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
 

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "cli/modes/kit/device_walk.h"
-#include "objects/dv_fcoe_device.h"
-#include "objects/dv_function.h"
-#include "objects/dv_iscsi_device.h"
-#include "objects/dv_ndis_device.h"
-#include "objects/dv_physical_adapter.h"
-#include "objects/dv_physical_port.h"
+#include "objects/fcoe/dv_fcoe_device.h"
+#include "objects/function/dv_function.h"
+#include "objects/iscsi/dv_iscsi_device.h"
+#include "objects/nic/dv_ndis_device.h"
+#include "objects/adapter/dv_physical_adapter.h"
+#include "objects/port/dv_physical_port.h"
 
 namespace skelder::cli::testing {
 
