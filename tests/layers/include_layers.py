@@ -5,8 +5,11 @@
 
 The table names each room (a folder, or one file, of the tree; the longest path that matches a
 file wins), the rooms each may include besides itself, the folders in which no two units may
-depend on each other in a circle, and the includes and circles that are still waiting to be
-taken apart (each named, so that no other one can come in beside them). A line that ends in a
+depend on each other in a circle, the circles kept by design (a facade with its Imps: the
+facade's calls reach its Imp, the Imp hands out its facade) and the includes and circles that
+are still waiting to be taken apart (each named, so that no other one can come in beside them).
+A facade's circle is named by its units, the facade first, then its Imps (units whose names end
+in "_imp"), all of one folder; the circle must be exactly those units. A line that ends in a
 backslash goes on in the next. A unit is a .cpp with its .h (one path without its ending);
 unit A depends on unit B when a file of A includes B's header. Every file under src/ and sim/
 lies in a room. The check fails on an include against the table, on an include it cannot find,
@@ -29,7 +32,7 @@ ENDINGS = ('.h', '.hpp', '.cpp', '.c')
 
 def read_table(path):
     rooms, allowed, circles, search = {}, {}, [], []
-    waiting_includes, waiting_circles = set(), []
+    waiting_includes, waiting_circles, facade_circles = set(), [], []
     logical = []
     for number, text in enumerate(open(path), 1):
         text = text.split('#', 1)[0].rstrip()
@@ -56,13 +59,32 @@ def read_table(path):
             waiting_includes.add((rest[0], rest[1]))
         elif word == 'waiting-circle' and rest:
             waiting_circles.append(set(rest))
+        elif word == 'facade-circle':
+            fault = facade_circle_fault(rest)
+            if fault:
+                sys.exit(f'{path}:{number}: {fault}')
+            facade_circles.append(rest)
         else:
             sys.exit(f'{path}:{number}: cannot read this line')
     for name, may in allowed.items():
         for other in may:
             if other not in allowed:
                 sys.exit(f'{path}: room {name} may include {other}, which is no room')
-    return rooms, allowed, circles, search, waiting_includes, waiting_circles
+    return rooms, allowed, circles, search, waiting_includes, waiting_circles, facade_circles
+
+
+def facade_circle_fault(units):
+    """What keeps a facade-circle line from naming one folder's facade with its Imps, if anything."""
+    if len(units) < 2:
+        return 'a facade circle names the facade and at least one Imp'
+    if len({os.path.dirname(u) for u in units}) != 1:
+        return 'a facade circle lies in one folder'
+    facade, imps = os.path.basename(units[0]), [os.path.basename(u) for u in units[1:]]
+    if facade.endswith('_imp') or not all(i.endswith('_imp') for i in imps):
+        return 'a facade circle names the facade first, then its Imps (units ending in "_imp")'
+    if len(set(units)) != len(units):
+        return 'a facade circle names each unit once'
+    return None
 
 
 def room_of(path, rooms):
@@ -169,8 +191,8 @@ def main():
     if len(sys.argv) != 3:
         sys.exit('usage: include_layers.py SOURCE_ROOT TABLE')
     root, table = sys.argv[1], sys.argv[2]
-    rooms, allowed, circles, search, waiting_includes, waiting_circles = read_table(table)
-    used_includes, used_circles = set(), set()
+    rooms, allowed, circles, search, waiting_includes, waiting_circles, facade_circles = read_table(table)
+    used_includes, used_circles, used_facades = set(), set(), set()
     faults, graph = [], {}
     for path in source_files(root):
         mine = room_of(path, rooms)
@@ -203,6 +225,10 @@ def main():
                     graph.setdefault(a, set()).add(b)
                     graph.setdefault(b, set())
     for part in strong_parts(graph):
+        facade = [n for n, f in enumerate(facade_circles) if set(part) == set(f)]
+        if facade:
+            used_facades.add(facade[0])
+            continue
         waiting = [n for n, w in enumerate(waiting_circles) if set(part) <= w]
         if waiting:
             used_circles.add(waiting[0])
@@ -214,6 +240,9 @@ def main():
     for n, units in enumerate(waiting_circles):
         if n not in used_circles:
             faults.append(f'waiting-circle {" ".join(sorted(units))}: no longer there, take it out of the table')
+    for n, units in enumerate(facade_circles):
+        if n not in used_facades:
+            faults.append(f'facade-circle {" ".join(units)}: not a circle of exactly these units')
     for fault in faults:
         print(fault, file=sys.stderr)
     return 1 if faults else 0
