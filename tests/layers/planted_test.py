@@ -6,7 +6,8 @@
 Each case writes a few files into one copy of src/, sim/ and tests/, runs the layers check
 (include_layers.py with tests/layers/layers.txt) or the library's public face check
 (public_face_test.sh), expects it to pass or to fail naming the planted line, and takes its
-files out again.
+files out again. The facade circle cases run the layers check on the copy with a copy of the
+table that gains or loses one facade-circle line.
 """
 import os
 import shutil
@@ -53,6 +54,45 @@ LAYER_CASES = [
      {'src/storage/orlan/planted_a.h': '#include <planted_b.h>\n',
       'src/storage/orlan/planted_b.h': '#include <planted_a.h>\n'},
      ['circle of 2 units: src/storage/orlan/planted_a, src/storage/orlan/planted_b']),
+    ('an include from an object folder up into the host',
+     {'src/objects/nic/planted.cpp': '#include "objects/host/dv_host.h"\n'},
+     ['src/objects/nic/planted.cpp:1: room nic_objects may not include src/objects/host/dv_host.h '
+      '(room host_objects)']),
+    ('a file of the object model outside its folders',
+     {'src/objects/planted.cpp': '#include "objects/base/dv_obj_ptr.h"\n'},
+     ['src/objects/planted.cpp: lies in no room of the table']),
+    ('a circle of two object utilities',
+     {'src/objects/utility/planted_a.h': '#include "objects/utility/planted_b.h"\n',
+      'src/objects/utility/planted_b.h': '#include "objects/utility/planted_a.h"\n'},
+     ['circle of 2 units: src/objects/utility/planted_a, src/objects/utility/planted_b']),
+    ('a unit taken into a facade\'s circle with its Imp (through a header of the Imp\'s unit)',
+     {'src/objects/nic/dv_ndis_device_imp.hpp': '#include "objects/nic/planted.h"\n',
+      'src/objects/nic/planted.h': '#include "objects/nic/dv_ndis_device.h"\n'},
+     ['circle of 3 units: src/objects/nic/dv_ndis_device, src/objects/nic/dv_ndis_device_imp, '
+      'src/objects/nic/planted',
+      'facade-circle src/objects/nic/dv_ndis_device src/objects/nic/dv_ndis_device_imp: '
+      'not a circle of exactly these units']),
+]
+
+NIC = 'facade-circle src/objects/nic/dv_ndis_device src/objects/nic/dv_ndis_device_imp'
+
+# (name, the table's facade-circle line to add, or the one to take out with a leading "-", the
+# faults the layers check must print in order; LINE stands for the added line's place)
+FACADE_CASES = [
+    ('a facade without an Imp', 'facade-circle src/objects/nic/dv_ndis_device',
+     ['LINE: a facade circle names the facade and at least one Imp']),
+    ('a facade and an Imp of two folders',
+     'facade-circle src/objects/nic/dv_ndis_device src/objects/host/dv_host_imp',
+     ['LINE: a facade circle lies in one folder']),
+    ('the Imp named first',
+     'facade-circle src/objects/nic/dv_ndis_device_imp src/objects/nic/dv_ndis_device',
+     ['LINE: a facade circle names the facade first, then its Imps (units ending in "_imp")']),
+    ('a facade and an Imp that are no circle',
+     'facade-circle src/objects/iscsi/dv_iscsi_target src/objects/iscsi/dv_iscsi_target_imp',
+     ['facade-circle src/objects/iscsi/dv_iscsi_target src/objects/iscsi/dv_iscsi_target_imp: '
+      'not a circle of exactly these units']),
+    ('a facade with its Imp that the table does not name', '-' + NIC,
+     ['circle of 2 units: src/objects/nic/dv_ndis_device, src/objects/nic/dv_ndis_device_imp']),
 ]
 
 PUBLIC_FACE_CASES = [
@@ -113,6 +153,27 @@ class Planted(unittest.TestCase):
 
     def test_layers(self):
         self.check(LAYER_CASES, [sys.executable, LAYERS, self.top, TABLE])
+
+    def test_facade_circles(self):
+        with open(TABLE) as given:
+            lines = given.read().splitlines()
+        table = os.path.join(self.top, 'layers.txt')
+        for name, line, faults in FACADE_CASES:
+            with self.subTest(name):
+                if line.startswith('-'):
+                    self.assertIn(line[1:], lines)
+                    edited = [l for l in lines if l != line[1:]]
+                else:
+                    edited = lines + [line]
+                with open(table, 'w') as out:
+                    out.write('\n'.join(edited) + '\n')
+                done = subprocess.run([sys.executable, LAYERS, self.top, table],
+                                      capture_output=True, text=True, timeout=60)
+                self.assertEqual(done.returncode, 1, done.stderr)
+                printed = [l for l in done.stderr.splitlines() if not l.startswith('  ')]
+                place = f'{table}:{len(edited)}'
+                self.assertEqual(printed, [f.replace('LINE', place) for f in faults])
+        os.remove(table)
 
     def test_public_face(self):
         self.check(PUBLIC_FACE_CASES, ['bash', PUBLIC_FACE, self.top])
