@@ -54,6 +54,9 @@ struct Link {
   bool up = true;
   std::uint32_t speed_mbps = 10000;
   bool full_duplex = true;
+  // false: the driver reports the duplex as unknown (a port without link since the driver
+  // started).
+  bool duplex_known = true;
   bool autoneg = true;
   std::uint8_t port = 3;           // ethtool port type (0 twisted pair, 3 direct attach, ...)
   std::uint32_t port_type_bits = 8; // native port type bits (1, 2, 8, 16, 32)

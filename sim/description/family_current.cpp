@@ -1,6 +1,7 @@
 #include "sim/description/family_current.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "sim/description/parsers.h"
 #include "sim/description/reader.h"
@@ -93,6 +94,11 @@ const Transceiver* CurrentFamilyAdapter::TransceiverOf(std::uint32_t port) const
   return nullptr;
 }
 
+bool CurrentFamilyAdapter::RdmaOn(std::uint32_t function) const {
+  if (!rdma) return false;
+  return !rdma_functions || std::find(rdma_functions->begin(), rdma_functions->end(), function) != rdma_functions->end();
+}
+
 void ParseCurrentFamily(ObjectReader& r, Adapter& adapter) {
   CurrentFamilyAdapter& c = adapter.current;
   ParseRegisters(r, "registers", &c.registers);
@@ -110,6 +116,13 @@ void ParseCurrentFamily(ObjectReader& r, Adapter& adapter) {
     c.rdma_mtu = rdma->U32("mtu", 1024);
     c.rdma_text = rdma->String("text", "");
     if (c.rdma_text.size() > 32) rdma->Fail("text", "is longer than 32 characters");
+    if (const Document* functions = rdma->Array("functions")) {
+      c.rdma_functions.emplace();
+      for (std::size_t i = 0; i < functions->size(); ++i) {
+        c.rdma_functions->push_back(static_cast<std::uint32_t>(
+            ReadUnsigned((*functions)[i], Index(rdma->PathOf("functions"), i), std::numeric_limits<std::uint32_t>::max())));
+      }
+    }
     rdma->Finish();
   }
   c.vantix = r.U8("vantix", 0);

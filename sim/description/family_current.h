@@ -61,10 +61,15 @@ struct CurrentFamilyAdapter {
   std::uint32_t default_restore_status = 0;
   // "transceivers": the modules of the ports (a port without one has an empty cage).
   std::vector<Transceiver> transceivers;
-  // "rdma": {"mtu": 1024, "text": "RoCE"}: the RDMA information; absent: the driver refuses it.
+  // "rdma": {"mtu": 1024, "text": "RoCE", "functions": [0, 1]}: the RDMA information of the
+  // PCI functions listed (of every function without a list); absent, and on a function the list
+  // leaves out: the driver refuses it.
   bool rdma = false;
   std::uint32_t rdma_mtu = 0;
   std::string rdma_text;
+  std::optional<std::vector<std::uint32_t>> rdma_functions;
+
+  bool RdmaOn(std::uint32_t function) const;
   // "vantix": the Vantix information byte.
   std::uint8_t vantix = 0;
 

@@ -88,7 +88,9 @@ void ParseFacts(ObjectReader& r, HostFacts* f) {
 void ParseLink(ObjectReader& r, Link* link) {
   link->up = r.Bool("up", link->up);
   link->speed_mbps = r.U32("speed", link->speed_mbps);
-  link->full_duplex = r.Word("duplex", {"full", "half"}, "full") == "full";
+  const std::string duplex = r.Word("duplex", {"full", "half", "unknown"}, "full");
+  link->full_duplex = duplex == "full";
+  link->duplex_known = duplex != "unknown";
   link->autoneg = r.Bool("autoneg", link->autoneg);
   link->port = r.U8("port", link->port);
   link->port_type_bits = r.U32("port_type_bits", link->port_type_bits);

@@ -18,6 +18,13 @@ void ParseFcoeFunction(ObjectReader& r, Function& fn) {
   fn.fcoe.wwpn = r.Unsigned("wwpn", std::numeric_limits<std::uint64_t>::max(), 0);
   // Virtual N_Port indices are 16 bits wide on the drivers' side.
   fn.fcoe.npiv_vports = static_cast<std::uint32_t>(r.Unsigned("npiv_vports", 0xFFFF, 0));
+  if (std::optional<ObjectReader> fcf = r.Object("fcf")) {
+    if (std::optional<std::array<std::uint8_t, 6>> mac = fcf->Mac("mac")) fn.fcoe.fcf_mac = *mac;
+    constexpr std::uint64_t kAny = std::numeric_limits<std::uint64_t>::max();
+    fn.fcoe.fcf_switch_name = fcf->Unsigned("switch_name", kAny, fn.fcoe.fcf_switch_name);
+    fn.fcoe.fcf_fabric_name = fcf->Unsigned("fabric_name", kAny, fn.fcoe.fcf_fabric_name);
+    fcf->Finish();
+  }
   fn.fcoe.targets = ParseFcoeTargets(r);
   if (std::optional<ObjectReader> stats = r.Object("stats")) {
     for (std::size_t k = 0; k < kFcoeStatCount; ++k) {

@@ -36,6 +36,11 @@ struct FcoeFunction {
   std::uint64_t wwnn = 0;  // 0: made from the MAC address
   std::uint64_t wwpn = 0;
   std::uint32_t npiv_vports = 0;
+  // The FCoE forwarder the port logged in through ("fcf"): its MAC address and its fabric's
+  // switch and fabric names.
+  std::array<std::uint8_t, 6> fcf_mac{0x00, 0x0e, 0x1e, 0xff, 0x00, 0x01};
+  std::uint64_t fcf_switch_name = 0x2000000e1e0000ffULL;
+  std::uint64_t fcf_fabric_name = 0x1000000e1e0000ffULL;
   // Host numbers of the virtual N_Ports 1 to npiv_vports, assigned at load after every other.
   std::vector<std::uint32_t> vport_host_nos;
   // The targets the physical port reaches (its virtual N_Ports reach none).

@@ -4,6 +4,7 @@
 
 #include <bitset>
 #include <limits>
+#include <optional>
 
 #include "sim/description/reader.h"
 
@@ -74,6 +75,7 @@ std::vector<StorageTarget> ParseIscsiTargets(ObjectReader& parent) {
     std::string address = r.String("address", "10.0.1." + std::to_string(10 + i));
     if (::inet_pton(AF_INET, address.c_str(), t.address.data()) != 1) r.Fail("address", "\"" + address + "\" is not an IPv4 address");
     t.port = r.U16("port", t.port);
+    if (std::optional<std::array<std::uint8_t, 6>> mac = r.Mac("mac")) t.mac = *mac;
     t.session_state = r.U32("session_state", t.session_state);
   });
 }

@@ -27,10 +27,12 @@ struct StorageLun {
 
 struct StorageTarget {
   bool online = true;
-  // iSCSI: the target's name, address and port.
+  // iSCSI: the target's name, address, port and the MAC address of its portal (0 when not
+  // given).
   std::string iqn;
   std::array<std::uint8_t, 4> address{};
   std::uint16_t port = 3260;
+  std::array<std::uint8_t, 6> mac{};
   // The session's state (1 initial, 2 logged in and connected, 4 recovering, ...).
   std::uint32_t session_state = 1;
   // FCoE: its world-wide names and FC port id.
@@ -42,7 +44,8 @@ struct StorageTarget {
   mutable std::uint32_t reports = 0;
 };
 
-// "targets": [{"iqn": "...", "address": "10.0.0.9", "port": 3260, "session_state": 2, "luns": [...]}] (iSCSI) or
+// "targets": [{"iqn": "...", "address": "10.0.0.9", "port": 3260, "mac": "00:0e:1e:7a:00:01", "session_state": 2,
+// "luns": [...]}] (iSCSI) or
 // [{"wwnn": ..., "wwpn": ..., "port_id": ..., "online": true, "luns": [...]}] (FCoE); a LUN is
 // {"lun": 0, "type": 0, "vendor": ... (or "vendor_bytes": "hex bytes"), "product": ..., "revision": ..., "blocks": ...,
 // "block_size": 512, "sense": "hex bytes", "hidden_reports": 1}.

@@ -180,7 +180,7 @@ int LinkInfo(MgmtCall& call) {
   PutU32(out, 6, fn.mtu);
   PutU16(out, 10, static_cast<std::uint16_t>(link.up ? link.speed_mbps : 0));
   PutU8(out, 12, link.up ? 1 : 0);
-  PutU8(out, 13, link.full_duplex ? 2 : 1);
+  PutU8(out, 13, NativeDuplex(link));
   PutU32(out, 15, link.port_type_bits);
   PutU8(out, 19, link.port_attribute);
   PutU8(out, 21, link.autoneg ? 1 : 0);

@@ -64,7 +64,8 @@ int GetSettings(NodeCall& call, std::uint8_t* record) {
   // speed, duplex, autoneg, advertising
   const std::vector<std::uint32_t> s =
       Words(call, "link",
-            {link.speed_mbps, link.full_duplex ? 1u : 0u, link.autoneg ? 1u : 0u,
+            {link.speed_mbps, link.duplex_known ? (link.full_duplex ? 1u : 0u) : std::uint32_t{DUPLEX_UNKNOWN},
+             link.autoneg ? 1u : 0u,
              link.autoneg ? link.supported & kSpeedBits : 0u});
   const std::uint32_t speed = link.up ? s[0] : 0;
   cmd->supported = link.supported;

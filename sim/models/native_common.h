@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "sim/host.h"
 #include "sim/models/mgmt_model.h"
 
 namespace skelder::sim::native {
@@ -54,6 +55,12 @@ bool ApplyFault(MgmtCall& call, std::string_view request, std::uint8_t* block, s
 
 // The description's answers of the instance's driver (current or 10G family).
 const NativeAnswers& AnswersOf(const Function& fn);
+
+// The duplex byte of the native link answers: 2 full, 1 half, 0 not known.
+inline std::uint8_t NativeDuplex(const Link& link) {
+  if (!link.duplex_known) return 0;
+  return link.full_duplex ? 2 : 1;
+}
 
 // A lasting setting of the instance's function ("<interface>.<key>" of its adapter).
 nlohmann::json FunctionSetting(MgmtCall& call, const std::string& key);

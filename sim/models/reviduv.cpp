@@ -45,10 +45,10 @@ int DcbxSize(MgmtCall& call, std::uint8_t* block) {
   return 0;
 }
 
-// Command 26: the RoCE MTU and a text; refused where the description has no RDMA.
+// Command 26: the RoCE MTU and a text; refused where the description gives the function no RDMA.
 int RdmaInfo(MgmtCall& call, std::uint8_t* block) {
   const CurrentFamilyAdapter& c = Current(call);
-  if (!c.rdma) return kStatusFailed;
+  if (!c.RdmaOn(call.fn->number)) return kStatusFailed;
   PutU32(block, kCmdData, c.rdma_mtu);
   PutText(block, kCmdData + 4, 32, c.rdma_text);
   return 0;
@@ -171,7 +171,7 @@ int AdapterInfo(MgmtCall& call, std::size_t size) {
   PutU32(out, 8, fn.mtu);
   PutU16(out, 12, static_cast<std::uint16_t>(link.up ? link.speed_mbps : 0));
   PutU8(out, 14, link.up ? 1 : 0);
-  PutU8(out, 15, link.full_duplex ? 2 : 1);
+  PutU8(out, 15, NativeDuplex(link));
   PutU32(out, 17, link.port_type_bits);
   PutU8(out, 21, link.port_attribute);
   return VMK_OK;

@@ -74,6 +74,7 @@ std::uint32_t WriteIscsiTargetRecord(std::uint8_t* r, const Hba& hba, std::uint3
   PutU32(r, 0, 0);
   PutU32(r, 4, index);
   PutText(r, 8, 256, t.iqn);
+  std::memcpy(r + 264, t.mac.data(), t.mac.size());
   PutText(r, 270, 13, Isid(index));
   PutU16(r, 283, t.port);
   std::memcpy(r + 285, t.address.data(), 4);
@@ -111,12 +112,11 @@ std::uint32_t WriteFcfRecord(std::uint8_t* r, const Hba& hba) {
   const MacAddress& mac = hba.fn->mac;
   std::memset(r, 0, kFcfRecordSize);
   PutU32(r, 0, 0);
-  PutU64(r, 4, 0x2000000e1e0000ffULL);
-  PutU64(r, 12, 0x1000000e1e0000ffULL);
+  PutU64(r, 4, hba.fn->fcoe.fcf_switch_name);
+  PutU64(r, 12, hba.fn->fcoe.fcf_fabric_name);
   PutU32(r, 20, 0x0EFC00);
   PutU16(r, 24, 1);
-  std::uint8_t fcf_mac[6] = {0x00, 0x0e, 0x1e, 0xff, 0x00, 0x01};
-  std::memcpy(r + 26, fcf_mac, 6);
+  std::memcpy(r + 26, hba.fn->fcoe.fcf_mac.data(), 6);
   std::uint8_t fcoe_mac[6] = {0x0e, 0xfc, 0x00, mac[3], mac[4], mac[5]};
   std::memcpy(r + 32, fcoe_mac, 6);
   PutU8(r, 38, 1);

@@ -356,6 +356,64 @@ TEST_F(DriverAnswersTest, NodesAreCharacterDevices) {
 
 // The current family's statistics block and extended counters answer a function's described
 // counters by the driver's names; a counter it does not name keeps its pattern.
+// A port without link since its driver started: the duplex the description leaves unknown reads
+// DUPLEX_UNKNOWN on a node (GSET) and 0 in the native drivers' adapter information; a described
+// duplex reads as before, link or none.
+class UnknownDuplexTest : public SimHostTest {
+ protected:
+  void SetUp() override {
+    UseHost(R"({"adapters": [
+      {"name": "kwad", "family": "gigabit",
+       "pci": {"vendor": "0x1d7a", "device": "0x1639", "subsystem_vendor": "0x1d7a", "subsystem": "0x0301"},
+       "location": {"bus": 4},
+       "ports": [{"link": {"speed": 1000, "port": 0}, "functions": [
+                   {"function": 0, "interface": "vmnic8", "mac": "00:0e:1e:d0:00:08", "driver": {"name": "pwf2"}}]},
+                 {"link": {"up": false, "duplex": "unknown", "port": 0}, "functions": [
+                   {"function": 1, "interface": "vmnic9", "mac": "00:0e:1e:d0:00:09", "driver": {"name": "pwf2"}}]},
+                 {"link": {"up": false, "duplex": "half", "port": 0}, "functions": [
+                   {"function": 2, "interface": "vmnic10", "mac": "00:0e:1e:d0:00:0a", "driver": {"name": "pwf2"}}]}]},
+      {"name": "lka", "family": "current",
+       "pci": {"vendor": "0x1c5b", "device": "0x8070", "subsystem_vendor": "0x1c5b", "subsystem": "0x0101"},
+       "location": {"bus": "0x5e"},
+       "ports": [{"link": {"speed": 25000}, "functions": [{"function": 0, "interface": "vmnic4", "mac": "00:0e:1e:a0:00:04"}]},
+                 {"link": {"up": false, "duplex": "unknown"}, "functions": [
+                   {"function": 1, "interface": "vmnic5", "mac": "00:0e:1e:a0:00:05"}]}]}]})");
+  }
+};
+
+TEST_F(UnknownDuplexTest, NodeAndNativeAnswers) {
+  struct Node {
+    const char* name;
+    std::uint8_t duplex;
+    std::uint32_t speed;
+  } nodes[] = {{"vmnic8", DUPLEX_FULL, 1000}, {"vmnic9", DUPLEX_UNKNOWN, 0}, {"vmnic10", DUPLEX_HALF, 0}};
+  for (const Node& n : nodes) {
+    int fd = Open(NodePath(n.name).c_str(), O_RDWR);
+    ASSERT_GE(fd, 0) << n.name;
+    ethtool_cmd cmd{};
+    cmd.cmd = ETHTOOL_GSET;
+    ASSERT_EQ(Ethtool(fd, n.name, &cmd), 0) << n.name;
+    EXPECT_EQ(cmd.duplex, n.duplex) << n.name;
+    EXPECT_EQ(ethtool_cmd_speed(&cmd), n.speed) << n.name;
+    Close(fd);
+  }
+
+  CallerSignature sig = CurrentFamilySignature();
+  vmk_MgmtUserHandle h = 0;
+  ASSERT_EQ(vmk_MgmtUserInit(&sig.sig, 401, &h), VMK_OK);
+  vmk_MgmtInstances list{};
+  ASSERT_EQ(vmk_MgmtUserGetInstances(h, &list), VMK_OK);
+  ASSERT_EQ(list.numInstances, 2u);
+  const std::uint8_t duplex[] = {2, 0};
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    std::uint8_t adapter[283];
+    std::memset(adapter, 0xEE, sizeof adapter);
+    ASSERT_EQ(vmk_MgmtUserCallbackInvokeInt(h, list.instanceId[i], 24, 1, adapter), VMK_OK);
+    EXPECT_EQ(adapter[15], duplex[i]) << "instance " << i;
+  }
+  vmk_MgmtUserDestroy(h);
+}
+
 class NativeCountersTest : public SimHostTest {
  protected:
   void SetUp() override {

@@ -199,7 +199,8 @@ TEST_F(StorageAnswersTest, ProcFilesOfTheFcoeNode) {
 
 // What the description says of a port's sessions and counters: a session's state by target
 // (today's 1 where it says nothing), the physical FCoE port's counters by name (the others, and
-// every counter of its virtual N_Port, the place-and-host pattern).
+// every counter of its virtual N_Port, the place-and-host pattern); a target's portal MAC and
+// the forwarder a port logged in through (the defaults where it says nothing).
 class DescribedStorageTest : public SimHostTest {
  protected:
   void SetUp() override {
@@ -208,20 +209,24 @@ class DescribedStorageTest : public SimHostTest {
       "location": {"bus": "0x5e"},
       "ports": [{"link": {"speed": 25000}, "functions": [
         {"function": 4, "nic": false, "device_id": "0x8084", "mac": "00:0e:1e:a0:00:04",
-         "iscsi": {"host_no": 11, "targets": [{"iqn": "iqn.2001-04.com.example:a", "session_state": 2},
+         "iscsi": {"host_no": 11, "targets": [{"iqn": "iqn.2001-04.com.example:a", "session_state": 2,
+                                               "mac": "00:0e:1e:7a:30:01"},
                                               {"iqn": "iqn.2001-04.com.example:b"}]},
          "fcoe": {"host_no": 12, "npiv_vports": 1,
-                  "stats": {"rx_fcoe_frames": 9182734, "fc_crc_error_frames": "0x3", "link_failures": 0}}}]}]}]})");
+                  "stats": {"rx_fcoe_frames": 9182734, "fc_crc_error_frames": "0x3", "link_failures": 0},
+                  "fcf": {"mac": "00:0e:1e:ff:0b:01", "switch_name": "0x2000000e1e0b00ff"}}},
+        {"function": 6, "nic": false, "device_id": "0x8084", "mac": "00:0e:1e:a0:00:06",
+         "fcoe": {"host_no": 10}}]}]}]})");
   }
   static std::vector<std::uint8_t> Call(const char* name, std::initializer_list<std::uint32_t> sizes,
                                         std::uint64_t cookie, std::uint64_t id, std::uint32_t host_no,
-                                        std::size_t size, std::uint32_t index = 0) {
+                                        std::size_t size, std::uint32_t index = 0, std::size_t index_at = 0) {
     CallerSignature sig = StorageSignature(name, sizes);
     vmk_MgmtUserHandle h = 0;
     EXPECT_EQ(vmk_MgmtUserInit(&sig.sig, cookie, &h), VMK_OK) << name;
     std::vector<std::uint8_t> block(size, 0xEE);
     std::memcpy(block.data(), &host_no, 4);
-    std::memcpy(block.data() + 8, &index, 4);
+    std::memcpy(block.data() + 8 + index_at, &index, 4);
     EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(h, 0, id, 1, block.data()), VMK_OK);
     vmk_MgmtUserDestroy(h);
     return block;
@@ -249,6 +254,38 @@ TEST_F(DescribedStorageTest, SessionStatesAndPortCounters) {
   EXPECT_EQ(GetU32(vport.data(), 4), 0u);
   EXPECT_EQ(GetU64(vport.data() + 8, 0), 1013u);
   EXPECT_EQ(GetU64(vport.data() + 8, 8 * 8), 9013u);
+}
+
+TEST_F(DescribedStorageTest, TargetMacAndForwarder) {
+  const std::initializer_list<std::uint32_t> zori = {8, 16, 72, 776, 1032, 392, 262444};
+  struct Case {
+    std::uint32_t index;
+    std::vector<std::uint8_t> mac;
+  };
+  for (const Case& c : {Case{0, {0x00, 0x0e, 0x1e, 0x7a, 0x30, 0x01}}, Case{1, {0, 0, 0, 0, 0, 0}}}) {
+    // The target record asks for its target by the number at 4.
+    std::vector<std::uint8_t> target = Call("zori", zori, 701, 21, 11, 392, c.index, 4);
+    EXPECT_EQ(GetU32(target.data(), 4), 0u);
+    EXPECT_EQ(std::vector<std::uint8_t>(target.begin() + 8 + 264, target.begin() + 8 + 270), c.mac) << "target " << c.index;
+    EXPECT_EQ(TextAt(target, 8 + 270, 13), "40000137000" + std::to_string(c.index)) << "the isid after the MAC";
+  }
+
+  const std::initializer_list<std::uint32_t> fc = {8, 16, 72, 520, 520, 72, 72, 262444, 24, 262172};
+  struct Forwarder {
+    std::uint32_t host_no;
+    std::vector<std::uint8_t> mac;
+    std::uint64_t switch_name, fabric_name;
+  };
+  // The described port, its virtual N_Port (the same forwarder) and a port that describes none.
+  for (const Forwarder& f : {Forwarder{12, {0x00, 0x0e, 0x1e, 0xff, 0x0b, 0x01}, 0x2000000e1e0b00ffULL, 0x1000000e1e0000ffULL},
+                             Forwarder{13, {0x00, 0x0e, 0x1e, 0xff, 0x0b, 0x01}, 0x2000000e1e0b00ffULL, 0x1000000e1e0000ffULL},
+                             Forwarder{10, {0x00, 0x0e, 0x1e, 0xff, 0x00, 0x01}, 0x2000000e1e0000ffULL, 0x1000000e1e0000ffULL}}) {
+    std::vector<std::uint8_t> fcf = Call("zornativefc", fc, 501, 22, f.host_no, 72);
+    EXPECT_EQ(GetU32(fcf.data(), 4), 0u) << "host " << f.host_no;
+    EXPECT_EQ(GetU64(fcf.data() + 8, 4), f.switch_name) << "host " << f.host_no;
+    EXPECT_EQ(GetU64(fcf.data() + 8, 12), f.fabric_name) << "host " << f.host_no;
+    EXPECT_EQ(std::vector<std::uint8_t>(fcf.begin() + 8 + 26, fcf.begin() + 8 + 32), f.mac) << "host " << f.host_no;
+  }
 }
 
 TEST(DescribedStorageKeysTest, AnUnknownCounterNameIsRefused) {

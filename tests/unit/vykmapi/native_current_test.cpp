@@ -2,6 +2,7 @@
 // routine sends, and how the answers become statuses.
 
 #include <functional>
+#include <utility>
 
 #include "native_fixture.h"
 
@@ -365,6 +366,31 @@ TEST_F(CurrentFamilyTest, RdmaTextIsCutAndTerminated) {
   EXPECT_EQ(rdma.valid, 1u);
   EXPECT_EQ(rdma.value, 4096u);
   EXPECT_EQ(std::string(rdma.text), "0123456789abcdef0123456789ABCDE");
+}
+
+TEST_F(CurrentFamilyTest, RdmaAnswersTheListedFunctionsOnly) {
+  struct Case {
+    const char* rdma;
+    std::uint32_t vmnic4, vmnic5;  // valid answers
+  } cases[] = {
+      {R"({"mtu": 1024, "text": "RoCE v2", "functions": [0]})", 1, 0},
+      {R"({"mtu": 1024, "text": "RoCE v2", "functions": [1]})", 0, 1},
+      {R"({"mtu": 1024, "text": "RoCE v2", "functions": []})", 0, 0},
+      {R"({"mtu": 1024, "text": "RoCE v2"})", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rdma);
+    HostDescription setup;
+    setup.rdma = c.rdma;
+    Start(setup);
+    for (auto [name, valid] : {std::pair{"vmnic4", c.vmnic4}, std::pair{"vmnic5", c.vmnic5}}) {
+      NativeRdmaInfo rdma{};
+      EXPECT_EQ(vyk_native_rdma_info(name, &rdma), kNativeOk) << name;
+      EXPECT_EQ(rdma.valid, valid) << name;
+      EXPECT_EQ(rdma.value, valid != 0 ? 1024u : 0u) << name;
+    }
+    vyk_native_uninit_handle();
+  }
 }
 
 TEST_F(CurrentFamilyTest, RdmaRefusedLeavesTheRecordInvalid) {
