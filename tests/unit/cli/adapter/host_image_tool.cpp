@@ -17,7 +17,12 @@
 //   bundle-current  a bundle of a boot agent and a WYC image for the current-family boards
 //                0x8070/0x0101
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
+// gigabit-full takes this option after the serial number:
+//   --port-word P,W=VALUE              word W of port P's boot-agent block (port 0 at 0x214,
+//                                      every other port at 0x288)
 // ten-gig-full takes these options after the serial number:
+//   --port-word PATH,P,W=VALUE         word W of port block P of path PATH's feature block (the
+//                                      boot agent's words 0, 2 and 4)
 //   --multi-function                   NIC partitioning (NPAR 1.0) on both paths
 //   --partition I=FLAGS,MIN,MAX[,VFS]  partition function I's flags (bit 0 enabled, 1 Ethernet,
 //                                      2 iSCSI, 3 FCoE), relative and maximum bandwidth, and its
@@ -30,6 +35,7 @@
 //   --fcoe-target P,T=FLAGS,WWN,LUN    boot target T of port P's block (FLAGS bit 0 connect; the
 //                                      port WWN as 16 hexadecimal digits)
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,22 +126,13 @@ Bytes PointedText(const std::string& text) {
   return image;
 }
 
-Bytes GigabitFull(const std::string& name, const std::string& part, const std::string& serial) {
-  namespace kwad = skelder::sim::images::kwad;
-  kwad::Builder b(0x2000);
-  b.BootCode(8, 0x1000).Put(0x1000, Versioned("bc 5.2.3"));
-  b.Image(kwad::kBc2, 0x1100, Versioned("bc2 5.2.3"));
-  b.Image(kwad::kZot, 0x1200, Versioned("ZOT 2.1.4"));
-  b.Image(kwad::kIscsiB, 0x1300, Versioned("iSCSI 9.2.1"));
-  for (int port = 0; port < 2; ++port) {
-    b.PortMac(port, {0x00, 0x0e, 0x1e, 0x01, 0x20, static_cast<std::uint8_t>(port)});
-  }
-  return b.Vpd(WordsReversed(ProductVpd(name, part, serial))).Build();
-}
+// Words of a port block: {path, port, word} and its value.
+using PortWords = std::map<std::array<unsigned long long, 3>, std::uint32_t>;
 
 // What the ten-gig-full options ask for.
 struct TenGigOptions {
   bool multi_function = false;
+  PortWords port_words;
   std::map<unsigned long, std::uint32_t> partitions;  // function: its partition word
   std::map<unsigned long, std::uint32_t> vfs;         // function: its virtual functions
   std::map<unsigned long, Bytes> fcoe_blocks;          // port: its host-order FCoE boot block
@@ -170,6 +167,8 @@ bool ParseTenGigOptions(int argc, char** argv, TenGigOptions& o) {
       Bytes& b = o.fcoe_blocks.try_emplace(n[0], block::kBlockSize, 0).first->second;
       block::SetGeneral(b, static_cast<std::uint32_t>(n[1]), static_cast<std::uint8_t>(n[2]),
                         static_cast<std::uint8_t>(n[3]), static_cast<std::uint8_t>(n[4]));
+    } else if (option == "--port-word" && n.size() == 4 && n[0] < 2 && n[1] < 2 && n[2] < 29) {
+      o.port_words[{n[0], n[1], n[2]}] = static_cast<std::uint32_t>(n[3]);
     } else if (target && n.size() == 5 && n[0] < 2 && n[1] < 8) {
       std::array<std::uint8_t, 8> wwn{};
       for (int k = 0; k < 8; ++k) wwn[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(n[3] >> (56 - 8 * k));
@@ -180,6 +179,32 @@ bool ParseTenGigOptions(int argc, char** argv, TenGigOptions& o) {
     }
   }
   return true;
+}
+
+// The gigabit-full options: --port-word P,W=VALUE.
+bool ParseGigabitOptions(int argc, char** argv, PortWords& words) {
+  for (int i = 0; i + 1 < argc; i += 2) {
+    std::vector<unsigned long long> n;
+    if (std::string(argv[i]) != "--port-word" || !Numbers(argv[i + 1], n) || n.size() != 3 || n[0] > 1 || n[1] >= 29) {
+      return false;
+    }
+    words[{0, n[0], n[1]}] = static_cast<std::uint32_t>(n[2]);
+  }
+  return argc % 2 == 0;
+}
+
+Bytes GigabitFull(const std::string& name, const std::string& part, const std::string& serial, const PortWords& words) {
+  namespace kwad = skelder::sim::images::kwad;
+  kwad::Builder b(0x2000);
+  b.BootCode(8, 0x1000).Put(0x1000, Versioned("bc 5.2.3"));
+  b.Image(kwad::kBc2, 0x1100, Versioned("bc2 5.2.3"));
+  b.Image(kwad::kZot, 0x1200, Versioned("ZOT 2.1.4"));
+  b.Image(kwad::kIscsiB, 0x1300, Versioned("iSCSI 9.2.1"));
+  for (int port = 0; port < 2; ++port) {
+    b.PortMac(port, {0x00, 0x0e, 0x1e, 0x01, 0x20, static_cast<std::uint8_t>(port)});
+  }
+  for (const auto& [at, value] : words) b.PortWord(static_cast<int>(at[1]), at[2], value);
+  return b.Vpd(WordsReversed(ProductVpd(name, part, serial))).Build();
 }
 
 Bytes TenGigFull(const std::string& name, const std::string& part, const std::string& serial,
@@ -216,6 +241,8 @@ Bytes TenGigFull(const std::string& name, const std::string& part, const std::st
   if (options.multi_function) {
     for (std::size_t feature : tzra::kFeature) b.Word(feature, kModeNpar10);
   }
+  // A feature block: the shared word, then the two 116-byte port blocks.
+  for (const auto& [at, value] : options.port_words) b.Word(tzra::kFeature[at[0]] + 4 + 116 * at[1] + 4 * at[2], value);
   // Port 0 filters function 0's id and pool, port 1 runs QinQ on function 1's id.
   b.Image(tzra::kVlanTableType, 0x3000,
           tzra::VlanTable().Mode(0, 1).Mode(1, 2).Function(0, 100, 3).Pool(0, 200, 209).Pool(0, 300, 300)
@@ -251,8 +278,8 @@ int main(int argc, char** argv) {
       b.ExtendedDirectory(0x8000).ExtendedImage(0xA0000001, 0x9000, ext);
     }
     image = b.Build();
-  } else if (kind == "gigabit-full" && argc == 5) {
-    image = GigabitFull(argv[2], argv[3], argv[4]);
+  } else if (PortWords words; kind == "gigabit-full" && argc >= 5 && ParseGigabitOptions(argc - 5, argv + 5, words)) {
+    image = GigabitFull(argv[2], argv[3], argv[4], words);
   } else if (TenGigOptions options; kind == "ten-gig-full" && argc >= 5 && ParseTenGigOptions(argc - 5, argv + 5, options)) {
     image = TenGigFull(argv[2], argv[3], argv[4], options);
   } else if (kind == "bundle") {
@@ -283,9 +310,10 @@ int main(int argc, char** argv) {
     return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
   } else {
     std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle|bundle-gigabit|bundle-current\n"
-                 "       adapter-host-image gigabit-full NAME PN SN\n"
+                 "       adapter-host-image gigabit-full NAME PN SN [--port-word P,W=VALUE]...\n"
                  "       adapter-host-image ten-gig-full NAME PN SN [--multi-function] [--partition I=FLAGS,MIN,MAX[,VFS]]...\n"
-                 "                          [--fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY]... [--fcoe-target P,T=FLAGS,WWN,LUN]...\n");
+                 "                          [--fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY]... [--fcoe-target P,T=FLAGS,WWN,LUN]...\n"
+                 "                          [--port-word PATH,P,W=VALUE]...\n");
     return 2;
   }
   std::printf("%s\n", images::ImageJson(image).c_str());

@@ -259,6 +259,15 @@ TEST(DmiReport, CalibratedModuleTable) {
       << text;
 }
 
+TEST(DmiReport, ModuleInsideEveryThreshold) {
+  const std::string text = Report(skelder::testing::transceivers::SfpInRange());
+  EXPECT_NE(text.find("\n        Value      35.50         3.30       16.00      0.5000      0.4000\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n       Status     Normal       Normal      Normal      Normal      Normal\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(DmiReport, PowerPrintedWithFourDecimals) {
   ModuleBuilder b;
   b.Byte(0, 0x03).Byte(92, 0x40).Be16(kA2 + 102, 10000);

@@ -35,6 +35,36 @@ TEST(SfpMediaInfo, SignedShortReachSfp) {
                 kSeparator);
 }
 
+// A second module of a model: its own serial number and date code, both check codes of the
+// page made again over them.
+TEST(SfpMediaInfo, SecondModuleOfAModel) {
+  namespace images = skelder::testing::transceivers;
+  struct Case {
+    const char* what;
+    ModuleImage model;
+    std::size_t serial_at, date_at, check_at, check_from;
+  } cases[] = {
+      {"SFP+", images::SfpInRange(), 68, 84, 95, 64},
+      {"QSFP+", images::QsfpPlus(), 196, 212, 223, 192},
+  };
+  for (const Case& c : cases) {
+    const ModuleImage second = images::WithSerial(c.model, "TW10SR2311070042", "231107");
+    EXPECT_EQ(std::string(second.memory.begin() + c.serial_at, second.memory.begin() + c.serial_at + 16),
+              "TW10SR2311070042") << c.what;
+    EXPECT_EQ(std::string(second.memory.begin() + c.date_at, second.memory.begin() + c.date_at + 8), "231107  ")
+        << c.what;
+    unsigned sum = 0;
+    for (std::size_t i = c.check_from; i < c.check_at; ++i) sum += second.memory[i];
+    EXPECT_EQ(second.memory[c.check_at], sum & 0xFF) << c.what;
+    EXPECT_NE(second.memory[c.check_at], c.model.memory[c.check_at]) << c.what << ": a new check code";
+    EXPECT_NE(Media(second).find("       Serial Number: TW10SR2311070042\n"), std::string::npos) << c.what;
+    // Nothing else of the model moves.
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < second.memory.size(); ++i) changed += second.memory[i] != c.model.memory[i] ? 1 : 0;
+    EXPECT_LE(changed, 16u + 8u + 1u) << c.what;
+  }
+}
+
 TEST(SfpMediaInfo, EmptyFieldsOfAZeroModule) {
   EXPECT_EQ(Media(ModuleBuilder().Byte(0, 0x03).Build()),
             kSeparator + "Media Information" + kSeparator +

@@ -1,5 +1,6 @@
 // Prints a test transceiver image as an entry of a current-family adapter's "transceivers" list,
-// for host descriptions:  transceiver-image NAME [PORT]  (no NAME: the names).
+// for host descriptions:  transceiver-image NAME [PORT [SERIAL DATE]]  (no NAME: the names; SERIAL
+// and DATE: another module of the model, with that vendor serial number and date code).
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
   for (const images::NamedImage& image : images::AllImages()) {
     if (std::string_view(argv[1]) != image.name) continue;
     const unsigned port = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 0;
-    std::printf("%s\n", images::TransceiverDescription(image.make(), port).c_str());
+    images::ModuleImage module = image.make();
+    if (argc > 4) module = images::WithSerial(module, argv[3], argv[4]);
+    std::printf("%s\n", images::TransceiverDescription(module, port).c_str());
     return 0;
   }
   std::fprintf(stderr, "transceiver-image: no image named %s\n", argv[1]);

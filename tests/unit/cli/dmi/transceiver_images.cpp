@@ -155,6 +155,13 @@ ModuleImage Sfp25G() {
   return b.SfpCheckCodes().Build();
 }
 
+ModuleImage SfpInRange() {
+  ModuleBuilder b = ShortReachSfp(0x68);
+  b.Text(68, 16, "TW10SR2309220006").Text(84, 8, "230922");
+  Diagnostics(b, 0x2380, 8000, 5000, 4000);
+  return b.SfpCheckCodes().Build();
+}
+
 namespace {
 
 // Lower page 00h and upper page 00h of a QSFP module with the identifier given.
@@ -225,7 +232,8 @@ std::span<const NamedImage> AllImages() {
   static constexpr NamedImage kImages[] = {
       {"sfp_internal", SfpInternallyCalibrated}, {"sfp_external", SfpExternallyCalibrated},
       {"sfp_no_ddm", SfpWithoutDiagnostics},     {"sfp_25g", Sfp25G},
-      {"qsfp_plus", QsfpPlus},                   {"qsfp28", Qsfp28},
+      {"sfp_in_range", SfpInRange},              {"qsfp_plus", QsfpPlus},
+      {"qsfp28", Qsfp28},
       {"sfp_maker", MakerSignedSfp},             {"empty", EmptyCage},
       {"sfp_odd_vendor", OddVendorNameSfp},      {"sfp_status_mixed", MixedStatusSfp},
   };
@@ -237,6 +245,12 @@ ModuleImage ImageNamed(std::string_view name) {
     if (name == image.name) return image.make();
   }
   return EmptyCage();
+}
+
+ModuleImage WithSerial(const ModuleImage& image, std::string_view serial, std::string_view date) {
+  ModuleBuilder b(image);
+  if (image.memory[0] == 0x03) return b.Text(68, 16, serial).Text(84, 8, date).SfpCheckCodes().Build();
+  return b.Text(196, 16, serial).Text(212, 8, date).QsfpCheckCodes().Build();
 }
 
 std::string TransceiverDescription(const ModuleImage& image, unsigned port) {

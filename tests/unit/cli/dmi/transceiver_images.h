@@ -67,6 +67,9 @@ ModuleImage SfpWithoutDiagnostics();
 // 25G SFP: byte 3 0, byte 12 0xFF with byte 66 103, extended code 0x02 (25GBASE-SR); diagnostics
 // as SfpInternallyCalibrated.
 ModuleImage Sfp25G();
+// 10GBASE-SR SFP internally calibrated whose readings lie inside every threshold: 35.5 C, 3.3 V,
+// 16 mA, 0.5 mW, Rx 0.4 mW.
+ModuleImage SfpInRange();
 // QSFP+ (0x0D, 40GBASE-SR4, 103 in byte 140) and QSFP28 (0x11, byte 131 "Extended" with the
 // extended code 0x02 in byte 192, 103 in byte 222), upper page 00h filled.
 ModuleImage QsfpPlus();
@@ -85,10 +88,15 @@ struct NamedImage {
   ModuleImage (*make)();
 };
 // Every image above by a short name ("sfp_internal", "sfp_external", "sfp_no_ddm", "sfp_25g",
-// "qsfp_plus", "qsfp28", "sfp_maker", "empty", "sfp_odd_vendor", "sfp_status_mixed").
+// "sfp_in_range", "qsfp_plus", "qsfp28", "sfp_maker", "empty", "sfp_odd_vendor", "sfp_status_mixed").
 std::span<const NamedImage> AllImages();
 // The image of that name; EmptyCage when there is none.
 ModuleImage ImageNamed(std::string_view name);
+
+// The image with another vendor serial number and date code (SFP bytes 68 and 84, QSFP upper
+// page bytes 196 and 212, by the identifier in byte 0), its check codes made again: a second
+// module of the same model.
+ModuleImage WithSerial(const ModuleImage& image, std::string_view serial, std::string_view date);
 
 // {"port": port, "a0": hex, "a2": hex, "inserted": ..., "tx_disabled": ..., "tx_reset": ...,
 // "rx_loss": ...}; a status byte reads true when it is not 0 (the simulated driver answers 0 or 1
