@@ -66,7 +66,7 @@ TEST(LayoutTest, PciDeviceListAndSysfsConfigReadBack) {
     ASSERT_TRUE(ParseLine(line, &d)) << line;
     lines.push_back(d);
   }
-  ASSERT_EQ(lines.size(), 14u);
+  ASSERT_EQ(lines.size(), 16u);  // the functions of the demo host's four adapters
 
   // The adapter at 0000:3b, function 1 (the 10G adapter's second port).
   const DevicesLine* tenG = nullptr;
