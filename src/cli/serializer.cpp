@@ -34,20 +34,19 @@ namespace {
 
 bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 sequence of an XML character at `at`, or 0 when the bytes
-// there are no such character (a stray or overlong form, a surrogate, a code point past
-// U+10FFFF, a cut sequence, U+FFFE or U+FFFF).
-std::size_t XmlCharLength(const std::string& text, std::size_t at) {
+// The length of the well-formed UTF-8 sequence at `at` (1 for an ASCII byte), or 0 when the
+// bytes there are no such sequence (a stray or overlong form, a surrogate, a code point past
+// U+10FFFF, a cut sequence).
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
   const auto b0 = static_cast<unsigned char>(text[at]);
   const std::size_t left = text.size() - at;
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
-  if (b0 < 0x80) return (b0 >= 0x20 && b0 != 0x7F) || b0 == '\t' || b0 == '\n' || b0 == '\r' ? 1 : 0;
+  if (b0 < 0x80) return 1;
   if (b0 >= 0xC2 && b0 <= 0xDF) return left >= 2 && Continuation(byte(1)) ? 2 : 0;
   if (b0 >= 0xE0 && b0 <= 0xEF) {
     if (left < 3 || !Continuation(byte(1)) || !Continuation(byte(2))) return 0;
     if (b0 == 0xE0 && byte(1) < 0xA0) return 0;  // overlong
     if (b0 == 0xED && byte(1) > 0x9F) return 0;  // surrogate
-    if (b0 == 0xEF && byte(1) == 0xBF && byte(2) >= 0xBE) return 0;  // U+FFFE, U+FFFF
     return 3;
   }
   if (b0 >= 0xF0 && b0 <= 0xF4) {
@@ -57,6 +56,30 @@ std::size_t XmlCharLength(const std::string& text, std::size_t at) {
     return 4;
   }
   return 0;
+}
+
+// The length of the UTF-8 sequence of an XML character at `at`, or 0 when the bytes there are
+// no such character (no well-formed sequence, a control byte other than tab, LF and CR, DEL,
+// U+FFFE or U+FFFF).
+std::size_t XmlCharLength(const std::string& text, std::size_t at) {
+  const auto b0 = static_cast<unsigned char>(text[at]);
+  if (b0 < 0x80) return (b0 >= 0x20 && b0 != 0x7F) || b0 == '\t' || b0 == '\n' || b0 == '\r' ? 1 : 0;
+  const std::size_t n = Utf8Length(text, at);
+  if (n == 3 && b0 == 0xEF && static_cast<unsigned char>(text[at + 1]) == 0xBF &&
+      static_cast<unsigned char>(text[at + 2]) >= 0xBE) {
+    return 0;  // U+FFFE, U+FFFF
+  }
+  return n;
+}
+
+// A byte of the C1 control range.
+bool C1Byte(unsigned char b) { return b >= 0x80 && b <= 0x9F; }
+
+void AppendEscape(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
 }
 
 }  // namespace
@@ -89,19 +112,39 @@ std::string XmlEscape(const std::string& text) {
 }
 
 std::string TextEscape(const std::string& text, bool keepLineFeeds) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const char c = text[at];
     const auto byte = static_cast<unsigned char>(c);
-    const bool control = (byte < 0x20 && c != '\t' && !(keepLineFeeds && c == '\n')) || byte == 0x7F;
-    if (!control) {
-      out += c;
+    if (byte < 0x80) {
+      const bool control = (byte < 0x20 && c != '\t' && !(keepLineFeeds && c == '\n')) || byte == 0x7F;
+      if (control) {
+        AppendEscape(out, byte);
+      } else {
+        out += c;
+      }
+      ++at;
       continue;
     }
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 0xF];
+    const std::size_t n = Utf8Length(text, at);
+    if (n == 0) {
+      // A byte of no UTF-8 sequence: a C1 control is escaped, any other byte stands.
+      if (C1Byte(byte)) {
+        AppendEscape(out, byte);
+      } else {
+        out += c;
+      }
+      ++at;
+    } else if (n == 2 && byte == 0xC2 && C1Byte(static_cast<unsigned char>(text[at + 1]))) {
+      // U+0080 to U+009F: both bytes of the pair escaped.
+      AppendEscape(out, byte);
+      AppendEscape(out, static_cast<unsigned char>(text[at + 1]));
+      at += 2;
+    } else {
+      out.append(text, at, n);
+      at += n;
+    }
   }
   return out;
 }

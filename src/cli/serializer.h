@@ -68,10 +68,12 @@ class Serializer {
 // well-formed UTF-8 sequence, U+FFFE and U+FFFF) written as '?'.
 std::string XmlEscape(const std::string& text);
 
-// The text as a text answer shows it: every control byte (below 0x20 but the tab, and DEL 0x7F)
-// written as "\xNN" (two upper-case hexadecimal digits), so no device or staged text reaches the
-// terminal as a control sequence; with `keepLineFeeds` a line feed stands as it is (the one value
-// that spans lines). Other bytes stand as they are.
+// The text as a text answer shows it: every control byte written as "\xNN" (two upper-case
+// hexadecimal digits), so no device or staged text reaches the terminal as a control sequence:
+// the C0 bytes (below 0x20 but the tab) and DEL 0x7F, the C1 bytes 0x80 to 0x9F that stand on
+// their own, and the two bytes of each UTF-8 encoded C1 character (U+0080 to U+009F). With
+// `keepLineFeeds` a line feed stands as it is (the one value that spans lines). Every other
+// UTF-8 character (whatever bytes its encoding holds) and every other byte stands as it is.
 std::string TextEscape(const std::string& text, bool keepLineFeeds);
 
 }  // namespace skelder::cli

@@ -317,9 +317,46 @@ TEST(SerializerTest, TextAnswersShowControlBytesAsEscapes) {
   text.EndField();
   EXPECT_EQ(console.Take(), "Type\\x1B:\nName\\x1B: " + shown + "\nList: " + shown + ",plain,\n" +
                                 "Report: line 1\nline\\x1B 2\\x0D\n\\x7F");
-  EXPECT_EQ(TextEscape("caf\xc3\xa9 \x80\xff ~ \x01", false), "caf\xc3\xa9 \x80\xff ~ \\x01");
   EXPECT_EQ(TextEscape("a\nb", true), "a\nb");
   EXPECT_EQ(TextEscape("a\nb", false), "a\\x0Ab");
+}
+
+// The C1 control bytes (0x80 to 0x9F) are control sequences to some terminals as well: a text
+// answer writes them as \xNN whether they stand raw or UTF-8 encoded (U+0080 to U+009F, each
+// byte of the pair escaped); every other UTF-8 character stands as it is, also one whose
+// encoding holds bytes of that range, and so does any other byte.
+TEST(SerializerTest, TextAnswersShowC1ControlBytesAsEscapes) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string text;
+  } cases[] = {
+      {"raw C1 bytes", "a\x80" "b\x9b[31mc\x9f", "a\\x80b\\x9B[31mc\\x9F"},
+      {"UTF-8 encoded C1 characters", "\xc2\x80 \xc2\x85 \xc2\x9b[0m \xc2\x9f",
+       "\\xC2\\x80 \\xC2\\x85 \\xC2\\x9B[0m \\xC2\\x9F"},
+      {"characters next to them", "\xc2\xa0 \xc2\xbf \xc3\xa9", "\xc2\xa0 \xc2\xbf \xc3\xa9"},
+      {"encodings holding bytes of the range", "\xe2\x80\x94 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbf",
+       "\xe2\x80\x94 \xe2\x82\xac \xf0\x9f\x98\x80 \xef\xbf\xbf"},
+      {"a cut pair", "x\xc2", "x\xc2"},
+      {"a lead byte before a C0 byte", "\xc2\x1b", "\xc2\\x1B"},
+      {"overlong and surrogate forms", "\xc1\x85 \xe0\x80\x85 \xed\xa0\x80",
+       "\xc1\\x85 \xe0\\x80\\x85 \xed\xa0\\x80"},
+      {"bytes past the range", "\xa0\xff\xfe", "\xa0\xff\xfe"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TextEscape(c.bytes, false), c.text);
+    EXPECT_EQ(TextEscape(c.bytes, true), c.text);
+  }
+  ConsoleCapture console;
+  Serializer text;
+  text.BeginOutput(kOutputText);
+  console.Take();
+  text.WriteStringField("Name\x9b", "id\xc2\x9b" "2J");
+  text.WriteStringList({"\x9b", "\xc2\x85"});
+  EXPECT_EQ(console.Take(), "Name\\x9B: id\\xC2\\x9B2J\n\\x9B,\\xC2\\x85,\n");
+  // XML answers carry U+0080 to U+009F as the characters they are; a raw C1 byte is no UTF-8.
+  EXPECT_EQ(XmlEscape("\xc2\x85\x85"), "\xc2\x85?");
 }
 
 TEST(StatusTextsTest, FailureAnswerInBothForms) {
