@@ -258,27 +258,14 @@ TEST_F(TenGigPartitionTest, ASetOfThePartitionsAloneIsOneWrite) {
   EXPECT_NE(new_nvram, old_nvram);
 }
 
-TEST_F(TenGigPartitionTest, RefusedSettingsWriteNothing) {
-  struct Case {
-    const char* what;
-    void (*change)(NIC_PART_CFG*);
-    const char* logged;
-  } cases[] = {
-      {"12 VFs", [](NIC_PART_CFG* c) { c->func_cfg[0].pf_allocation = 12; }, "in func(0) is (12) and not modulo 8"},
-      {"72 VFs", [](NIC_PART_CFG* c) { c->func_cfg[1].pf_allocation = 72; }, "in func(1) is (72) and > 64"},
-      {"VFs on FCoE",
-       [](NIC_PART_CFG* c) {
-         c->func_cfg[2].flags = 8;
-         c->func_cfg[2].pf_allocation = 8;
-       },
-       "in func(2) (with storage) is (8) and not 0"},
-      {"path above 64",
-       [](NIC_PART_CFG* c) {
-         c->func_cfg[0].pf_allocation = 40;
-         c->func_cfg[2].pf_allocation = 40;
-       },
-       "'pf_allocation' on path (0) > 64"},
-      {"both storage", [](NIC_PART_CFG* c) { c->func_cfg[2].flags = 0xC; }, "both FCOE and iSCSI are enumerated 2"},
+// Settings refused with what the log says of them.
+struct Refusal {
+  const char* what;
+  void (*change)(NIC_PART_CFG*);
+  const char* logged;
+};
+// Those that the per-port checks refuse, after every function's settings were taken.
+constexpr Refusal kPortRefusals[] = {
       {"two FCoE",
        [](NIC_PART_CFG* c) {
          for (int i : {2, 4}) c->func_cfg[i].flags = 8;
@@ -295,6 +282,25 @@ TEST_F(TenGigPartitionTest, RefusedSettingsWriteNothing) {
          c->func_cfg[3].min_bw = 50;
        },
        "port0 relative bandwidth is not 100 (90)"},
+};
+
+TEST_F(TenGigPartitionTest, RefusedSettingsWriteNothing) {
+  std::vector<Refusal> cases = {
+      {"12 VFs", [](NIC_PART_CFG* c) { c->func_cfg[0].pf_allocation = 12; }, "in func(0) is (12) and not modulo 8"},
+      {"72 VFs", [](NIC_PART_CFG* c) { c->func_cfg[1].pf_allocation = 72; }, "in func(1) is (72) and > 64"},
+      {"VFs on FCoE",
+       [](NIC_PART_CFG* c) {
+         c->func_cfg[2].flags = 8;
+         c->func_cfg[2].pf_allocation = 8;
+       },
+       "in func(2) (with storage) is (8) and not 0"},
+      {"path above 64",
+       [](NIC_PART_CFG* c) {
+         c->func_cfg[0].pf_allocation = 40;
+         c->func_cfg[2].pf_allocation = 40;
+       },
+       "'pf_allocation' on path (0) > 64"},
+      {"both storage", [](NIC_PART_CFG* c) { c->func_cfg[2].flags = 0xC; }, "both FCOE and iSCSI are enumerated 2"},
       {"max 101", [](NIC_PART_CFG* c) { c->func_cfg[5].max_bw = 101; }, "max_bw exceed 100, 101"},
       {"flow code 5", [](NIC_PART_CFG* c) { c->port_cfg[1].flow_control = 5; }, "unknown flow control 5"},
       {"NPAR 1.5 on another board",
@@ -304,7 +310,8 @@ TEST_F(TenGigPartitionTest, RefusedSettingsWriteNothing) {
        },
        "NPAR1.5 is not supported On this chip"},
   };
-  for (const Case& c : cases) {
+  cases.insert(cases.end(), std::begin(kPortRefusals), std::end(kPortRefusals));
+  for (const Refusal& c : cases) {
     StartTenGig({PartAdapter(ValidBlock(0))});
     AdapterRecord rec = Copy("vmnic20");
     NIC_PART_CFG cfg = Read(&rec);
@@ -432,6 +439,44 @@ TEST_F(TenGigPartitionTest, MaximumBandwidthAtRunTime) {
   ASSERT_EQ(GetPelrDynamicBW(&fn2, &bw, &line), VYKMAPI_OK);
   EXPECT_EQ(bw, line * 40 / 100);
   EXPECT_NE(Log().find("SetTzraNicPartCfg: New bw"), std::string::npos);
+}
+
+// A set that changes bandwidths but fails a per-port check changes nothing while the partitions
+// run: every function keeps its live bandwidth, as the NVRAM keeps its blocks.
+TEST_F(TenGigPartitionTest, APortRefusalLeavesTheLiveBandwidths) {
+  TenGigDescription s = PartAdapter(ValidBlock(0), 4, Native());
+  s.extra = R"("paths": [{"words": {"0x354": "0x300"}}, {"words": {"0x354": "0x300"}}],)";
+  // The live bandwidth of each function, as its driver answers it.
+  auto live = [] {
+    std::vector<std::uint32_t> bandwidths;
+    for (const char* name : {"vmnic60", "vmnic61", "vmnic62", "vmnic63"}) {
+      AdapterRecord fn = Copy(name);
+      std::uint32_t bw = 0;
+      std::uint32_t line = 0;
+      EXPECT_EQ(GetPelrDynamicBW(&fn, &bw, &line), VYKMAPI_OK) << name;
+      bandwidths.push_back(bw);
+    }
+    return bandwidths;
+  };
+  for (const Refusal& c : kPortRefusals) {
+    SCOPED_TRACE(c.what);
+    StartTenGig({s});
+    AdapterRecord rec = Copy("vmnic60");
+    ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
+    ASSERT_EQ(rec.mf_mode, 2u);
+    NIC_PART_CFG cfg = Read(&rec);
+    cfg.flags = 1;
+    for (NIC_PART_FUNC_CFG& f : cfg.func_cfg) f.pf_allocation = 0;
+    const std::vector<std::uint32_t> before = live();
+    const std::vector<std::uint8_t> nvram = Nvram("tzn");
+    cfg.func_cfg[1].max_bw = 30;
+    cfg.func_cfg[2].max_bw = 40;
+    c.change(&cfg);
+    EXPECT_EQ(SetTzraNicPartCfg(&rec, &cfg), VYKMAPI_INVALID_PARAMETER);
+    EXPECT_NE(Log().find(c.logged), std::string::npos);
+    EXPECT_EQ(live(), before);
+    EXPECT_EQ(Nvram("tzn"), nvram);
+  }
 }
 
 // Mended: a caller without the SR-IOV field keeps the stored bit; corrupt blocks are refused
