@@ -645,7 +645,16 @@ std::uint32_t PhysicalPortZOTBootCfgCmdsProcessor::CmdSetCommon(kit::CommandMode
     }
   }
   TraceLevel(1, "%s: SetBootCfgInfo successful", owner);
-  DisplayZOTBootCfgInfo(mode, parts.functionInfo, a.nic_type, outputMode, vantixRequested, true, cfg, true);
+  // The answer shows what the adapter now holds: the link speed written, or, where this set wrote
+  // no link settings, the Vantix mode as the port runs it, read as a get reads it (link settings
+  // that cannot be read show the stored speed).
+  bool vantixShown = vantixRequested;
+  if (!writeLinkSettings && VantixLinkSettingsApply(a, p.portInfo)) {
+    objects::PlorNicParamList now;
+    objects::PlorNicParam* vantix = nullptr;
+    vantixShown = ReadLinkSettings(*p.port, owner, now, vantix) == kCmdSuccess && VantixActive(now);
+  }
+  DisplayZOTBootCfgInfo(mode, parts.functionInfo, a.nic_type, outputMode, vantixShown, true, cfg, true);
   TraceLevel(1, "%s: Exiting", owner);
   return kCmdSuccess;
 }

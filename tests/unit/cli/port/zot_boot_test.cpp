@@ -558,5 +558,54 @@ TEST_F(ZotBootSetTest, CurrentFamilyLinkSettings) {
   EXPECT_EQ(p.log, std::vector<std::string>{"boot 0 protocol 0 speed 8"});
 }
 
+// A set that writes no link settings answers the link speed as a get after it reads it: the
+// Vantix mode the port runs, or the stored code; where the link settings cannot be read (a get
+// would fail), the stored code, and the set does not fail for it.
+TEST_F(ZotBootSetTest, ASetWithoutALinkSpeedAnswersItAsTheGetAfterIt) {
+  SettingsPort& p = Add(6);
+  p.info.vantix_capability = 1;
+  p.boot[0].LinkSpeed = 10;  // 25 Gb/s
+  auto get = [this] {
+    ConsoleCapture console;
+    std::vector<std::string> args = {"Port_0_7_0_0"};
+    EXPECT_EQ(PhysicalPortZOTBootCfgCmdsProcessor::CmdGetCommon(mode_, args, kOutputText), kCmdSuccess);
+    std::string out = console.Take();
+    const std::string message = "Message: Success\n";
+    out.replace(out.find(message), message.size(), message + "Reboot Required: true\n");
+    return out;
+  };
+  const struct {
+    const char* what;
+    std::uint32_t vantix;
+    std::uint32_t nvm;
+    objects::DvResult linkRead;
+    std::uint8_t capability;
+    const char* speed;
+  } cases[] = {
+      {"Vantix on, NVM speed auto-negotiated", 1, 0, 0, 1, "Vantix"},
+      {"Vantix on, another NVM speed", 1, 2, 0, 1, "25_Gbps"},
+      {"Vantix off", 0, 0, 0, 1, "25_Gbps"},
+      {"link settings unreadable", 1, 0, 5, 1, "25_Gbps"},
+      {"no Vantix capability", 1, 0, 0, 0, "25_Gbps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    objects::PlorNicParam vantix;
+    vantix.ParamName = "Vantix";
+    vantix.IntCurrentValue = c.vantix;
+    p.link = {vantix, Enum("NVM", c.nvm)};
+    p.info.vantix_capability = c.capability;
+    p.linkRead = c.linkRead;
+    p.log.clear();
+    std::string out;
+    EXPECT_EQ(Set({"-m", "Enabled"}, &out), kCmdSuccess);
+    EXPECT_NE(out.find(std::string("Link Speed: ") + c.speed + "\n"), std::string::npos) << out;
+    EXPECT_EQ(p.log, std::vector<std::string>{"boot 0 protocol 0 speed 10"});  // no link settings written
+    if (c.linkRead == 0) {
+      EXPECT_EQ(out, get());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace skelder::cli
