@@ -20,9 +20,6 @@
 namespace skelder::cli {
 namespace {
 
-// The reader takes lines of up to 1,022 characters whole; a longer line would be read back cut.
-constexpr std::size_t kMaxLineLength = 1022;
-
 // A key and value are written only when the reader gives exactly them back from the line: a
 // key holding a blank, tab, "=", CR or LF, a key that makes the line a comment, or a value
 // holding CR, LF, white space or "#" would be read back cut or not at all. A NUL byte would end
@@ -74,7 +71,7 @@ std::uint32_t ReplaceFile(const std::string& path, const std::string& content, c
 
 // The line of a change; false when the reader would not give the key and value back whole.
 bool ChangeLine(const std::string& key, const std::string& value, std::string& line) {
-  if (!ReadsBack(key, value) || key.size() + 1 + value.size() > kMaxLineLength) return false;
+  if (!ReadsBack(key, value) || key.size() + 1 + value.size() > kMaxStagedLine) return false;
   line = key + "=" + value + "\n";
   return true;
 }

@@ -19,6 +19,10 @@ namespace skelder::cli {
 // of one command.
 using KeyValues = std::map<std::string, std::string>;
 
+// The longest line of a staged file, before its line end, that the reader takes whole: it reads
+// 1,022 characters at a time.
+inline constexpr std::size_t kMaxStagedLine = 1022;
+
 class FileOps {
  public:
   virtual ~FileOps() = default;

@@ -8,6 +8,9 @@ to standard output as it comes. A line beginning with "!" is a step the runner t
 point of the session instead of a line of input:
     !clean   the semaphore sets the host's build planted are removed (skelder-simhost clean ROOT),
              as their owner would remove them while the session runs
+    !put PATH FILE
+             the bytes of FILE (a path from the input file's folder) are written at the host path
+             PATH (below ROOT), mode 0600, as a user who edits a staged file by hand would leave it
 The exit status is the session's.
 """
 import os
@@ -15,6 +18,16 @@ import subprocess
 import sys
 
 PROMPT = b"$>"
+
+
+def put(root, folder, path, name):
+    with open(os.path.join(folder, name), "rb") as f:
+        data = f.read()
+    target = os.path.join(root, path.lstrip("/"))
+    fd = os.open(target, os.O_WRONLY | os.O_CREAT | os.O_TRUNC | os.O_NOFOLLOW, 0o600)
+    with os.fdopen(fd, "wb") as out:
+        out.write(data)
+    os.chmod(target, 0o600)
 
 
 def main():
@@ -45,10 +58,13 @@ def main():
         if not wait_for_prompt(sent + 1):
             break
         if line.startswith(b"!"):
-            step = line[1:].strip()
-            if step != b"clean":
-                sys.exit(f"session_steps.py: unknown step {step.decode(errors='replace')!r}")
-            subprocess.run([simhost, "clean", root], check=True, stdout=subprocess.DEVNULL)
+            step = line[1:].split()
+            if step == [b"clean"]:
+                subprocess.run([simhost, "clean", root], check=True, stdout=subprocess.DEVNULL)
+            elif len(step) == 3 and step[0] == b"put":
+                put(root, os.path.dirname(input_path), step[1].decode(), step[2].decode())
+            else:
+                sys.exit(f"session_steps.py: unknown step {line[1:].strip().decode(errors='replace')!r}")
             continue
         session.stdin.write(line)
         session.stdin.flush()

@@ -47,7 +47,7 @@ bool NumberAtMost(const std::string& text, std::uint64_t limit) {
 void CheckChanges(const cli::kit::ChangeSet& changes, const cli::kit::KeyTable<VLAN_TABLE>& keys) {
   for (const auto& [key, value] : changes) {
     Check(cli::kit::FindKey(keys, key) != nullptr, "a change is a key of the table");
-    Check(cli::FileOps::HoldsLine(key, value), "a change is a line the file gives back");
+    Check(qinq::kStagedFields.Holds(key, value), "a change is a line the file gives back");
     if (key.find("_VLAN_Mode") != std::string::npos) {
       Check(NumberAtMost(value, 2), "a mode of 0 to 2");
     } else if (key.find("_VLAN_ID") != std::string::npos) {
@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     words.push_back(word);
   }
   skelder::fuzz::WriteHostFile(kFile, pieces.Rest());
-  const cli::kit::StagedFile file(kFile);
+  const cli::kit::StagedFile file(kFile, qinq::kStagedFields);
   const cli::kit::StagedLines& lines = file.Lines();
   const cli::kit::KeyTable<VLAN_TABLE> keys = qinq::QinQKeys(ports);
 
@@ -90,11 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (read == cli::kCmdSuccess) {
     // A new file from the table reads back into the same table (a pool no line holds is left
     // out and keeps the table's).
-    const cli::kit::ChangeSet created = cli::kit::CreatedEntries(keys, table);
+    const cli::kit::ChangeSet created = cli::kit::CreatedEntries(keys, table, qinq::kStagedFields);
     std::string content;
     for (const auto& [key, value] : created) content += key + "=" + value + "\n";
     VLAN_TABLE again = table;
-    Check(qinq::ReadQinQFile(cli::kit::StagedLines(content), ports, again) == cli::kCmdSuccess,
+    Check(qinq::ReadQinQFile(cli::kit::StagedLines(content, qinq::kStagedFields), ports, again) == cli::kCmdSuccess,
           "a new file's pools read back");
     Check(std::memcmp(&again, &table, sizeof table) == 0, "a new file reads back into its table");
   }

@@ -1,5 +1,6 @@
-// A staged file of any content, read by the staging kit: the lookup over the content read once
-// answers every key as the file reader does, laying the file over a record through the kit's
+// A staged file of any content, read by the staging kit: a file the reader would take cut (a
+// line or value past what it takes whole) is refused whole, any other one's lookup over the
+// content read once answers every key as the file reader does, laying the file over a record through the kit's
 // converters never fails, and a typed word a converter accepts stages a text that reads back to
 // the same field.
 //
@@ -50,9 +51,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   skelder::fuzz::Pieces pieces(data, size);
   const std::string key = pieces.Next();
   const std::string word = pieces.Next();
-  skelder::fuzz::WriteHostFile(kFile, pieces.Rest());
+  const std::string content = pieces.Rest();
+  skelder::fuzz::WriteHostFile(kFile, content);
 
   const kit::StagedFile file(kFile);
+  if (file.Refused()) {
+    // Only a file the reader would take cut is refused: past its bound, with a line of more than
+    // 1,022 characters, or with a value of more than 511; and nothing of it is read.
+    bool cut = content.size() > skelder::objects::kMaxKeyValueFileBytes;
+    for (std::size_t start = 0; !cut && start < content.size();) {
+      std::size_t end = content.find('\n', start);
+      if (end == std::string::npos) end = content.size();
+      cut = end - start > skelder::cli::kMaxStagedLine;
+      start = end + 1;
+    }
+    skelder::objects::ForEachKeyValueLine(content, '=', [&cut](std::string_view, std::string_view value) {
+      cut = cut || value.size() > kit::kStagedValueLimit;
+      return !cut;
+    });
+    Check(cut, "a refused file is one the reader would take cut");
+    Check(!file.Value(key).has_value(), "a refused file gives no value");
+    return 0;
+  }
   char value[kit::kStagedValueLimit + 1];
   const int found = skelder::objects::read_key_value(kFile, key.c_str(), value, sizeof value, '=');
   const auto looked = file.Value(key);

@@ -24,6 +24,7 @@
 #include "cli/modes/kit/text_converters.h"
 #include "cli/modes/port/physical_port_cmds_processor.h"
 #include "hostile_objects.h"
+#include "objects/base/compare_no_case.h"
 #include "objects/utility/key_value_file.h"
 #include "platform/shared_objects.h"
 #include "test_host.h"
@@ -216,6 +217,32 @@ class StagingKitTest : public runtime::testing::HostRootTest {
     return names;
   }
 
+  // A refused file: no value is read from it, and no command creates, stages, applies or writes
+  // anything over it (19 each time); the file keeps `content`.
+  void ExpectRefusedWhole(StagedFile& file, const std::string& content) {
+    EXPECT_EQ(file.Value("Func_1_Max_BW"), std::nullopt);
+    Sample record;
+    EXPECT_FALSE(EnsureCreated(file, keys_, record));
+    EXPECT_EQ(file.Commit(), kCmdFileError);
+    EXPECT_EQ(file.Commit({{"Port_0_Flow", "2"}}), kCmdFileError);
+    EXPECT_EQ(file.Refuse(kCmdInvalidParam), kCmdFileError);
+    StagingHooks staging;
+    staging.update = [](const StagedFile&, ChangeSet&) -> std::uint32_t {
+      ADD_FAILURE() << "the update ran";
+      return kCmdSuccess;
+    };
+    EXPECT_EQ(StageChanges(file, staging), kCmdFileError);
+    int writes = 0;
+    ApplyHooks<Sample> hooks;
+    hooks.write = [&writes](Sample&, bool&) { return ++writes, kCmdSuccess; };
+    hooks.show = [](const Sample&, bool) {};
+    EXPECT_EQ(ApplyStagedFile(file, keys_, record, hooks), kCmdFileError);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(record.func[1].maxBw, 100);
+    EXPECT_EQ(record.flow[0], 0);
+    EXPECT_EQ(Content(), content);
+  }
+
   const KeyTable<Sample> keys_ = SampleKeys();
 };
 
@@ -277,8 +304,8 @@ TEST_F(StagingKitTest, ANewFileIsWrittenWholeInByteOrderWithTheCommandsChanges) 
   EXPECT_EQ(TmpNames(), std::set<std::string>{"NParCfg_Adapter_1_2_0"});
 }
 
-// A live text the file cannot hold as it is (a blank, a tab, "#", a line past 1,022 characters)
-// is left out of a new file: the reader keeps the live value for a missing key, so the port stays
+// A live text the file cannot hold as it is (a blank, a tab, "#", a value past 511 characters
+// or a line past 1,022) is left out of a new file: the reader keeps the live value for a missing key, so the port stays
 // open to every command, the one that replaces the text included.
 TEST_F(StagingKitTest, ALiveTextTheFileCannotHoldIsLeftOutOfANewFile) {
   struct Texts {
@@ -299,6 +326,7 @@ TEST_F(StagingKitTest, ALiveTextTheFileCannotHoldIsLeftOutOfANewFile) {
       {"pa#ss word!", 10, "Name=nnnnnnnnnn\nPlain=abc\n"},
       {"tab\there", 1018, "Plain=abc\n"},  // "Name=" and 1,018 characters pass a line's 1,022
       {"s3cret", 500, nullptr},
+      {"s3cret", 512, "Plain=abc\n"},  // past the reader's 511 characters of a value
   };
   for (const Case& c : cases) {
     std::filesystem::remove(Host(kPath));
@@ -408,53 +436,109 @@ TEST_F(StagingKitTest, APreviewShowsTheCommandsResultBeforeAnythingIsWritten) {
   EXPECT_EQ(Content(), created->Content());
 }
 
-TEST_F(StagingKitTest, LongValuesAreReadToTheirLinesEnd) {
-  const std::string pool(1000, '7');
-  Write("Func_1_Pool=" + pool + "\nFunc_2_Pool=" + std::string(1011, '8') + "\n");
-  const StagedFile file(kPath);
-  EXPECT_EQ(file.Value("Func_1_Pool"), pool.substr(0, kStagedValueLimit));
-  EXPECT_EQ(file.Value("Func_1_Pool", kStagedLineValueLimit), pool);
-  EXPECT_EQ(file.Value("Func_1_Pool", 5), "77777");
-  // A line longer than the reader takes is read as two: the value ends at 1,022 characters.
-  EXPECT_EQ(file.Value("Func_2_Pool", kStagedLineValueLimit), std::string(1022 - 12, '8'));
+// A key whose value fills its line, as a VLAN pool text does; every other value's field is the
+// reader's 511 characters.
+bool PoolKey(std::string_view key) { return objects::CompareNoCase(std::string(key), "Func_1_Pool") == 0; }
+const ValueFields kPoolLines(&PoolKey);
+
+// A hand-edited line longer than the reader takes (1,022 characters before its end), or a value
+// longer than its field, would be read cut: the tail of a long comment taken for a setting, a
+// number or a text cut short. Every command refuses such a file whole, as one past its bound: no
+// value is read from it, nothing is written, the file stays.
+TEST_F(StagingKitTest, ALineOrValueTheReaderWouldCutIsRefusedWhole) {
+  const struct {
+    const char* what;
+    std::string content;
+    bool refused;
+  } cases[] = {
+      {"the tail of a long comment", "#" + std::string(1021, 'c') + "Func_1_Max_BW=10\nPort_0_Flow=1\n", true},
+      {"a line of 1,023 characters at the end", "Port_0_Flow=1\nFunc_1_Pool=" + std::string(1011, '7'), true},
+      {"a value past its field", "Func_1_Max_BW=" + std::string(509, '0') + "100\nPort_0_Flow=1\n", true},
+      {"a key's second line", "Port_0_Flow=1\nport_0_flow=" + std::string(512, '2') + "\n", true},
+      {"a line past the reader's in a line-long field", "Func_1_Pool=" + std::string(1011, '7') + "\n", true},
+      {"whole lines and values", "#" + std::string(1021, 'c') + "\nFunc_1_Max_BW=" + std::string(508, '0') + "100\n",
+       false},
+      {"a line-long value in its field", "Func_1_Pool=" + std::string(1010, '7') + "\n", false},
+      {"a carriage return counts in its line", "Func_1_Pool=" + std::string(1010, '7') + "\r\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write(c.content);
+    StagedFile file(kPath, kPoolLines);
+    EXPECT_TRUE(file.Present());
+    EXPECT_EQ(file.Refused(), c.refused);
+    if (!c.refused) {
+      EXPECT_EQ(file.Value("Func_1_Max_BW"), c.content.find("_Max_BW") != std::string::npos
+                                                 ? std::optional<std::string>(std::string(508, '0') + "100")
+                                                 : std::nullopt);
+      EXPECT_EQ(file.Value("Func_1_Pool"),
+                c.content.find("_Pool") != std::string::npos ? std::optional<std::string>(std::string(1010, '7'))
+                                                             : std::nullopt);
+      continue;
+    }
+    EXPECT_EQ(file.Value("Port_0_Flow"), std::nullopt);
+    ExpectRefusedWhole(file, c.content);
+  }
+
+  // No command writes what its reader would refuse: a value longer than its field is 19, and
+  // nothing is written.
+  std::filesystem::remove(Host(kPath));
+  StagedFile fresh(kPath, kPoolLines);
+  EXPECT_EQ(fresh.Preview({{"Func_1_Min_BW", std::string(512, '1')}}), std::nullopt);
+  EXPECT_EQ(fresh.Commit({{"Func_1_Min_BW", std::string(512, '1')}}), kCmdFileError);
+  EnsureCreated(fresh, keys_, Sample{});
+  EXPECT_EQ(fresh.Commit({{"Port_0_Flow", "2"}, {"Zz_Note", std::string(600, 'z')}}), kCmdFileError);
+  EXPECT_FALSE(Exists());
+  EXPECT_EQ(fresh.Commit({{"Func_1_Pool", std::string(1010, '7')}}), kCmdSuccess);
+  EXPECT_EQ(StagedFile(kPath, kPoolLines).Value("Func_1_Pool"), std::string(1010, '7'));
+  // The same line is past the field of a file whose values all have the reader's.
+  EXPECT_TRUE(StagedFile(kPath).Refused());
 }
 
-
 // The lines' index answers every lookup as the reader's walk over the file does (the first line
-// of a key in any case, lines cut at 1,022 characters and at a NUL byte, the file's bound, empty
-// values and keys), whatever the limit.
+// of a key in any case, a line cut at a NUL byte, empty values and keys) for a file it reads
+// whole; a file with a line, a value or a length past what the reader takes whole gives none.
 TEST(StagedLinesTest, TheIndexAnswersAsTheReader) {
   using namespace std::string_literals;
-  const std::string contents[] = {
-      "# Mode=Commented\n\n   \t\nno separator here\n  Mode = Multi-Function  # the mode\nmode=Second\n"
-      "SRIOV=Enabled#comment\nSpaced Key=1\nEmpty=\nWhite=  \t\nPool=1-5,7 8\nA=b=c\nLast=end",
-      std::string(1022, 'x') + "Hidden=7\n" + "Func_1_Pool=" + std::string(1500, '7') + "\n",
-      "Nul=ab\0cd\nAfter\0=1\nBehind=2\n"s,
-      "=root\n = spaced\nFUNC_1_MIN_BW=20\nfunc_1_min_bw=30\n",
-      std::string(objects::kMaxKeyValueFileBytes - 6, 'c') + "\nEdge=12345\n",
-      "",
+  std::string atTheBound;
+  while (atTheBound.size() + 1000 < objects::kMaxKeyValueFileBytes - 11) atTheBound += std::string(999, 'c') + "\n";
+  atTheBound += std::string(objects::kMaxKeyValueFileBytes - 11 - atTheBound.size() - 1, 'c') + "\n";
+  atTheBound += "Edge=12345\n";
+  const struct {
+    std::string content;
+    bool whole;
+  } contents[] = {
+      {"# Mode=Commented\n\n   \t\nno separator here\n  Mode = Multi-Function  # the mode\nmode=Second\n"
+       "SRIOV=Enabled#comment\nSpaced Key=1\nEmpty=\nWhite=  \t\nPool=1-5,7 8\nA=b=c\nLast=end",
+       true},
+      {std::string(1022, 'x') + "Hidden=7\n" + "Func_1_Pool=" + std::string(500, '7') + "\n", false},
+      {"Func_1_Pool=" + std::string(512, '7') + "\nMode=1\n", false},
+      {"Func_1_Pool=" + std::string(511, '7') + "\nMode=1\n", true},
+      {"Nul=ab\0cd\nAfter\0=1\nBehind=2\n"s, true},
+      {"=root\n = spaced\nFUNC_1_MIN_BW=20\nfunc_1_min_bw=30\n", true},
+      {atTheBound, true},
+      {atTheBound + "Past=1\n", false},
+      {"", true},
   };
   const std::string keys[] = {"Mode",   "MODE",        "SRIOV",  "Spaced", "Spaced Key",    "Empty",  "White",
                               "Pool",   "A",           "Last",   "#",      "Missing",       "Hidden", "Func_1_Pool",
                               "Nul",    "After",       "Behind", "",       "func_1_Min_bw", "Edge",   "Mode\0x"s};
-  const std::size_t limits[] = {0, 1, 3, kStagedValueLimit, kStagedLineValueLimit, 5000};
-  for (const std::string& content : contents) {
-    const StagedLines lines(content);
+  for (const auto& c : contents) {
+    const StagedLines lines(c.content);
     const StagedLines copy = lines;
+    EXPECT_EQ(lines.Whole(), c.whole) << c.content.substr(0, 40);
     for (const std::string& key : keys) {
-      for (std::size_t limit : limits) {
-        const std::size_t size = std::min(limit, kStagedLineValueLimit) + 1;
-        std::string buffer(size, '\x7f');
-        std::optional<std::string> expected;
-        if (objects::find_key_value(content, key.c_str(), buffer.data(), size, '=') == 1) {
-          expected = std::string(buffer.c_str());
-        }
-        EXPECT_EQ(lines.Value(key, limit), expected) << content.substr(0, 40) << " key " << key << " limit " << limit;
-        EXPECT_EQ(copy.Value(key, limit), expected) << "a copy of the lines";
+      std::optional<std::string> expected;
+      char buffer[kStagedValueLimit + 1];
+      if (c.whole && objects::find_key_value(c.content, key.c_str(), buffer, sizeof buffer, '=') == 1) {
+        expected = std::string(buffer);
       }
+      EXPECT_EQ(lines.Value(key), expected) << c.content.substr(0, 40) << " key " << key;
+      EXPECT_EQ(copy.Value(key), expected) << "a copy of the lines";
     }
   }
 }
+
 TEST_F(StagingKitTest, AFailedWriteLeavesTheOldFileOrNone) {
   const Sample live;
   platform::SetRenameForTesting([](int, const char*, int, const char*) {
@@ -575,20 +659,7 @@ TEST_F(StagingKitTest, AFileLongerThanItsReaderTakesIsRefusedWhole) {
   StagedFile file(kPath);
   EXPECT_TRUE(file.Present());
   EXPECT_TRUE(file.Refused());
-  EXPECT_EQ(file.Value("Func_1_Max_BW"), std::nullopt);
-  Sample record;
-  EXPECT_FALSE(EnsureCreated(file, keys_, record));
-  EXPECT_EQ(file.Commit(), kCmdFileError);
-  EXPECT_EQ(file.Commit({{"Port_0_Flow", "2"}}), kCmdFileError);
-  EXPECT_EQ(file.Refuse(kCmdInvalidParam), kCmdFileError);
-  int writes = 0;
-  ApplyHooks<Sample> hooks;
-  hooks.write = [&writes](Sample&, bool&) { return ++writes, kCmdSuccess; };
-  hooks.show = [](const Sample&, bool) {};
-  EXPECT_EQ(ApplyStagedFile(file, keys_, record, hooks), kCmdFileError);
-  EXPECT_EQ(writes, 0);
-  EXPECT_EQ(record.func[1].maxBw, 100);
-  EXPECT_EQ(Content(), content);
+  ExpectRefusedWhole(file, content);
 
   // At the bound the file is read whole.
   Write(content.substr(2));

@@ -10,6 +10,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/hex_groups_converter.h"
 #include "cli/modes/kit/staging_options.h"
+#include "cli/modes/kit/text_converters.h"
 
 namespace skelder::cli::kit {
 namespace {
@@ -49,8 +50,11 @@ TEST(HexGroupsConverterTest, TextReadAndParse) {
     EXPECT_FALSE(kWwnText.Parse(refused, field)) << refused;
     EXPECT_EQ(field[0], 0xEE) << refused;
   }
+  // A typed world wide name is eight pairs of digits (either case); an address may have groups of
+  // one digit.
   std::array<std::uint8_t, 8> field{};
-  EXPECT_TRUE(kWwnText.Parse("a-bb-0-DD-e-FF-00-11", field));
+  EXPECT_FALSE(kWwnText.Parse("a-bb-0-DD-e-FF-00-11", field));
+  EXPECT_TRUE(kWwnText.Parse("0a-bb-00-DD-0e-FF-00-11", field));
   EXPECT_EQ(kWwnText.Text(field), "0A-BB-00-DD-0E-FF-00-11");
   EXPECT_EQ(TypedText(kColonHexText, "0:a:ff:10:1:ab", mac), "00:0A:FF:10:01:AB");
 }
@@ -59,6 +63,7 @@ struct Record {
   std::uint8_t count = 7;
   std::uint8_t flags = 0;
   std::uint8_t wwn[8] = {};
+  char name[64] = {};
 };
 
 const DecimalConverter kCountFile({});
@@ -70,14 +75,17 @@ KeyTable<Record> Keys() {
       {"Count", &kCountFile, [](Record& r) { return FieldBytes(r.count); }},
       {"Flag", &kFlag, [](Record& r) { return FieldBytes(r.flags); }},
       {"Wwn", &kWwnText, [](Record& r) { return std::span<std::uint8_t>(r.wwn); }},
+      {"Name", &kFieldText, [](Record& r) { return FieldBytes(r.name); }},
   };
 }
+const BoundedTextConverter kNameOption(60);
 
 const OptionTable kOptions = {
     {"--count", "-c", "Count", &kCountOption},
     {"--flag", "-f", "Flag", &kFlag, EmptyWord::kStagedEmpty},
     {"--wwn", "-w", "Wwn"},  // as typed
     {"--other", "-o", "NoSuchKey", &kCountOption, EmptyWord::kRefused, kCmdInvalidParam},
+    {"--name", "-n", "Name", &kNameOption, EmptyWord::kStagedEmpty, kCmdValueTooLarge},
 };
 
 TEST(StagingOptionsTest, RowsInOrderFirstOccurrenceAndRefusals) {
@@ -101,6 +109,17 @@ TEST(StagingOptionsTest, RowsInOrderFirstOccurrenceAndRefusals) {
       {{"id", "-c", "5", "-f", "on"}, kCmdParamError, {}},  // nothing of the command
       {{"id", "-w", "not-a-wwn"}, kCmdSuccess, {{"Wwn", "not-a-wwn"}}},
       {{"id", "-o", "1"}, kCmdInvalidParam, {}},  // a key the table lacks refuses every word
+      {{"id", "-n", "user-1", "-w", "x"}, kCmdSuccess, {{"Name", "user-1"}, {"Wwn", "x"}}},
+      {{"id", "-n", ""}, kCmdSuccess, {{"Name", ""}}},
+      // A word the file could not give back whole (a blank, a tab, "#", a value past the
+      // reader's 511 characters) is its row's refusal, as typed or through a converter.
+      {{"id", "-c", "5", "-n", "a b"}, kCmdValueTooLarge, {}},
+      {{"id", "-n", "x#y"}, kCmdValueTooLarge, {}},
+      {{"id", "-n", "x\ty"}, kCmdValueTooLarge, {}},
+      {{"id", "-n", std::string(61, 'n')}, kCmdValueTooLarge, {}},
+      {{"id", "-w", "a#b", "-c", "5"}, kCmdParamError, {}},
+      {{"id", "-w", std::string(512, 'w')}, kCmdParamError, {}},
+      {{"id", "-w", std::string(511, 'w')}, kCmdSuccess, {{"Wwn", std::string(511, 'w')}}},
   };
   for (const Case& c : cases) {
     ChangeSet changes = {{"Earlier", "1"}};

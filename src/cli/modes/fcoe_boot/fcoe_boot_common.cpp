@@ -54,7 +54,7 @@ std::string TargetKey(std::uint32_t n, const char* what) {
 kit::OptionTable TargetOptions(std::uint32_t target, const kit::ValueConverter& lun) {
   return {
       {"--connect", "-c", TargetKey(target, kConnect), &kConnectSwitch, kit::EmptyWord::kStagedEmpty},
-      {"--port-wwn", "-p", TargetKey(target, "PortWWN")},
+      {"--port-wwn", "-p", TargetKey(target, "PortWWN"), &kit::kWwnText},
       {"--boot-lun", "-l", TargetKey(target, "BootLUN"), &lun},
   };
 }

@@ -129,7 +129,8 @@ void AddTargetKeys(kit::KeyTable<Record>& keys, const kit::ValueConverter& lun, 
 }
 
 // The options of settgtparams for target n: the connect switch (an empty word staged as the
-// empty value), the WWN as typed and the LUN through `lun`.
+// empty value), the WWN (the record's eight hexadecimal pairs joined by "-", either case, staged
+// as the file writes it) and the LUN through `lun`.
 kit::OptionTable TargetOptions(std::uint32_t target, const kit::ValueConverter& lun);
 
 // settgtparams' target number, the second word: 0 and the number; 5 when there is no such word,

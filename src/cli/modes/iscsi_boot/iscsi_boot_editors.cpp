@@ -6,8 +6,9 @@
 // change); the IP version is IPv4 or IPv6 in any case; a number is decimal digits within its
 // field and the option's limit; a text is at most its limit; an address is in the form the staged
 // IP version chooses, whole. A refused switch, word, number or address is 6, a text past its
-// limit 49. The editors resolve nothing and read no block; with none of its options an editor
-// leaves the file as it is.
+// limit 49; a value the file could not give back whole (a blank, a tab, "#") is its option's
+// refusal too. The editors resolve nothing and read no block; with none of its options an
+// editor leaves the file as it is.
 
 #include <optional>
 #include <string>
@@ -119,7 +120,7 @@ class Edit {
   const std::string& Path() const { return mPath; }
 
   // 5 with fewer than `words` words; 6 for a first word no staged path takes (a "/", among
-  // others); 19 for a staged file longer than its reader takes; else 0, the path and the file.
+  // others); 19 for a staged file its reader would not take whole; else 0, the path and the file.
   std::uint32_t Begin(const std::vector<std::string>& args, std::size_t words) {
     if (args.size() < words) {
       TraceLevel(1, "%s: Invalid number of arguments", Owner());
@@ -190,8 +191,9 @@ std::uint32_t PhysicalPortISCSIBootCfgCmdsProcessor::UpdateMPIOParamsInISCSIBoot
   }
   std::string mac;
   if (kit::OptionWord(args, "--mpio-mac-address", "-a", mac)) {
-    // Taken as typed: the file reads it back as six hexadecimal pairs joined by ":".
-    if (mac.find(':') == std::string::npos) {
+    // Taken as typed (the file reads it back as six hexadecimal pairs joined by ":"), when the
+    // file gives it back whole.
+    if (mac.find(':') == std::string::npos || !edit.File().Fields().Holds("MPIOMACAddress", mac)) {
       TraceLevel(1, "%s: Invalid MPIO MAC Address", edit.Owner());
       return kCmdInvalidParam;
     }

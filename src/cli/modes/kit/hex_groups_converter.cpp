@@ -54,6 +54,8 @@ bool HexGroupsConverter::Parse(std::string_view word, std::span<std::uint8_t> fi
   std::vector<std::uint8_t> bytes(field.size());
   std::size_t end = 0;
   if (ScanGroups(word, mSeparator, bytes, end) != field.size() || end != word.size()) return false;
+  // Groups of two digits each: the word is as long as the field's text.
+  if (mTypedPairs && word.size() != 3 * field.size() - 1) return false;
   std::copy(bytes.begin(), bytes.end(), field.begin());
   return true;
 }

@@ -8,9 +8,10 @@
 //   one or two hexadecimal digits of either case, a separator before every group but the first;
 //   the scan stops at the first group that does not match, and the bytes from there on keep their
 //   values. Always accepted.
-// - Parse (a typed word): exactly the field's number of groups of one or two digits with the
-//   separator between them and nothing else, which Read gives back whole; anything else is
-//   refused and the field keeps its value.
+// - Parse (a typed word): exactly the field's number of groups of one or two digits (two each
+//   for a world wide name, typed as the record's form) with the separator between them and
+//   nothing else, which Read gives back whole; anything else is refused and the field keeps its
+//   value.
 
 #include <cstdint>
 #include <span>
@@ -23,17 +24,19 @@ namespace skelder::cli::kit {
 
 class HexGroupsConverter : public ValueConverter {
  public:
-  constexpr explicit HexGroupsConverter(char separator) : mSeparator(separator) {}
+  constexpr explicit HexGroupsConverter(char separator, bool typedPairs = false)
+      : mSeparator(separator), mTypedPairs(typedPairs) {}
   std::string Text(std::span<const std::uint8_t> field) const override;
   bool Read(std::string_view text, std::span<std::uint8_t> field) const override;
   bool Parse(std::string_view word, std::span<std::uint8_t> field) const override;
 
  private:
   char mSeparator;
+  bool mTypedPairs;
 };
 
 // The converters of the common forms.
-inline const HexGroupsConverter kWwnText{'-'};
+inline const HexGroupsConverter kWwnText{'-', true};
 inline const HexGroupsConverter kColonHexText{':'};
 
 }  // namespace skelder::cli::kit

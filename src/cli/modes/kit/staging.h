@@ -50,17 +50,17 @@ const KeyRow<Record>* FindKey(const KeyTable<Record>& table, const std::string& 
 }
 
 // Every key of the table with the text of its field in the record: the lines of a new file. A
-// live text the file cannot hold as it is (a blank, a tab, "#", a line past what the reader
-// takes: a CHAP secret set by another tool) is left out, traced without its value: the reader
-// keeps the live value for a missing key, so the port stays open to every command, the one that
-// replaces the text included.
+// live text the file cannot hold as it is (a blank, a tab, "#", a value past its field or a line
+// past what the reader takes: a CHAP secret set by another tool) is left out, traced without its
+// value: the reader keeps the live value for a missing key, so the port stays open to every
+// command, the one that replaces the text included.
 template <class Record>
-ChangeSet CreatedEntries(const KeyTable<Record>& table, const Record& live) {
+ChangeSet CreatedEntries(const KeyTable<Record>& table, const Record& live, const ValueFields& fields = {}) {
   Record copy = live;
   ChangeSet entries;
   for (const KeyRow<Record>& row : table) {
     std::string text = row.converter->Text(row.field(copy));
-    if (!FileOps::HoldsLine(row.key, text)) {
+    if (!fields.Holds(row.key, text)) {
       TraceLevel(4, "StagedFile: %s left out of the new file, its live value cannot be staged as it is",
                  row.key.c_str());
       continue;
@@ -76,7 +76,7 @@ ChangeSet CreatedEntries(const KeyTable<Record>& table, const Record& live) {
 template <class Record>
 bool EnsureCreated(StagedFile& file, const KeyTable<Record>& table, const Record& live) {
   if (file.Present() || table.empty()) return false;
-  file.Create(CreatedEntries(table, live));
+  file.Create(CreatedEntries(table, live, file.Fields()));
   return true;
 }
 
@@ -142,7 +142,7 @@ struct StagingHooks {
   std::function<std::uint32_t(const StagedFile& file)> readBack;
 };
 
-// The staging road: a file longer than its reader takes is refused (19, nothing written); the
+// The staging road: a file its reader would not take whole is refused (19, nothing written); the
 // file's creation made pending when none stands; the command's changes, a refusal writing only a
 // pending creation; the preview check, a refusal again writing only the creation; the changes
 // and the creation written in one replacement (19 when that fails, the file as it was); the
@@ -180,7 +180,8 @@ struct ApplyHooks {
   AdapterPlace place;
 };
 
-// The apply road: the staged file must stand at the path and be read whole (else 19); it is
+// The apply road: the staged file must stand at the path and be read whole (else 19: none, or
+// one longer than its reader takes or with a line or value it would take cut); it is
 // laid over the live record, the record checked and written, the result shown, and then the file
 // removed (a failed removal is only traced). Any failure answers its status with the file kept;
 // the caller writes the failure answer. The write's stores are one device change of the adapter,

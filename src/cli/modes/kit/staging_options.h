@@ -4,9 +4,9 @@
 // - through a converter (the option's own: its limit may be tighter than the file's read-back
 //   rule), which stages the field's text for an accepted word and refuses any other; an empty
 //   word is refused too unless the row stages it as the empty value;
-// - or as typed (no converter), for a value the file keeps as the user gave it: a word the file
-//   could not give back whole (a blank, a tab, "#", a line longer than the reader takes) is the
-//   row's refusal, never a file error.
+// - or as typed (no converter), for a value the file keeps as the user gave it.
+// Either way a text the file could not give back whole (a blank, a tab, "#", a value longer than
+// its field or a line longer than the reader takes) is the row's refusal, never a file error.
 // One runner looks every row up in table order among all the command's words (long or short
 // word, any case, first occurrence; the value is the next word, whatever it is; an option that
 // is the last word counts as absent) and collects the changes; the first refusal ends it with
@@ -45,19 +45,21 @@ using OptionTable = std::vector<OptionRow>;
 bool OptionWord(const std::vector<std::string>& words, const char* longName, const char* shortName,
                 std::string& value);
 
-// The staged text of one row for a typed word; nothing when the row refuses it. A row with a
-// converter reads the field of its key in the key table (over a copy of `record`).
+// The staged text of one row for a typed word; nothing when the row refuses it, or when the
+// file could not give the text back whole (`fields`: the staged file's). A row with a converter
+// reads the field of its key in the key table (over a copy of `record`).
 template <class Record>
 std::optional<std::string> OptionText(const OptionRow& row, const KeyTable<Record>& keys, const Record& record,
-                                      const std::string& word) {
-  if (row.converter == nullptr) {
-    if (!FileOps::HoldsLine(row.key, word)) return std::nullopt;
-    return word;
+                                      const std::string& word, const ValueFields& fields = {}) {
+  std::optional<std::string> text = word;
+  if (row.converter != nullptr) {
+    const KeyRow<Record>* key = FindKey(keys, row.key);
+    if (key == nullptr) return std::nullopt;
+    Record copy = record;
+    text = TypedText(*row.converter, word, key->field(copy), row.empty);
   }
-  const KeyRow<Record>* key = FindKey(keys, row.key);
-  if (key == nullptr) return std::nullopt;
-  Record copy = record;
-  return TypedText(*row.converter, word, key->field(copy), row.empty);
+  if (!text || !fields.Holds(row.key, *text)) return std::nullopt;
+  return text;
 }
 
 // Every row's change, in table order, into `changes`: 0, or the status of the first row that
@@ -65,12 +67,12 @@ std::optional<std::string> OptionText(const OptionRow& row, const KeyTable<Recor
 template <class Record>
 std::uint32_t CollectOptionChanges(const std::vector<std::string>& words, const OptionTable& options,
                                    const KeyTable<Record>& keys, const Record& record, ChangeSet& changes,
-                                   const char* owner) {
+                                   const char* owner, const ValueFields& fields = {}) {
   ChangeSet collected;
   for (const OptionRow& row : options) {
     std::string word;
     if (!OptionWord(words, row.longName, row.shortName, word)) continue;
-    const std::optional<std::string> text = OptionText(row, keys, record, word);
+    const std::optional<std::string> text = OptionText(row, keys, record, word, fields);
     if (!text) {
       TraceLevel(4, "%s: the value of %s is refused", owner, row.longName);
       return row.refusal;

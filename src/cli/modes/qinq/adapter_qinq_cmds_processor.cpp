@@ -241,7 +241,7 @@ std::uint32_t AdapterQinQCmdsProcessor::CmdSetCommon(kit::CommandMode& mode, std
       status != kCmdSuccess) {
     return fail(status, "no staged file name");
   }
-  kit::StagedFile file(path);
+  kit::StagedFile file(path, qinq::kStagedFields);
   if (!file.Present() || file.Refused()) {
     TraceLevel(kTraceDebug, "%s::%s: %s file not present", kOwner, kName, path.c_str());
     return qinq::DisplayError(mode, kCmdFileError, outputMode, kReboot);

@@ -1,9 +1,11 @@
 #include "cli/modes/qinq/qinq_staged_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cli/cmd_status.h"
 #include "cli/modes/kit/decimal_word.h"
+#include "objects/base/compare_no_case.h"
 #include "runtime/trace.h"
 
 namespace skelder::cli::qinq {
@@ -76,6 +78,18 @@ std::string VlanIdKey(std::uint32_t function) { return FunctionKey(function, "VL
 std::string PoolKey(std::uint32_t function) { return FunctionKey(function, "VLAN_Pool"); }
 std::string PriorityKey(std::uint32_t function) { return FunctionKey(function, "VLAN_Priority"); }
 
+bool IsPoolKey(std::string_view key) {
+  constexpr std::string_view kHead = "qinq_func_";
+  constexpr std::string_view kTail = "_vlan_pool";
+  if (key.size() <= kHead.size() + kTail.size()) return false;
+  std::string lower(key);
+  objects::MakeLower(lower);
+  const std::string_view text = lower;
+  const std::string_view digits = text.substr(kHead.size(), text.size() - kHead.size() - kTail.size());
+  return text.starts_with(kHead) && text.ends_with(kTail) &&
+         std::ranges::all_of(digits, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::vector<std::uint32_t> FunctionsOfPort(std::uint32_t port, std::uint32_t ports, bool multiFunction) {
   if (!multiFunction) return {port};
   std::vector<std::uint32_t> functions;
@@ -109,10 +123,9 @@ std::uint32_t ReadQinQFile(const kit::StagedLines& lines, std::uint8_t ports, VL
   TraceLevel(kTraceInformation, "%s::ReadQinQFile: Entered", kOwner);
   for (const kit::KeyRow<VLAN_TABLE>& row : QinQKeys(ports)) {
     if (!row.readBack) continue;
-    const bool pool = row.converter == &kPool;
-    const std::optional<std::string> text = lines.Value(row.key, pool ? kit::kStagedLineValueLimit : kit::kStagedValueLimit);
+    const std::optional<std::string> text = lines.Value(row.key);
     if (!text) continue;
-    if (!row.converter->Read(*text, row.field(table)) && pool) {
+    if (!row.converter->Read(*text, row.field(table)) && row.converter == &kPool) {
       TraceLevel(kTraceDebug, "%s::ReadQinQFile: out of range", kOwner);
       return kCmdInvalidParam;
     }
@@ -176,7 +189,7 @@ LivePools UnstagedPools(const VLAN_TABLE& table) {
 }
 
 std::optional<std::string> StagedPool(const kit::StagedLines& lines, std::uint32_t function, const LivePools& live) {
-  if (std::optional<std::string> staged = lines.Value(PoolKey(function), kit::kStagedLineValueLimit)) return staged;
+  if (std::optional<std::string> staged = lines.Value(PoolKey(function))) return staged;
   const auto kept = live.find(function);
   if (kept == live.end()) return std::nullopt;
   return kept->second;

@@ -33,7 +33,7 @@ inline constexpr const char* kStagedPrefix = "QinQ";
 // Functions 0 to 7 are staged whatever the adapter has; the table has four port entries.
 inline constexpr std::uint32_t kFunctions = 8;
 inline constexpr std::uint32_t kTablePorts = 4;
-// A pool text that one line of the file holds whole (the line is read 1,022 characters at a time).
+// A pool text that one line of the file holds whole (the reader takes 1,022 characters of a line).
 inline constexpr std::size_t kMaxStagedPoolText = 1000;
 
 enum VlanMode : std::uint8_t { kNormal = 0, kFiltering = 1, kQinQ = 2 };
@@ -50,6 +50,12 @@ std::string PortModeKey(std::uint32_t port);
 std::string VlanIdKey(std::uint32_t function);
 std::string PoolKey(std::uint32_t function);
 std::string PriorityKey(std::uint32_t function);
+
+// A pool key in any case ("QinQ_Func_<digits>_VLAN_Pool"): its value fills its line.
+bool IsPoolKey(std::string_view key);
+// The fields of the file's values: a pool text is read to its line's end, every other value into
+// the reader's 511 characters. Every staged file of the mode is read and written with them.
+inline constexpr kit::ValueFields kStagedFields{&IsPoolKey};
 
 // A multi-function mode: any of the partition flags' bits 0 to 2 (Tkmo included).
 constexpr bool MultiFunction(std::uint32_t partitionFlags) { return (partitionFlags & 7u) != 0; }

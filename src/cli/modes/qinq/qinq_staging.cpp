@@ -108,7 +108,7 @@ std::uint32_t RunStaging(kit::CommandMode& mode, std::vector<std::string>& args,
       status != kCmdSuccess) {
     return qinq::DisplayError(mode, status, outputMode, kNoReboot);
   }
-  kit::StagedFile file(path);
+  kit::StagedFile file(path, qinq::kStagedFields);
   const std::string owner = std::string(kOwner) + "::" + routine;
   const kit::KeyTable<VLAN_TABLE> keys = qinq::QinQKeys(adapter.ports);
   VLAN_TABLE table = adapter.table;

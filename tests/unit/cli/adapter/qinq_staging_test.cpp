@@ -42,9 +42,9 @@ std::string Lines(const kit::ChangeSet& entries) {
 
 // A staged file of two ports: every entry, with the values given over the defaults.
 kit::StagedLines Staged(std::uint8_t ports, const std::map<std::string, std::string>& values) {
-  kit::ChangeSet entries = kit::CreatedEntries(QinQKeys(ports), VLAN_TABLE{});
+  kit::ChangeSet entries = kit::CreatedEntries(QinQKeys(ports), VLAN_TABLE{}, kStagedFields);
   for (const auto& [key, value] : values) entries[key] = value;
-  return kit::StagedLines(Lines(entries));
+  return kit::StagedLines(Lines(entries), kStagedFields);
 }
 
 TEST(QinQStagedFileTest, ANewFileHoldsEveryKeyInByteOrder) {
@@ -122,8 +122,19 @@ TEST(QinQStagedFileTest, ReadBackKeepsTheFilesRules) {
     pool += std::to_string(id);
   }
   t = live;
-  EXPECT_EQ(ReadQinQFile(kit::StagedLines("QinQ_Func_5_VLAN_Pool=" + pool + "\n"), 2, t), kCmdSuccess);
+  EXPECT_EQ(ReadQinQFile(kit::StagedLines("QinQ_Func_5_VLAN_Pool=" + pool + "\n", kStagedFields), 2, t), kCmdSuccess);
   EXPECT_EQ(VlanPoolText(FunctionPool(t.func[5])), pool);
+  // Only a pool's value fills its line (in any case of its key); a line past what the reader
+  // takes refuses the whole file, as a longer value of any other key does.
+  const std::string whole = "qinq_func_5_vlan_pool=" + pool + "\n";
+  EXPECT_TRUE(kit::StagedLines(whole, kStagedFields).Whole());
+  EXPECT_FALSE(kit::StagedLines(whole).Whole());
+  EXPECT_FALSE(kit::StagedLines("QinQ_Func_5_VLAN_Pool=" + std::string(1001, '1') + "\n", kStagedFields).Whole());
+  EXPECT_FALSE(kit::StagedLines("QinQ_Func_5_VLAN_ID=" + std::string(512, '1') + "\n", kStagedFields).Whole());
+  EXPECT_TRUE(IsPoolKey("QINQ_FUNC_12_VLAN_POOL"));
+  for (const char* other : {"QinQ_Func__VLAN_Pool", "QinQ_Func_1x_VLAN_Pool", "QinQ_Func_1_VLAN_ID", "QinQ_Func_1_VLAN_Pool2"}) {
+    EXPECT_FALSE(IsPoolKey(other)) << other;
+  }
 }
 
 TEST(QinQStagedFileTest, ThePoolWordsOfTheRecord) {
@@ -270,8 +281,8 @@ TEST(QinQChecksTest, ALivePoolNoLineHoldsCountsForItsMissingLine) {
   const LivePools live = UnstagedPools(table);
   ASSERT_EQ(live.size(), 1u);
   EXPECT_EQ(live.at(1), VlanPoolText(every));
-  EXPECT_EQ(kit::CreatedEntries(QinQKeys(2), table).count(PoolKey(1)), 0u);
-  EXPECT_EQ(kit::CreatedEntries(QinQKeys(2), table).at(PoolKey(2)), "5-7");
+  EXPECT_EQ(kit::CreatedEntries(QinQKeys(2), table, kStagedFields).count(PoolKey(1)), 0u);
+  EXPECT_EQ(kit::CreatedEntries(QinQKeys(2), table, kStagedFields).at(PoolKey(2)), "5-7");
 
   const kit::StagedLines lines("QinQ_Port_0_VLAN_Mode=0\nQinQ_Port_1_VLAN_Mode=1\nQinQ_Func_1_VLAN_ID=0\n");
   EXPECT_EQ(ValidateVlanIdPool(lines, 2, kSingle), kCmdFileError);

@@ -303,13 +303,25 @@ TEST(FcoeBootRecords, TypedOptions) {
     std::uint32_t status;
     kit::ChangeSet changes;
   } targets[] = {
-      {false, {"p", "3", "-c", "ENABLED", "-p", "zz-1", "-l", "65535"}, kCmdSuccess,
-       {{"BootTarget_3_BootLUN", "65535"}, {"BootTarget_3_Connect", "Enabled"}, {"BootTarget_3_PortWWN", "zz-1"}}},
-      // A WWN is staged as typed, unless the file could not give it back: a blank, a tab, "#".
+      {false, {"p", "3", "-c", "ENABLED", "-p", "20-00-00-0e-1e-57-01-0A", "-l", "65535"}, kCmdSuccess,
+       {{"BootTarget_3_BootLUN", "65535"},
+        {"BootTarget_3_Connect", "Enabled"},
+        {"BootTarget_3_PortWWN", "20-00-00-0E-1E-57-01-0A"}}},
+      {true, {"p", "1", "-p", "FF-ff-00-00-00-00-00-01"}, kCmdSuccess, {{"BootTarget_1_PortWWN", "FF-FF-00-00-00-00-00-01"}}},
+      // A WWN is the record's eight bytes as hexadecimal pairs joined by "-" (any case), staged as
+      // the file writes it; any other word is refused and nothing of the command is staged.
+      {false, {"p", "3", "-c", "ENABLED", "-p", "zz-1", "-l", "65535"}, kCmdParamError, {}},
+      {false, {"p", "0", "-p", "33-zz-44"}, kCmdParamError, {}},
+      {true, {"p", "0", "-p", "20-00-00-0E-1E-57-01"}, kCmdParamError, {}},
+      {true, {"p", "0", "-p", "20-00-00-0E-1E-57-01-07-08"}, kCmdParamError, {}},
+      {false, {"p", "0", "-p", "2-0-0-E-1E-57-1-7"}, kCmdParamError, {}},
+      {false, {"p", "0", "-p", "020-00-00-0E-1E-57-01-07"}, kCmdParamError, {}},
+      {true, {"p", "0", "-p", "20:00:00:0E:1E:57:01:07"}, kCmdParamError, {}},
+      {true, {"p", "0", "-p", "20-00-00-0E-1E-57-01-07-"}, kCmdParamError, {}},
       {false, {"p", "0", "-p", "20 00-00-0e", "-c", "enabled"}, kCmdParamError, {}},
       {true, {"p", "1", "-p", "20#00"}, kCmdParamError, {}},
       {true, {"p", "1", "-p", "20\t00"}, kCmdParamError, {}},
-      {true, {"p", "1", "-p", ""}, kCmdSuccess, {{"BootTarget_1_PortWWN", ""}}},
+      {true, {"p", "1", "-p", ""}, kCmdParamError, {}},
       {false, {"p", "0", "-l", "70000"}, kCmdParamError, {}},
       {false, {"p", "0", "-l", "-1"}, kCmdParamError, {}},
       {false, {"p", "0", "-c", "maybe"}, kCmdParamError, {}},

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -206,34 +207,45 @@ TEST_F(IscsiBootEditorsTest, WordsAndPaths) {
   EXPECT_FALSE(std::filesystem::exists(Host("/tmp/x")));
 }
 
-// A value the file could not give back whole (a blank, a tab, "#") is not staged: the reader
-// would cut it there. Nothing of the command is written (19).
-TEST_F(IscsiBootEditorsTest, AValueTheFileCannotGiveBackWritesNothing) {
+// A value the file could not give back whole (a blank, a tab, "#") is the option's refusal, as a
+// value past its limit is (a text's 49, the MAC address's 6): the reader would cut it there.
+// Nothing of the command is written.
+TEST_F(IscsiBootEditorsTest, AValueTheFileCannotGiveBackIsTheOptionsRefusal) {
   Run(&Mode::UpdateInitParamsInISCSIBootCfgFile,
       {
-          {"a blank in a secret", {"-c", "chap-user", "-w", "two words"}, kCmdFileError},
-          {"a # in a name", {"-q", "iqn#1", "-a", "10.0.0.1"}, kCmdFileError},
-          {"a blank, no file", {"-w", "two words"}, kCmdFileError, std::nullopt, nullptr},
+          {"a blank in a secret", {"-c", "chap-user", "-w", "two words"}, kCmdValueTooLarge},
+          {"a # in a name", {"-q", "iqn#1", "-a", "10.0.0.1"}, kCmdValueTooLarge},
+          {"a blank, no file", {"-w", "two words"}, kCmdValueTooLarge, std::nullopt, nullptr},
       });
-  Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"a tab in a CHAP id", {"0", "-d", "a\tb"}, kCmdFileError}});
-  Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile, {{"a blank in a MAC", {"-m", "Enabled", "-a", "00:0E 1E"}, kCmdFileError}});
+  Run(&Mode::UpdateGenParamsInISCSIBootCfgFile, {{"a # in a vendor id", {"-d", "id#x", "-c", "Enabled"}, kCmdValueTooLarge}});
+  Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"a tab in a CHAP id", {"0", "-d", "a\tb"}, kCmdValueTooLarge}});
+  Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile,
+      {{"a blank in a MAC", {"-m", "Enabled", "-a", "00:0E 1E"}, kCmdInvalidParam},
+       {"a MAC past the reader's value", {"-a", "00:" + std::string(510, '1')}, kCmdInvalidParam}});
 }
 
-// A hand-edited file longer than its reader takes is refused whole by every editor (19), with
-// or without options: nothing of it is read or written.
+// A hand-edited file longer than its reader takes, or with a line or value longer than it takes
+// whole, is refused whole by every editor (19), with or without options: nothing of it is read
+// or written.
 TEST_F(IscsiBootEditorsTest, AFileLongerThanItsReaderTakesIsRefused) {
-  const std::string oversized = std::string(objects::kMaxKeyValueFileBytes, '\n') + "IPVersion=IPv6\n";
-  const char* staged = oversized.c_str();
-  Run(&Mode::UpdateGenParamsInISCSIBootCfgFile, {{"general", {"-c", "Enabled"}, kCmdFileError, std::nullopt, staged},
-                                                 {"no option", {}, kCmdFileError, std::nullopt, staged}});
-  Run(&Mode::UpdateInitParamsInISCSIBootCfgFile, {{"initiator", {"-a", "10.0.0.1"}, kCmdFileError, std::nullopt, staged}});
-  Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"target", {"0", "-c", "Enabled"}, kCmdFileError, std::nullopt, staged}});
-  Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile, {{"MPIO", {"-m", "Enabled"}, kCmdFileError, std::nullopt, staged}});
-  std::ofstream(Host(kPath), std::ios::trunc) << oversized;
-  objects::DvTenGigIscsiBootBlock block{};
-  EXPECT_EQ(Mode::ReadISCSIBootCfgFile(kPath, &block), kCmdFileError);
-  EXPECT_EQ(Mode::CreateISCSIBootCfgFile(kPath, block), kCmdFileError);
-  EXPECT_EQ(Content(), oversized);
+  const std::string comment = "#" + std::string(1021, 'c') + "IPVersion=IPv6\n";
+  const std::string value = "InitiatoriSCSIName=" + std::string(512, 'q') + "\n";
+  for (const std::string& oversized :
+       {std::string(objects::kMaxKeyValueFileBytes, '\n') + "IPVersion=IPv6\n", comment, value}) {
+    const char* staged = oversized.c_str();
+    Run(&Mode::UpdateGenParamsInISCSIBootCfgFile, {{"general", {"-c", "Enabled"}, kCmdFileError, std::nullopt, staged},
+                                                   {"no option", {}, kCmdFileError, std::nullopt, staged}});
+    Run(&Mode::UpdateInitParamsInISCSIBootCfgFile, {{"initiator", {"-a", "10.0.0.1"}, kCmdFileError, std::nullopt, staged}});
+    Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"target", {"0", "-c", "Enabled"}, kCmdFileError, std::nullopt, staged}});
+    Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile, {{"MPIO", {"-m", "Enabled"}, kCmdFileError, std::nullopt, staged}});
+    std::ofstream(Host(kPath), std::ios::trunc) << oversized;
+    objects::DvTenGigIscsiBootBlock block{};
+    const objects::DvTenGigIscsiBootBlock before = block;
+    EXPECT_EQ(Mode::ReadISCSIBootCfgFile(kPath, &block), kCmdFileError);
+    EXPECT_EQ(std::memcmp(&block, &before, sizeof block), 0);
+    EXPECT_EQ(Mode::CreateISCSIBootCfgFile(kPath, block), kCmdFileError);
+    EXPECT_EQ(Content(), oversized);
+  }
 }
 
 TEST_F(IscsiBootEditorsTest, AFailedWriteLeavesTheOldFileOrNone) {
