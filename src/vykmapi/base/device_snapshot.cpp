@@ -305,9 +305,6 @@ void ForgetDeviceSnapshot() {
 }
 
 void OpenDeviceSnapshot(bool take_up_last) {
-  // The requests on driver nodes and sockets are seen from the first scan on, so that every one
-  // that may change a device forgets what is kept, in any binary that keeps anything.
-  ObserveDeviceRequests();
   CatchUp();
   if (g_depth++ != 0) return;
   g_kept = take_up_last && g_last ? g_last.release() : new KeptRuns;

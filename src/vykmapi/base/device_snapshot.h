@@ -134,13 +134,11 @@ void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t add
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length);
 void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length);
 
-// A driver request that may change a device: everything kept is forgotten.
+// A driver request that may change a device: everything kept is forgotten. The layers that send
+// requests tell it: the native drivers' access before each callback that may change a device
+// (native_call_reads.h), the core for each such request on a driver node or socket, which it
+// watches from its first host scan on (request_kinds.h).
 void ForgetDeviceSnapshot();
-// A native driver call about to be made (request_kinds.cpp): forgets unless it only reads. The
-// requests on driver nodes and sockets are seen through the platform layer, from the first
-// snapshot opened on (ObserveDeviceRequests, request_kinds.cpp; asking again changes nothing).
-void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1);
-void ObserveDeviceRequests();
 
 // The snapshot's life, with the outermost host scan. An outermost scan opened to take up the
 // last one's blocks starts from what that scan kept, unless a request that may change a device

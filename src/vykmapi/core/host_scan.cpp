@@ -3,11 +3,15 @@
 
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
+#include "vykmapi/core/request_kinds.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/scanned_files.h"
 #include "vykmapi/vykmapi.h"
 
 VykmapiHostScan::VykmapiHostScan(VykmapiDeviceBlocks blocks) {
+  // Every request on a driver node or socket that may change a device forgets what the snapshot
+  // keeps, from the first scan on.
+  ObserveDeviceRequests();
   OpenDeviceSnapshot(blocks == VykmapiDeviceBlocks::kTakeUpTheLastScans);
   OpenMapiLogBatch();
   OpenHostScanPass();

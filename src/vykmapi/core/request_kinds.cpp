@@ -1,6 +1,7 @@
-// Which driver requests only read (on the driver nodes and sockets, and the native drivers'
-// callbacks): any other request may change a device, and the library then forgets what it keeps
-// of the devices (device_snapshot.h).
+// Which requests on the driver nodes and sockets only read: any other request may change a device,
+// and the library then forgets what it keeps of the devices (device_snapshot.h).
+
+#include "vykmapi/core/request_kinds.h"
 
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
@@ -12,8 +13,6 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/legacy_request.h"
-#include "vykmapi/native_access/native_wire.h"
-#include "vykmapi/native_access/vyk_native.h"
 #include "vykmapi/core/private_cmd.h"
 
 namespace {
@@ -93,50 +92,6 @@ bool OnlyReads(unsigned long request, const void* arg) {
   }
 }
 
-// The partition bandwidth's sub-command that reads (5 sets it).
-constexpr std::uint32_t kBandwidthRead = 4;
-
-// The driver commands of callback 16 that only read.
-bool IsReadCommand(std::uint32_t command) {
-  switch (command) {
-    case kCmdPciConfigRead:
-    case kCmdRegisterRead:
-    case kCmdDcbxSize:
-    case kCmdDcbxData:
-    case kCmdWolRead:
-    case kCmdPauseRead:
-    case kCmdTsoRead:
-    case kCmdRingRead:
-    case kCmdRdmaInfo:
-    case kCmdVantixInfo:
-    case kCmdLinkSpeed:
-    case kCmdFecRead:
-    case kCmdExtStats:
-    case kCmdOptionLength:
-    case kCmdOptionRead: return true;
-    default: return false;
-  }
-}
-
-// Whether a call leaves the device as it is; any other (a write, a test, an upgrade, a setting)
-// makes the library forget what it keeps of the devices.
-bool NativeOnlyReads(std::uint32_t kind, std::uint64_t callback, const void* p1) {
-  std::uint32_t first = 0;
-  if (p1 != nullptr) std::memcpy(&first, p1, sizeof first);
-  switch (callback) {
-    case kNativeCallbackCommand: return IsReadCommand(first);
-    case kNativeCallbackDeviceInfo:
-    case kNativeCallbackAdapterInfo:  // the 10G family's link information
-    case kNativeCallbackStats: return true;
-    // The 10G family's PHY register access: operation 0 reads, 1 writes.
-    case kNativeCallbackAdapterInfoNew: return kind == kNativeKindCurrent || first == 0;
-    case kNativeCallbackBandwidth: return first == kBandwidthRead;
-    case kNativeCallbackNvm: return first == kNvmRead;
-    case kNativeCallbackTransceiver: return first == kTransceiverRead;
-    default: return false;
-  }
-}
-
 void SeeRequest(unsigned long request, const void* arg) {
   if (!OnlyReads(request, arg)) ForgetDeviceSnapshot();
 }
@@ -144,7 +99,3 @@ void SeeRequest(unsigned long request, const void* arg) {
 }  // namespace
 
 void ObserveDeviceRequests() { skelder::platform::ObserveNodeRequests(&SeeRequest); }
-
-void SeeNativeCall(std::uint32_t kind, std::uint64_t callback, const void* p1) {
-  if (!NativeOnlyReads(kind, callback, p1)) ForgetDeviceSnapshot();
-}

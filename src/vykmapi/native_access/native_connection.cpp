@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/native_access/native_call_reads.h"
 #include "vykmapi/native_access/native_log.h"
 #include "vykmapi/native_access/native_wire.h"
 
@@ -263,7 +264,7 @@ std::uint32_t Resolve(std::uint32_t kind, const char* name, std::uint64_t* id) {
 
 int Invoke(std::uint32_t kind, std::uint64_t id, std::uint64_t callback, void* p1, void* p2) {
   const Connection* c = ConnectionOf(kind);
-  SeeNativeCall(kind, callback, p1);
+  if (!NativeCallOnlyReads(kind, callback, p1)) ForgetDeviceSnapshot();
   return p2 == nullptr ? vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 1, p1)
                        : vmk_MgmtUserCallbackInvokeInt(c->handle, id, callback, 2, p1, p2);
 }
