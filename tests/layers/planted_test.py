@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Includes planted in a copy of the tree, against the two include checks and the real table.
 
-  planted_test.py SOURCE_ROOT
+  planted_test.py SOURCE_ROOT COMPILE_COMMANDS
 
 Each case writes a few files into one copy of src/, sim/ and tests/, runs the layers check
-(include_layers.py with tests/layers/layers.txt) or the library's public face check
-(public_face_test.sh), expects it to pass or to fail naming the planted line, and takes its
-files out again. The facade circle cases run the layers check on the copy with a copy of the
-table that gains or loses one facade-circle line.
+(include_layers.py with tests/layers/layers.txt and the build's COMPILE_COMMANDS, made for
+SOURCE_ROOT) or the library's public face check (public_face_test.sh), expects it to pass or to
+fail naming the planted line, and takes its files out again. The table cases run the layers
+check on the copy with a copy of the table that gains or loses one line.
 """
 import os
 import shutil
@@ -17,6 +17,7 @@ import tempfile
 import unittest
 
 SOURCE_ROOT = None
+COMPILE_COMMANDS = None
 HERE = os.path.dirname(os.path.abspath(__file__))
 LAYERS = os.path.join(HERE, 'include_layers.py')
 TABLE = os.path.join(HERE, 'layers.txt')
@@ -54,6 +55,21 @@ LAYER_CASES = [
      {'src/storage/orlan/planted_a.h': '#include <planted_b.h>\n',
       'src/storage/orlan/planted_b.h': '#include <planted_a.h>\n'},
      ['circle of 2 units: src/storage/orlan/planted_a, src/storage/orlan/planted_b']),
+    ('a query library\'s header by its bare name from an object utility, whose target has the storage '
+     'folders on its include path',
+     {'src/objects/utility/planted.cpp': '#include <orlan.h>\n'},
+     ['src/objects/utility/planted.cpp:1: room object_utility may not include src/storage/orlan/orlan.h '
+      '(room storage)']),
+    ('the same from a header of a folder no target builds sources in, by the folder above it',
+     {'src/objects/utility/planted/planted.h': '#include <tamsin.h>\n'},
+     ['src/objects/utility/planted/planted.h:1: room object_utility may not include src/storage/tamsin/tamsin.h '
+      '(room storage)']),
+    ('a .cc source and an .inc part of a unit are read',
+     {'src/objects/nic/planted.cc': '#include "objects/host/dv_host.h"\n',
+      'src/objects/nic/planted.inc': '#include <objects/host/dv_host.h>\n'},
+     ['src/objects/nic/planted.cc:1: room nic_objects may not include src/objects/host/dv_host.h (room host_objects)',
+      'src/objects/nic/planted.inc:1: room nic_objects may not include src/objects/host/dv_host.h '
+      '(room host_objects)']),
     ('an include from an object folder up into the host',
      {'src/objects/nic/planted.cpp': '#include "objects/host/dv_host.h"\n'},
      ['src/objects/nic/planted.cpp:1: room nic_objects may not include src/objects/host/dv_host.h '
@@ -75,10 +91,22 @@ LAYER_CASES = [
 ]
 
 NIC = 'facade-circle src/objects/nic/dv_ndis_device src/objects/nic/dv_ndis_device_imp'
+LOOP = 'loop host_objects adapter_objects port_objects function_objects iscsi_objects'
 
-# (name, the table's facade-circle line to add, or the one to take out with a leading "-", the
-# faults the layers check must print in order; LINE stands for the added line's place)
-FACADE_CASES = [
+# (name, the table's line to add, or the one to take out with a leading "-", the faults the
+# layers check must print in order; LINE stands for the added line's place)
+TABLE_CASES = [
+    ('a room that may include a room above it', 'room object_utility src/objects/utility : nic_objects',
+     ['room object_utility may include nic_objects, which lies above it']),
+    ('a loop of rooms that do not include each other', 'loop nic_objects fcoe_objects',
+     ['loop nic_objects fcoe_objects: these rooms do not include each other round one circle']),
+    ('a loop that one of its rooms leaves, going only down', 'loop host_objects adapter_objects nic_objects',
+     ['loop host_objects adapter_objects nic_objects: these rooms do not include each other round one circle']),
+    ('the object rooms without their loop', '-' + LOOP,
+     ['room port_objects may include adapter_objects, which lies above it',
+      'room function_objects may include adapter_objects, which lies above it',
+      'room function_objects may include port_objects, which lies above it',
+      'room iscsi_objects may include host_objects, which lies above it']),
     ('a facade without an Imp', 'facade-circle src/objects/nic/dv_ndis_device',
      ['LINE: a facade circle names the facade and at least one Imp']),
     ('a facade and an Imp of two folders',
@@ -128,8 +156,13 @@ class Planted(unittest.TestCase):
         shutil.rmtree(cls.top)
 
     def run_planted(self, command, files):
+        folders = []
         for path, text in files.items():
             self.assertFalse(os.path.exists(os.path.join(self.top, path)), path)
+            folder = os.path.dirname(os.path.join(self.top, path))
+            if not os.path.isdir(folder):
+                os.makedirs(folder)
+                folders.append(folder)
             with open(os.path.join(self.top, path), 'w') as out:
                 out.write(text)
         try:
@@ -137,6 +170,8 @@ class Planted(unittest.TestCase):
         finally:
             for path in files:
                 os.remove(os.path.join(self.top, path))
+            for folder in folders:
+                os.rmdir(folder)
 
     def check(self, cases, command):
         for name, files, faults in cases:
@@ -152,13 +187,13 @@ class Planted(unittest.TestCase):
                 self.assertEqual(printed, faults)
 
     def test_layers(self):
-        self.check(LAYER_CASES, [sys.executable, LAYERS, self.top, TABLE])
+        self.check(LAYER_CASES, [sys.executable, LAYERS, self.top, TABLE, COMPILE_COMMANDS, SOURCE_ROOT])
 
-    def test_facade_circles(self):
+    def test_table_lines(self):
         with open(TABLE) as given:
             lines = given.read().splitlines()
         table = os.path.join(self.top, 'layers.txt')
-        for name, line, faults in FACADE_CASES:
+        for name, line, faults in TABLE_CASES:
             with self.subTest(name):
                 if line.startswith('-'):
                     self.assertIn(line[1:], lines)
@@ -167,7 +202,7 @@ class Planted(unittest.TestCase):
                     edited = lines + [line]
                 with open(table, 'w') as out:
                     out.write('\n'.join(edited) + '\n')
-                done = subprocess.run([sys.executable, LAYERS, self.top, table],
+                done = subprocess.run([sys.executable, LAYERS, self.top, table, COMPILE_COMMANDS, SOURCE_ROOT],
                                       capture_output=True, text=True, timeout=60)
                 self.assertEqual(done.returncode, 1, done.stderr)
                 printed = [l for l in done.stderr.splitlines() if not l.startswith('  ')]
@@ -180,5 +215,6 @@ class Planted(unittest.TestCase):
 
 
 if __name__ == '__main__':
-    SOURCE_ROOT = sys.argv.pop(1)
+    SOURCE_ROOT = os.path.abspath(sys.argv.pop(1))
+    COMPILE_COMMANDS = sys.argv.pop(1)
     unittest.main()
