@@ -6,8 +6,8 @@
 // change); the IP version is IPv4 or IPv6 in any case; a number is decimal digits within its
 // field and the option's limit; a text is at most its limit; an address is in the form the staged
 // IP version chooses, whole. A refused switch, word, number or address is 6, a text past its
-// limit 49; a value the file could not give back whole (a blank, a tab, "#") is its option's
-// refusal too. The editors resolve nothing and read no block; with none of its options an
+// limit 49; a text the file could not give back whole (a blank, a tab, "#") is refused as a bad
+// word, 6. The editors resolve nothing and read no block; with none of its options an
 // editor leaves the file as it is.
 
 #include <optional>
@@ -53,7 +53,7 @@ kit::OptionRow Number(const char* longName, const char* shortName, std::string k
 }
 kit::OptionRow Text(const char* longName, const char* shortName, std::string key,
                     const kit::BoundedTextConverter& limit) {
-  return {longName, shortName, std::move(key), &limit, kit::EmptyWord::kStagedEmpty, kCmdValueTooLarge};
+  return {longName, shortName, std::move(key), &limit, kit::EmptyWord::kStagedEmpty, kCmdValueTooLarge, kCmdInvalidParam};
 }
 kit::OptionRow Address(const char* longName, const char* shortName, std::string key, AddressForm form) {
   const kit::ValueConverter* converter = KeyConverter(form, key);

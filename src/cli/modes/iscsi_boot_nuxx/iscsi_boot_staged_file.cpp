@@ -85,6 +85,11 @@ kit::OptionRow Option(const char* longName, const char* shortName, std::string k
                       kit::EmptyWord empty, std::uint32_t refusal) {
   return {longName, shortName, std::move(key), &c, empty, refusal};
 }
+// A text of at most its limit: longer is 49; one the file could not give back whole (a blank, a
+// tab, "#") is a bad word, 6.
+kit::OptionRow Text(const char* longName, const char* shortName, std::string key, const kit::ValueConverter& c) {
+  return {longName, shortName, std::move(key), &c, kEmpty, kCmdValueTooLarge, kCmdInvalidParam};
+}
 
 }  // namespace
 
@@ -97,7 +102,7 @@ kit::OptionTable GeneralOptions() {
       Option("--iscsi-via-dhcp", "-s", "iSCSIParametersViaDHCP", kIscsiDhcp, kEmpty, kBad),
       Option("--chap-authentication", "-a", "CHAPAuthentication", kChap, kEmpty, kBad),
       Option("--mutual-chap", "-u", "MutualCHAP", kMutual, kEmpty, kBad),
-      Option("--dhcp-vendor-id", "-d", "DHCPVendorID", kVendorId, kEmpty, kCmdValueTooLarge),
+      Text("--dhcp-vendor-id", "-d", "DHCPVendorID", kVendorId),
       Option("--dhcp-request-timeout", "-r", "DHCPRequestTimeout", kHalfWord, kRefusedEmpty, kBad),
       Option("--target-login-timeout", "-g", "TargetLoginTimeout", kHalfWord, kRefusedEmpty, kBad),
       Option("--ip-version", "-v", kIpVersionKey, kTypedVersion, kRefusedEmpty, kBad),
@@ -116,9 +121,9 @@ kit::OptionTable InitiatorOptions() {
       Option("--default-gateway", "-g", "DefaultGateway", kAddress, kRefusedEmpty, kBad),
       Option("--primary-dns", "-p", "PrimaryDNS", kAddress, kRefusedEmpty, kBad),
       Option("--secondary-dns", "-d", "SecondaryDNS", kAddress, kRefusedEmpty, kBad),
-      Option("--iscsi-name", "-q", "InitiatoriSCSIName", kInitiatorName, kEmpty, kCmdValueTooLarge),
-      Option("--chap-id", "-c", "InitiatorCHAPID", kChapId, kEmpty, kCmdValueTooLarge),
-      Option("--chap-secret", "-w", "InitiatorCHAPSecret", kSecret, kEmpty, kCmdValueTooLarge),
+      Text("--iscsi-name", "-q", "InitiatoriSCSIName", kInitiatorName),
+      Text("--chap-id", "-c", "InitiatorCHAPID", kChapId),
+      Text("--chap-secret", "-w", "InitiatorCHAPSecret", kSecret),
   };
 }
 
@@ -129,9 +134,9 @@ kit::OptionTable TargetOptions(std::uint32_t target) {
       Option("--ip-address", "-a", TargetKey(target, "IPAddress"), kAddress, kRefusedEmpty, kBad),
       Option("--tcp-port", "-p", TargetKey(target, "TCPPort"), kHalfWord, kRefusedEmpty, kBad),
       Option("--boot-lun", "-l", TargetKey(target, "BootLUN"), kLun, kRefusedEmpty, kBad),
-      Option("--iscsi-name", "-q", TargetKey(target, "iSCSIName"), kTargetName, kEmpty, kCmdValueTooLarge),
-      Option("--chap-id", "-d", TargetKey(target, "CHAPID"), kChapId, kEmpty, kCmdValueTooLarge),
-      Option("--chap-secret", "-w", TargetKey(target, "CHAPSecret"), kSecret, kEmpty, kCmdValueTooLarge),
+      Text("--iscsi-name", "-q", TargetKey(target, "iSCSIName"), kTargetName),
+      Text("--chap-id", "-d", TargetKey(target, "CHAPID"), kChapId),
+      Text("--chap-secret", "-w", TargetKey(target, "CHAPSecret"), kSecret),
   };
 }
 

@@ -6,7 +6,9 @@
 //   word is refused too unless the row stages it as the empty value;
 // - or as typed (no converter), for a value the file keeps as the user gave it.
 // Either way a text the file could not give back whole (a blank, a tab, "#", a value longer than
-// its field or a line longer than the reader takes) is the row's refusal, never a file error.
+// its field or a line longer than the reader takes) is the row's refusal, never a file error: its
+// `formRefusal` when the row names one (a text option whose own refusal says "too long", where
+// the word's length is within its limit but not its characters), else `refusal`.
 // One runner looks every row up in table order among all the command's words (long or short
 // word, any case, first occurrence; the value is the next word, whatever it is; an option that
 // is the last word counts as absent) and collects the changes; the first refusal ends it with
@@ -37,6 +39,7 @@ struct OptionRow {
   const ValueConverter* converter = nullptr;  // null: staged as typed
   EmptyWord empty = EmptyWord::kRefused;
   std::uint32_t refusal = kCmdParamError;
+  std::uint32_t formRefusal = 0;  // 0: `refusal`
 };
 using OptionTable = std::vector<OptionRow>;
 
@@ -45,19 +48,25 @@ using OptionTable = std::vector<OptionRow>;
 bool OptionWord(const std::vector<std::string>& words, const char* longName, const char* shortName,
                 std::string& value);
 
+// The text a row's converter stages for a typed word (the word itself for a row without one);
+// nothing when the converter refuses it. A row with a converter reads the field of its key in the
+// key table (over a copy of `record`).
+template <class Record>
+std::optional<std::string> ConvertedText(const OptionRow& row, const KeyTable<Record>& keys, const Record& record,
+                                         const std::string& word) {
+  if (row.converter == nullptr) return word;
+  const KeyRow<Record>* key = FindKey(keys, row.key);
+  if (key == nullptr) return std::nullopt;
+  Record copy = record;
+  return TypedText(*row.converter, word, key->field(copy), row.empty);
+}
+
 // The staged text of one row for a typed word; nothing when the row refuses it, or when the
-// file could not give the text back whole (`fields`: the staged file's). A row with a converter
-// reads the field of its key in the key table (over a copy of `record`).
+// file could not give the text back whole (`fields`: the staged file's).
 template <class Record>
 std::optional<std::string> OptionText(const OptionRow& row, const KeyTable<Record>& keys, const Record& record,
                                       const std::string& word, const ValueFields& fields = {}) {
-  std::optional<std::string> text = word;
-  if (row.converter != nullptr) {
-    const KeyRow<Record>* key = FindKey(keys, row.key);
-    if (key == nullptr) return std::nullopt;
-    Record copy = record;
-    text = TypedText(*row.converter, word, key->field(copy), row.empty);
-  }
+  std::optional<std::string> text = ConvertedText(row, keys, record, word);
   if (!text || !fields.Holds(row.key, *text)) return std::nullopt;
   return text;
 }
@@ -72,10 +81,10 @@ std::uint32_t CollectOptionChanges(const std::vector<std::string>& words, const 
   for (const OptionRow& row : options) {
     std::string word;
     if (!OptionWord(words, row.longName, row.shortName, word)) continue;
-    const std::optional<std::string> text = OptionText(row, keys, record, word, fields);
-    if (!text) {
+    const std::optional<std::string> text = ConvertedText(row, keys, record, word);
+    if (!text || !fields.Holds(row.key, *text)) {
       TraceLevel(4, "%s: the value of %s is refused", owner, row.longName);
-      return row.refusal;
+      return text && row.formRefusal != 0 ? row.formRefusal : row.refusal;
     }
     TraceLevel(1, "%s: Key=%s staged", owner, row.key.c_str());
     collected[row.key] = *text;

@@ -211,14 +211,17 @@ TEST_F(IscsiBootEditorsTest, WordsAndPaths) {
 // value past its limit is (a text's 49, the MAC address's 6): the reader would cut it there.
 // Nothing of the command is written.
 TEST_F(IscsiBootEditorsTest, AValueTheFileCannotGiveBackIsTheOptionsRefusal) {
+  // A blank, a tab or "#" in a text within its length limit is a bad word (6); a text past its
+  // limit stays 49.
   Run(&Mode::UpdateInitParamsInISCSIBootCfgFile,
       {
-          {"a blank in a secret", {"-c", "chap-user", "-w", "two words"}, kCmdValueTooLarge},
-          {"a # in a name", {"-q", "iqn#1", "-a", "10.0.0.1"}, kCmdValueTooLarge},
-          {"a blank, no file", {"-w", "two words"}, kCmdValueTooLarge, std::nullopt, nullptr},
+          {"a blank in a secret", {"-c", "chap-user", "-w", "two words"}, kCmdInvalidParam},
+          {"a # in a name", {"-q", "iqn#1", "-a", "10.0.0.1"}, kCmdInvalidParam},
+          {"a blank, no file", {"-w", "two words"}, kCmdInvalidParam, std::nullopt, nullptr},
+          {"a blank in a secret past its limit", {"-w", "seventeen chars x"}, kCmdValueTooLarge},
       });
-  Run(&Mode::UpdateGenParamsInISCSIBootCfgFile, {{"a # in a vendor id", {"-d", "id#x", "-c", "Enabled"}, kCmdValueTooLarge}});
-  Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"a tab in a CHAP id", {"0", "-d", "a\tb"}, kCmdValueTooLarge}});
+  Run(&Mode::UpdateGenParamsInISCSIBootCfgFile, {{"a # in a vendor id", {"-d", "id#x", "-c", "Enabled"}, kCmdInvalidParam}});
+  Run(&Mode::UpdateTgtParamsInISCSIBootCfgFile, {{"a tab in a CHAP id", {"0", "-d", "a\tb"}, kCmdInvalidParam}});
   Run(&Mode::UpdateMPIOParamsInISCSIBootCfgFile,
       {{"a blank in a MAC", {"-m", "Enabled", "-a", "00:0E 1E"}, kCmdInvalidParam},
        {"a MAC past the reader's value", {"-a", "00:" + std::string(510, '1')}, kCmdInvalidParam}});
