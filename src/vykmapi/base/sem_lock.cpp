@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <initializer_list>
 
@@ -49,6 +50,38 @@ int SemOperation(int set, int value, int flags) {
 }
 
 int SemWait(int set, int flags) { return SemOperation(set, -1, flags); }
+
+int SemTimedOperation(int set, int value, unsigned wait_ms) {
+  if (value == 0) {
+    MapiDebugPrint(kLogError, "SemOperation() can't have value == 0");
+    return 0;
+  }
+  sembuf op{kLockSem, static_cast<short>(value), static_cast<short>(SEM_UNDO | (wait_ms == 0 ? IPC_NOWAIT : 0))};
+  int result = 0;
+  if (wait_ms == 0) {
+    result = ::semop(set, &op, 1);
+  } else {
+    // A signal cuts a wait short; the wait goes on for what is left of the bound.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point end = Clock::now() + std::chrono::milliseconds(wait_ms);
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(end - Clock::now()).count();
+      if (left <= 0) {
+        errno = EAGAIN;
+        result = -1;
+        break;
+      }
+      const timespec bound{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+      result = ::semtimedop(set, &op, 1, &bound);
+      if (result == 0 || errno != EINTR) break;
+    }
+  }
+  if (result < 0) {
+    MapiDebugPrint(kLogError, "SemOperation() sem_op() failed! %s", std::strerror(errno));
+    return 0;
+  }
+  return 1;
+}
 
 namespace {
 
@@ -131,17 +164,17 @@ int SemCreate(key_t key, int initial) {
   return Enter(key, initial, -1);
 }
 
-int SemCreateAndWait(key_t key, int initial, int flags, int* waited) {
+int SemCreateAndWait(key_t key, int initial, unsigned wait_ms, int* waited, int amount) {
   *waited = 0;
   if (!IsKey(key)) return -1;
   int made = -1;
-  if (initial >= 1) {
+  if (initial >= amount && amount >= 1) {
     // A new set: its first values, this process counted and the lock taken in one semop, which
     // cannot wait (the lock was just given `initial`). Any failure takes the steps one by one.
     bool stepped = false;
     made = skelder::platform::CreateSemSet(
         key, 3, {static_cast<short>(initial), static_cast<short>(kSemUserBase)},
-        {{kLockSem, -1, static_cast<short>(flags | SEM_UNDO)}, {kUserSem, -1, SEM_UNDO}}, &stepped);
+        {{kLockSem, static_cast<short>(-amount), IPC_NOWAIT | SEM_UNDO}, {kUserSem, -1, SEM_UNDO}}, &stepped);
     if (made >= 0 && stepped) {
       *waited = 1;
       return made;
@@ -149,7 +182,7 @@ int SemCreateAndWait(key_t key, int initial, int flags, int* waited) {
   }
   const int set = Enter(key, initial, made);
   if (set < 0) return -1;
-  *waited = SemWait(set, flags);
+  *waited = SemTimedOperation(set, -amount, wait_ms);
   return set;
 }
 
@@ -179,13 +212,16 @@ int SemClose(int set) {
   return Leave(set);
 }
 
-int SemPostAndClose(int set) {
+int SemPostAndClose(int set, int amount) {
   // The lock given back in the semop that begins the close; when that fails, nothing changed,
   // and the two steps are taken one by one.
-  if (Op(set, {{kLockSem, 1, SEM_UNDO}, {kCreateSem, 0, 0}, {kCreateSem, 1, SEM_UNDO}, {kUserSem, 1, SEM_UNDO}}) == 0) {
+  if (Op(set, {{kLockSem, static_cast<short>(amount), SEM_UNDO},
+               {kCreateSem, 0, 0},
+               {kCreateSem, 1, SEM_UNDO},
+               {kUserSem, 1, SEM_UNDO}}) == 0) {
     return Leave(set);
   }
-  SemOperation(set, 1, 0);
+  SemOperation(set, amount, 0);
   return SemClose(set);
 }
 

@@ -27,6 +27,8 @@ namespace {
 
 constexpr std::size_t kServiceKeySize = 260;
 
+unsigned gDiagWaitMs = kDiagWaitSeconds * 1000;
+
 // The System V keys whose set was refused in this command (since the library was initialised, or
 // since the command began in a process that runs several): within a command another try could
 // only fail again. The refusal is met once per command (one failed join, one report), and the
@@ -49,9 +51,11 @@ enum class Taken {
   kFailed,   // the set cannot be made or joined for another reason
 };
 
-// Creates or joins the set of `key` and takes it without waiting (`*set` holds it when taken);
-// with `look`, a key that has no set and room for one is only looked at.
-Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, bool look, int* set) {
+// Creates or joins the set of `key` and takes it, waiting up to `wait_ms` for another holder
+// (`*set` holds it when taken); with `look`, a key that has no set and room for one is only
+// looked at.
+Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, unsigned wait_ms, bool look,
+              int* set) {
   const key_t set_key = DiagSetKey(key);
   if (WasRefused(set_key)) return Taken::kRefused;
   if (look && set_key != static_cast<key_t>(-1) && skelder::platform::RoomForSemSetAt(set_key, 3)) {
@@ -59,7 +63,7 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
     return Taken::kTaken;
   }
   int waited = 0;
-  *set = SemCreateAndWait(set_key, 1, IPC_NOWAIT, &waited);
+  *set = SemCreateAndWait(set_key, 1, wait_ms, &waited);
   if (*set == -1) {
     const bool refused = errno == EPERM;
     MapiDebugPrint(kLogError, "%s", create_failed);
@@ -76,14 +80,15 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
   return Taken::kTaken;
 }
 
-// The duplicate-MAC case of two OEM brands' 10G boards: functions that share one permanent
-// MAC on one bus lock by service name instead. kHeld when the case does not apply.
-Taken DuplicateMacSet(const AdapterRecord* rec, bool look, int* set) {
-  MapiDebugPrint(kLogError, "OEM ID [0x%X]\n", rec->subsys_vendor_id);
+bool OemTenGig(const AdapterRecord* rec) {
   const bool oem = rec->subsys_vendor_id == skelder::product::kTovarSubsystemVendorId ||
                    rec->subsys_vendor_id == skelder::product::kTovoSubsystemVendorId;
-  if (!oem || rec->info.nic_type != kNicTenGig) return Taken::kHeld;
-  MapiDebugPrint(kLogError, "Entering OEM dupl MAC scenario");
+  return oem && rec->info.nic_type == kNicTenGig;
+}
+
+// The records of the physical list on the function's PCI domain and bus with its permanent MAC
+// text, the function itself included.
+int SameMacCount(const AdapterRecord* rec) {
   int count = 0;
   for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
     if (r->pci_domain == rec->pci_domain && r->pci_bus == rec->pci_bus &&
@@ -91,6 +96,28 @@ Taken DuplicateMacSet(const AdapterRecord* rec, bool look, int* set) {
       ++count;
     }
   }
+  return count;
+}
+
+// Whether this process holds the function's lock itself, or the lock of another function with
+// the same MAC (the same key): waiting could only run out.
+bool HeldHere(const AdapterRecord* rec) {
+  if (rec->hMutex != -1) return true;
+  for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
+    if (r->hMutex != -1 && std::strncmp(r->info.permanent_mac_addr, rec->info.permanent_mac_addr, kMacTextSize) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The duplicate-MAC case of two OEM brands' 10G boards: functions that share one permanent
+// MAC on one bus lock by service name instead. kHeld when the case does not apply.
+Taken DuplicateMacSet(const AdapterRecord* rec, unsigned wait_ms, bool look, int* set) {
+  MapiDebugPrint(kLogError, "OEM ID [0x%X]\n", rec->subsys_vendor_id);
+  if (!OemTenGig(rec)) return Taken::kHeld;
+  MapiDebugPrint(kLogError, "Entering OEM dupl MAC scenario");
+  const int count = SameMacCount(rec);
   MapiDebugPrint(kLogError, "OEM dupl MAC count %d", count);
   if (count <= 1) {
     MapiDebugPrint(kLogError, "OEM duplicate MAC Not found");
@@ -102,7 +129,7 @@ Taken DuplicateMacSet(const AdapterRecord* rec, bool look, int* set) {
   FormatText(buffer, sizeof buffer, "%s", rec->service_name);
   const std::uint32_t key = md5_fold32(buffer, sizeof buffer);
   MapiDebugPrint(kLogError, "OEM buffer [%s] key [%d] name [%s]\n", buffer, static_cast<int>(key), rec->service_name);
-  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed", look, set);
+  return TakeSet(key, "OEM InitDiag() SemCreate() failed", "OEM InitDiag() SemWait() failed", wait_ms, look, set);
 }
 
 // The status of a lock that was not taken: a refused set is answered as a lock that cannot be
@@ -112,6 +139,10 @@ std::uint32_t NotTaken(Taken taken) {
 }
 
 }  // namespace
+
+unsigned DiagWaitMilliseconds() { return gDiagWaitMs; }
+
+void SetDiagWaitForTesting(unsigned milliseconds) { gDiagWaitMs = milliseconds; }
 
 key_t DiagSetKey(std::uint32_t key) { return skelder::platform::HostIpcKey(static_cast<key_t>(key)); }
 
@@ -144,12 +175,17 @@ bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status
   return true;
 }
 
-std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, bool look) {
+std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, unsigned wait_ms, bool look) {
   std::uint32_t key = 0;
   std::uint32_t status = VYKMAPI_OK;
   if (!DiagKey(rec, &key, &status)) return status;
-  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed", look, set);
-  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, look, set);
+  // Twins that share a MAC share its set: a twin holds it, and the service name's set is the one
+  // waited for. Any other function waits for the MAC's set, unless this process holds it.
+  const bool twins = OemTenGig(rec) && SameMacCount(rec) > 1;
+  const bool here = HeldHere(rec);
+  Taken taken = TakeSet(key, "InitDiag() SemCreate() failed", "InitDiag() SemWait() failed",
+                        twins || here ? 0 : wait_ms, look, set);
+  if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, twins && rec->hMutex == -1 ? wait_ms : 0, look, set);
   if (taken != Taken::kTaken) return NotTaken(taken);
   return VYKMAPI_OK;
 }

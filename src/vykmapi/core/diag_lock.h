@@ -13,6 +13,22 @@
 // The descriptor word of a native function in diagnostic mode: it has no driver node.
 inline constexpr int kNativeDiagMarker = -2;
 
+// How long a lock that another process holds is waited for (in the set's own queue) before it
+// counts as busy (63). A read's or a change's diagnostic mode waits long enough for another
+// command's read, or its change of the adapter, to end: those hold a function for milliseconds
+// to a second or so; a self test or a firmware update that holds it longer still makes the
+// others answer busy.
+inline constexpr unsigned kDiagWaitSeconds = 10;
+// The adapter queries' trial of the lock (the held-elsewhere word) waits as long as a brief hold
+// lasts (another command's trial, or one bracketed read of a function's configuration), so that
+// a list beside a long self test is not slowed by the seconds above for each function.
+inline constexpr unsigned kTrialWaitMilliseconds = 50;
+
+// The wait of a read's or a change's lock in force, in milliseconds: kDiagWaitSeconds, or what a
+// test set.
+unsigned DiagWaitMilliseconds();
+void SetDiagWaitForTesting(unsigned milliseconds);
+
 // The lock key of a function, or false with the status that refuses it.
 bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status);
 // The System V key of the set for a lock key: the key itself on a real host, one of the host
@@ -23,8 +39,9 @@ key_t DiagSetKey(std::uint32_t key);
 // made for it, so giving it back gives nothing back.
 inline constexpr int kLookedDiagSet = -3;
 
-// Takes the set of the function's lock (*set holds it): 0; DiagKey's status for a function
-// without a lock key; 63 when another process holds it; 104 when a set at its key is not this system's
+// Takes the set of the function's lock (*set holds it), waiting up to `wait_ms` milliseconds
+// while another process holds it: 0; DiagKey's status for a function without a lock key; 63 when
+// another process still holds it; 104 when a set at its key is not this system's
 // (another user's, or open to others), which is met once per command (the library's
 // initialisation, or VykmapiBeginCommand) and answered at once after that within the command,
 // since waiting cannot change it. The duplicate-MAC
@@ -33,7 +50,7 @@ inline constexpr int kLookedDiagSet = -3;
 // for one is answered as taken without making its set (*set is kLookedDiagSet): making, taking
 // and removing it would log nothing and answer the same, and no peer meets a set it would have
 // been refused by. A set at the key is taken as without `look`.
-std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, bool look = false);
+std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, unsigned wait_ms, bool look = false);
 // Gives back a set that TakeDiagSet took: the lock, then this process's use of the set.
 void ReleaseDiagSet(int set);
 // Forgets the refused sets (the library's first initialisation, and each command of a process

@@ -1,6 +1,7 @@
 #include "vykmapi/entries/diag_mode.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/sys.h"
@@ -21,9 +22,9 @@ bool IsSibling(const AdapterRecord* a, const AdapterRecord* b) {
 
 }  // namespace
 
-std::uint32_t InitDiag(AdapterRecord* rec, bool look) {
+std::uint32_t InitDiag(AdapterRecord* rec, unsigned wait_ms, bool look) {
   int set = -1;
-  if (const std::uint32_t status = TakeDiagSet(rec, &set, look); status != VYKMAPI_OK) return status;
+  if (const std::uint32_t status = TakeDiagSet(rec, &set, wait_ms, look); status != VYKMAPI_OK) return status;
 
   MapiDebugPrint(kLogInfo, "InitDiag: pAdapter->service_name = %s, intf = %s\n", rec->service_name, rec->service_name);
   int fd = OpenDriverNode(rec->service_name);
@@ -57,9 +58,23 @@ std::uint32_t InitDiag(AdapterRecord* rec, bool look) {
 
 namespace {
 
-// VykmapiInitDiag; with `trial`, the lock of a function without siblings to take is only looked
-// at when it is free.
-std::uint32_t EnterDiag(std::uint32_t handle, bool trial) {
+// The end of one call's waits: every lock the call takes waits for what is left of its bound.
+class WaitEnd {
+ public:
+  explicit WaitEnd(unsigned wait_ms) : end_(Clock::now() + std::chrono::milliseconds(wait_ms)) {}
+  unsigned Left() const {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end_ - Clock::now()).count();
+    return left > 0 ? static_cast<unsigned>(left) : 0;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point end_;
+};
+
+// VykmapiInitDiag, its locks waited for up to `wait_ms` in all; with `trial`, the lock of a
+// function without siblings to take is only looked at when it is free.
+std::uint32_t EnterDiag(std::uint32_t handle, unsigned wait_ms, bool trial) {
   MapiDebugPrint(kLogInfo, "Enter VykmapiInitDiag()");
   LibraryLock lock;
   AdapterRecord copy;
@@ -75,18 +90,29 @@ std::uint32_t EnterDiag(std::uint32_t handle, bool trial) {
     MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): miniport driver is not installed\r\n");
     return VYKMAPI_DRIVER_NOT_INSTALLED;
   }
-  const bool siblings = rec->mf_mode != 0;
-  status = InitDiag(rec, trial && !siblings);
-  lock.Release();
-  if (status != VYKMAPI_OK) {
-    MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() return %u\r\n", status);
-    return status;
+  const WaitEnd end(wait_ms);
+  if (rec->mf_mode == 0) {
+    status = InitDiag(rec, end.Left(), trial);
+    lock.Release();
+    if (status != VYKMAPI_OK) {
+      MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() return %u\r\n", status);
+      return status;
+    }
+    return VYKMAPI_OK;
   }
-  if (!siblings) return VYKMAPI_OK;
 
-  LibraryLock walk;
+  // A multi-function port: its functions are taken in the order of the list, this one at its
+  // place, so that two callers on one port never hold one function each while each waits for
+  // the other's.
   AdapterRecord* stopped = nullptr;
   for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr; other = other->next) {
+    if (other == rec) {
+      status = InitDiag(rec, end.Left());
+      if (status == VYKMAPI_OK) continue;
+      MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() return %u\r\n", status);
+      stopped = rec;
+      break;
+    }
     if (!IsSibling(other, rec)) continue;
     if (other->hMutex != -1) {
       MapiDebugPrint(kLogInfo, "VykmapiInitDiag() other function on the port is already in diag (%s)\r\n",
@@ -95,7 +121,7 @@ std::uint32_t EnterDiag(std::uint32_t handle, bool trial) {
       break;
     }
     MapiDebugPrint(kLogInfo, "VykmapiInitDiag(): call InitDiag() to lock adapter(%s)\r\n", other->info.title);
-    std::uint32_t s = InitDiag(other);
+    std::uint32_t s = InitDiag(other, end.Left());
     if (s == VYKMAPI_OK || s == VYKMAPI_NOT_SUPPORTED_NIC) {
       if (s != VYKMAPI_OK) MapiDebugPrint(kLogInfo, "VykmapiInitDiag() InitDiag() failed (%u)(%s)\r\n", s, other->info.title);
       continue;
@@ -105,21 +131,22 @@ std::uint32_t EnterDiag(std::uint32_t handle, bool trial) {
     break;
   }
   if (stopped == nullptr) return VYKMAPI_OK;
-  UnInitDiag(rec);
+  // Everything this call took is given back: the port's functions before the one it stopped at.
   for (AdapterRecord* other = pelmapi.phy_list.head; other != nullptr && other != stopped; other = other->next) {
-    if (IsSibling(other, rec)) UnInitDiag(other);
+    if (other == rec || IsSibling(other, rec)) UnInitDiag(other);
   }
-  walk.Release();
+  lock.Release();
+  if (stopped == rec) return status;
   MapiDebugPrint(kLogInfo, "VykmapiInitDiag() return VYKMAPI_LOCK_NIC_FAILED\r\n");
   return VYKMAPI_LOCK_NIC_FAILED;
 }
 
 }  // namespace
 
-std::uint32_t VykmapiInitDiag(std::uint32_t handle) { return EnterDiag(handle, false); }
+std::uint32_t VykmapiInitDiag(std::uint32_t handle) { return EnterDiag(handle, DiagWaitMilliseconds(), false); }
 
 std::uint32_t TrialDiag(std::uint32_t handle) {
-  const std::uint32_t status = EnterDiag(handle, true);
+  const std::uint32_t status = EnterDiag(handle, kTrialWaitMilliseconds, true);
   if (status == VYKMAPI_OK) VykmapiUnInitDiag(handle);
   return status;
 }

@@ -88,21 +88,58 @@ class DiagLockTest : public VykmapiHostTest {
   }
 };
 
-TEST_F(DiagLockTest, ASecondProcessIsRefusedAtOnce) {
+using Clock = std::chrono::steady_clock;
+
+long MillisecondsSince(Clock::time_point start) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// A lock another process holds is waited for, in the set's queue, up to the bound: a holder that
+// lets go within it lets the caller in as soon as it does; one that keeps it past the bound makes
+// the call answer busy after the bound, as a lock that cannot be had. This process asking for a
+// hold of its own is answered at once, and keeps its hold.
+TEST_F(DiagLockTest, AHeldLockIsWaitedForUpToTheBound) {
   const std::uint32_t h = H("vmnic0");
-  ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
-  {
-    Child other([h](Child&) {
-      auto start = std::chrono::steady_clock::now();
-      std::uint32_t s = VykmapiInitDiag(h);
-      bool quick = std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
-      return s == VYKMAPI_LOCK_NIC_FAILED && quick ? 0 : 1;
+  const unsigned saved = DiagWaitMilliseconds();
+  SetDiagWaitForTesting(600);
+  struct Case {
+    const char* name;
+    unsigned hold_ms;  // after the holder reports
+    std::uint32_t expected;
+    long at_least_ms;
+    long below_ms;
+  } cases[] = {
+      {"let go within the bound", 200, VYKMAPI_OK, 150, 590},
+      {"kept past the bound", 1500, VYKMAPI_LOCK_NIC_FAILED, 590, 1400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Child holder([h, &c](Child& self) {
+      if (VykmapiInitDiag(h) != VYKMAPI_OK) return 1;
+      self.Report('h');
+      ::usleep(c.hold_ms * 1000);
+      return VykmapiUnInitDiag(h) == VYKMAPI_OK ? 0 : 2;
     });
-    EXPECT_EQ(other.Wait(), 0);
+    ASSERT_EQ(holder.AwaitReport(), 'h');
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(VykmapiInitDiag(h), c.expected);
+    const long waited = MillisecondsSince(start);
+    EXPECT_GE(waited, c.at_least_ms);
+    EXPECT_LT(waited, c.below_ms);
+    if (c.expected == VYKMAPI_OK) {
+      EXPECT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
+    } else {
+      EXPECT_EQ(Find("vmnic0")->hMutex, -1);
+    }
+    EXPECT_EQ(holder.Wait(), 0);
   }
-  // This process asking again is refused too, and keeps its hold.
+
+  SetDiagWaitForTesting(5000);
+  ASSERT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
   const int held = Find("vmnic0")->hMutex;
+  const Clock::time_point start = Clock::now();
   EXPECT_EQ(VykmapiInitDiag(h), VYKMAPI_LOCK_NIC_FAILED);
+  EXPECT_LT(MillisecondsSince(start), 1000);
   EXPECT_EQ(Find("vmnic0")->hMutex, held);
   ASSERT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
   EXPECT_EQ(Find("vmnic0")->hMutex, -1);
@@ -111,6 +148,28 @@ TEST_F(DiagLockTest, ASecondProcessIsRefusedAtOnce) {
   {
     Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK && VykmapiUnInitDiag(h) == VYKMAPI_OK ? 0 : 1; });
     EXPECT_EQ(other.Wait(), 0);
+  }
+  SetDiagWaitForTesting(saved);
+}
+
+// The held-elsewhere word's trial waits a brief hold's time only, whatever the bound of a read.
+TEST_F(DiagLockTest, ATrialWaitsOnlyAsLongAsABriefHold) {
+  for (const bool multi_function : {false, true}) {
+    SCOPED_TRACE(multi_function ? "a multi-function port" : "a single function");
+    AdapterRecord* rec = Find("vmnic0");
+    rec->mf_mode = multi_function ? 1 : 0;
+    DiagHolder holder(H(multi_function ? "vmnic1" : "vmnic0"));
+    ASSERT_TRUE(holder.held());
+    const unsigned saved = DiagWaitMilliseconds();
+    SetDiagWaitForTesting(5000);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(TrialDiag(rec->handle), VYKMAPI_LOCK_NIC_FAILED);
+    const long waited = MillisecondsSince(start);
+    EXPECT_GE(waited, static_cast<long>(kTrialWaitMilliseconds) - 5);
+    EXPECT_LT(waited, 1000);
+    SetDiagWaitForTesting(saved);
+    EXPECT_EQ(holder.Release(), 0);
+    rec->mf_mode = 0;
   }
 }
 
@@ -231,7 +290,7 @@ TEST_F(DiagLockTest, SiblingsOfAMultiFunctionPort) {
   EXPECT_EQ(sibling->hMutex, -1);
 
   // A sibling this process already holds: the call gives back its own lock.
-  ASSERT_EQ(InitDiag(sibling), VYKMAPI_OK);
+  ASSERT_EQ(InitDiag(sibling, DiagWaitMilliseconds()), VYKMAPI_OK);
   EXPECT_EQ(VykmapiInitDiag(own->handle), VYKMAPI_LOCK_NIC_FAILED);
   EXPECT_EQ(own->hMutex, -1);
   UnInitDiag(sibling);
@@ -251,6 +310,37 @@ TEST_F(DiagLockTest, SiblingsOfAMultiFunctionPort) {
     EXPECT_EQ(other.Wait(), 0);
   }
   EXPECT_EQ(holder.Release(), 0);
+}
+
+// The functions of a multi-function port are taken in the order of the list, whichever of them
+// the call names: a caller that waits for an earlier function holds none of the later ones
+// meanwhile, so two callers on one port never hold one function each while each waits for the
+// other's.
+TEST_F(DiagLockTest, APortsFunctionsAreTakenInTheOrderOfTheList) {
+  // vmnic0 and vmnic1 share a port: `first` is the one the list holds first.
+  AdapterRecord* first = nullptr;
+  for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr && first == nullptr; r = r->next) {
+    if (r == Find("vmnic0") || r == Find("vmnic1")) first = r;
+  }
+  ASSERT_NE(first, nullptr);
+  AdapterRecord* second = first == Find("vmnic0") ? Find("vmnic1") : Find("vmnic0");
+  const std::uint32_t h1 = second->handle;
+  DiagHolder holder(first->handle);  // that process takes the first alone
+  ASSERT_TRUE(holder.held());
+  SetDiagWaitForTesting(3000);
+  Child waiter([h1, second](Child& self) {
+    second->mf_mode = 1;  // this one asks for the port: the first, then the second
+    self.Report('w');
+    return VykmapiInitDiag(h1) == VYKMAPI_OK && VykmapiUnInitDiag(h1) == VYKMAPI_OK ? 0 : 1;
+  });
+  ASSERT_EQ(waiter.AwaitReport(), 'w');
+  ::usleep(200 * 1000);  // the waiter waits for the first now
+  const Clock::time_point start = Clock::now();
+  EXPECT_EQ(VykmapiInitDiag(h1), VYKMAPI_OK) << "the later function is free while the earlier is waited for";
+  EXPECT_LT(MillisecondsSince(start), 1000);
+  EXPECT_EQ(VykmapiUnInitDiag(h1), VYKMAPI_OK);
+  EXPECT_EQ(holder.Release(), 0);
+  EXPECT_EQ(waiter.Wait(), 0) << "the waiter had the port once the holder let go";
 }
 
 TEST_F(DiagLockTest, ASiblingThatFailsGivesBackTheSiblingsLockedBeforeIt) {
@@ -300,10 +390,26 @@ TEST_F(DiagLockTest, FunctionsOfAnOemBoardThatShareAMacLockByServiceName) {
     SCOPED_TRACE(::testing::Message() << std::hex << c.subsystem_vendor << (c.same_bus ? " one bus" : " two buses"));
     first->subsys_vendor_id = second->subsys_vendor_id = c.subsystem_vendor;
     first->pci_bus = c.same_bus ? bus : bus + 1;
-    ASSERT_EQ(InitDiag(first), VYKMAPI_OK);
-    EXPECT_EQ(InitDiag(second), c.expected);
+    ASSERT_EQ(InitDiag(first, DiagWaitMilliseconds()), VYKMAPI_OK);
+    EXPECT_EQ(InitDiag(second, DiagWaitMilliseconds()), c.expected);
     if (c.expected == VYKMAPI_OK) {
       EXPECT_NE(second->hMutex, first->hMutex);
+      // Another process holding the first twin: the second is locked by service name at once,
+      // without waiting for the MAC's set.
+      UnInitDiag(second);
+      UnInitDiag(first);
+      {
+        DiagHolder twin(first->handle);
+        ASSERT_TRUE(twin.held());
+        SetDiagWaitForTesting(3000);
+        const Clock::time_point start = Clock::now();
+        EXPECT_EQ(InitDiag(second, DiagWaitMilliseconds()), VYKMAPI_OK);
+        EXPECT_LT(MillisecondsSince(start), 1000);
+        UnInitDiag(second);
+        EXPECT_EQ(twin.Release(), 0);
+      }
+      ASSERT_EQ(InitDiag(first, DiagWaitMilliseconds()), VYKMAPI_OK);
+      ASSERT_EQ(InitDiag(second, DiagWaitMilliseconds()), VYKMAPI_OK);
       // Held by service name: another process is refused that function too.
       const std::uint32_t h = second->handle;
       Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_LOCK_NIC_FAILED ? 0 : 1; });
@@ -325,7 +431,7 @@ TEST_F(DiagLockTest, AFailureAfterTheLockIsTakenGivesItBack) {
   AdapterRecord broken = *rec;
   std::snprintf(broken.service_name, sizeof broken.service_name, "vmnic77");  // no node
   broken.info.nic_type = kNicGigabit;  // a node family: no native access either
-  EXPECT_EQ(InitDiag(&broken), VYKMAPI_DRIVER_COMMUNICATE_ERROR);
+  EXPECT_EQ(InitDiag(&broken, DiagWaitMilliseconds()), VYKMAPI_DRIVER_COMMUNICATE_ERROR);
   EXPECT_EQ(broken.hMutex, -1);
   const std::uint32_t h = rec->handle;
   Child other([h](Child&) { return VykmapiInitDiag(h) == VYKMAPI_OK ? 0 : 1; });

@@ -211,7 +211,7 @@ TEST_F(SemLockTest, ANewSetIsTakenWithItsFirstValuesAndGivenBackWithItsClose) {
   const key_t key = TestKey(0);
   Child holder([key](Child& self) {
     int waited = 0;
-    int s = SemCreateAndWait(key, 1, IPC_NOWAIT, &waited);
+    int s = SemCreateAndWait(key, 1, 0, &waited);
     if (s < 0 || waited != 1) return 1;
     self.Report('h');
     self.AwaitGo();
@@ -226,7 +226,7 @@ TEST_F(SemLockTest, ANewSetIsTakenWithItsFirstValuesAndGivenBackWithItsClose) {
 
   // A second process joins the held set and is refused the lock.
   int waited = 1;
-  EXPECT_EQ(SemCreateAndWait(key, 1, IPC_NOWAIT, &waited), set);
+  EXPECT_EQ(SemCreateAndWait(key, 1, 0, &waited), set);
   EXPECT_EQ(waited, 0);
   EXPECT_EQ(Value(set, 1), 31998);
   holder.Go();
@@ -249,11 +249,11 @@ TEST_F(SemLockTest, ANewSetIsTakenWithItsFirstValuesAndGivenBackWithItsClose) {
   EXPECT_EQ(SemPostAndClose(set), 0);
 
   // A lock that starts taken is waited for as SemWait waits.
-  const int taken = SemCreateAndWait(key, 0, IPC_NOWAIT, &waited);
+  const int taken = SemCreateAndWait(key, 0, 0, &waited);
   EXPECT_GE(taken, 0);
   EXPECT_EQ(taken, ::semget(key, 3, 0));
   EXPECT_EQ(waited, 0);
-  EXPECT_EQ(SemCreateAndWait(0, 1, IPC_NOWAIT, &waited), -1);
+  EXPECT_EQ(SemCreateAndWait(0, 1, 0, &waited), -1);
 }
 
 }  // namespace
