@@ -98,6 +98,7 @@ std::uint32_t InteractiveLoop(MultipleCmdsProcessor& root, std::FILE* input) {
     // Each line is a command of its own: it meets the host's shared objects as they are now.
     VykmapiBeginCommand();
     const std::uint32_t status = root.Dispatch(words);
+    VykmapiEndCommand();
     if (status == kCmdEndLoop || status == kCmdQuit || ShellFlagSet(kShellClosing)) return kCmdSuccess;
   }
 }

@@ -365,6 +365,10 @@ std::uint32_t VykmapiRefreshData();
 // diagnostic-lock sets are tried again (a set its maker removed in between is joined), each
 // once more per command. A process of one command needs no call: its start counts.
 void VykmapiBeginCommand();
+// The end of a command of such a process: the adapter chips the command held while it read or
+// changed them are given back, so that the process holds nothing while it waits for the next
+// command. The library's end gives them back too: a process of one command needs no call.
+void VykmapiEndCommand();
 
 // While a caller holds one (a refresh and the queries that build on it), each host folder and
 // file the library reads is read once and answered from memory after, as the host was when the

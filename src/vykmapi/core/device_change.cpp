@@ -19,6 +19,7 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/library_state.h"
 #include "vykmapi/base/mapi_log.h"
+#include "vykmapi/core/chip_hold.h"
 #include "vykmapi/core/persistent_files.h"
 #include "vykmapi/vykmapi.h"
 
@@ -294,7 +295,10 @@ std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const 
   return status;
 }
 
-VykmapiDeviceChange::VykmapiDeviceChange() { ++g_change.depth; }
+VykmapiDeviceChange::VykmapiDeviceChange() {
+  ++g_change.depth;
+  EnterChipChange();  // the change's bracketed entries hold their chip alone (chip_hold.h)
+}
 
 bool VykmapiDeviceChange::Commit(std::uint32_t domain, std::uint32_t bus, std::uint32_t device, bool reboot) {
   if (g_change.depth != 1 || g_change.committed) return reboot;
@@ -310,6 +314,7 @@ bool VykmapiDeviceChange::Commit(std::uint32_t domain, std::uint32_t bus, std::u
 }
 
 VykmapiDeviceChange::~VykmapiDeviceChange() {
+  const ChipChangeEnd chips;  // the chips held alone are given back when the rest has gone
   if (--g_change.depth > 0) return;
   if (!g_change.committed) EndChange(std::nullopt);
   for (PendingChip& p : g_change.chips) {

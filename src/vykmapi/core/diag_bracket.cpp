@@ -1,5 +1,6 @@
 #include "vykmapi/core/diag_bracket.h"
 
+#include "vykmapi/core/chip_hold.h"
 #include "vykmapi/core/diag_checks.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
@@ -18,11 +19,18 @@ std::uint32_t DiagBracket::Check(AdapterRecord* copy, CheckLog log) {
     return status;
   }
   caller_holds_ = in_diag != 0;
+  chip_ = {true, copy->pci_domain, copy->pci_bus, copy->pci_device};
   return VYKMAPI_OK;
 }
 
 std::uint32_t DiagBracket::Enter() {
   if (caller_holds_ || taken_) return VYKMAPI_OK;
+  if (chip_.known) {
+    if (const std::uint32_t held = HoldChip(chip_.domain, chip_.bus, chip_.device); held != VYKMAPI_OK) {
+      MapiDebugPrint(kLogError, "%s() VykmapiInitDiag() failed (%u)\r\n", entry_, held);
+      return held;
+    }
+  }
   const std::uint32_t status = VykmapiInitDiag(handle_);
   if (status != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "%s() VykmapiInitDiag() failed (%u)\r\n", entry_, status);

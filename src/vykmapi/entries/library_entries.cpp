@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "vykmapi/base/adapter_list.h"
+#include "vykmapi/core/chip_hold.h"
 #include "vykmapi/core/config_file.h"
 #include "vykmapi/core/device_change.h"
 #include "vykmapi/core/diag_lock.h"
@@ -202,6 +203,8 @@ std::uint32_t VykmapiInitialize() { return VykmapiInitializeEx(1); }
 
 void VykmapiBeginCommand() { ForgetRefusedDiagSets(); }
 
+void VykmapiEndCommand() { ReleaseChipHolds(); }
+
 std::uint32_t VykmapiUninitialize() {
   MapiDebugPrint(kLogInfo, "Enter VykmapiUninitialize()");
   LockAcquire(pelmapi.lock_id);
@@ -225,6 +228,7 @@ std::uint32_t VykmapiUninitialize() {
   vyk_native_uninit_handle();
   FreeInternalData();
   ForgetDeviceChangeState();
+  ReleaseChipHolds();
   LockRelease(pelmapi.lock_id);
   MapiDebugPrint(kLogInfo, "VykmapiUninitialize() return VYKMAPI_OK");
   FreeConfigFile();
