@@ -43,6 +43,20 @@ bool WasRefused(key_t key) {
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
+// The System V keys whose holder outlasted a read's or a change's wait in this command (not a
+// trial's short one; kept and forgotten as the refused ones): a holder past the bound is a self
+// test or an update, so the command's later tries of that lock (a caller's own retries among
+// them) are answered at once, as busy, instead of waiting the bound out again each time.
+std::vector<key_t>& OutwaitedSets() {
+  static std::vector<key_t> keys;
+  return keys;
+}
+
+bool WasOutwaited(key_t key) {
+  const std::vector<key_t>& keys = OutwaitedSets();
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 // What taking a lock's set gave.
 enum class Taken {
   kTaken,    // the set is held by this call
@@ -62,8 +76,9 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
     *set = kLookedDiagSet;
     return Taken::kTaken;
   }
+  const unsigned wait = WasOutwaited(set_key) ? 0 : wait_ms;
   int waited = 0;
-  *set = SemCreateAndWait(set_key, 1, wait_ms, &waited);
+  *set = SemCreateAndWait(set_key, 1, wait, &waited);
   if (*set == -1) {
     const bool refused = errno == EPERM;
     MapiDebugPrint(kLogError, "%s", create_failed);
@@ -74,6 +89,7 @@ Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_fai
   if (waited == 0) {
     SemClose(*set);
     *set = -1;
+    if (wait > 0 && !look) OutwaitedSets().push_back(set_key);
     MapiDebugPrint(kLogError, "%s", wait_failed);
     return Taken::kHeld;
   }
@@ -146,7 +162,10 @@ void SetDiagWaitForTesting(unsigned milliseconds) { gDiagWaitMs = milliseconds; 
 
 key_t DiagSetKey(std::uint32_t key) { return skelder::platform::HostIpcKey(static_cast<key_t>(key)); }
 
-void ForgetRefusedDiagSets() { RefusedSets().clear(); }
+void ForgetRefusedDiagSets() {
+  RefusedSets().clear();
+  OutwaitedSets().clear();
+}
 
 bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status) {
   if (IsEthtoolDriver(rec) != 0) {

@@ -41,7 +41,8 @@ inline constexpr int kLookedDiagSet = -3;
 
 // Takes the set of the function's lock (*set holds it), waiting up to `wait_ms` milliseconds
 // while another process holds it: 0; DiagKey's status for a function without a lock key; 63 when
-// another process still holds it; 104 when a set at its key is not this system's
+// another process still holds it (at once, for the rest of the command, once its holder has
+// outlasted a whole wait of a read's or a change's lock); 104 when a set at its key is not this system's
 // (another user's, or open to others), which is met once per command (the library's
 // initialisation, or VykmapiBeginCommand) and answered at once after that within the command,
 // since waiting cannot change it. The duplicate-MAC
@@ -53,8 +54,9 @@ inline constexpr int kLookedDiagSet = -3;
 std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, unsigned wait_ms, bool look = false);
 // Gives back a set that TakeDiagSet took: the lock, then this process's use of the set.
 void ReleaseDiagSet(int set);
-// Forgets the refused sets (the library's first initialisation, and each command of a process
-// that runs several: a new command meets them again).
+// Forgets the refused sets, and the sets whose holder outlasted a whole wait (the library's first
+// initialisation, and each command of a process that runs several: a new command meets them
+// again, and waits for a held one again).
 void ForgetRefusedDiagSets();
 // Leaves diagnostic mode: the function's set given back and its driver node closed; 0.
 std::uint32_t UnInitDiag(AdapterRecord* rec);

@@ -152,6 +152,47 @@ TEST_F(DiagLockTest, AHeldLockIsWaitedForUpToTheBound) {
   SetDiagWaitForTesting(saved);
 }
 
+// A holder that outlasts a whole wait is a long holder (a self test, an update): the command's
+// later tries of that lock, a caller's retries among them, are answered busy at once instead of
+// waiting the bound out each time; the next command waits for it again.
+TEST_F(DiagLockTest, ALockHeldPastTheBoundIsNotWaitedForAgainInTheCommand) {
+  const std::uint32_t h = H("vmnic0");
+  const unsigned saved = DiagWaitMilliseconds();
+  SetDiagWaitForTesting(300);
+  Child holder([h](Child& self) {
+    if (VykmapiInitDiag(h) != VYKMAPI_OK) return 1;
+    self.Report('h');
+    ::usleep(3000 * 1000);
+    return VykmapiUnInitDiag(h) == VYKMAPI_OK ? 0 : 2;
+  });
+  ASSERT_EQ(holder.AwaitReport(), 'h');
+  struct Try {
+    const char* name;
+    bool newCommand;
+    long at_least_ms;
+    long below_ms;
+  } tries[] = {
+      {"the first try waits the bound", false, 280, 1500},
+      {"a retry in the command is answered at once", false, 0, 150},
+      {"another retry too", false, 0, 150},
+      {"the next command waits again", true, 280, 1500},
+  };
+  for (const Try& t : tries) {
+    SCOPED_TRACE(t.name);
+    if (t.newCommand) VykmapiBeginCommand();
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(VykmapiInitDiag(h), VYKMAPI_LOCK_NIC_FAILED);
+    const long waited = MillisecondsSince(start);
+    EXPECT_GE(waited, t.at_least_ms);
+    EXPECT_LT(waited, t.below_ms);
+  }
+  EXPECT_EQ(holder.Wait(), 0);
+  VykmapiBeginCommand();
+  EXPECT_EQ(VykmapiInitDiag(h), VYKMAPI_OK);
+  EXPECT_EQ(VykmapiUnInitDiag(h), VYKMAPI_OK);
+  SetDiagWaitForTesting(saved);
+}
+
 // The held-elsewhere word's trial waits a brief hold's time only, whatever the bound of a read.
 TEST_F(DiagLockTest, ATrialWaitsOnlyAsLongAsABriefHold) {
   for (const bool multi_function : {false, true}) {
