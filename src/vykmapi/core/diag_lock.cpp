@@ -29,33 +29,22 @@ constexpr std::size_t kServiceKeySize = 260;
 
 unsigned gDiagWaitMs = kDiagWaitSeconds * 1000;
 
-// The System V keys whose set was refused in this command (since the library was initialised, or
-// since the command began in a process that runs several): within a command another try could
-// only fail again. The refusal is met once per command (one failed join, one report), and the
-// callers are answered at once after it; the next command tries the key again.
-std::vector<key_t>& RefusedSets() {
-  static std::vector<key_t> keys;
-  return keys;
-}
+// System V keys met in this command (since the library was initialised, or since the command
+// began in a process that runs several), forgotten when the next command begins.
+struct CommandKeys {
+  std::vector<key_t> keys;
+  bool Has(key_t key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+};
 
-bool WasRefused(key_t key) {
-  const std::vector<key_t>& keys = RefusedSets();
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-// The System V keys whose holder outlasted a read's or a change's wait in this command (not a
-// trial's short one; kept and forgotten as the refused ones): a holder past the bound is a self
-// test or an update, so the command's later tries of that lock (a caller's own retries among
-// them) are answered at once, as busy, instead of waiting the bound out again each time.
-std::vector<key_t>& OutwaitedSets() {
-  static std::vector<key_t> keys;
-  return keys;
-}
-
-bool WasOutwaited(key_t key) {
-  const std::vector<key_t>& keys = OutwaitedSets();
-  return std::find(keys.begin(), keys.end(), key) != keys.end();
-}
+// The keys whose set was refused: within a command another try could only fail again. The
+// refusal is met once per command (one failed join, one report), and the callers are answered at
+// once after it; the next command tries the key again.
+CommandKeys g_refused;
+// The keys whose holder outlasted a read's or a change's wait (not a trial's short one): a holder
+// past the bound is a self test or an update, so the command's later tries of that lock (a
+// caller's own retries among them) are answered at once, as busy, instead of waiting the bound
+// out again each time.
+CommandKeys g_outwaited;
 
 // What taking a lock's set gave.
 enum class Taken {
@@ -71,25 +60,25 @@ enum class Taken {
 Taken TakeSet(std::uint32_t key, const char* create_failed, const char* wait_failed, unsigned wait_ms, bool look,
               int* set) {
   const key_t set_key = DiagSetKey(key);
-  if (WasRefused(set_key)) return Taken::kRefused;
+  if (g_refused.Has(set_key)) return Taken::kRefused;
   if (look && set_key != static_cast<key_t>(-1) && skelder::platform::RoomForSemSetAt(set_key, 3)) {
     *set = kLookedDiagSet;
     return Taken::kTaken;
   }
-  const unsigned wait = WasOutwaited(set_key) ? 0 : wait_ms;
+  const unsigned wait = g_outwaited.Has(set_key) ? 0 : wait_ms;
   int waited = 0;
   *set = SemCreateAndWait(set_key, 1, wait, &waited);
   if (*set == -1) {
     const bool refused = errno == EPERM;
     MapiDebugPrint(kLogError, "%s", create_failed);
     if (!refused) return Taken::kFailed;
-    RefusedSets().push_back(set_key);
+    g_refused.keys.push_back(set_key);
     return Taken::kRefused;
   }
   if (waited == 0) {
     SemClose(*set);
     *set = -1;
-    if (wait > 0 && !look) OutwaitedSets().push_back(set_key);
+    if (wait > 0 && !look) g_outwaited.keys.push_back(set_key);
     MapiDebugPrint(kLogError, "%s", wait_failed);
     return Taken::kHeld;
   }
@@ -163,8 +152,8 @@ void SetDiagWaitForTesting(unsigned milliseconds) { gDiagWaitMs = milliseconds; 
 key_t DiagSetKey(std::uint32_t key) { return skelder::platform::HostIpcKey(static_cast<key_t>(key)); }
 
 void ForgetRefusedDiagSets() {
-  RefusedSets().clear();
-  OutwaitedSets().clear();
+  g_refused.keys.clear();
+  g_outwaited.keys.clear();
 }
 
 bool DiagKey(const AdapterRecord* rec, std::uint32_t* key, std::uint32_t* status) {
