@@ -304,6 +304,8 @@ void ForgetDeviceSnapshot() {
   for (KeptDeviceReads* scope = t_scope; scope != nullptr; scope = scope->Outer()) scope->Forget();
 }
 
+std::uint64_t DeviceSnapshotGeneration() { return g_generation.load(std::memory_order_acquire); }
+
 void OpenDeviceSnapshot(bool take_up_last) {
   CatchUp();
   if (g_depth++ != 0) return;

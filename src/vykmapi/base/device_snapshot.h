@@ -139,6 +139,9 @@ void RecordDriverAnswer(const char* service, std::uint32_t request, const void* 
 // (native_call_reads.h), the core for each such request on a driver node or socket, which it
 // watches from its first host scan on (request_kinds.h).
 void ForgetDeviceSnapshot();
+// Moves on with every request that may change a device, on any thread: what was read while it
+// stayed the same is what the devices held.
+std::uint64_t DeviceSnapshotGeneration();
 
 // The snapshot's life, with the outermost host scan. An outermost scan opened to take up the
 // last one's blocks starts from what that scan kept, unless a request that may change a device

@@ -22,7 +22,10 @@ std::uint32_t LookupLocked(const char* entry, std::uint32_t handle, ListSearch l
   }
   for (AdapterList* list : lists) {
     if (AdapterRecord* rec = FindAdapterByHandle(handle, list->head, copy)) {
-      if (live != nullptr) *live = rec;
+      if (live != nullptr) {
+        *live = rec;
+        ++pelmapi.records_handed_out;
+      }
       return VYKMAPI_OK;
     }
   }

@@ -16,6 +16,9 @@ struct PelmapiState : AdapterLists {
   std::uint32_t ref_count;
   std::uint32_t iscsi_mode;  // 0 none, 1 the legacy offload driver, 2 the pwf2i driver
   void* ibft_loc;
+  // Live records the entry pattern has handed out (entry.h): an entry that may have changed a
+  // record since a build moves it on.
+  std::uint64_t records_handed_out = 0;
 };
 
 extern PelmapiState pelmapi;

@@ -48,8 +48,9 @@ void RestoreKey(AdapterRecord* rec, const char* key) {
 
 }  // namespace
 
-std::uint32_t RestoreAdvNicParameters(const FolderListing& library) {
+std::uint32_t RestoreAdvNicParameters(const FolderListing& library, bool* restored) {
   MapiDebugPrint(kLogInfo, "Entering RestoreAdvNicParameters()\n");
+  if (restored != nullptr) *restored = false;
   for (AdapterRecord* rec = pelmapi.phy_list.head; rec != nullptr; rec = rec->next) {
     if (!HasPersistFolder(rec, library)) {
       MapiDebugPrint(kLogInfo, "Device %s does not have persist files\n", rec->service_name);
@@ -57,6 +58,7 @@ std::uint32_t RestoreAdvNicParameters(const FolderListing& library) {
     }
     const std::uint32_t type = rec->info.nic_type;
     if (IsSupportedDriver(rec) == 0 || (type != kNicGigabit && type != kNicTenGig)) continue;
+    if (restored != nullptr) *restored = true;
     for (const char* key : kRestoredKeys) RestoreKey(rec, key);
   }
   MapiDebugPrint(kLogInfo, "Exiting RestoreAdvNicParameters()\n");

@@ -7,5 +7,6 @@
 #include "vykmapi/core/persistent_files.h"
 
 // Runs over the NIC list, the library folder listed in `library`; always 0 (unreadable keys are
-// skipped, failed sets ignored).
-std::uint32_t RestoreAdvNicParameters(const FolderListing& library);
+// skipped, failed sets ignored). *restored (when given) tells whether any function had stored
+// parameters to look at: their records may have been changed since they were built.
+std::uint32_t RestoreAdvNicParameters(const FolderListing& library, bool* restored = nullptr);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/chip_hold.h"
 #include "vykmapi/core/config_file.h"
 #include "vykmapi/core/device_change.h"
@@ -116,6 +117,34 @@ std::uint32_t InitInternalData() {
   return VYKMAPI_OK;
 }
 
+// What the start's build leaves a refresh in the same host scan. With the log off, no request
+// that may change a device since, and no record handed out to an entry or changed by the start
+// after its build, a new build would make the same records from the same host files and device
+// answers (the pass and the snapshot answer them as they did), so the refresh takes this one.
+// With the log on the refresh builds again, so that every line of a build stays in its place.
+struct StartBuild : PassKeptDatum {
+  bool usable = false;
+  std::uint64_t generation = 0;
+  std::uint64_t handed_out = 0;
+};
+
+void KeepStartBuild(bool usable) {
+  StartBuild* kept = PassDatum<StartBuild>();
+  if (kept == nullptr) return;
+  kept->usable = usable;
+  kept->generation = DeviceSnapshotGeneration();
+  kept->handed_out = pelmapi.records_handed_out;
+}
+
+// Whether the refresh may take the start's build (once).
+bool TakeUpStartBuild() {
+  auto* kept = static_cast<StartBuild*>(FindPassDatum(typeid(StartBuild)));
+  if (kept == nullptr || !kept->usable) return false;
+  kept->usable = false;
+  return MapiLogMask() == 0 && kept->generation == DeviceSnapshotGeneration() &&
+         kept->handed_out == pelmapi.records_handed_out;
+}
+
 std::uint32_t FreeInternalData() {
   FreePciDevList(pelmapi.pci_dev_list);
   pelmapi.pci_dev_list = nullptr;
@@ -179,7 +208,8 @@ std::uint32_t VykmapiInitializeEx(std::uint64_t) {
   // adapters' parameter files.
   RegisterDeviceChangeKinds();
   const FolderListing library(kLibraryFolder);
-  if (CompleteDeviceChanges(library.names())) {
+  const bool completed = CompleteDeviceChanges(library.names());
+  if (completed) {
     // A chip was put back: the records are built again from what the devices hold now.
     FreeInternalData();
     vyk_native_uninit_handle();
@@ -193,7 +223,9 @@ std::uint32_t VykmapiInitializeEx(std::uint64_t) {
       return status;
     }
   }
-  RestoreAdvNicParameters(library);
+  bool restored = false;
+  RestoreAdvNicParameters(library, &restored);
+  KeepStartBuild(!completed && !restored && MapiLogMask() == 0);
   LockRelease(pelmapi.lock_id);
   MapiDebugPrint(kLogInfo, "VykmapiInitializeEx() return VYKMAPI_OK");
   return VYKMAPI_OK;
@@ -245,6 +277,12 @@ std::uint32_t VykmapiRefreshData() {
     LockRelease(pelmapi.lock_id);
     MapiDebugPrint(kLogInfo, "VykmapiRefreshData() return VYKMAPI_VYKMAPI_NOT_INITIALIZED");
     return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
+  }
+  if (TakeUpStartBuild()) {
+    // The records, their handles and the native connections stay as the start made them.
+    LockRelease(pelmapi.lock_id);
+    MapiDebugPrint(kLogInfo, "VykmapiRefreshData() return VYKMAPI_OK");
+    return VYKMAPI_OK;
   }
   BuildData old = DetachBuild();
   const std::uint32_t old_handle_count = pelmapi.handle_count;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/sys.h"
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/core/persistent_files.h"
 #include "sim/backend/descriptors.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/native_access/vyk_native.h"
@@ -146,6 +150,68 @@ TEST_F(LibraryStateTest, RefreshHandsTheHeldDiagnosticLockAndDescriptorsToTheNew
   EXPECT_EQ(SemClose(now->hMutex), 1);
   now->hMutex = -1;
   EXPECT_EQ(::semget(key, 3, 0), -1);
+}
+
+// A refresh in the host scan of the start takes the start's records instead of building them
+// again, unless something came between that a new build would see: a request that may change a
+// device, an entry that was handed a record, stored parameters the start put back, the library
+// log (its lines must stay), or another scan.
+TEST_F(LibraryStateTest, ARefreshInTheStartsScanTakesItsBuildUnlessSomethingCameBetween) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;   // before the start
+    std::function<void()> between;  // between the start and the refresh, in its scan
+    bool another_scan;
+    bool taken;
+  };
+  const auto nothing = [] {};
+  const Case cases[] = {
+      {"nothing between", nothing, [] {}, false, true},
+      {"a request that may change a device", nothing, [] { ForgetDeviceSnapshot(); }, false, false},
+      {"an entry handed a record",
+       nothing,
+       [] {
+         AdapterRecord copy{};
+         AdapterRecord* live = nullptr;
+         EntryLookup("VykmapiGetPhyNic", 1, {&pelmapi.phy_list}, &copy, &live);
+       },
+       false, false},
+      {"stored parameters put back",
+       [this] { WriteFile(root_ + kLibraryFolder + "/" + MacDigits(TestMac(0x3c, 0)) + "/advParam", "SpeedDuplex=3\n"); },
+       [] {}, false, false},
+      {"the library log", [] { LogAt("1"); }, [] {}, false, false},
+      {"another scan", nothing, [] {}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseAdapters(Nodes({"vmnic0", "vmnic1"}, "vmnic8"));
+    c.before();
+    const AdapterRecord* built = nullptr;
+    Listing handles;
+    {
+      VykmapiHostScan scan;
+      ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+      built = pelmapi.phy_list.head;
+      handles = Handles(pelmapi.phy_list);
+      c.between();
+      if (!c.another_scan) {
+        ASSERT_EQ(VykmapiRefreshData(), VYKMAPI_OK);
+      }
+    }
+    if (c.another_scan) {
+      VykmapiHostScan scan;
+      ASSERT_EQ(VykmapiRefreshData(), VYKMAPI_OK);
+    }
+    // A new build makes new records while the old ones still stand.
+    EXPECT_EQ(pelmapi.phy_list.head == built, c.taken);
+    EXPECT_EQ(Handles(pelmapi.phy_list), handles);
+    NativeFunctionInfo info{};
+    EXPECT_EQ(vyk_native_get_function_info("vmnic8", &info), kNativeOk);
+    EXPECT_EQ(OpenConnections(), 1);
+    VykmapiUninitialize();
+    CloseDebugLog();
+    ::unsetenv("DebugLevel");
+  }
 }
 
 }  // namespace
