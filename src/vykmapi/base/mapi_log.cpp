@@ -24,8 +24,6 @@ namespace {
 
 constexpr std::size_t kMessageSize = 8192;
 
-std::atomic<std::uint32_t> g_log_mask{0};
-
 // The open batch: its depth, and the log file it holds open (by host path) once a line was written.
 struct Batch {
   std::mutex mutex;
@@ -79,8 +77,8 @@ const char* LevelLabel(std::uint32_t level) {
 
 }  // namespace
 
-void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) {
-  const std::uint32_t mask = g_log_mask.load(std::memory_order_relaxed);
+void MapiDebugPrintLine(std::uint32_t level, const char* fmt, ...) {
+  const std::uint32_t mask = MapiLogMask();
   if ((mask & level) == 0 || fmt == nullptr || fmt[0] == '\0') return;
 
   char message[kMessageSize];
@@ -111,6 +109,7 @@ void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) {
 }
 
 std::uint32_t PartitionRefused(const char* format, ...) {
+  if ((MapiLogMask() & kLogError) == 0) return VYKMAPI_INVALID_PARAMETER;
   char text[160];
   va_list args;
   va_start(args, format);
@@ -120,13 +119,11 @@ std::uint32_t PartitionRefused(const char* format, ...) {
   return VYKMAPI_INVALID_PARAMETER;
 }
 
-std::uint32_t MapiLogMask() { return g_log_mask.load(std::memory_order_relaxed); }
-
 void ReadDebugLevel() {
   const char* value = std::getenv("DebugLevel");
   if (value == nullptr) return;
   const auto mask = static_cast<std::uint32_t>(std::strtoul(value, nullptr, 0));
-  g_log_mask.store(mask, std::memory_order_relaxed);
+  g_mapi_log_mask.store(mask, std::memory_order_relaxed);
   if (mask != 0 && (mask & kLogSyslogMask) != 0) ::openlog("PELMAPI", LOG_PID | LOG_CONS, LOG_USER);
 }
 
@@ -147,5 +144,5 @@ void CloseMapiLogBatch() {
 
 void CloseDebugLog() {
   if ((MapiLogMask() & kLogSyslogMask) != 0) ::closelog();
-  g_log_mask.store(0, std::memory_order_relaxed);
+  g_mapi_log_mask.store(0, std::memory_order_relaxed);
 }

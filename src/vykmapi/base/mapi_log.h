@@ -3,6 +3,7 @@
 // mask); each line goes to standard error, or to syslog when the mask has a bit of 0x28, and is
 // always appended to the library log file.
 
+#include <atomic>
 #include <cstdint>
 
 #define VYKMAPI_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
@@ -17,15 +18,20 @@ inline constexpr std::uint32_t kLogSyslogMask = 0x28;
 
 inline constexpr const char* kMapiLogFile = "/var/tmp/vykmapiesx.log";
 
-// Writes one line when the mask and `level` share a bit.
-void MapiDebugPrint(std::uint32_t level, const char* fmt, ...) VYKMAPI_PRINTF(2, 3);
+// The mask in force (0: logging off), read where each line is asked for.
+inline std::atomic<std::uint32_t> g_mapi_log_mask{0};
+inline std::uint32_t MapiLogMask() { return g_mapi_log_mask.load(std::memory_order_relaxed); }
+
+// Writes one line when the mask and `level` share a bit. A line the mask leaves out costs the
+// test of the mask alone: nothing is formatted or called, and its values are not worked out (the
+// values a line shows are plain readings, never steps of the work).
+#define MapiDebugPrint(level, ...) \
+  ((MapiLogMask() & (level)) != 0 ? MapiDebugPrintLine((level), __VA_ARGS__) : static_cast<void>(0))
+void MapiDebugPrintLine(std::uint32_t level, const char* fmt, ...) VYKMAPI_PRINTF(2, 3);
 
 // A value a partition writer (of any family) refuses: the text, cut at 159 characters, logged
 // at the error level; 5 (VYKMAPI_INVALID_PARAMETER).
 std::uint32_t PartitionRefused(const char* format, ...) VYKMAPI_PRINTF(1, 2);
-
-// The mask in force (0: logging off).
-std::uint32_t MapiLogMask();
 
 // Reads DebugLevel into the mask (unchanged when the variable is absent) and opens syslog when
 // the mask asks for it.

@@ -79,15 +79,18 @@ TEST_F(LogConfigTest, LinesByDebugLevelAndLevel) {
     if (c.debug_level != nullptr) ::setenv("DebugLevel", c.debug_level, 1);
     ReadDebugLevel();
     ::testing::internal::CaptureStderr();
-    MapiDebugPrint(c.level, "probe %d\n", 42);
+    int worked_out = 0;
+    MapiDebugPrint(c.level, "probe %d\n", (++worked_out, 42));
     std::string err = ::testing::internal::GetCapturedStderr();
     CloseDebugLog();
     ::unsetenv("DebugLevel");
     if (c.label == nullptr) {
       EXPECT_EQ(err, "");
       EXPECT_EQ(ReadFile(LogFile()), "");
+      EXPECT_EQ(worked_out, 0) << "a line the mask leaves out works out none of its values";
       continue;
     }
+    EXPECT_EQ(worked_out, 1);
     std::string tail = std::string(c.label) + " " + TimeText() + " probe 42\n\n";
     EXPECT_EQ(ReadFile(LogFile()), "VYKMAPI[" + pid + "]: " + tail);
     EXPECT_EQ(err, c.to_stderr ? "PELMAPI[" + pid + "]: " + tail : "");
