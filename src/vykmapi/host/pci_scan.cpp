@@ -166,6 +166,7 @@ void GetPciCfgData(PciDevRecord* dev) {
                  dev->base_addr[5]);
   char folder[kPathSize];
   std::string config;
+  ScannedText header;
   // The path of each file of the function's folder, made in one buffer.
   std::string path;
   path.reserve(kPathSize);
@@ -177,9 +178,14 @@ void GetPciCfgData(PciDevRecord* dev) {
   for (unsigned d = 0; d <= 255 && config.empty(); ++d) {
     FunctionFile(&path, d, dev->bus, dev->dev, dev->func);
     folder_length = path.size();
-    unsigned long vendor = 0, device = 0, irq = 0;
-    if (!ReadNumber(file("vendor"), &vendor)) continue;
-    ReadNumber(file("device"), &device);
+    // The function's identity is the first four bytes of its configuration space (the vendor
+    // and device ids, as its vendor and device files tell them): one file read, kept for below.
+    const ScannedText space = Read(file("config"));
+    if (space == nullptr || space->size() < 4) continue;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned long>(static_cast<unsigned char>((*space)[i])); };
+    const unsigned long vendor = byte(0) | byte(1) << 8;
+    const unsigned long device = byte(2) | byte(3) << 8;
+    unsigned long irq = 0;
     ReadNumber(file("irq"), &irq);
     MapiDebugPrint(kLogInfo, "vendor_id = 0x%lx\n", vendor);
     MapiDebugPrint(kLogInfo, "device_id = 0x%lx\n", device);
@@ -195,12 +201,10 @@ void GetPciCfgData(PciDevRecord* dev) {
       dev->domain_num = d;
       MapiDebugPrint(kLogInfo, "GetPciCfgData: pDev->domain_num = 0x%x\n", d);
       config = file("config");
+      header = space;
     }
   }
-  ScannedText header;
-  if (!config.empty()) {
-    header = Read(config);
-  } else {
+  if (config.empty()) {
     for (const char* prefix : {"", "0000:"}) {
       std::snprintf(folder, sizeof folder, "/proc/bus/pci/%s%02x/%02x.%d", prefix, dev->bus, dev->dev, dev->func);
       config = folder;

@@ -163,6 +163,43 @@ TEST_F(PciScanTest, RecordsAreNamedAndCompletedFromTheirDevices) {
   EXPECT_NE(pelmapi.pci_dev_list, nullptr);
 }
 
+// A function's identity is the start of its configuration space: a function whose vendor and device
+// files are gone is still found in its domain, while one whose configuration names other ids is
+// not (its header is then looked for below /proc, where this host has none).
+TEST_F(PciScanTest, AFunctionsIdentityComesFromItsConfigurationSpace) {
+  struct Case {
+    const char* what;
+    bool remove_id_files;
+    bool other_ids;
+    std::uint32_t subsystem;  // what the record's subsystem id comes to
+  };
+  const Case cases[] = {
+      {"the vendor and device files gone", true, false, 0x0201},
+      {"other ids in the configuration space", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseHost(R"({"adapters": [)" + NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}) + "]}");
+    const std::string folder = root_ + "/sys/bus/pci/devices/0000:3c:00.0/";
+    if (c.remove_id_files) {
+      ASSERT_EQ(::unlink((folder + "vendor").c_str()), 0);
+      ASSERT_EQ(::unlink((folder + "device").c_str()), 0);
+    }
+    if (c.other_ids) {
+      std::FILE* f = std::fopen((folder + "config").c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      const std::uint8_t other[2] = {0x34, 0x12};
+      ASSERT_EQ(std::fseek(f, 2, SEEK_SET), 0);
+      ASSERT_EQ(std::fwrite(other, 1, 2, f), 2u);
+      std::fclose(f);
+    }
+    ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+    ASSERT_NE(Find("vmnic0"), nullptr);
+    EXPECT_EQ(Find("vmnic0")->subsys_id, c.subsystem);
+    VykmapiUninitialize();
+  }
+}
+
 // A 10G function whose memory space is off is not asked for its chip registers, but still gets
 // its port number (the function number's low bit).
 TEST_F(PciScanTest, A10GFunctionWithMemorySpaceOffKeepsItsPortNumber) {
