@@ -31,8 +31,12 @@ struct KeyHash {
 struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
-  // Drivers' answers, by request and interface (AnswerKey).
-  std::unordered_map<std::string, std::vector<std::uint8_t>> answers;
+  // Drivers' answers, by request and interface (AnswerKey), with what a reader made of them.
+  struct Answer {
+    std::vector<std::uint8_t> bytes;
+    std::unique_ptr<const KeptAnswerReading> reading;
+  };
+  std::unordered_map<std::string, Answer> answers;
   // Words kept one by one (the key's base is the word's address), and the functions whose own
   // read of a block's word failed (keyed with base 0).
   std::unordered_map<KeptDeviceReads::Key, std::uint32_t, KeyHash> words;
@@ -252,9 +256,11 @@ bool ReplayKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t add
   return true;
 }
 
-void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, bool read, std::uint32_t value) {
+void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, bool read, std::uint32_t value,
+                    std::uint64_t before) {
   if (!KeepsWords(rec)) return;
   if (read) {
+    if (Outdated(before)) return;
     g_kept->words[WordKey(rec, block, address)] = value;
     return;
   }
@@ -284,15 +290,30 @@ bool KeepsAnswers(const char* service) {
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length) {
   if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
   auto it = g_kept->answers.find(AnswerKey(service, request));
-  if (it == g_kept->answers.end() || it->second.size() != length) return false;
-  std::memcpy(out, it->second.data(), length);
+  if (it == g_kept->answers.end() || it->second.bytes.size() != length) return false;
+  std::memcpy(out, it->second.bytes.data(), length);
   return true;
 }
 
-void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length) {
-  if (!KeepsAnswers(service) || answer == nullptr) return;
+void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length,
+                        std::uint64_t before) {
+  if (!KeepsAnswers(service) || answer == nullptr || Outdated(before)) return;
   const auto* bytes = static_cast<const std::uint8_t*>(answer);
-  g_kept->answers[AnswerKey(service, request)].assign(bytes, bytes + length);
+  KeptRuns::Answer& kept = g_kept->answers[AnswerKey(service, request)];
+  kept.bytes.assign(bytes, bytes + length);
+  kept.reading.reset();
+}
+
+const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request) {
+  if (!KeepsAnswers(service) || g_kept->answers.empty()) return nullptr;
+  auto it = g_kept->answers.find(AnswerKey(service, request));
+  return it != g_kept->answers.end() ? it->second.reading.get() : nullptr;
+}
+
+void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading) {
+  if (!KeepsAnswers(service) || g_kept->answers.empty()) return;
+  auto it = g_kept->answers.find(AnswerKey(service, request));
+  if (it != g_kept->answers.end()) it->second.reading = std::move(reading);
 }
 
 void ForgetDeviceSnapshot() {

@@ -123,16 +123,32 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
 // answered. A failed read keeps nothing, and the function whose read failed reads that block's
 // words from the device for the rest of the scan. Outside a scan, or in a LiveDeviceReads scope,
 // nothing is kept.
+// `before` is DeviceSnapshotGeneration() taken before the read: a word read while a request that
+// may change a device was sent (on any thread) is not kept.
 bool ReplayKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, std::uint32_t* value);
-void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, bool read, std::uint32_t value);
+void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t address, bool read, std::uint32_t value,
+                    std::uint64_t before);
 
 // A driver's answer to a request that only reads and that stays as it is while the library writes
 // nothing (an interface's driver information: driver, versions, bus place, EEPROM size), kept per
 // interface and request like the blocks: answered from memory when kept (true, *out filled),
 // else the request goes to the driver and Record... keeps what it answered (nothing when it
-// failed, so a failing request fails every time).
+// failed, so a failing request fails every time). `before` is DeviceSnapshotGeneration() taken
+// before the request was sent: an answer given while a request that may change a device was sent
+// is not kept.
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length);
-void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length);
+void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length,
+                        std::uint64_t before);
+
+// What a reader made of a kept answer (its fields parsed), kept with the answer and forgotten with
+// it, so that the answer is parsed once however often it is asked for.
+struct KeptAnswerReading {
+  virtual ~KeptAnswerReading() = default;
+};
+// The reading kept with the answer to `request` of `service`; null when none is kept.
+const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request);
+// Keeps `reading` with the answer kept now; dropped when no answer is kept.
+void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading);
 
 // A driver request that may change a device: everything kept is forgotten. The layers that send
 // requests tell it: the native drivers' access before each callback that may change a device

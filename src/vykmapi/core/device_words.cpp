@@ -12,8 +12,9 @@ std::uint32_t DeviceWords::FromDevice(std::uint32_t address, std::uint32_t* valu
 
 std::uint32_t DeviceWords::Word(std::uint32_t address, std::uint32_t* value) const {
   if (ReplayKeptWord(rec_, block_, address, value)) return 0;
+  const std::uint64_t before = DeviceSnapshotGeneration();
   const std::uint32_t status = FromDevice(address, value);
-  RecordKeptWord(rec_, block_, address, status == 0, *value);
+  RecordKeptWord(rec_, block_, address, status == 0, *value, before);
   return status;
 }
 

@@ -65,6 +65,7 @@ bool NodeDriver(const char* name, char* driver, std::size_t size) {
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
   if (!ReplayDriverAnswer(name, ETHTOOL_GDRVINFO, &info, sizeof info)) {
+    const std::uint64_t before = DeviceSnapshotGeneration();
     DriverNode node(name);
     if (node.fd() < 0) {
       MapiDebugPrint(kLogError, "GetIfiInfo() socket() failed! %s", std::strerror(errno));
@@ -77,7 +78,7 @@ bool NodeDriver(const char* name, char* driver, std::size_t size) {
       MapiDebugPrint(kLogError, "GetIfiInfo() ioctl() %s ETHTOOL_GDRVINFO failed! %d ", name, saved);
       return false;
     }
-    RecordDriverAnswer(name, ETHTOOL_GDRVINFO, &info, sizeof info);
+    RecordDriverAnswer(name, ETHTOOL_GDRVINFO, &info, sizeof info, before);
   }
   CopyText(driver, size, info.driver, sizeof info.driver);
   return true;

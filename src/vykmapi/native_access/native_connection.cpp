@@ -294,8 +294,9 @@ std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64
     *call = VMK_OK;
     return kNativeOk;
   }
+  const std::uint64_t before = DeviceSnapshotGeneration();
   *call = Invoke(kind, id, callback, p1, nullptr);
-  if (*call == VMK_OK) RecordDriverAnswer(name, answer, p1, size);
+  if (*call == VMK_OK) RecordDriverAnswer(name, answer, p1, size, before);
   return kNativeOk;
 }
 

@@ -369,5 +369,41 @@ TEST_F(DeviceSnapshotTest, AScanTakesUpTheLastScansBlocksUnlessTheDeviceMayHaveC
   EXPECT_EQ(ReadsOf(at.cfg1), 1u);
 }
 
+// A word or a driver's answer is kept only when no request that may change a device was sent
+// (on any thread) while it was read: the generation is taken before the read. What a reader made
+// of an answer is kept with it and goes with it.
+TEST_F(DeviceSnapshotTest, AWordOrAnswerReadWhileAChangeWasSentIsNotKeptAndAReadingGoesWithItsAnswer) {
+  CurrentDescription described;
+  Start(described);
+  AdapterRecord* rec = Rec("vmnic10");
+  struct Reading : KeptAnswerReading {};
+  constexpr std::uint32_t kRequest = 0x7E000001;
+  const std::uint8_t answer[4] = {1, 2, 3, 4};
+  for (const bool changed_during_read : {true, false}) {
+    SCOPED_TRACE(changed_during_read ? "a change sent during the reads" : "no change");
+    VykmapiHostScan scan;
+    const std::uint64_t before = DeviceSnapshotGeneration();
+    if (changed_during_read) std::thread(&ForgetDeviceSnapshot).join();
+    RecordKeptWord(rec, KeptBlock::kPublicArea, 0x40, true, 7, before);
+    RecordDriverAnswer(rec->service_name, kRequest, answer, sizeof answer, before);
+    std::uint32_t word = 0;
+    std::uint8_t replayed[4] = {};
+    EXPECT_EQ(ReplayKeptWord(rec, KeptBlock::kPublicArea, 0x40, &word), !changed_during_read);
+    EXPECT_EQ(ReplayDriverAnswer(rec->service_name, kRequest, replayed, sizeof replayed), !changed_during_read);
+    if (changed_during_read) continue;
+    EXPECT_EQ(word, 7u);
+    EXPECT_EQ(std::memcmp(replayed, answer, sizeof answer), 0);
+    KeepReading(rec->service_name, kRequest, std::make_unique<const Reading>());
+    EXPECT_NE(KeptReading(rec->service_name, kRequest), nullptr);
+    RecordDriverAnswer(rec->service_name, kRequest, answer, sizeof answer, DeviceSnapshotGeneration());
+    EXPECT_EQ(KeptReading(rec->service_name, kRequest), nullptr) << "a new answer drops the reading of the old one";
+    KeepReading(rec->service_name, kRequest, std::make_unique<const Reading>());
+    ForgetDeviceSnapshot();
+    EXPECT_EQ(KeptReading(rec->service_name, kRequest), nullptr) << "forgotten with the answer";
+    KeepReading(rec->service_name, kRequest + 1, std::make_unique<const Reading>());
+    EXPECT_EQ(KeptReading(rec->service_name, kRequest + 1), nullptr) << "no answer kept: no reading";
+  }
+}
+
 }  // namespace
 }  // namespace skelder::testing
