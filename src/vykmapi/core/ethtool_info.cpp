@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <optional>
 
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_predicates.h"
@@ -60,19 +62,51 @@ void ApplySettings(AdapterRecord* rec, const ethtool_cmd& cmd) {
   if (rec->autoneg == 1) rec->adv_speed = 0;
 }
 
+// The settings, link and pause requests of one refresh. Each stays as it is while the library
+// writes nothing, like the driver information: within a host scan an interface is asked once and
+// its answer kept. The node is opened only when a request must go to the driver.
+class KeptRequests {
+ public:
+  explicit KeptRequests(const char* name) : name_(name) {}
+  // The node's descriptor; -1 (errno set) when it cannot be opened.
+  int Fd() {
+    if (!node_) node_.emplace(name_);
+    return node_->fd();
+  }
+  // The request's result: the kept answer (0), or what the driver answered.
+  int Ask(std::uint32_t request, void* answer, std::size_t length) {
+    if (ReplayDriverAnswer(name_, request, answer, length)) return 0;
+    const std::uint64_t before = DeviceSnapshotGeneration();
+    const int fd = Fd();
+    if (fd < 0) return -1;
+    const int rc = EthtoolIoctl(fd, name_, answer);
+    if (rc >= 0) RecordDriverAnswer(name_, request, answer, length, before);
+    return rc;
+  }
+  void Release() {
+    if (node_) node_->Release();
+  }
+
+ private:
+  const char* name_;
+  std::optional<DriverNode> node_;
+};
+
 }  // namespace
 
 int GetInfoFromEthtool(AdapterRecord* rec) {
-  DriverNode node(rec->service_name);
-  const int fd = node.fd();
+  KeptRequests requests(rec->service_name);
+  ethtool_cmd cmd{};
+  cmd.cmd = ETHTOOL_GSET;
+  // Kept settings were answered on the interface's node: it has one, and need not be opened.
+  const bool settings_kept = ReplayDriverAnswer(rec->service_name, ETHTOOL_GSET, &cmd, sizeof cmd);
+  const int fd = settings_kept ? 0 : requests.Fd();
   MapiDebugPrint(kLogInfo, "GetInfoFromEthtool: pAdapter->service_name = %s, intf = %s\n", rec->service_name,
                  rec->service_name);
   if (fd < 0) return get_native_device_info(rec);
 
   unsigned failed = 0;
-  ethtool_cmd cmd{};
-  cmd.cmd = ETHTOOL_GSET;
-  if (EthtoolIoctl(fd, rec->service_name, &cmd) < 0) {
+  if (!settings_kept && requests.Ask(ETHTOOL_GSET, &cmd, sizeof cmd) < 0) {
     MapiDebugPrint(kLogError, "GetInfoFromEthtool() ioctl() %s ETHTOOL_GSET failed! %s ", rec->service_name,
                    std::strerror(errno));
     failed |= 1;
@@ -85,7 +119,7 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
   if (CanUseEthtoolGlink(rec) != 0) {
     ethtool_value link{};
     link.cmd = ETHTOOL_GLINK;
-    if (EthtoolIoctl(fd, rec->service_name, &link) < 0) {
+    if (requests.Ask(ETHTOOL_GLINK, &link, sizeof link) < 0) {
       MapiDebugPrint(kLogError, "GetInfoFromEthtool() ioctl() %s ETHTOOL_GLINK failed! %s ", rec->service_name,
                      std::strerror(errno));
       failed |= 4;
@@ -97,7 +131,7 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
   MapiDebugPrint(kLogError, "GetInfoFromEthtool: DO_ETHTOOL_GPAUSEPARAM ******************************************\n");
   ethtool_pauseparam pause{};
   pause.cmd = ETHTOOL_GPAUSEPARAM;
-  if (EthtoolIoctl(fd, rec->service_name, &pause) < 0) {
+  if (requests.Ask(ETHTOOL_GPAUSEPARAM, &pause, sizeof pause) < 0) {
     MapiDebugPrint(kLogError, "GetInfoFromEthtool() ioctl() %s ETHTOOL_GPAUSEPARAM failed! %s ", rec->service_name,
                    std::strerror(errno));
     failed |= 8;
@@ -107,7 +141,7 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
     MapiDebugPrint(kLogError, "GetInfoFromEthtool: autoneg = 0x%x, rx_pause = 0x%x, tx_pause = 0x%x\n", pause.autoneg,
                    pause.rx_pause, pause.tx_pause);
   }
-  node.Release();
+  requests.Release();
 
   for (std::uint64_t& word : rec->chip_u64) word = ~0ULL;
   std::memset(rec->chip_bytes_after_u64, 0, sizeof rec->chip_bytes_after_u64);
@@ -115,10 +149,57 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
   return failed == 15 ? 0 : 1;
 }
 
+namespace {
+
+// What the driver information answer gives a record, parsed once per kept answer.
+struct DriverInfoReading : KeptAnswerReading {
+  std::uint32_t eedump_len = 0;
+  char driver[sizeof ethtool_drvinfo::driver + 1] = {};
+  char version[sizeof ethtool_drvinfo::version + 1] = {};
+  std::uint32_t major = 0, minor = 0, build = 0;
+  int bus_fields = 0;  // 3: bus, device, function; 4: with the domain before them
+  std::uint32_t bus_numbers[4] = {};
+  char fw_version[sizeof AdapterRecord::fw_version] = {};  // as the record holds it
+  char ext_phy[sizeof AdapterRecord::ext_phy_fw_ver] = {};
+};
+
+void Parse(const ethtool_drvinfo& info, DriverInfoReading* r) {
+  r->eedump_len = info.eedump_len;
+  CopyText(r->driver, sizeof r->driver, info.driver, sizeof info.driver);
+  CopyText(r->version, sizeof r->version, info.version, sizeof info.version);
+  unsigned major = 0, minor = 0, build = 0;
+  ScanText(r->version, "%u.%u.%u", &major, &minor, &build);
+  r->major = major;
+  r->minor = minor;
+  r->build = build;
+  char bus_info[sizeof info.bus_info + 1] = {};
+  std::memcpy(bus_info, info.bus_info, sizeof info.bus_info);
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  r->bus_fields = ScanText(bus_info, "%x:%x.%x", &a, &b, &c);
+  if (r->bus_fields != 3) {
+    // What the first form read stays where the second does not read (as the log shows it).
+    r->bus_fields = ScanText(bus_info, "%x:%x:%x.%x", &a, &b, &c, &d);
+  }
+  r->bus_numbers[0] = a;
+  r->bus_numbers[1] = b;
+  r->bus_numbers[2] = c;
+  r->bus_numbers[3] = d;
+  CopyText(r->fw_version, sizeof r->fw_version, info.fw_version, sizeof info.fw_version);
+  const char* phy = std::strstr(r->fw_version, "PHY:");
+  if (phy == nullptr) phy = std::strstr(r->fw_version, "phy ");
+  if (phy != nullptr) CopyText(r->ext_phy, sizeof r->ext_phy, phy + 4, 15);
+}
+
+}  // namespace
+
 int EthtoolGetDrvInfo(AdapterRecord* rec) {
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
-  if (!ReplayDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info)) {
+  const DriverInfoReading* reading = nullptr;
+  if (ReplayDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info)) {
+    reading = dynamic_cast<const DriverInfoReading*>(KeptReading(rec->service_name, ETHTOOL_GDRVINFO));
+  } else {
+    const std::uint64_t before = DeviceSnapshotGeneration();
     DriverNode node(rec->service_name);
     if (node.fd() < 0) {
       MapiDebugPrint(kLogError, "EthtoolGetDrvInfo: socket() failed! %s", std::strerror(errno));
@@ -132,52 +213,48 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
                      rc, std::strerror(saved));
       return rc;
     }
-    RecordDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info);
+    RecordDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info, before);
   }
-  rec->nvram_size = info.eedump_len;
+  // The answer is parsed once while it is kept (the interface discovery keeps it without a reading).
+  DriverInfoReading parsed;
+  if (reading == nullptr) {
+    Parse(info, &parsed);
+    reading = &parsed;
+    KeepReading(rec->service_name, ETHTOOL_GDRVINFO, std::make_unique<const DriverInfoReading>(parsed));
+  }
+  const DriverInfoReading& r = *reading;
+  rec->nvram_size = r.eedump_len;
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO, eedump_len = 0x%x\n", rec->service_name,
-                 info.eedump_len);
-  CopyText(rec->info.product_name, sizeof rec->info.product_name, info.driver, sizeof info.driver);
-  CopyText(rec->driver_name, sizeof rec->driver_name, info.driver, sizeof info.driver);
+                 r.eedump_len);
+  CopyText(rec->info.product_name, sizeof rec->info.product_name, r.driver);
+  CopyText(rec->driver_name, sizeof rec->driver_name, r.driver);
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: driver_name = %s\n", rec->driver_name);
 
-  CopyText(rec->info.driver_version, sizeof rec->info.driver_version, info.version, sizeof info.version);
-  unsigned major = 0, minor = 0, build = 0;
-  ScanText(rec->info.driver_version, "%u.%u.%u", &major, &minor, &build);
-  rec->drv_major = major;
-  rec->drv_minor = minor;
-  rec->drv_build = build;
+  CopyText(rec->info.driver_version, sizeof rec->info.driver_version, r.version);
+  rec->drv_major = r.major;
+  rec->drv_minor = r.minor;
+  rec->drv_build = r.build;
 
-  char bus_info[sizeof info.bus_info + 1] = {};
-  std::memcpy(bus_info, info.bus_info, sizeof info.bus_info);
-  unsigned a = 0, b = 0, c = 0, d = 0;
-  int cnt = ScanText(bus_info, "%x:%x.%x", &a, &b, &c);
-  if (cnt == 3) {
-    rec->pci_bus = a;
-    rec->pci_device = b;
-    rec->function_no = c;
-    MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: cnt = %d, bus = %d, dev = %d, func = %d\n", cnt,
-                   static_cast<int>(a), static_cast<int>(b), static_cast<int>(c));
+  const std::uint32_t* n = r.bus_numbers;
+  if (r.bus_fields == 3) {
+    rec->pci_bus = n[0];
+    rec->pci_device = n[1];
+    rec->function_no = n[2];
+    MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: cnt = %d, bus = %d, dev = %d, func = %d\n", r.bus_fields,
+                   static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]));
   } else {
-    cnt = ScanText(bus_info, "%x:%x:%x.%x", &a, &b, &c, &d);
-    if (cnt == 4) {
-      rec->pci_domain = a;
-      rec->pci_bus = b;
-      rec->pci_device = c;
-      rec->function_no = d;
+    if (r.bus_fields == 4) {
+      rec->pci_domain = n[0];
+      rec->pci_bus = n[1];
+      rec->pci_device = n[2];
+      rec->function_no = n[3];
     }
-    MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: cnt = %d, domain = %d, bus = %d, dev = %d, func = %d\n", cnt,
-                   static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), static_cast<int>(d));
+    MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: cnt = %d, domain = %d, bus = %d, dev = %d, func = %d\n", r.bus_fields,
+                   static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3]));
   }
 
-  CopyText(rec->fw_version, sizeof rec->fw_version, info.fw_version, sizeof info.fw_version);
-  rec->ext_phy_fw_ver[0] = '\0';
-  const char* phy = std::strstr(rec->fw_version, "PHY:");
-  std::size_t skip = 4;
-  if (phy == nullptr) phy = std::strstr(rec->fw_version, "phy ");
-  if (phy != nullptr) {
-    CopyText(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, phy + skip, 15);
-  }
+  CopyText(rec->fw_version, sizeof rec->fw_version, r.fw_version);
+  CopyText(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, r.ext_phy);
 
   if (IsSupportedDriver(rec) == 0 || rec->support_word == 1) {
     // A record the PCI scan found unsupported stays so when its driver data is refreshed.

@@ -21,11 +21,26 @@ void SetBlockWord(std::uint8_t* block, std::size_t offset, std::uint32_t value) 
   std::memcpy(block + offset, &value, sizeof value);
 }
 
+namespace {
+
+// The number a kept private command's answer is known by (apart from the ethtool requests'), and
+// what is kept of the driver information's block: the command words, the MTU and the address (the
+// callers clear the rest and read no more).
+constexpr std::uint32_t kKeptPrivateAnswer = 0x50000000;
+constexpr std::size_t kDriverInfoAnswer = kPrivMac + 8;
+
+}  // namespace
+
 int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* request) {
   if (request == nullptr) {
     MapiDebugPrint(kLogError, "ESXi_Ioctl() ioctlReq NULL!");
     return -1;
   }
+  // The driver information (the interface's MTU and address) stays as it is while the library
+  // writes nothing: within a host scan it is asked once per interface.
+  const bool kept = command == PLOR_VMWARE_CIM_CMD_DRIVER_INFO;
+  if (kept && ReplayDriverAnswer(service_name, kKeptPrivateAnswer | command, request, kDriverInfoAnswer)) return 0;
+  const std::uint64_t before = DeviceSnapshotGeneration();
   DriverNode node(service_name);
   if (node.fd() < 0) {
     MapiDebugPrint(kLogError, "ESXi_Ioctl() socket() failed! %s", std::strerror(errno));
@@ -47,6 +62,8 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
   int rc = skelder::platform::Ioctl(node.fd(), SIOCDEVPRIVATE, &req);
   if (rc < 0) {
     MapiDebugPrint(kLogError, "ESXi_Ioctl %s command param 0x%x failed %d ", service_name, command, errno);
+  } else if (kept) {
+    RecordDriverAnswer(service_name, kKeptPrivateAnswer | command, request, kDriverInfoAnswer, before);
   }
   return rc;
 }

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "sim/journal.h"
 #include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
 
@@ -142,6 +148,44 @@ TEST_F(DiscoveryTest, ARecordWithoutPciDeviceIsNotSupported) {
   EXPECT_EQ(rec->vendor_id, kUnset);
   EXPECT_EQ(rec->driver_name[0], '\0');
   EXPECT_EQ(rec->info.title[0], '\0');
+}
+
+// Within a host scan an interface's driver data (driver information, settings, link, pause, the
+// driver's own information block and the permanent address) is asked once and kept: a second
+// reading of the record sends nothing and gives the same record; a request that may change a
+// device forgets it, and outside a scan every reading asks again.
+TEST_F(DiscoveryTest, AScanAsksAnInterfacesDriverDataOnceUntilADeviceMayHaveChanged) {
+  UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}));
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  AdapterRecord* rec = Find("vmnic0");
+  ASSERT_NE(rec, nullptr);
+  const char* const requests[] = {"ethtool.GSET", "ethtool.GDRVINFO", "ethtool.GLINK", "ethtool.GPAUSEPARAM",
+                                  "ethtool.GPERMADDR", "private.5"};
+  auto sent = [&] {
+    std::vector<std::size_t> n;
+    for (const char* r : requests) n.push_back(sim::Journal().NodeEntries(r).size());
+    return n;
+  };
+  const std::vector<std::size_t> once(std::size(requests), 1), twice(std::size(requests), 2);
+  sim::Journal().Clear();
+  sim::Journal().Enable(true);
+  AdapterRecord first{};
+  {
+    VykmapiHostScan scan;
+    ASSERT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
+    first = *rec;
+    ASSERT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
+    EXPECT_EQ(sent(), once);
+    EXPECT_EQ(std::memcmp(&first, rec, sizeof first), 0) << "the kept answers give the same record";
+    ForgetDeviceSnapshot();
+    ASSERT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
+    EXPECT_EQ(sent(), twice);
+  }
+  sim::Journal().Clear();
+  ASSERT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
+  ASSERT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
+  EXPECT_EQ(sent(), twice);
+  sim::Journal().Enable(false);
 }
 
 }  // namespace
