@@ -1,5 +1,11 @@
 #include "objects/base/library_entries.h"
 
+#include <cstdlib>
+#include <map>
+#include <utility>
+
+#include "runtime/trace.h"
+
 namespace skelder::objects {
 
 template <>
@@ -27,6 +33,65 @@ AdapterFirmwareEntries LibraryEntries<AdapterFirmwareEntries>() {
           VykmapiGetZOTParams,  VykmapiSetZOTParams,  VykmapiGetDecodedSFPData, VykmapiGetDcbxParams,
           VykmapiSetDcbxCfgParams, VykmapiCommitDcbxCfgParams, VykmapiGetLldpParams, VykmapiGetFcoeCfg,
           VykmapiSetFcoeCfg, VykmapiGetIscsiCfg, VykmapiSetIscsiCfg};
+}
+
+namespace {
+
+// A query library's debug log is on when its variable holds a non-zero level (hexadecimal, as
+// the library reads it).
+bool QueryLogOn(const char* variable) {
+  const char* text = std::getenv(variable);
+  return text != nullptr && std::strtoul(text, nullptr, 16) != 0;
+}
+
+}  // namespace
+
+bool StorageLunsOnDemand() {
+  return GetTraceMask() == 0 && !QueryLogOn("TAMSIN_API_DEBUG") && !QueryLogOn("ORLAN_API_DEBUG");
+}
+
+namespace {
+
+std::map<std::pair<StorageLibrary, std::uint32_t>, StoragePortOpening>& Openings() {
+  static std::map<std::pair<StorageLibrary, std::uint32_t>, StoragePortOpening> openings;
+  return openings;
+}
+
+int g_handles_open = 0;
+constexpr std::uint32_t kNoStorageHandle = 0xFFFFFFFF;
+
+}  // namespace
+
+void KeepStoragePortOpening(std::uint32_t handle, const StoragePortOpening& opening) {
+  Openings().insert_or_assign({opening.library, handle}, opening);
+}
+
+void ForgetStoragePortOpenings() { Openings().clear(); }
+
+const StoragePortOpening* StoragePortOpeningOf(StorageLibrary library, std::uint32_t handle) {
+  const auto it = Openings().find({library, handle});
+  return it != Openings().end() ? &it->second : nullptr;
+}
+
+StorageHandlesOpen::StorageHandlesOpen() { ++g_handles_open; }
+StorageHandlesOpen::~StorageHandlesOpen() { --g_handles_open; }
+bool StorageHandlesOpen::Now() { return g_handles_open != 0; }
+
+StoragePortHandle::StoragePortHandle(StorageLibrary library, std::uint32_t handle) : handle_(handle) {
+  if (StorageHandlesOpen::Now()) return;
+  const StoragePortOpening* opening = StoragePortOpeningOf(library, handle);
+  if (opening == nullptr) return;
+  std::uint32_t opened = kNoStorageHandle;
+  if (opening->open(opening->instance, &opened) != 0) {
+    handle_ = kNoStorageHandle;
+    return;
+  }
+  handle_ = opened;
+  close_ = opening->close;
+}
+
+StoragePortHandle::~StoragePortHandle() {
+  if (close_ != nullptr) close_(handle_);
 }
 
 }  // namespace skelder::objects

@@ -83,6 +83,53 @@ inline const TamsinEntries& Tamsin() { return EntriesInUse<TamsinEntries>(); }
 inline const OrlanEntries& Orlan() { return EntriesInUse<OrlanEntries>(); }
 inline const AdapterFirmwareEntries& AdapterFirmware() { return EntriesInUse<AdapterFirmwareEntries>(); }
 
+// Whether a storage object reads its targets' LUNs when they are first asked for rather than in
+// its refresh: only while nothing those reads write is logged (the traces and both query
+// libraries' debug logs are off), so that with a log on every line stays where the refresh
+// writes it.
+bool StorageLunsOnDemand();
+
+// How a storage object reaches its port for what it reads after the host refresh closed the
+// port's handle: the query library, the instance the refresh opened the handle for, and the
+// library's open and close that the refresh used. Kept per handle for the last refresh.
+enum class StorageLibrary : std::uint8_t { kFcoe, kIscsi };
+struct StoragePortOpening {
+  StorageLibrary library;
+  std::uint32_t instance;
+  std::uint32_t (*open)(std::uint32_t instance, std::uint32_t* handle);
+  std::uint32_t (*close)(std::uint32_t handle);
+};
+void KeepStoragePortOpening(std::uint32_t handle, const StoragePortOpening& opening);
+void ForgetStoragePortOpenings();
+// The opening of a handle of the last refresh; null when none is known.
+const StoragePortOpening* StoragePortOpeningOf(StorageLibrary library, std::uint32_t handle);
+
+// While one lives, the host refresh holds the storage handles open (its adapters are refreshing).
+class StorageHandlesOpen {
+ public:
+  StorageHandlesOpen();
+  ~StorageHandlesOpen();
+  StorageHandlesOpen(const StorageHandlesOpen&) = delete;
+  StorageHandlesOpen& operator=(const StorageHandlesOpen&) = delete;
+  static bool Now();
+};
+
+// A handle of the storage port for a read after the refresh: the refresh's own while it is open
+// (or when no opening of it is known), else one opened again for the reader and closed with it;
+// 0xFFFFFFFF when it cannot be opened.
+class StoragePortHandle {
+ public:
+  StoragePortHandle(StorageLibrary library, std::uint32_t handle);
+  ~StoragePortHandle();
+  StoragePortHandle(const StoragePortHandle&) = delete;
+  StoragePortHandle& operator=(const StoragePortHandle&) = delete;
+  std::uint32_t get() const { return handle_; }
+
+ private:
+  std::uint32_t handle_;
+  std::uint32_t (*close_)(std::uint32_t handle) = nullptr;  // set when the handle was opened here
+};
+
 // Replaces the entries in use (tests); answers the ones used before.
 template <class Entries>
 Entries SetEntriesForTesting(const Entries& entries) {

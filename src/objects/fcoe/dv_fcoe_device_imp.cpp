@@ -43,6 +43,8 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
   mVNPortStats.clear();
   mVNPortTargets.clear();
   mVNPortLuns.clear();
+  mVNPortIndex.clear();
+  mLunsToRead.clear();
   TraceLevel(kTraceInformation, "DvFCoEDeviceImp::refresh(): m_uFCoEHdl = %u \r\n", m_uFCoEHdl);
   if (m_uFCoEHdl == kNoHandle) return kDvOk;
   const std::uint32_t npivCount = mFCoEInfo.NpivCount;
@@ -56,6 +58,7 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
                kMaxVNPortPasses - 1);
   }
   const TamsinEntries& tamsin = Tamsin();
+  const bool on_demand = StorageLunsOnDemand();
   for (std::uint32_t i = 0; i < passes; ++i) {
     TAMSIN_VNPORT_INFO port{};
     port.Version = 2;
@@ -74,26 +77,37 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
                  "DvFCoEDeviceImp::refresh(): After TAMSIN_GetPortStats() - bailing out prematurely\r\n");
     }
     TamsinTargetList targets;
-    LunMap luns;
     if (port.TgtCount != 0) {
       GetTargets(i, targets);
       TraceLevel(kTraceInformation, "DvFCoEDeviceImp::refresh(): returned targets.size = %u.\r\n",
                  static_cast<unsigned>(targets.size()));
-      for (const TAMSIN_TGT_INFO& t : targets) {
-        const std::uint32_t number = t.ScsiTgtNum;  // the records are packed
-        TamsinLunList list;
-        GetLuns(i, number, t.LunCount, list);
-        TraceLevel(kTraceInformation, "DvFCoEDeviceImp::refresh(): returned luns.size = %u.\r\n",
-                   static_cast<unsigned>(list.size()));
-        luns.emplace(number, std::move(list));  // the first list of a target number stays
-      }
     }
     mVNPorts.push_back(port);
     mVNPortStats.push_back(stats);
     mVNPortTargets.push_back(std::move(targets));
-    mVNPortLuns.push_back(std::move(luns));
+    mVNPortLuns.emplace_back();
+    mVNPortIndex.push_back(i);
+    mLunsToRead.push_back(true);
+    if (!on_demand) ReadLuns(mVNPorts.size() - 1);
   }
   return kDvOk;
+}
+
+void DvFCoEDeviceImp::ReadLuns(std::size_t position) {
+  if (!mLunsToRead[position]) return;
+  mLunsToRead[position] = false;
+  LunMap& luns = mVNPortLuns[position];
+  if (mVNPortTargets[position].empty()) return;
+  // After the host refresh the port is opened again for these reads.
+  const StoragePortHandle port(StorageLibrary::kFcoe, m_uFCoEHdl);
+  for (const TAMSIN_TGT_INFO& t : mVNPortTargets[position]) {
+    const std::uint32_t number = t.ScsiTgtNum;  // the records are packed
+    TamsinLunList list;
+    GetLuns(mVNPortIndex[position], number, t.LunCount, list, port.get());
+    TraceLevel(kTraceInformation, "DvFCoEDeviceImp::refresh(): returned luns.size = %u.\r\n",
+               static_cast<unsigned>(list.size()));
+    luns.emplace(number, std::move(list));  // the first list of a target number stays
+  }
 }
 
 DvResult DvFCoEDeviceImp::GetFCoEInfo(TAMSIN_FCOE_INFO& info) {
@@ -129,6 +143,7 @@ DvResult DvFCoEDeviceImp::GetVNPortTargets(std::uint32_t index, TamsinTargetList
 
 DvResult DvFCoEDeviceImp::GetVNPortTargetLuns(std::uint32_t index, std::uint32_t scsiTgtNum, TamsinLunList& luns) {
   if (index >= mVNPortLuns.size()) return kDvInvalidParameter;
+  ReadLuns(index);
   const auto found = mVNPortLuns[index].find(scsiTgtNum);
   if (found != mVNPortLuns[index].end()) luns = found->second;
   return kDvOk;
@@ -149,12 +164,13 @@ DvResult DvFCoEDeviceImp::GetTargets(std::uint32_t vnPortIndex, TamsinTargetList
 }
 
 DvResult DvFCoEDeviceImp::GetLuns(std::uint32_t vnPortIndex, std::uint32_t scsiTgtNum, std::uint32_t lunCount,
-                                  TamsinLunList& out) {
+                                  TamsinLunList& out, std::uint32_t handle) {
+  if (handle == kNoHandle) handle = m_uFCoEHdl;
   TraceLevel(kTraceInformation, "DvFCoEDeviceImp::GetLuns(): Entered VNPortIdx = %u, ScsiTgtNum= %u \r\n",
              vnPortIndex, scsiTgtNum);
   TraceLevel(kTraceInformation, "DvFCoEDeviceImp::GetLuns(): LunCount = %u \r\n", lunCount);
-  auto query = [this, vnPortIndex, scsiTgtNum](std::uint32_t* count, TAMSIN_LUN_INFO** records) {
-    return Tamsin().GetLunInfo(m_uFCoEHdl, vnPortIndex, scsiTgtNum, count, records);
+  auto query = [handle, vnPortIndex, scsiTgtNum](std::uint32_t* count, TAMSIN_LUN_INFO** records) {
+    return Tamsin().GetLunInfo(handle, vnPortIndex, scsiTgtNum, count, records);
   };
   static constexpr StorageListTraces kTraces{
       .label = "DvFCoEDeviceImp::GetLuns()",

@@ -2,7 +2,8 @@
 // The FCoE device of a PCI function: its FCoE port record and, read from the FCoE query library
 // while the host refresh holds the library's handle open, four parallel lists, one entry per VN
 // port whose information could be read (NPIV index 0 is the physical port): the VN port record,
-// its statistics, the targets it sees and the LUNs of each target.
+// its statistics, the targets it sees and the LUNs of each target (read when a VN port's LUNs are
+// first asked for, where StorageLunsOnDemand allows, else in the refresh).
 
 #include <cstdint>
 #include <map>
@@ -46,8 +47,10 @@ class DvFCoEDeviceImp : public DvPlorObjImp {
 
   // The library's targets of a VN port, appended; always 0.
   DvResult GetTargets(std::uint32_t vnPortIndex, TamsinTargetList& out);
-  // The library's LUNs of a target, `lunCount` asked for, appended; always 0.
-  DvResult GetLuns(std::uint32_t vnPortIndex, std::uint32_t scsiTgtNum, std::uint32_t lunCount, TamsinLunList& out);
+  // The library's LUNs of a target, `lunCount` asked for, appended (through `handle`, or the
+  // device's own); always 0.
+  DvResult GetLuns(std::uint32_t vnPortIndex, std::uint32_t scsiTgtNum, std::uint32_t lunCount, TamsinLunList& out,
+                   std::uint32_t handle = kNoHandle);
 
  private:
   using LunMap = std::map<std::uint32_t, TamsinLunList>;
@@ -59,6 +62,11 @@ class DvFCoEDeviceImp : public DvPlorObjImp {
   std::vector<TAMSIN_PORT_STATS> mVNPortStats;
   std::vector<TamsinTargetList> mVNPortTargets;
   std::vector<LunMap> mVNPortLuns;
+  // Each entry's NPIV index, and whether its LUNs are still to be read.
+  std::vector<std::uint32_t> mVNPortIndex;
+  std::vector<bool> mLunsToRead;
+  // The LUNs of every target of entry `position`, read as the refresh reads them.
+  void ReadLuns(std::size_t position);
   std::uint32_t m_uFCoEHdl = kNoHandle;
   TAMSIN_FCOE_INFO mFCoEInfo{};
 };

@@ -73,9 +73,10 @@ std::string IscsiKey(const ORLAN_PHY_PORT_INFO& info) {
 
 // The storage ports of one query library: every opened handle goes to `opened`, the ports
 // whose record was read to `groups`.
-template <class Record, class Count, class Open, class Query, class KeyFn>
-void ReadStoragePorts(const char* library, Count count, Open open, Query query, KeyFn keyOf, const char* recordQuery,
-                      const char* pushTrace, bool withCount, NicHandleList& opened, GroupMap<Record>& groups) {
+template <class Record, class Count, class Query, class KeyFn>
+void ReadStoragePorts(const char* library, Count count, StoragePortOpening reopen, Query query, KeyFn keyOf,
+                      const char* recordQuery, const char* pushTrace, bool withCount, NicHandleList& opened,
+                      GroupMap<Record>& groups) {
   TraceLevel(kTraceInformation, "DvHostImp::refresh() Before %s_GetPortCount()\r\n", library);
   std::uint32_t ports = 0;
   const std::uint32_t rc = count(&ports);
@@ -84,10 +85,12 @@ void ReadStoragePorts(const char* library, Count count, Open open, Query query, 
   for (std::uint32_t i = 0; i < ports; ++i) {
     std::uint32_t handle = 0xFFFFFFFF;
     TraceLevel(kTraceInformation, "DvHostImp::refresh() Before %s_OpenAdapter()\r\n", library);
-    const std::uint32_t opening = open(i, &handle);
+    const std::uint32_t opening = reopen.open(i, &handle);
     TraceLevel(kTraceInformation, "DvHostImp::refresh() After %s_OpenAdapter()\r\n", library);
     if (opening != 0) continue;
     opened.push_back(handle);
+    reopen.instance = i;
+    KeepStoragePortOpening(handle, reopen);
     Record record{};
     record.Version = 2;
     TraceLevel(kTraceInformation, "DvHostImp::refresh() Before %s()\r\n", recordQuery);
@@ -238,15 +241,23 @@ bool DvHostImp::BuildAdapters() {
   GroupMap<TAMSIN_FCOE_INFO> fcoe;
   GroupMap<ORLAN_PHY_PORT_INFO> iscsi;
   TraceLevel(kTraceInformation, "DvHostImp::refresh() Before populating FCoE devices\r\n");
-  ReadStoragePorts<TAMSIN_FCOE_INFO>("TAMSIN", Host().TamsinPortCount, Host().TamsinOpen, Host().TamsinFcoeInfo,
-                                     FcoeKey, "TAMSIN_GetFcoeInfo", "FCoE", false, openedFcoe, fcoe);
-  ReadStoragePorts<ORLAN_PHY_PORT_INFO>("ORLAN", Host().OrlanPortCount, Host().OrlanOpen, Host().OrlanPhyPortInfo,
-                                        IscsiKey, "ORLAN_GetPhyPortInfo", "iSCSI", true, openedIscsi, iscsi);
+  ForgetStoragePortOpenings();
+  ReadStoragePorts<TAMSIN_FCOE_INFO>("TAMSIN", Host().TamsinPortCount,
+                                     {StorageLibrary::kFcoe, 0, Host().TamsinOpen, Host().TamsinClose},
+                                     Host().TamsinFcoeInfo, FcoeKey, "TAMSIN_GetFcoeInfo", "FCoE", false, openedFcoe,
+                                     fcoe);
+  ReadStoragePorts<ORLAN_PHY_PORT_INFO>("ORLAN", Host().OrlanPortCount,
+                                        {StorageLibrary::kIscsi, 0, Host().OrlanOpen, Host().OrlanClose},
+                                        Host().OrlanPhyPortInfo, IscsiKey, "ORLAN_GetPhyPortInfo", "iSCSI", true,
+                                        openedIscsi, iscsi);
   TraceLevel(kTraceInformation, "DvHostImp::refresh() Before Populating FCoE devices()\r\n");
   JoinStoragePorts(mPhyAdapters, GetApiObject(), fcoe, false);
   TraceLevel(kTraceInformation, "DvHostImp::refresh() Before Populating iSCSI devices()\r\n");
   JoinStoragePorts(mPhyAdapters, GetApiObject(), iscsi, true);
-  for (DvPhysicalAdapter* adapter : mPhyAdapters) adapter->refresh(kDvRefreshAll);
+  {
+    StorageHandlesOpen open;
+    for (DvPhysicalAdapter* adapter : mPhyAdapters) adapter->refresh(kDvRefreshAll);
+  }
   TraceLevel(kTraceInformation, "DvHostImp::refresh() Before TAMSIN_CloseAdapter()\r\n");
   for (std::uint32_t handle : openedFcoe) Host().TamsinClose(handle);
   for (std::uint32_t handle : openedIscsi) Host().OrlanClose(handle);

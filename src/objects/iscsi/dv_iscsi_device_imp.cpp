@@ -66,21 +66,30 @@ DvResult DvISCSIDeviceImp::refresh(std::uint32_t /*flags*/) {
   OrlanPortalList portals;
   OrlanSessionList sessions;
   OrlanTargetList targets;
-  std::map<std::uint32_t, OrlanLunList> luns;
   GetPortals(portals);
   GetSessions(sessions);
   GetTargets(targets);
-  for (const ORLAN_TGT_INFO& t : targets) {
-    const std::uint32_t number = t.ScsiTgtNum;  // the records are packed
-    OrlanLunList list;
-    GetLuns(number, t.LunCount, list);
-    luns.emplace(number, std::move(list));  // the first list of a target number stays
-  }
   mPortals = std::move(portals);
   mSessions = std::move(sessions);
   mTargets = std::move(targets);
-  mTargetLuns = std::move(luns);
+  mTargetLuns.clear();
+  mLunsToRead = true;
+  if (!StorageLunsOnDemand()) ReadLuns();
   return kDvOk;
+}
+
+void DvISCSIDeviceImp::ReadLuns() {
+  if (!mLunsToRead) return;
+  mLunsToRead = false;
+  if (mTargets.empty()) return;
+  // After the host refresh the port is opened again for these reads.
+  const StoragePortHandle port(StorageLibrary::kIscsi, m_uISCSIHdl);
+  for (const ORLAN_TGT_INFO& t : mTargets) {
+    const std::uint32_t number = t.ScsiTgtNum;  // the records are packed
+    OrlanLunList list;
+    GetLuns(number, t.LunCount, list, port.get());
+    mTargetLuns.emplace(number, std::move(list));  // the first list of a target number stays
+  }
 }
 
 DvResult DvISCSIDeviceImp::GetiSCSIInfo(ORLAN_PHY_PORT_INFO& info) {
@@ -115,6 +124,7 @@ DvResult DvISCSIDeviceImp::GetiSCSITargets(OrlanTargetList& targets) {
 }
 
 DvResult DvISCSIDeviceImp::GetiSCSITargetLuns(std::uint32_t scsiTgtNum, OrlanLunList& luns) {
+  ReadLuns();
   const auto found = mTargetLuns.find(scsiTgtNum);
   if (found != mTargetLuns.end()) luns = found->second;
   return kDvOk;
@@ -128,9 +138,11 @@ DvResult DvISCSIDeviceImp::GetSessions(OrlanSessionList& out) {
 
 DvResult DvISCSIDeviceImp::GetTargets(OrlanTargetList& out) { return AppendList(Orlan().GetTgtInfo, kTargetTraces, out); }
 
-DvResult DvISCSIDeviceImp::GetLuns(std::uint32_t scsiTgtNum, std::uint32_t lunCount, OrlanLunList& out) {
-  auto query = [this, scsiTgtNum](std::uint32_t* count, ORLAN_LUN_INFO** records) {
-    return Orlan().GetLunInfo(m_uISCSIHdl, scsiTgtNum, count, records);
+DvResult DvISCSIDeviceImp::GetLuns(std::uint32_t scsiTgtNum, std::uint32_t lunCount, OrlanLunList& out,
+                                   std::uint32_t handle) {
+  if (handle == kNoHandle) handle = m_uISCSIHdl;
+  auto query = [handle, scsiTgtNum](std::uint32_t* count, ORLAN_LUN_INFO** records) {
+    return Orlan().GetLunInfo(handle, scsiTgtNum, count, records);
   };
   static constexpr StorageListTraces kTraces{
       .label = "DvISCSIDeviceImp::GetLuns()",

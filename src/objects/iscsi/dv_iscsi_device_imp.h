@@ -1,7 +1,8 @@
 #pragma once
 // The iSCSI device of a PCI function: its iSCSI port record and, read from the iSCSI query
 // library while the host refresh holds the library's handle open, the port's portals, sessions,
-// targets and the LUNs of each target, as independent record lists.
+// targets and the LUNs of each target, as independent record lists (the LUNs read when they are
+// first asked for, where StorageLunsOnDemand allows, else in the refresh).
 
 #include <cstdint>
 #include <map>
@@ -47,7 +48,9 @@ class DvISCSIDeviceImp : public DvPlorObjImp {
   DvResult GetPortals(OrlanPortalList& out);
   DvResult GetSessions(OrlanSessionList& out);
   DvResult GetTargets(OrlanTargetList& out);
-  DvResult GetLuns(std::uint32_t scsiTgtNum, std::uint32_t lunCount, OrlanLunList& out);
+  // The LUNs of a target (through `handle`, or the device's own).
+  DvResult GetLuns(std::uint32_t scsiTgtNum, std::uint32_t lunCount, OrlanLunList& out,
+                   std::uint32_t handle = kNoHandle);
 
  private:
   // A two-call list of the library's `entry` for this port, appended to `out`; 0.
@@ -69,6 +72,9 @@ class DvISCSIDeviceImp : public DvPlorObjImp {
   OrlanSessionList mSessions;
   OrlanTargetList mTargets;
   std::map<std::uint32_t, OrlanLunList> mTargetLuns;
+  bool mLunsToRead = false;
+  // The LUNs of every target, read as the refresh reads them.
+  void ReadLuns();
 };
 
 }  // namespace skelder::objects

@@ -309,6 +309,27 @@ TEST_F(FcoeStandInTest, ARepeatedTargetNumberKeepsTheFirstList) {
   EXPECT_EQ(script_.calls, (std::vector<std::string>{"tgt 0 null", "tgt 3 array", "lun 4 1", "lun 4 2", "lun 6 3"}));
 }
 
+// With nothing logged a VN port's LUNs are asked for when they are first asked for, once; with a
+// query library's log on they are asked in the refresh, where their lines belong. The lists are the
+// same either way.
+TEST_F(FcoeStandInTest, TheLunsAreAskedWhenFirstAskedForUnlessALogIsOn) {
+  const std::vector<std::string> targets = {"tgt 0 null", "tgt 3 array"};
+  const std::vector<std::string> all = {"tgt 0 null", "tgt 3 array", "lun 4 1", "lun 5 2", "lun 6 3"};
+  for (const bool logging : {false, true}) {
+    SCOPED_TRACE(logging ? "a log on" : "nothing logged");
+    script_ = {};
+    script_.targets = {{TAMSIN_STATUS_COUNT_TOO_SMALL, 3, {}}, {0, 3, {4, 5, 6}}};
+    if (logging) ::setenv("TAMSIN_API_DEBUG", "1", 1);
+    TAMSIN_FCOE_INFO info{};
+    DvFCoEDevice device;
+    device.SetIdAndHandle("id", 1, "mac", info);
+    ::unsetenv("TAMSIN_API_DEBUG");
+    EXPECT_EQ(script_.calls, logging ? all : targets);
+    EXPECT_EQ(Lists(device), "vnport 0 tgts 1 stats 5: t4/1[400] t5/2[500] t6/3[600]\nbeyond 22 22 22 22 untouched");
+    EXPECT_EQ(script_.calls, all) << "asked once";
+  }
+}
+
 TEST_F(FcoeStandInTest, MoreRecordsThanGivenAreCutToThoseGiven) {
   script_.targets = {{TAMSIN_STATUS_COUNT_TOO_SMALL, 2, {}}, {0, 1000, {1, 2}}};
   script_.lunAnswerCount = 50;
