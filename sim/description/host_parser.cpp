@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "sim/description/common.h"
+#include "sim/description/parsed_form.h"
 #include "sim/description/parsers.h"
 #include "sim/description/reader.h"
 #include "sim/folder_files.h"
@@ -572,33 +573,74 @@ std::string CheckNamedFiles(const Host& host) {
   return problem;
 }
 
+namespace {
+
+// The whole file, read straight into the text, sized by the file's status; a read that fails
+// ends the text there (a parse then says what is wrong with it). False with errno set when the
+// file cannot be opened.
+bool ReadWholeFile(const std::string& file, std::string* text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) text->reserve(static_cast<std::size_t>(st.st_size) + 1);
+  for (;;) {
+    if (text->size() == text->capacity()) text->reserve(text->capacity() * 2 + 4096);
+    const std::size_t at = text->size();
+    text->resize(text->capacity());
+    const ssize_t n = ::read(fd, text->data() + at, text->size() - at);
+    if (n < 0 && errno == EINTR) {
+      text->resize(at);
+      continue;
+    }
+    text->resize(at + (n > 0 ? static_cast<std::size_t>(n) : 0));
+    if (n <= 0) break;
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
 LoadResult LoadHost(const std::string& root) {
   std::string file = root + "/sim/host.json";
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
+  std::string text;
+  if (!ReadWholeFile(file, &text)) {
     LoadResult r;
     r.error = file + ": cannot be read: " + std::strerror(errno);
     return r;
   }
-  // Read straight into the text, sized by the file's status; a read that fails ends the text
-  // there (the parse then says what is wrong with it).
-  std::string text;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) text.reserve(static_cast<std::size_t>(st.st_size) + 1);
-  for (;;) {
-    if (text.size() == text.capacity()) text.reserve(text.capacity() * 2 + 4096);
-    const std::size_t at = text.size();
-    text.resize(text.capacity());
-    const ssize_t n = ::read(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) {
-      text.resize(at);
-      continue;
-    }
-    text.resize(at + (n > 0 ? static_cast<std::size_t>(n) : 0));
-    if (n <= 0) break;
+  LoadResult result;
+  std::string form;
+  if (ReadWholeFile(root + "/" + kParsedFormFile, &form)) result.host = HostFromParsedForm(form, text, root);
+  if (!result.host) result = ParseHost(text, file, root);
+  result.text = std::move(text);
+  return result;
+}
+
+bool WriteParsedForm(const LoadResult& loaded, std::string* error) {
+  const std::string path = loaded.host->root + "/" + kParsedFormFile;
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    *error = path + ": cannot be written: " + std::strerror(errno);
+    return false;
   }
-  ::close(fd);
-  return ParseHost(text, file, root);
+  const std::string form = ParsedForm(*loaded.host, loaded.text);
+  bool written = true;
+  for (std::size_t at = 0; written && at < form.size();) {
+    const ssize_t n = ::write(fd, form.data() + at, form.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) at += static_cast<std::size_t>(n);
+  }
+  const int saved = errno;
+  if (::close(fd) != 0 && written) written = false;
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = path + ": cannot be written: " + std::strerror(written ? errno : saved);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace skelder::sim

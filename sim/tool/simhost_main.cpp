@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
   }
   if (reboot) return Reboot(*loaded.host, argc == 4 ? argv[3] : "");
   std::string error;
-  if (!skelder::sim::LayOutHost(*loaded.host, &error) || !skelder::sim::PlantSemSets(*loaded.host, &error)) {
+  if (!skelder::sim::LayOutHost(*loaded.host, &error) || !skelder::sim::PlantSemSets(*loaded.host, &error) ||
+      !skelder::sim::WriteParsedForm(loaded, &error)) {
     std::fprintf(stderr, "skelder-simhost: %s\n", error.c_str());
     return 1;
   }

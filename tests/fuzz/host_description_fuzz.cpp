@@ -1,12 +1,14 @@
 // The simulated host's description (sim/host.json) with any text: it is taken with a host or
-// refused with a message that names the file, never both and never neither; and the quick
-// reading of a description's JSON makes what the full parser makes, or fails as it fails.
+// refused with a message that names the file, never both and never neither; the quick reading
+// of a description's JSON makes what the full parser makes, or fails as it fails; a taken host
+// comes back whole from its parsed form, and any bytes read as a parsed form are taken or refused.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input.h"
 #include "sim/description/document.h"
+#include "sim/description/parsed_form.h"
 #include "sim/loader.h"
 
 using skelder::fuzz::Check;
@@ -42,8 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       skelder::sim::ParseHost(text, "host.json", skelder::fuzz::PrivateHostRoot());
   if (result.host != nullptr) {
     Check(result.error.empty(), "a taken description has no message");
+    const std::string form = skelder::sim::ParsedForm(*result.host, text);
+    const auto back = skelder::sim::HostFromParsedForm(form, text, result.host->root);
+    Check(back != nullptr && skelder::sim::ParsedForm(*back, text) == form, "a host comes back from its form");
   } else {
     Check(result.error.rfind("host.json: ", 0) == 0, "a refusal names the file");
   }
+  // The bytes as the fields of a form of the empty text (after its header).
+  constexpr std::size_t kHeader = 32;
+  const std::string header = skelder::sim::ParsedForm(skelder::sim::Host{}, "").substr(0, kHeader);
+  skelder::sim::HostFromParsedForm(header + skelder::fuzz::Text(data, size), "", "/h");
   return 0;
 }

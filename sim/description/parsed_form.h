@@ -1,0 +1,26 @@
+#pragma once
+// The parsed form of a laid-out host's description: `skelder-simhost build` writes the host as it
+// parsed it from sim/host.json into sim/host-parsed.bin, so that each process of the simulated host
+// reads the host from there instead of parsing the whole text again. The form names the text it
+// was made from (its length and a hash of its bytes) and the form's own version: a form of
+// another text (the description changed since the build) or of another version is refused, and
+// the text is parsed as without one. A copy of a laid-out host folder keeps a form that holds as
+// long as its text is the same.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "sim/host.h"
+
+namespace skelder::sim {
+
+inline constexpr const char* kParsedFormFile = "sim/host-parsed.bin";
+
+// The form of `host`, parsed from `text`.
+std::string ParsedForm(const Host& host, std::string_view text);
+// The host a form holds, when it was made from `text` by this version (its root and index
+// made as a parse makes them); null otherwise.
+std::unique_ptr<Host> HostFromParsedForm(std::string_view form, std::string_view text, const std::string& root);
+
+}  // namespace skelder::sim

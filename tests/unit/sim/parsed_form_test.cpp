@@ -1,0 +1,128 @@
+// The parsed form of a laid-out host: every kept description comes back from it as parsed, a form
+// of another text or version is refused, a load takes the form of its own text (also in a copy of
+// the folder) and parses a text that changed, and a build writes the form.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "scratch.h"
+#include "sim/description/parsed_form.h"
+#include "sim/loader.h"
+
+namespace skelder::testing {
+namespace {
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string OneAdapterHost(const char* name, const char* interface) {
+  return std::string(R"({"adapters": [{"name": ")") + name +
+         R"(", "family": "10g", "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", )"
+         R"("subsystem": "0x0201", "revision": "0x10"}, "location": {"bus": 60}, )"
+         R"("ports": [{"functions": [{"function": 0, "interface": ")" +
+         interface + R"(", "mac": "02:00:00:00:00:01", "driver": {"name": "pwf2x", "version": "7.13.1"}}]}]}]})";
+}
+
+// The form of each description read back gives the same form again, with every function found
+// by its interface as in the parsed host.
+TEST(ParsedFormTest, EveryKeptDescriptionComesBackAsItWasParsed) {
+  std::size_t seen = 0;
+  for (const char* dir : {"/tests/hosts", "/examples"}) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(SKELDER_SOURCE_DIR) + dir)) {
+      if (entry.path().filename() != "host.json") continue;
+      SCOPED_TRACE(entry.path().string());
+      const std::string text = ReadText(entry.path());
+      sim::LoadResult parsed = sim::ParseHost(text, "host.json", "/h");
+      if (!parsed.host) continue;  // a description kept to be refused
+      const std::string form = sim::ParsedForm(*parsed.host, text);
+      std::unique_ptr<sim::Host> back = sim::HostFromParsedForm(form, text, "/h");
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(sim::ParsedForm(*back, text), form);
+      EXPECT_EQ(back->root, "/h");
+      ASSERT_EQ(back->functions.size(), parsed.host->functions.size());
+      for (std::size_t i = 0; i < back->functions.size(); ++i) {
+        const sim::Function& f = *back->functions[i];
+        if (f.interface.empty()) continue;
+        EXPECT_EQ(back->FindInterface(f.interface), &f);
+        EXPECT_EQ(f.adapter->name, parsed.host->functions[i]->adapter->name);
+        EXPECT_EQ(f.port->index, parsed.host->functions[i]->port->index);
+      }
+      ++seen;
+    }
+  }
+  EXPECT_GT(seen, 10u) << "too few descriptions found";
+}
+
+// A form is taken only for the text it was made from, whole and of this version.
+TEST(ParsedFormTest, AFormOfAnotherTextOrAVersionOrADamagedOneIsRefused) {
+  const std::string text = OneAdapterHost("hoxx", "vmnic0");
+  sim::LoadResult parsed = sim::ParseHost(text, "host.json", "/h");
+  ASSERT_TRUE(parsed.host) << parsed.error;
+  const std::string form = sim::ParsedForm(*parsed.host, text);
+  ASSERT_NE(sim::HostFromParsedForm(form, text, "/h"), nullptr);
+  std::string same_length = text;
+  same_length[same_length.find("vmnic0") + 5] = '1';
+  std::string other_version = form;
+  other_version[8] ^= 1;
+  const struct {
+    const char* what;
+    std::string form;
+    std::string text;
+  } cases[] = {
+      {"a text of the same length that differs", form, same_length},
+      {"a longer text", form, text + " "},
+      {"another version", other_version, text},
+      {"a form cut short", form.substr(0, form.size() - 1), text},
+      {"a form with more after its end", form + "x", text},
+      {"a form of its header alone", form.substr(0, 32), text},
+      {"an empty form", "", text},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sim::HostFromParsedForm(c.form, c.text, "/h"), nullptr);
+  }
+}
+
+// A load takes the form the folder holds for its text (in a copy of the folder too) and parses a
+// text that changed; a build writes the form of the text it laid out.
+TEST(ParsedFormTest, ALoadTakesTheFormOfItsTextAndParsesAChangedOne) {
+  const std::string root = MakeScratchDir();
+  const std::string text = OneAdapterHost("hoxx", "vmnic0");
+  WriteFile(root + "/sim/host.json", text);
+  // A form of another host made for this text stands for it: the load takes the form.
+  sim::LoadResult other = sim::ParseHost(OneAdapterHost("other", "vmnic9"), "host.json", root);
+  ASSERT_TRUE(other.host) << other.error;
+  WriteFile(root + "/" + sim::kParsedFormFile, sim::ParsedForm(*other.host, text));
+  auto first_adapter = [](const std::string& folder) {
+    sim::LoadResult loaded = sim::LoadHost(folder);
+    EXPECT_TRUE(loaded.host) << loaded.error;
+    return loaded.host ? loaded.host->adapters.front()->name + " " + loaded.host->root : std::string("refused");
+  };
+  EXPECT_EQ(first_adapter(root), "other " + root);
+  const std::string copy = MakeScratchDir() + "/copy";
+  std::filesystem::copy(root, copy, std::filesystem::copy_options::recursive);
+  EXPECT_EQ(first_adapter(copy), "other " + copy) << "a copy keeps the form of the same text";
+  // The text changed: the form is refused and the text parsed.
+  WriteFile(copy + "/sim/host.json", OneAdapterHost("edited", "vmnic0"));
+  EXPECT_EQ(first_adapter(copy), "edited " + copy);
+
+  // A build writes the form of the text it laid out.
+  ASSERT_EQ(std::system((std::string(SKELDER_SIMHOST) + " build " + copy + " >/dev/null").c_str()), 0);
+  const std::string written = ReadText(copy + "/" + sim::kParsedFormFile);
+  const std::string edited = ReadText(copy + "/sim/host.json");
+  std::unique_ptr<sim::Host> built = sim::HostFromParsedForm(written, edited, copy);
+  ASSERT_NE(built, nullptr);
+  EXPECT_EQ(built->adapters.front()->name, "edited");
+}
+
+}  // namespace
+}  // namespace skelder::testing
