@@ -11,7 +11,11 @@ second with its data segment limited (RLIMIT_DATA, as `ulimit -d` sets it) to N 
 (3 by default). The command must answer the same: the same standard output and exit status. A
 run that reserves address space it does not use (a heap padded in advance, a threshold that keeps
 freed memory) fails here. Both copies see the same commands in the same order, so a command that
-changes the host finds both copies alike.
+changes the host finds both copies alike. A row may name a text its answer must hold (after
+"=>"), so that a staging command and a set that answer without staging or setting fail too.
+
+First a canary: a list under a limit too small for any command (1 MiB) must not answer as it
+does without one, so a limit that is not applied fails the test.
 
 With --sanitized nothing runs (exit 77, a skip): a sanitizer reserves its shadow memory as data,
 terabytes of address space that a data limit refuses.
@@ -27,8 +31,11 @@ import sys
 SKIP = 77
 
 
+CANARY_KIB = 1024
+
+
 def parse_table(path):
-    """Rows of (host, stdin text or None, words)."""
+    """Rows of (host, stdin text or None, words, text the answer must hold or None)."""
     rows = []
     with open(path) as table:
         for number, line in enumerate(table, 1):
@@ -37,13 +44,15 @@ def parse_table(path):
                 continue
             host, _, rest = line.partition("|")
             host, rest = host.strip(), rest.strip()
+            rest, arrow, holds = rest.partition("=>")
+            rest, holds = rest.strip(), holds.strip() if arrow else None
             if host not in ("plain", "storage"):
                 sys.exit(f"{path}:{number}: unknown host {host!r}")
             if rest.startswith("session:"):
                 commands = [c.strip() for c in rest[len("session:"):].split(";;")]
-                rows.append((host, "".join(c + "\n" for c in commands), []))
+                rows.append((host, "".join(c + "\n" for c in commands), [], holds))
             else:
-                rows.append((host, None, shlex.split(rest)))
+                rows.append((host, None, shlex.split(rest), holds))
     return rows
 
 
@@ -104,21 +113,35 @@ def main():
         roots[variant] = tuple(lay_out(args.simhost, args.images, args.source, args.scratch, variant, variant + suffix)
                                for suffix in ("", "-limited"))
     failures = 0
-    for host, stdin, words in rows:
+    # The canary changes nothing: it runs on the first copy, with and without its limit.
+    canary = ["adapter", "-t", "list"]
+    status, out, _ = run(args.skelder, roots["plain"][0], None, canary)
+    canary_status, canary_out, _ = run(args.skelder, roots["plain"][0], None, canary, CANARY_KIB)
+    applied = status == 0 and out and (canary_status, canary_out) != (status, out)
+    print(f"{'ok  ' if applied else 'FAIL'} canary   limit {CANARY_KIB:7d} KiB: {' '.join(canary)} "
+          f"(status {canary_status}, {len(canary_out)} bytes; without the limit status {status}, {len(out)} bytes)")
+    if not applied:
+        failures += 1
+        print("     the command answered as without a limit: the limit is not applied")
+    for host, stdin, words, holds in rows:
         free, limited = roots[host]
         shown = " ".join(words) if words else "session " + stdin.replace("\n", "; ")
         status, out, peak = run(args.skelder, free, stdin, words)
         limit_kib = args.times * peak
         limited_status, limited_out, _ = run(args.skelder, limited, stdin, words, limit_kib)
         same = status == limited_status and out == limited_out
-        print(f"{'ok  ' if same else 'FAIL'} {host:8} peak {peak:7d} KiB, limit {limit_kib:7d} KiB: {shown}")
+        held = holds is None or holds.encode() in out
+        print(f"{'ok  ' if same and held else 'FAIL'} {host:8} peak {peak:7d} KiB, limit {limit_kib:7d} KiB: {shown}")
         if not same:
-            failures += 1
             print(f"     without the limit: status {status}, {len(out)} bytes; with it: status {limited_status}, "
                   f"{len(limited_out)} bytes")
             if limited_out != out:
                 print("     with the limit the output begins:", limited_out[:200])
-    print(f"{len(rows) - failures} passed, {failures} failed")
+        if not held:
+            print(f"     the answer does not hold {holds!r}; it begins:", out[:200])
+        if not same or not held:
+            failures += 1
+    print(f"{len(rows) + 1 - failures} passed, {failures} failed")
     return 1 if failures else 0
 
 
