@@ -217,20 +217,21 @@ SKELDER_FIELDS(LaneDescription, 12, v.lane, v.autoneg, v.forced)
 SKELDER_FIELDS(ChipDescription, 208, v.public_area, v.live_cfg1, v.phy_upgrade, v.fec, v.lanes)
 SKELDER_FIELDS(DcbxBuffer, 40, v.port, v.bytes, v.answer_length)
 SKELDER_FIELDS(NativeAnswers, 104, v.dcbx, v.self_test_failures, v.instance_names)
-SKELDER_FIELDS(CurrentFamilyAdapter, 776, v.registers, v.self_clearing, v.nvm, v.flash, v.chip, v.native_answers,
-               v.options, v.default_restore_status, v.transceivers, v.rdma, v.rdma_mtu, v.rdma_text, v.vantix)
+SKELDER_FIELDS(CurrentFamilyAdapter, 808, v.registers, v.self_clearing, v.nvm, v.flash, v.chip, v.native_answers,
+               v.options, v.default_restore_status, v.transceivers, v.rdma, v.rdma_mtu, v.rdma_text, v.rdma_functions,
+               v.vantix)
 SKELDER_FIELDS(GigabitAdapter, 192, v.registers, v.self_clearing, v.nvram, v.eeprom_answer_limit)
 SKELDER_FIELDS(TenGigPath, 128, v.shmem, v.words, v.region2, v.region2_words)
 SKELDER_FIELDS(ExtPhyDescription, 12, v.address, v.kind, v.fails)
 SKELDER_FIELDS(StorageLun, 152, v.lun, v.type, v.vendor, v.product, v.revision, v.blocks, v.block_size, v.sense,
                v.hidden_reports)
-SKELDER_FIELDS(StorageTarget, 112, v.online, v.iqn, v.address, v.port, v.session_state, v.wwnn, v.wwpn, v.port_id,
-               v.luns, v.reports)
+SKELDER_FIELDS(StorageTarget, 112, v.online, v.iqn, v.address, v.port, v.mac, v.session_state, v.wwnn, v.wwpn,
+               v.port_id, v.luns, v.reports)
 SKELDER_FIELDS(IscsiFunction, 112, v.enabled, v.host_no, v.on_node, v.driver_name, v.bound, v.iqn, v.targets)
-SKELDER_FIELDS(FcoeFunction, 608, v.enabled, v.host_no, v.on_node, v.driver_name, v.online, v.wwnn, v.wwpn,
-               v.npiv_vports, v.vport_host_nos, v.targets, v.stats)
-SKELDER_FIELDS(Link, 24, v.up, v.speed_mbps, v.full_duplex, v.autoneg, v.port, v.port_type_bits, v.port_attribute,
-               v.supported)
+SKELDER_FIELDS(FcoeFunction, 632, v.enabled, v.host_no, v.on_node, v.driver_name, v.online, v.wwnn, v.wwpn,
+               v.npiv_vports, v.fcf_mac, v.fcf_switch_name, v.fcf_fabric_name, v.vport_host_nos, v.targets, v.stats)
+SKELDER_FIELDS(Link, 24, v.up, v.speed_mbps, v.full_duplex, v.duplex_known, v.autoneg, v.port, v.port_type_bits,
+               v.port_attribute, v.supported)
 SKELDER_FIELDS(RingSizes, 16, v.rx_max, v.tx_max, v.rx, v.tx)
 SKELDER_FIELDS(StatCounts, 24, v.drvinfo, v.stats, v.strings)
 SKELDER_FIELDS(DriverInfo, 96, v.name, v.version, v.firmware)
@@ -239,7 +240,7 @@ SKELDER_FIELDS(Ipv6Address, 48, v.address, v.prefix, v.scope, v.flags, v.leased,
                v.preferred_lifetime, v.rebind_time)
 SKELDER_FIELDS(Ipv6Route, 44, v.destination, v.prefix, v.next_hop, v.metric, v.flags)
 SKELDER_FIELDS(DhcpLease, 32, v.present, v.dhcpcd, v.expire, v.leased_from, v.lease_time)
-SKELDER_FIELDS(Function, 1136, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
+SKELDER_FIELDS(Function, 1160, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
                v.nic, v.ipv4, v.ipv6, v.ipv6_routes, v.dhcp, v.phy_address, v.irq, v.pcie_width, v.pcie_speed_code,
                v.self_test, v.rings, v.wake_on_lan, v.stat_counts, v.stat_values, v.iscsi, v.fcoe)
 SKELDER_FIELDS(Port, 64, v.index, v.link, v.functions)
@@ -267,7 +268,7 @@ void Fields(A& a, TenGigAdapter& v) {
   a(v.native, v.registers, v.self_clearing, v.nvram, v.eeprom_answer_limit, v.native_answers, v.lldp, v.phy,
     v.ext_phys, v.read_widths, v.paths);
 }
-static_assert(sizeof(Adapter) == 1816, "a field of Adapter is not in the form");
+static_assert(sizeof(Adapter) == 1848, "a field of Adapter is not in the form");
 template <class A>
 void Fields(A& a, Adapter& v) {
   a(v.name, v.keep_state, v.family, v.ids, v.domain, v.bus, v.device, v.bar0, v.ports, v.current, v.ten_gig,
