@@ -243,7 +243,7 @@ TEST(LayoutTest, ARebuildLaysOutExactlyTheNewDescription) {
   EXPECT_FALSE(Exists(dir + "/sim/state/wayfarer-wk2/settings.json")) << "a build starts the state afresh";
   EXPECT_EQ(ReadFile(dir + "/etc/pelmapi.conf"), "DebugLevel=0\n");
   EXPECT_EQ(ReadFile(dir + "/var/tmp/skelder.log"), "a line\n");
-  EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
+  EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host-parsed.bin", "host.json", "layout.list", "state"}));
 }
 
 // The record of the last build names what the next build removes; a crafted record line (a path
@@ -345,7 +345,9 @@ TEST(LayoutTest, AFailedBuildLeavesTheOldLayoutAsItWas) {
     EXPECT_EQ(ReadFile(dir + "/proc/bus/pci/devices"), devices);
     EXPECT_EQ(Entries(dir + "/sys/class/fc_host"), fc_hosts);
     EXPECT_TRUE(Exists(dir + "/sim/state/wayfarer-wk2/nvm.bin"));
-    EXPECT_EQ(Entries(dir + "/sim"), (std::vector<std::string>{"host.json", "layout.list", "state"}));
+    // The last build's parsed form stays too (it is of the old text, so no process takes it).
+    EXPECT_EQ(Entries(dir + "/sim"),
+              (std::vector<std::string>{"host-parsed.bin", "host.json", "layout.list", "state"}));
     if (!in_the_way.empty()) {
       ::rmdir(in_the_way.c_str());
       WriteFile(in_the_way, kept);
