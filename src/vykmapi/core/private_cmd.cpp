@@ -27,6 +27,9 @@ namespace {
 // what is kept of the driver information's block: the command words, the MTU and the address (the
 // callers clear the rest and read no more).
 constexpr std::uint32_t kKeptPrivateAnswer = 0x50000000;
+// A kept steady register's answer is known by its offset beside this (offsets below 2^24).
+constexpr std::uint32_t kKeptRegisterAnswer = 0x51000000;
+constexpr std::uint32_t kKeptRegisterOffsets = 0x00FFFFFF;
 constexpr std::size_t kDriverInfoAnswer = kPrivMac + 8;
 
 }  // namespace
@@ -110,6 +113,22 @@ int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) 
   if (ReplayRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, value)) return 1;
   const int read = ReadDeviceRegister(rec, offset, value);
   RecordRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, read != 0, read != 0 ? *value : 0);
+  return read;
+}
+
+int ReadSteadyPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
+  if (ReplayRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, value)) return 1;
+  const bool keeps = (offset & ~kKeptRegisterOffsets) == 0;
+  const std::uint32_t answer = kKeptRegisterAnswer | offset;
+  if (keeps && ReplayDriverAnswer(rec->service_name, answer, value, sizeof *value)) {
+    // The run being read sees the read as the device would have answered it.
+    RecordRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, true, *value);
+    return 1;
+  }
+  const std::uint64_t before = DeviceSnapshotGeneration();
+  const int read = ReadDeviceRegister(rec, offset, value);
+  RecordRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, read != 0, read != 0 ? *value : 0);
+  if (keeps && read != 0) RecordDriverAnswer(rec->service_name, answer, value, sizeof *value, before);
   return read;
 }
 

@@ -49,6 +49,10 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
 // One 32-bit device register; 1 success, 0 failure.
 int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
 int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value);
+// The same for a register the chip sets when it starts and keeps while the library writes nothing
+// (the 10G chip's shared-memory bases, a function's identity): within a host scan the interface's
+// register is asked once, until a request that may change a device is sent.
+int ReadSteadyPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
 
 // *up = 1 whatever the driver answers; 0. The driver's NIC status is asked only for the log:
 // when neither detail nor error lines are logged, nothing is asked.

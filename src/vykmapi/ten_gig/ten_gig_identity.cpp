@@ -105,7 +105,7 @@ void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
   } else {
     MapiDebugPrint(kLogInfo, "function_no = %d, read from MISC_REG_GENERIC_CR_0\n", static_cast<int>(rec->function_no));
   }
-  if (ReadPelrReg(rec, odd ? kGenericCr1 : kGenericCr0, &address) == 0) {
+  if (ReadSteadyPelrReg(rec, odd ? kGenericCr1 : kGenericCr0, &address) == 0) {
     MapiDebugPrint(kLogInfo, "Failed to read Shmem_region2 address\n");
     address = 0;
   } else if (odd) {
@@ -191,7 +191,7 @@ int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port) {
 
 std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
   std::uint32_t identity = 0;
-  if (ReadPelrReg(rec, kFunctionIdentity, &identity) == 0) {
+  if (ReadSteadyPelrReg(rec, kFunctionIdentity, &identity) == 0) {
     MapiDebugPrint(kLogError, "IdentifyTzraPort() DoNicIOCTL() failed(%lu)\r\n", 0ul);
     return VYKMAPI_READ_REGISTER_FAILED;
   }
@@ -211,7 +211,7 @@ std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
                  static_cast<unsigned long>(rec->pf_id), static_cast<unsigned long>(rec->path_id),
                  static_cast<unsigned long>(rec->uMaxPhyPorts));
   std::uint32_t base = 0;
-  if (ReadPelrReg(rec, kShmemAddr, &base) == 0) return RegisterFailed();
+  if (ReadSteadyPelrReg(rec, kShmemAddr, &base) == 0) return RegisterFailed();
   if (shmem_base != nullptr) *shmem_base = base;
   bool swap = false;
   if (one_path || IsJvb(rec) != 0) {
@@ -265,7 +265,7 @@ std::uint32_t GetShmemBase2(AdapterRecord* rec, std::uint32_t* base) {
   *base = 0;
   if (IsJvb(rec) == 0 && IsJvc(rec) == 0) return VYKMAPI_NOT_SUPPORTED_NIC;
   std::uint32_t v = 0;
-  if (ReadPelrReg(rec, rec->path_id == 1 ? kGenericCr1 : kGenericCr0, &v) == 0) {
+  if (ReadSteadyPelrReg(rec, rec->path_id == 1 ? kGenericCr1 : kGenericCr0, &v) == 0) {
     MapiDebugPrint(kLogError, "GetShmemBase2() ReadPelrReg() failed(%lu)\r\n", 0ul);
     return VYKMAPI_READ_REGISTER_FAILED;
   }
@@ -287,7 +287,7 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* k
   }
   if (known_base != nullptr) {
     mf->shmem_base = *known_base;
-  } else if (ReadPelrReg(rec, kShmemAddr, &mf->shmem_base) == 0) {
+  } else if (ReadSteadyPelrReg(rec, kShmemAddr, &mf->shmem_base) == 0) {
     MapiDebugPrint(kLogDetail, "Error in reading MISC_REGISTERS_SHARED_MEM_ADDR\n");
     return false;
   }

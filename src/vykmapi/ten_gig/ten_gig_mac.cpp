@@ -78,7 +78,7 @@ std::uint32_t SharedMemoryFailed() {
 }
 
 std::uint32_t ReadBase(AdapterRecord* rec, std::uint32_t* base) {
-  if (ReadPelrReg(rec, kShmemAddr, base) != 0) return VYKMAPI_OK;
+  if (ReadSteadyPelrReg(rec, kShmemAddr, base) != 0) return VYKMAPI_OK;
   MapiDebugPrint(kLogError, "Error in reading MISC_REGISTERS_SHARED_MEM_ADDR\n");
   return SharedMemoryFailed();
 }

@@ -46,7 +46,8 @@ std::uint32_t VfCountWord(const AdapterRecord* rec) {
 }
 
 bool ReadWord(AdapterRecord* rec, std::uint32_t address, std::uint32_t* value) {
-  if (ReadPelrReg(rec, address, value) != 0) return true;
+  const int read = address == kShmemAddr ? ReadSteadyPelrReg(rec, address, value) : ReadPelrReg(rec, address, value);
+  if (read != 0) return true;
   MapiDebugPrint(kLogError, "IsSriovSupported() ReadPelrReg() failed(%u)\r\n", 0u);
   return false;
 }

@@ -37,7 +37,7 @@ std::uint32_t WidthCode(std::uint32_t lanes) {
 std::uint32_t ReadShmem2Word(AdapterRecord* rec, std::uint32_t base_reg, std::uint32_t offset, const char* routine,
                              const char* what, std::uint32_t* value) {
   std::uint32_t base = 0;
-  if (ReadPelrReg(rec, base_reg, &base) == 0 || base == 0) {
+  if (ReadSteadyPelrReg(rec, base_reg, &base) == 0 || base == 0) {
     MapiDebugPrint(kLogError, "%s() ReadPelrReg() failed\r\n", routine);
     MapiDebugPrint(kLogError, "Failed to read the sahred Memory Contents\n");
     return VYKMAPI_READ_REGISTER_FAILED;

@@ -280,6 +280,49 @@ TEST_F(PrivateCommandTest, DriverInformationIsAskedOncePerScanUntilAWrite) {
   }
 }
 
+// A steady register (here the 10G chip's shared-memory base) is read from the device once per
+// interface within a scan; a failed read keeps nothing and a write forgets what was kept.
+TEST_F(PrivateCommandTest, SteadyRegistersAreReadOncePerScanUntilAWrite) {
+  struct Case {
+    const char* what;
+    const char* fault;  // on the register reads
+    bool scan;
+    bool write_after_first;
+    std::vector<int> results;  // of three reads
+  };
+  const Case cases[] = {
+      {"outside a scan each read asks", R"(, "skip": 1)", false, false, {1, 0, 0}},
+      {"a scan asks once", R"(, "skip": 1)", true, false, {1, 1, 1}},
+      {"a failed read is asked again", R"(, "count": 1)", true, false, {0, 1, 1}},
+      {"a write forgets it", R"(, "skip": 1)", true, true, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
+                std::string(R"({"on": "vmnic0", "request": "private.3", "errno": "EIO")") + c.fault + "}");
+    std::vector<int> results;
+    std::vector<std::uint32_t> values;
+    {
+      std::optional<VykmapiHostScan> scan;
+      if (c.scan) scan.emplace();
+      AdapterRecord rec{};
+      std::strcpy(rec.service_name, "vmnic0");
+      for (int i = 0; i < 3; ++i) {
+        std::uint32_t value = 0;
+        results.push_back(ReadSteadyPelrReg(&rec, 0xA2B4, &value));
+        if (results.back() != 0) values.push_back(value);
+        if (i == 0 && c.write_after_first) {
+          std::uint8_t block[kPrivateBlockSize] = {};
+          ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_REG_WRITE, block);
+        }
+      }
+    }
+    EXPECT_EQ(results, c.results);
+    // A kept answer is the device's.
+    for (std::uint32_t v : values) EXPECT_EQ(v, values.front());
+  }
+}
+
 TEST_F(PrivateCommandTest, InterfaceNamesInRequestsAreAlwaysTerminated) {
   InterfaceRequest req;
   FillInterfaceRequest(&req, "vmnic0123456789abcdef", nullptr);
