@@ -25,7 +25,9 @@ std::uint32_t Read(const char* name, std::uint32_t command, std::uint32_t offset
   b.offset = offset;
   b.length = 4;
   int call = 0;
-  if (std::uint32_t s = native_call(kKind, name, kNativeCallbackCommand, &call, &b); s != kNativeOk) return s;
+  if (std::uint32_t s = native_call_config_read(kKind, name, kNativeCallbackCommand, &call, &b); s != kNativeOk) {
+    return s;
+  }
   if (call != VMK_OK) return kNativeCallFailed;
   if (b.status != 0) return kNativeRefused;
   switch (b.length) {

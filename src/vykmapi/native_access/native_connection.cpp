@@ -300,6 +300,25 @@ std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64
   return kNativeOk;
 }
 
+std::uint32_t native_call_config_read(std::uint32_t kind, const char* name, std::uint64_t callback, int* call,
+                                      NativeCommandBlock* b) {
+  const bool identity = b->command == kCmdPciConfigRead && b->length == 4 &&
+                        (b->offset == 0 || b->offset == 8 || b->offset == 44);
+  if (!identity) return native_call(kind, name, callback, call, b);
+  std::uint64_t id = 0;
+  if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
+  // Known beside the callbacks' kept answers by the offset in place of the callback.
+  const std::uint32_t answer = 0x4F000000u | (kind & 0xFF) << 16 | static_cast<std::uint32_t>(b->offset);
+  if (ReplayDriverAnswer(name, answer, b, sizeof *b)) {
+    *call = VMK_OK;
+    return kNativeOk;
+  }
+  const std::uint64_t before = DeviceSnapshotGeneration();
+  *call = Invoke(kind, id, callback, b, nullptr);
+  if (*call == VMK_OK && b->status == 0) RecordDriverAnswer(name, answer, b, sizeof *b, before);
+  return kNativeOk;
+}
+
 std::uint32_t native_copy_name(const vmk_Name& field, char* text, std::uint32_t size) {
   if (text == nullptr || size == 0) return kNativeInvalid;
   const char* value = vmk_NameToString(&field);

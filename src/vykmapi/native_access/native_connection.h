@@ -9,6 +9,8 @@
 #include "platform/vmkmgmt.h"
 #include "vykmapi/native_access/vyk_native.h"
 
+struct NativeCommandBlock;
+
 // Rows of a connection's instance table.
 inline constexpr std::uint32_t kNativeTableRows = 1024;
 
@@ -33,6 +35,14 @@ std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t ca
 // without calling the driver; a failed call keeps nothing. The instance is looked up each time.
 std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                                std::size_t size);
+
+// native_call of the command callback with a command block `b` that reads a PCI function's
+// configuration word: the words of its identity (vendor and device, revision and class, the
+// subsystem's ids: offsets 0, 8 and 44, four bytes) stay as they are, so while the device snapshot
+// is open an answer the driver gave without a refusal (block status 0) is kept per instance and
+// offset and given again without calling the driver; any other read is native_call's.
+std::uint32_t native_call_config_read(std::uint32_t kind, const char* name, std::uint64_t callback, int* call,
+                                      NativeCommandBlock* b);
 
 // Copies the text of a name field into `text` (`size` bytes), cut and always terminated.
 // 1 for a null text or a size of 0.

@@ -28,7 +28,9 @@ std::uint32_t ReadStatus(std::uint32_t status) {
 std::uint32_t Read(const char* name, NativeCommandBlock& b, std::uint32_t* value) {
   if (value == nullptr) return kNativeInvalid;
   int call = 0;
-  if (std::uint32_t s = native_call(kKind, name, kNativeCallbackCommand, &call, &b); s != kNativeOk) return s;
+  if (std::uint32_t s = native_call_config_read(kKind, name, kNativeCallbackCommand, &call, &b); s != kNativeOk) {
+    return s;
+  }
   if (call != VMK_OK) return kNativeCallFailed;
   if (b.status != 0) return ReadStatus(b.status);
   std::uint32_t data = 0;

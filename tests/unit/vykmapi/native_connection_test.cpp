@@ -141,6 +141,59 @@ TEST_F(ConnectionTest, DeviceInformationIsAskedOncePerSnapshotUntilAWrite) {
   }
 }
 
+// A function's identity words of its configuration space (offsets 0, 8 and 44) are read from the
+// driver once per snapshot; other words are read every time, a failed read keeps nothing and a
+// write forgets what was kept.
+TEST_F(ConnectionTest, IdentityConfigurationWordsAreAskedOncePerSnapshotUntilAWrite) {
+  struct Case {
+    const char* what;
+    const char* fault;  // on the command callback
+    std::uint32_t offset;
+    bool snapshot;
+    bool write_after_first;
+    std::vector<std::uint32_t> results;  // of three reads
+    std::size_t asked;                   // command calls the driver saw
+  };
+  const Case cases[] = {
+      {"outside the snapshot each read asks", R"("skip": 1)", 0, false, false,
+       {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 3},
+      {"the snapshot asks once", R"("skip": 1)", 0, true, false, {kNativeOk, kNativeOk, kNativeOk}, 1},
+      {"the subsystem word too", R"("skip": 1)", 44, true, false, {kNativeOk, kNativeOk, kNativeOk}, 1},
+      {"another word asks each time", R"("skip": 1)", 4, true, false,
+       {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 3},
+      {"a failed read is asked again", R"("count": 1)", 0, true, false, {kNativeCallFailed, kNativeOk, kNativeOk}, 2},
+      {"a write forgets it", R"("skip": 1)", 8, true, true, {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 4},
+  };
+  struct Family {
+    const char* name;
+    std::uint32_t (*read)(const char*, std::uint32_t, std::uint32_t, std::uint32_t*);
+  };
+  const Family families[] = {{"vmnic4", reviduv_read_pci_cfg}, {"vmnic6", dorv_read_pci_cfg}};
+  for (const Family& f : families) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.name) + ": " + c.what);
+      Start(HostDescription().Faults(std::string(R"([{"on": ")") + f.name +
+                                     R"(", "request": "callback.16", "errno": "EIO", )" + c.fault + "}]"));
+      if (c.snapshot) OpenDeviceSnapshot();
+      std::vector<std::uint32_t> results;
+      std::optional<std::uint32_t> first;
+      for (int i = 0; i < 3; ++i) {
+        std::uint32_t value = 0;
+        results.push_back(f.read(f.name, c.offset, 4, &value));
+        if (results.back() == kNativeOk) {
+          if (!first) first = value;
+          EXPECT_EQ(value, *first) << "the same answer";
+        }
+        // The write fails on the fault too; what it may change is forgotten before it is sent.
+        if (i == 0 && c.write_after_first) vyk_native_write_device_regs(f.name, 0, 0x4000, 4, 1);
+      }
+      if (c.snapshot) CloseDeviceSnapshot();
+      EXPECT_EQ(results, c.results);
+      EXPECT_EQ(CallsOf(kNativeCallbackCommand).size(), c.asked);
+    }
+  }
+}
+
 TEST_F(ConnectionTest, CapacityBoundsTheNameList) {
   Start();
   EXPECT_EQ(Listed(2), (std::vector<std::string>{"vmnic4", "vmnic5"}));
