@@ -10,7 +10,8 @@
 // families; the chip revision registers of the 10G and current families.
 //
 // A block is the run of reads that its reader makes from a base address, which the reader reads
-// from the device each time. The run is kept when every read of it succeeded; the next run of
+// from the device each time, or once per interface where the base is a register the chip sets
+// when it starts (the 10G chip's shared-memory bases: ReadSteadyPelrReg). The run is kept when every read of it succeeded; the next run of
 // the same block and base is answered read by read from the kept one, and a read that differs
 // from the kept one (another address or length) goes to the device and drops the kept run. A
 // run with a failed read keeps nothing, so a failing device fails every call as before, and the

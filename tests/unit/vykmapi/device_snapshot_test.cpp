@@ -148,8 +148,8 @@ TEST_F(DeviceSnapshotTest, CurrentFamilyBlocksAreReadOncePerChipAndTheLiveWordsE
     }
     EXPECT_EQ(ReadsOf(0x976C), 1u) << "the chip number";
     // A native function's configuration header is asked for what its readers use: the naming's
-    // subsystem ids, one dword for each record.
-    EXPECT_EQ(ConfigReads(0x2C), 3u);
+    // subsystem ids, one dword for each function (an identity word, kept within the scan).
+    EXPECT_EQ(ConfigReads(0x2C), 2u);
     for (const AdapterRecord& rec : copies) EXPECT_EQ(rec.subsys_id, first->subsys_id) << rec.service_name;
   }
   // Without a scan, and with a new one, the chip is read again.

@@ -185,7 +185,7 @@ TEST_F(ConnectionTest, IdentityConfigurationWordsAreAskedOncePerSnapshotUntilAWr
           EXPECT_EQ(value, *first) << "the same answer";
         }
         // The write fails on the fault too; what it may change is forgotten before it is sent.
-        if (i == 0 && c.write_after_first) vyk_native_write_device_regs(f.name, 0, 0x4000, 4, 1);
+        if (i == 0 && c.write_after_first) vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1);
       }
       if (c.snapshot) CloseDeviceSnapshot();
       EXPECT_EQ(results, c.results);

@@ -83,7 +83,7 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
       EXPECT_EQ(std::memcmp(rec->fcoe_wwn_node_name, plain.fcoe_wwn_node_name, sizeof plain.fcoe_wwn_node_name), 0);
       EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
     }
-    EXPECT_GE(ReadsOf(kShmemBaseRegister), 3u) << "the base is read every time";
+    EXPECT_EQ(ReadsOf(kShmemBaseRegister), 1u) << "the base is a steady register: read once";
     EXPECT_EQ(ReadsOf(base + kMailbox), 3u) << "the port mailbox is read every time";
     EXPECT_EQ(ReadsOf(base + kPortBlock0IscsiUpper), 1u) << "the port's words of the information block once";
     EXPECT_EQ(ReadsOf(base + kPortBlock0WwnnLower), 1u) << "up to the last one the addresses ask for";
@@ -99,6 +99,7 @@ TEST_F(NodeSnapshotTest, TenGigSharedMemoryBlocksAreKeptAndThePortMailboxIsNot) 
     EXPECT_STREQ(rec->info.permanent_mac_addr, plain.info.permanent_mac_addr);
     EXPECT_EQ(ReadsOf(base + kPortBlock0IscsiUpper), 1u) << "read again after the write";
     EXPECT_EQ(ReadsOf(base + kPortBlock0WwnnLower), 1u);
+    EXPECT_EQ(ReadsOf(kShmemBaseRegister), 1u) << "and the base too";
   }
 }
 
