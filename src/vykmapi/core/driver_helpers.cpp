@@ -11,6 +11,7 @@
 
 #include "platform/product_data.h"
 #include "platform/sys.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/driver_predicates.h"
 #include "vykmapi/core/driver_request.h"
@@ -76,19 +77,25 @@ std::uint32_t DoNicIOCTL(AdapterRecord* rec, unsigned long request, void* ifreq,
 void GetInfoExFromEthtool(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {
   MapiDebugPrint(kLogInfo, "GetInfoFromEthtool: pAdapter->service_name = %s, intf = %s\n", rec->service_name,
                  rec->service_name);
-  DriverNode node(rec->service_name);
-  if (node.fd() < 0) {
-    MapiDebugPrint(kLogError, "GetInfoExFromEthtool() socket() failed! %s", std::strerror(errno));
-    return;
-  }
   ethtool_wolinfo wol{};
   wol.cmd = ETHTOOL_GWOL;
-  if (EthtoolIoctl(node.fd(), rec->service_name, &wol) < 0) {
-    MapiDebugPrint(kLogError, "GetInfoExFromEthtool() ioctl() %s ETHTOOL_GWOLfailed! %s ", rec->service_name,
-                   std::strerror(errno));
-  } else {
-    info->wol_enabled = (wol.wolopts & 0x7F) != 0 && wol.supported != 0 ? 1 : 0;
+  // The wake settings stay as they are while the library writes nothing: within a host scan they
+  // are asked once per interface (a kept answer was given on the interface's node: it has one).
+  if (!ReplayDriverAnswer(rec->service_name, ETHTOOL_GWOL, &wol, sizeof wol)) {
+    DriverNode node(rec->service_name);
+    if (node.fd() < 0) {
+      MapiDebugPrint(kLogError, "GetInfoExFromEthtool() socket() failed! %s", std::strerror(errno));
+      return;
+    }
+    const std::uint64_t before = DeviceSnapshotGeneration();
+    if (EthtoolIoctl(node.fd(), rec->service_name, &wol) < 0) {
+      MapiDebugPrint(kLogError, "GetInfoExFromEthtool() ioctl() %s ETHTOOL_GWOLfailed! %s ", rec->service_name,
+                     std::strerror(errno));
+      return;
+    }
+    RecordDriverAnswer(rec->service_name, ETHTOOL_GWOL, &wol, sizeof wol, before);
   }
+  info->wol_enabled = (wol.wolopts & 0x7F) != 0 && wol.supported != 0 ? 1 : 0;
 }
 
 void FillEthtoolAdapterInfoEx(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {

@@ -16,6 +16,7 @@
 #include "platform/sys.h"
 #include "sim/backend/descriptors.h"
 #include "vykmapi/core/adapter_names.h"
+#include "vykmapi/core/driver_helpers.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/base/mapi_log.h"
@@ -241,7 +242,7 @@ TEST_F(PrivateCommandTest, KeptNodesAnswerTheirOwnInterfaceAndCloseWhenNoRoutine
 TEST_F(PrivateCommandTest, DriverInformationIsAskedOncePerScanUntilAWrite) {
   struct Case {
     const char* what;
-    const char* fault;  // on the driver information request
+    const char* fault;  // on the request
     bool scan;
     bool write_after_first;
     std::vector<int> results;  // of three requests
@@ -253,30 +254,53 @@ TEST_F(PrivateCommandTest, DriverInformationIsAskedOncePerScanUntilAWrite) {
       {"a failing driver fails every time", "", true, false, {-5, -5, -5}},
       {"a write forgets it", R"(, "skip": 1)", true, true, {0, -5, -5}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
-                std::string(R"({"on": "vmnic0", "request": "ethtool.GDRVINFO", "errno": "EIO")") + c.fault + "}");
-    std::vector<int> results;
-    {
-      std::optional<VykmapiHostScan> scan;
-      if (c.scan) scan.emplace();
-      for (int i = 0; i < 3; ++i) {
-        AdapterRecord rec{};
-        std::strcpy(rec.service_name, "vmnic0");
-        const int rc = EthtoolGetDrvInfo(&rec);
-        results.push_back(rc < 0 ? -errno : 0);
-        if (rc == 0) {
-          EXPECT_STREQ(rec.driver_name, "pwf2x");
-          EXPECT_STREQ(rec.info.driver_version, "7.13.1");
-        }
-        if (i == 0 && c.write_after_first) {
-          std::uint8_t block[kPrivateBlockSize] = {};
-          ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_REG_WRITE, block);
+  // The driver information, and the wake settings of the extended adapter information (which
+  // leave the wake word as it was when they fail).
+  struct Request {
+    const char* name;
+    int (*ask)(AdapterRecord*);
+  };
+  const Request requests[] = {
+      {"ethtool.GDRVINFO",
+       [](AdapterRecord* rec) {
+         const int rc = EthtoolGetDrvInfo(rec);
+         if (rc == 0) {
+           EXPECT_STREQ(rec->driver_name, "pwf2x");
+           EXPECT_STREQ(rec->info.driver_version, "7.13.1");
+         }
+         return rc < 0 ? -errno : 0;
+       }},
+      {"ethtool.GWOL",
+       [](AdapterRecord* rec) {
+         VYK_PLOR_ADAPTER_INFO_EX info{};
+         info.wol_enabled = 7;
+         GetInfoExFromEthtool(rec, &info);
+         if (info.wol_enabled == 7) return -EIO;
+         EXPECT_EQ(info.wol_enabled, 0u);  // supported, not set
+         return 0;
+       }},
+  };
+  for (const Request& r : requests) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(r.name) + ": " + c.what);
+      UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}),
+                  std::string(R"({"on": "vmnic0", "request": ")") + r.name + R"(", "errno": "EIO")" + c.fault + "}");
+      std::vector<int> results;
+      {
+        std::optional<VykmapiHostScan> scan;
+        if (c.scan) scan.emplace();
+        for (int i = 0; i < 3; ++i) {
+          AdapterRecord rec{};
+          std::strcpy(rec.service_name, "vmnic0");
+          results.push_back(r.ask(&rec));
+          if (i == 0 && c.write_after_first) {
+            std::uint8_t block[kPrivateBlockSize] = {};
+            ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_REG_WRITE, block);
+          }
         }
       }
+      EXPECT_EQ(results, c.results);
     }
-    EXPECT_EQ(results, c.results);
   }
 }
 
