@@ -32,8 +32,10 @@ struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
   // Drivers' answers, by request and interface (AnswerKey), with what a reader made of them.
+  // The bytes in a string: an answer of up to fifteen bytes (a register word, a link or wake
+  // word) is held in the entry itself, without an allocation of its own.
   struct Answer {
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     std::unique_ptr<const KeptAnswerReading> reading;
   };
   std::unordered_map<std::string, Answer> answers;
@@ -298,9 +300,8 @@ bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, s
 void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length,
                         std::uint64_t before) {
   if (!KeepsAnswers(service) || answer == nullptr || Outdated(before)) return;
-  const auto* bytes = static_cast<const std::uint8_t*>(answer);
   KeptRuns::Answer& kept = g_kept->answers[AnswerKey(service, request)];
-  kept.bytes.assign(bytes, bytes + length);
+  kept.bytes.assign(static_cast<const char*>(answer), length);
   kept.reading.reset();
 }
 

@@ -81,7 +81,12 @@ void GetInfoExFromEthtool(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {
   wol.cmd = ETHTOOL_GWOL;
   // The wake settings stay as they are while the library writes nothing: within a host scan they
   // are asked once per interface (a kept answer was given on the interface's node: it has one).
-  if (!ReplayDriverAnswer(rec->service_name, ETHTOOL_GWOL, &wol, sizeof wol)) {
+  // Kept are the two words read below.
+  std::uint32_t kept[2] = {};
+  if (ReplayDriverAnswer(rec->service_name, ETHTOOL_GWOL, kept, sizeof kept)) {
+    wol.supported = kept[0];
+    wol.wolopts = kept[1];
+  } else {
     DriverNode node(rec->service_name);
     if (node.fd() < 0) {
       MapiDebugPrint(kLogError, "GetInfoExFromEthtool() socket() failed! %s", std::strerror(errno));
@@ -93,7 +98,9 @@ void GetInfoExFromEthtool(AdapterRecord* rec, VYK_PLOR_ADAPTER_INFO_EX* info) {
                      std::strerror(errno));
       return;
     }
-    RecordDriverAnswer(rec->service_name, ETHTOOL_GWOL, &wol, sizeof wol, before);
+    kept[0] = wol.supported;
+    kept[1] = wol.wolopts;
+    RecordDriverAnswer(rec->service_name, ETHTOOL_GWOL, kept, sizeof kept, before);
   }
   info->wol_enabled = (wol.wolopts & 0x7F) != 0 && wol.supported != 0 ? 1 : 0;
 }

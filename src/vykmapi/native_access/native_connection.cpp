@@ -307,15 +307,28 @@ std::uint32_t native_call_config_read(std::uint32_t kind, const char* name, std:
   if (!identity) return native_call(kind, name, callback, call, b);
   std::uint64_t id = 0;
   if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
-  // Known beside the callbacks' kept answers by the offset in place of the callback.
+  // Known beside the callbacks' kept answers by the offset in place of the callback. What is kept
+  // is what the readers take of the block: the answer's width, its status and the word.
   const std::uint32_t answer = 0x4F000000u | (kind & 0xFF) << 16 | static_cast<std::uint32_t>(b->offset);
-  if (ReplayDriverAnswer(name, answer, b, sizeof *b)) {
+  struct Word {
+    std::uint32_t length, status;
+    std::uint8_t data[4];
+  } kept{};
+  if (ReplayDriverAnswer(name, answer, &kept, sizeof kept)) {
+    b->length = kept.length;
+    b->status = kept.status;
+    std::memcpy(b->data, kept.data, sizeof kept.data);
     *call = VMK_OK;
     return kNativeOk;
   }
   const std::uint64_t before = DeviceSnapshotGeneration();
   *call = Invoke(kind, id, callback, b, nullptr);
-  if (*call == VMK_OK && b->status == 0) RecordDriverAnswer(name, answer, b, sizeof *b, before);
+  if (*call == VMK_OK && b->status == 0) {
+    kept.length = b->length;
+    kept.status = b->status;
+    std::memcpy(kept.data, b->data, sizeof kept.data);
+    RecordDriverAnswer(name, answer, &kept, sizeof kept, before);
+  }
   return kNativeOk;
 }
 
