@@ -13,7 +13,8 @@ CutShort::CutShort(const CutShortDescription& description, std::string root)
     : description_(description), root_(std::move(root) + "/"), list_path_(description.list ? root_ + kListFile : "") {}
 
 std::optional<LastingWrite> CutShort::KindNamed(std::string_view name) {
-  for (LastingWrite kind : {LastingWrite::kFileReplace, LastingWrite::kImage, LastingWrite::kState}) {
+  for (LastingWrite kind :
+       {LastingWrite::kFileReplace, LastingWrite::kImage, LastingWrite::kState, LastingWrite::kAppend}) {
     if (platform::LastingWriteName(kind) == name) return kind;
   }
   return std::nullopt;

@@ -29,7 +29,7 @@ class CutShort {
  public:
   CutShort(const CutShortDescription& description, std::string root);
 
-  // The kind named "replace", "image" or "state"; none for another name.
+  // The kind named "replace", "image", "state" or "append"; none for another name.
   static std::optional<platform::LastingWrite> KindNamed(std::string_view name);
   // Where the list of writes goes, below the host folder.
   static constexpr const char* kListFile = "sim/writes.list";
@@ -40,7 +40,7 @@ class CutShort {
   CutShortDescription description_;
   std::string root_;  // with its "/"
   std::string list_path_;
-  std::array<std::atomic<std::uint32_t>, 3> seen_{};
+  std::array<std::atomic<std::uint32_t>, 4> seen_{};
 };
 
 }  // namespace skelder::sim

@@ -45,6 +45,8 @@ struct HostFacts {
   std::string esxi_version = "7.0.3";  // /etc/vmware/ft-vmk-version; empty: no such file
   std::uint32_t euid = 0;
   std::int64_t time = 0;  // seconds since the epoch; 0: the real clock
+  // When the host booted ("btime" of /proc/stat), seconds since the epoch: long before any test.
+  std::int64_t boot_time = 1000000000;
   // Storage drivers loaded even without a port (their node exists, their signature is published).
   std::vector<std::string> storage_drivers;
   std::string nqn;  // /etc/nvme/hostnqn; empty: no such file

@@ -71,6 +71,8 @@ void ParseFacts(ObjectReader& r, HostFacts* f) {
   f->esxi_version = r.String("esxi_version", f->esxi_version);
   f->euid = r.U32("euid", f->euid);
   f->time = r.I64("time", f->time);
+  f->boot_time = r.I64("boot_time", f->boot_time);
+  if (f->boot_time < 0) r.Fail("boot_time", "is before the epoch");
   f->nqn = r.String("nqn", f->nqn);
   if (f->nqn.find_first_of(std::string("\n\0", 2)) != std::string::npos) r.Fail("nqn", "must be one line");
   if (const Document* drivers = r.Array("storage_drivers")) {
@@ -339,7 +341,7 @@ void ParseCutShort(ObjectReader& root, Host& host) {
   if (r->Has("write")) {
     const std::string name = r->String("write");
     c.write = CutShort::KindNamed(name);
-    if (!c.write) r->Fail("write", "\"" + name + "\" is not \"replace\", \"image\" or \"state\"");
+    if (!c.write) r->Fail("write", "\"" + name + "\" is not \"replace\", \"image\", \"state\" or \"append\"");
     c.nth = r->U32("nth");
     if (c.nth == 0) r->Fail("nth", "counts from 1");
   } else if (r->Has("nth")) {

@@ -16,7 +16,7 @@ namespace {
 
 // A new field of a record below is a field of the form too: each record's size is checked here,
 // so that one cannot be added without the list of its fields (and the form's version) moving on.
-constexpr std::uint32_t kFormVersion = 1;
+constexpr std::uint32_t kFormVersion = 2;
 constexpr char kMagic[8] = {'s', 'k', 'h', 'o', 's', 't', 'p', 'f'};
 
 // A hash of the description's bytes (FNV-1a, 64 bits).
@@ -245,8 +245,8 @@ SKELDER_FIELDS(Function, 1160, v.number, v.interface, v.device_id, v.mac, v.perm
                v.self_test, v.rings, v.wake_on_lan, v.stat_counts, v.stat_values, v.iscsi, v.fcoe)
 SKELDER_FIELDS(Port, 64, v.index, v.link, v.functions)
 SKELDER_FIELDS(PciIds, 20, v.vendor, v.device, v.subsystem_vendor, v.subsystem, v.revision)
-SKELDER_FIELDS(HostFacts, 232, v.hostname, v.sysname, v.kernel_release, v.machine, v.esxi_version, v.euid, v.time,
-               v.storage_drivers, v.nqn)
+SKELDER_FIELDS(HostFacts, 240, v.hostname, v.sysname, v.kernel_release, v.machine, v.esxi_version, v.euid, v.time,
+               v.boot_time, v.storage_drivers, v.nqn)
 SKELDER_FIELDS(SmbiosDescription, 288, v.present, v.major, v.minor, v.vendor, v.bios_version, v.date, v.acpi,
                v.manufacturer, v.product, v.system_version, v.serial, v.uuid, v.structures, v.count, v.table_length)
 SKELDER_FIELDS(AsfRecordDescription, 40, v.type, v.data, v.length, v.last)

@@ -67,6 +67,8 @@ void LayOutHostFiles(const Host& host, HostWriter& out) {
   out.File("/usr/share/kolv_pci.ids", db);
   const std::string* system = SystemDatabase();
   out.File("/usr/share/hwdata/pci.ids", system != nullptr ? *system : db);
+  // The kernel's statistics, of which the system reads the boot time alone.
+  out.File("/proc/stat", "cpu  0 0 0 0 0 0 0 0 0 0\nbtime " + std::to_string(host.facts.boot_time) + "\n");
   // Every host has it; the library keeps its log and parameter files there.
   out.Folder("/var/tmp");
   // The firmware tool keeps the components of a bundle there while it programs them.

@@ -27,7 +27,7 @@ void LayOutPciFiles(const Host& host, HostWriter& out);        // /proc/bus/pci,
 void LayOutDriverNodes(const Host& host, HostWriter& out);     // node folder entries
 void LayOutSysfsClasses(const Host& host, HostWriter& out);    // net, iscsi, uio, fc_host classes
 void LayOutStorageProc(const Host& host, HostWriter& out);     // /proc/scsi of the storage drivers
-void LayOutHostFiles(const Host& host, HostWriter& out);       // /etc/vmware, PCI name databases
+void LayOutHostFiles(const Host& host, HostWriter& out);       // /etc/vmware, PCI name databases, /proc/stat
 void LayOutNetworkFiles(const Host& host, HostWriter& out);    // IPv6 tables, lease files, host NQN
 void LayOutDescribedFiles(const Host& host, HostWriter& out);  // "host_files"
 void LayOutState(const Host& host, HostWriter& out);           // sim/state/<adapter>/

@@ -11,11 +11,13 @@
 
 #include "fwtool/fw_upg_wf2.h"
 #include "fwtool/nvm/image_manager.h"
+#include "fwtool/nvm/image_table.h"
 #include "fwtool/nvm/legacy_nvm.h"
 #include "fwtool/nvm/upg_printf.h"
 #include "fwtool/nvm/vpd_fields.h"
 #include "fwtool/nvm/yzb_package.h"
 #include "fwtool/tool_command.h"
+#include "fwtool/text_images.h"
 #include "fwtool/tool_words.h"
 #include "platform/host_path.h"
 #include "platform/kwad_nvram_layout.h"
@@ -87,6 +89,36 @@ std::uint32_t RunComponentCommand(ToolCall& call, const char* command, const std
 
 std::uint32_t ResultOf(int status, std::uint32_t failure) { return status == 0 ? kToolOk : failure; }
 
+// The current family's images of a bundle, declared to the device change before the first is
+// stored: its flash cannot take an image away again, so a run cut short between two of them is
+// finished by the next command rather than undone. Each is planned as its component command
+// gives it (the image switch's type, the data in whole words); components of other commands
+// (the management firmware, a PHY image, a text file) are outside the plan.
+std::uint32_t PlanCurrentImages(const ToolCall& call, const nvm::YzbPackage& package) {
+  constexpr std::string_view kImageCommand = "upgrade -F ";
+  std::vector<std::vector<std::uint8_t>> data;
+  std::vector<VykmapiPlannedImage> plan;
+  for (const auto& [key, component] : package.MatchedComponents()) {
+    const std::string_view command = nvm::FindComponentTagInfo(component->GetTag()).command;
+    if (command.substr(0, kImageCommand.size()) != kImageCommand) continue;
+    std::string_view option = command.substr(kImageCommand.size());
+    while (!option.empty() && option.back() == ' ') option.remove_suffix(1);
+    const nvm::ImageRow* row = nvm::ImageAt(kNicCurrent, nvm::FindImageByOption(kNicCurrent, option));
+    if (row == nullptr || option == "-mfw" || option == "-phy_aq" || TextFormOf(option) != TextForm::kNone) continue;
+    const std::span<const std::uint8_t> bytes = package.ComponentData(*component);
+    std::vector<std::uint8_t>& words = data.emplace_back(bytes.begin(), bytes.end());
+    words.resize((words.size() + 3) / 4 * 4, 0);
+    plan.push_back({row->type, nullptr, static_cast<std::uint32_t>(words.size())});
+  }
+  for (std::size_t i = 0; i < plan.size(); ++i) plan[i].data = data[i].data();
+  if (plan.empty()) return kToolOk;
+  const std::uint32_t status =
+      VykmapiPlanDeviceImages(call.context.device_handle, plan.data(), static_cast<std::uint32_t>(plan.size()));
+  if (status == VYKMAPI_OK) return kToolOk;
+  nvm::UpgPrintf("The bundle's images cannot be planned (%u).\n", status);
+  return kToolNvramProgramError;
+}
+
 }  // namespace
 
 std::uint32_t UpgradeBundle(ToolCall& call, const std::string& path, bool no_reset, bool) {
@@ -105,7 +137,9 @@ std::uint32_t UpgradeBundle(ToolCall& call, const std::string& path, bool no_res
   std::uint32_t result = kToolOk;
   // The 10G images of the bundle change the NVRAM together.
   nvm::ImageBatch images;
+  if (call.context.nic_type == kNicCurrent) result = PlanCurrentImages(call, package);
   for (const auto& [key, component] : package.MatchedComponents()) {
+    if (!ToolSucceeded(result)) break;
     const nvm::YzbComponentTagInfo tag = nvm::FindComponentTagInfo(component->GetTag());
     if (tag.command[0] == '\0') continue;
     PrivateFile file;

@@ -14,6 +14,7 @@ std::string_view LastingWriteName(LastingWrite kind) {
     case LastingWrite::kFileReplace: return "replace";
     case LastingWrite::kImage: return "image";
     case LastingWrite::kState: return "state";
+    case LastingWrite::kAppend: return "append";
   }
   return "";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The points at which a command changes something that outlives it: a file replaced whole, a
-// piece of an NVRAM or flash image written, a driver's lasting settings written. Each is noted
+// piece of an NVRAM or flash image written, a driver's lasting settings written, an entry
+// appended to a log. Each is noted
 // just before it takes effect, so that whoever watches (the simulated host, which can end the
 // process at one of them) sees every one in order; on a real host nobody watches.
 
@@ -10,7 +11,8 @@
 
 namespace skelder::platform {
 
-// The name a kind has in descriptions and in the list of writes: "replace", "image", "state".
+// The name a kind has in descriptions and in the list of writes: "replace", "image", "state",
+// "append".
 std::string_view LastingWriteName(LastingWrite kind);
 
 // Tells the current backend; `what` names the file, or the adapter and image piece.

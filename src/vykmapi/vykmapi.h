@@ -415,6 +415,21 @@ class VykmapiDeviceChange {
   bool Commit(std::uint32_t domain, std::uint32_t bus, std::uint32_t device, bool reboot);
 };
 
+// One image a change will store on a current-family adapter: its type and its bytes as the
+// upgrade's data gives them (whole words).
+struct VykmapiPlannedImage {
+  std::uint32_t type;
+  const std::uint8_t* data;
+  std::uint32_t length;
+};
+// The images the open change will store on the adapter's chip, in their order, declared before
+// the first of them. The flash cannot take an image away again, so a change cut short after one
+// of them is finished by the next process instead of undone: every planned image not yet stored
+// is stored. 0 (also outside a change); VYKMAPI_LOCK_NIC_FAILED when another process changes the
+// chip; VYKMAPI_WRITE_CONFIG_FAILED when the plan cannot be recorded; VYKMAPI_INVALID_PARAMETER
+// for no images, a plan after a store, or a handle of another family.
+std::uint32_t VykmapiPlanDeviceImages(std::uint32_t handle, const VykmapiPlannedImage* images, std::uint32_t count);
+
 // ---------------------------------------------------------------------------------------------
 // Adapter queries: the NIC functions found, their handles and their information records.
 

@@ -45,6 +45,7 @@
 #include <nlohmann/json.hpp>
 
 #include "image_views.h"
+#include "vykmapi/core/change_record.h"
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -258,9 +259,10 @@ bool IsChangeRecord(const std::string& path) {
          path.compare(kLibraryFolder.size(), kRecordPrefix.size(), kRecordPrefix) == 0;
 }
 
-// What the runner reads of a record: its chip ("dddd:bb:dd") and how many stores it holds (the
-// format's lines and the lengths of the contents between them); whole false when it cannot be
-// walked.
+// What the runner reads of a record: its chip ("dddd:bb:dd") and how many stores it has still to
+// complete (to put back, or planned and not yet made), as the library's own reader takes it;
+// whole false when it is refused or ends in an entry cut in its writing (a file made with no
+// entry yet is whole: nothing was stored).
 struct RecordView {
   bool whole = false;
   std::string chip;
@@ -269,37 +271,14 @@ struct RecordView {
 
 RecordView ViewRecord(const std::string& text) {
   RecordView v;
-  std::size_t at = 0;
-  auto line = [&](std::string* out) {
-    const std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) return false;
-    *out = text.substr(at, end - at);
-    at = end + 1;
-    return true;
-  };
-  auto content = [&](const std::string& key) {
-    std::string l;
-    if (!line(&l) || l.compare(0, key.size() + 1, key + " ") != 0) return false;
-    const std::string length = l.substr(key.size() + 1);
-    if (length == "none") return true;
-    const std::size_t n = std::stoul(length);
-    if (n > text.size() - at) return false;
-    at += n + 1;
-    return true;
-  };
-  std::string l;
-  for (int i = 0; i < 5; ++i) {
-    if (!line(&l)) return v;
-    if (l.compare(0, 5, "chip ") == 0) v.chip = l.substr(5);
-  }
-  while (line(&l)) {
-    if (l.compare(0, 6, "check ") == 0) {
-      v.whole = at == text.size();
-      return v;
-    }
-    if (l.compare(0, 6, "store ") != 0 || !content("before") || !content("after")) return v;
-    ++v.stores;
-  }
+  const DecodedChangeRecord d = ReadChangeRecord(text);
+  v.whole = (d.record || d.empty) && d.whole == text.size();
+  if (!d.record) return v;
+  const ChangeRecord& r = *d.record;
+  char chip[16];
+  std::snprintf(chip, sizeof chip, "%04x:%02x:%02x", r.chip.domain, r.chip.bus, r.chip.device);
+  v.chip = chip;
+  if (!r.Settled()) v.stores = r.plan.empty() ? r.EndOpen() - r.FirstOpen() : r.plan.size() - r.PlanMade();
   return v;
 }
 

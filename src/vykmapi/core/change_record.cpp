@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr std::string_view kHead = "skelder device change 1";
 constexpr std::string_view kPrefix = "change.";
-constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kMaxLine = 4096;  // a line of words
 
 std::string Hex(std::uint64_t value, int digits) {
   char text[24];
@@ -135,51 +134,175 @@ bool Content(Reader& r, std::string_view key, bool may_be_none, std::optional<st
   return true;
 }
 
-std::optional<ChangeRecord> Decode(Reader& r) {
-  ChangeRecord rec;
+// ---- Writing ---------------------------------------------------------------------------------
+
+std::string Framed(const std::string& body) {
+  return "entry " + std::to_string(body.size()) + " " + Hex(Crc(body), 8) + "\n" + body;
+}
+
+std::string TargetLine(std::string_view key, const ChangeTarget& t) {
+  std::string text = std::string(key) + " " + t.kind + " " + t.family + " " + std::to_string(t.function);
+  for (std::uint64_t n : t.numbers) text += " " + std::to_string(n);
+  return text + "\n";
+}
+
+void AppendContent(std::string* text, std::string_view key, const std::vector<std::uint8_t>& bytes) {
+  *text += std::string(key) + " " + std::to_string(bytes.size()) + "\n";
+  text->append(bytes.begin(), bytes.end());
+  *text += "\n";
+}
+
+// ---- Reading ---------------------------------------------------------------------------------
+
+// A target line's words after its key.
+bool TargetOf(Reader& r, const std::vector<std::string_view>& w, ChangeTarget* t) {
+  if (w.size() < 4) return r.Fail("a target of too few words");
+  if (w.size() - 4 > kChangeTargetMaxNumbers) return r.Fail("a target of too many numbers");
+  if (!NameWord(w[1]) || !NameWord(w[2])) return r.Fail("a target's name of another form");
+  t->kind = std::string(w[1]);
+  t->family = std::string(w[2]);
+  if (!Field(w[3], 10, 0xFFFF, &t->function)) return r.Fail("a function of another form");
+  for (std::size_t i = 4; i < w.size(); ++i) {
+    std::uint64_t n = 0;
+    if (!Number(w[i], 10, UINT64_MAX, &n)) return r.Fail("a target's number of another form");
+    t->numbers.push_back(n);
+  }
+  return true;
+}
+
+bool Head(Reader& r, ChangeRecord* rec) {
   std::string_view line;
   std::vector<std::string_view> w;
-  if (!r.Line(&line) || line != kHead) return r.Fail("not a change record"), std::nullopt;
-  if (!Keyword(r, "chip", &w, 2)) return std::nullopt;
+  if (!r.Line(&line) || line != "head") return r.Fail("not a change record");
+  if (!Keyword(r, "chip", &w, 2)) return false;
   const std::optional<ChangeChip> chip = ChipOf(w[1], ':');
-  if (!chip) return r.Fail("a chip of another form"), std::nullopt;
-  rec.chip = *chip;
-  if (!Keyword(r, "ids", &w, 5)) return std::nullopt;
-  std::uint32_t* ids[] = {&rec.vendor_id, &rec.device_id, &rec.subsys_vendor_id, &rec.subsys_id};
+  if (!chip) return r.Fail("a chip of another form");
+  rec->chip = *chip;
+  if (!Keyword(r, "ids", &w, 5)) return false;
+  std::uint32_t* ids[] = {&rec->vendor_id, &rec->device_id, &rec->subsys_vendor_id, &rec->subsys_id};
   for (std::size_t i = 0; i < 4; ++i) {
-    if (w[i + 1].size() != 4 || !Field(w[i + 1], 16, 0xFFFF, ids[i])) return r.Fail("an id of another form"), std::nullopt;
+    if (w[i + 1].size() != 4 || !Field(w[i + 1], 16, 0xFFFF, ids[i])) return r.Fail("an id of another form");
   }
-  if (!Keyword(r, "mac", &w, 2)) return std::nullopt;
+  if (!Keyword(r, "mac", &w, 2)) return false;
   std::uint64_t mac = 0;
-  if (w[1].size() != 12 || !Number(w[1], 16, 0xFFFFFFFFFFFFull, &mac)) return r.Fail("a MAC of another form"), std::nullopt;
-  rec.mac = std::string(w[1]);
-  if (!Keyword(r, "reboot", &w, 2)) return std::nullopt;
-  if (w[1] != "0" && w[1] != "1") return r.Fail("a reboot word of another form"), std::nullopt;
-  rec.reboot = w[1] == "1";
-  while (true) {
-    if (!r.Line(&line) || !r.Words(line, &w, 2, true)) return std::nullopt;
-    if (w[0] == "check") break;
-    if (w[0] != "store" || w.size() < 4) return r.Fail("a line out of its place"), std::nullopt;
-    if (rec.stores.size() == kChangeRecordMaxStores) return r.Fail("too many stores"), std::nullopt;
-    if (w.size() - 4 > kChangeTargetMaxNumbers) return r.Fail("a target of too many numbers"), std::nullopt;
-    ChangeStore s;
-    if (!NameWord(w[1]) || !NameWord(w[2])) return r.Fail("a target's name of another form"), std::nullopt;
-    s.target.kind = std::string(w[1]);
-    s.target.family = std::string(w[2]);
-    if (!Field(w[3], 10, 0xFFFF, &s.target.function)) return r.Fail("a function of another form"), std::nullopt;
-    for (std::size_t i = 4; i < w.size(); ++i) {
-      std::uint64_t n = 0;
-      if (!Number(w[i], 10, UINT64_MAX, &n)) return r.Fail("a target's number of another form"), std::nullopt;
-      s.target.numbers.push_back(n);
-    }
-    std::optional<std::vector<std::uint8_t>> after;
-    if (!Content(r, "before", true, &s.before) || !Content(r, "after", false, &after)) return std::nullopt;
-    s.after = std::move(*after);
-    rec.stores.push_back(std::move(s));
+  if (w[1].size() != 12 || !Number(w[1], 16, 0xFFFFFFFFFFFFull, &mac)) return r.Fail("a MAC of another form");
+  rec->mac = std::string(w[1]);
+  if (!Keyword(r, "reboot", &w, 3)) return false;
+  if (w[1] != "0" && w[1] != "1") return r.Fail("a reboot word of another form");
+  rec->reboot = w[1] == "1";
+  if (!Number(w[2], 10, UINT64_MAX, &rec->time)) return r.Fail("a time of another form");
+  return true;
+}
+
+bool Plan(Reader& r, const std::vector<std::string_view>& w, ChangeRecord* rec) {
+  std::uint64_t count = 0;
+  if (w.size() != 2 || !Number(w[1], 10, kChangeRecordMaxStores, &count) || count == 0) {
+    return r.Fail("a plan of another count");
   }
-  if (w.size() != 2 || w[1].size() != 8) return r.Fail("a check of another form"), std::nullopt;
-  if (!r.rest().empty()) return r.Fail("bytes after the check"), std::nullopt;
-  return rec;
+  std::vector<std::string_view> t;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::string_view line;
+    if (!r.Line(&line) || !r.Words(line, &t, 4, true)) return false;
+    if (t[0] != "target") return r.Fail("a line out of its place");
+    ChangeStore s;
+    std::optional<std::vector<std::uint8_t>> after;
+    if (!TargetOf(r, t, &s.target) || !Content(r, "after", false, &after)) return false;
+    s.after = std::move(*after);
+    rec->plan.push_back(std::move(s));
+  }
+  return true;
+}
+
+bool Store(Reader& r, const std::vector<std::string_view>& w, ChangeRecord* rec) {
+  if (rec->stores.size() == kChangeRecordMaxStores) return r.Fail("too many stores");
+  ChangeStore s;
+  std::optional<std::vector<std::uint8_t>> after;
+  if (!TargetOf(r, w, &s.target) || !Content(r, "before", true, &s.before) || !Content(r, "after", false, &after)) {
+    return false;
+  }
+  s.after = std::move(*after);
+  rec->stores.push_back(std::move(s));
+  return true;
+}
+
+// One entry's body after the head, in its place among the others.
+bool Entry(Reader& r, ChangeRecord* rec) {
+  std::string_view line;
+  std::vector<std::string_view> w;
+  if (!r.Line(&line) || !r.Words(line, &w, 1, true)) return false;
+  const bool settling = rec->kept || !rec->undone.empty() || !rec->done.empty();
+  if (w[0] == "plan") {
+    if (!rec->plan.empty() || !rec->stores.empty() || settling) return r.Fail("a plan out of its place");
+    return Plan(r, w, rec);
+  }
+  if (w[0] == "store") {
+    if (settling) return r.Fail("a store out of its place");
+    return Store(r, w, rec);
+  }
+  std::uint64_t n = 0;
+  if (w[0] == "keep") {
+    std::uint64_t time = 0;
+    if (settling || w.size() != 4 || !Number(w[1], 10, rec->stores.size(), &n) || (w[2] != "0" && w[2] != "1") ||
+        !Number(w[3], 10, UINT64_MAX, &time)) {
+      return r.Fail("a keep entry of another form or place");
+    }
+    rec->kept = static_cast<std::size_t>(n);
+    rec->kept_reboot = w[2] == "1";
+    rec->kept_time = time;
+    return true;
+  }
+  if (w[0] == "undone") {
+    // Falls by at least one each time, and never into the stores kept.
+    if (!rec->plan.empty() || !rec->done.empty() || w.size() != 2 || !Number(w[1], 10, kChangeRecordMaxStores, &n) ||
+        n == 0 || n - 1 < rec->FirstOpen() || n - 1 >= rec->EndOpen()) {
+      return r.Fail("an undone entry of another form or place");
+    }
+    rec->undone.push_back(static_cast<std::size_t>(n));
+    return true;
+  }
+  if (w[0] == "done") {
+    if (rec->plan.empty() || !rec->undone.empty() || w.size() != 2 || !Number(w[1], 10, rec->plan.size(), &n) ||
+        n <= rec->PlanMade()) {
+      return r.Fail("a done entry of another form or place");
+    }
+    rec->done.push_back(static_cast<std::size_t>(n));
+    return true;
+  }
+  return r.Fail("an entry of an unknown kind");
+}
+
+// The frame at the front of `rest`: its body, and the frame's whole length. kTorn when the text
+// ends inside it (the last entry, cut in its writing).
+enum class Frame { kWhole, kTorn, kDamaged };
+constexpr std::size_t kMaxFrameLine = 48;
+
+Frame FrameAt(std::string_view rest, std::string_view* body, std::size_t* length, const char** why) {
+  const std::size_t end = rest.substr(0, kMaxFrameLine).find('\n');
+  if (end == std::string_view::npos) {
+    if (rest.size() < kMaxFrameLine && std::string_view("entry ").substr(0, rest.size()) == rest.substr(0, 6)) {
+      return Frame::kTorn;
+    }
+    *why = "an entry's line of another form";
+    return Frame::kDamaged;
+  }
+  const std::string_view line = rest.substr(0, end);
+  const std::size_t blank = line.rfind(' ');
+  std::uint64_t size = 0, check = 0;
+  if (line.substr(0, 6) != "entry " || blank == std::string_view::npos || blank < 6 ||
+      !Number(line.substr(6, blank - 6), 10, kChangeRecordMaxBytes, &size) || line.size() - blank - 1 != 8 ||
+      !Number(line.substr(blank + 1), 16, 0xFFFFFFFFu, &check)) {
+    *why = "an entry's line of another form";
+    return Frame::kDamaged;
+  }
+  if (size > rest.size() - end - 1) return Frame::kTorn;
+  *body = rest.substr(end + 1, static_cast<std::size_t>(size));
+  *length = end + 1 + static_cast<std::size_t>(size);
+  if (Crc(*body) != check) {
+    if (*length == rest.size()) return Frame::kTorn;
+    *why = "an entry's check does not match";
+    return Frame::kDamaged;
+  }
+  return Frame::kWhole;
 }
 
 }  // namespace
@@ -193,46 +316,90 @@ std::optional<ChangeChip> ChipOfChangeRecordName(std::string_view name) {
   return ChipOf(name.substr(kPrefix.size()), '-');
 }
 
-std::string EncodeChangeRecord(const ChangeRecord& record) {
-  std::string text(kHead);
-  text += "\nchip " + Hex(record.chip.domain, 4) + ":" + Hex(record.chip.bus, 2) + ":" + Hex(record.chip.device, 2);
+std::string ChangeHeadEntry(const ChangeRecord& record) {
+  std::string text = "head\nchip " + Hex(record.chip.domain, 4) + ":" + Hex(record.chip.bus, 2) + ":" +
+                     Hex(record.chip.device, 2);
   text += "\nids " + Hex(record.vendor_id, 4) + " " + Hex(record.device_id, 4) + " " + Hex(record.subsys_vendor_id, 4) +
           " " + Hex(record.subsys_id, 4);
   text += "\nmac " + record.mac;
-  text += record.reboot ? "\nreboot 1\n" : "\nreboot 0\n";
-  for (const ChangeStore& s : record.stores) {
-    text += "store " + s.target.kind + " " + s.target.family + " " + std::to_string(s.target.function);
-    for (std::uint64_t n : s.target.numbers) text += " " + std::to_string(n);
-    if (s.before) {
-      text += "\nbefore " + std::to_string(s.before->size()) + "\n";
-      text.append(s.before->begin(), s.before->end());
-    } else {
-      text += "\nbefore none";
-    }
-    text += "\nafter " + std::to_string(s.after.size()) + "\n";
-    text.append(s.after.begin(), s.after.end());
-    text += "\n";
+  text += std::string(record.reboot ? "\nreboot 1 " : "\nreboot 0 ") + std::to_string(record.time) + "\n";
+  return Framed(text);
+}
+
+std::string ChangePlanEntry(const std::vector<ChangeStore>& plan) {
+  std::string text = "plan " + std::to_string(plan.size()) + "\n";
+  for (const ChangeStore& s : plan) {
+    text += TargetLine("target", s.target);
+    AppendContent(&text, "after", s.after);
   }
-  text += "check " + Hex(Crc(text), 8) + "\n";
+  return Framed(text);
+}
+
+std::string ChangeStoreEntry(const ChangeStore& store) {
+  std::string text = TargetLine("store", store.target);
+  if (store.before) {
+    AppendContent(&text, "before", *store.before);
+  } else {
+    text += "before none\n";
+  }
+  AppendContent(&text, "after", store.after);
+  return Framed(text);
+}
+
+std::string ChangeKeepEntry(std::size_t kept, bool reboot, std::uint64_t time) {
+  return Framed("keep " + std::to_string(kept) + (reboot ? " 1 " : " 0 ") + std::to_string(time) + "\n");
+}
+
+std::string ChangeUndoneEntry(std::size_t first) { return Framed("undone " + std::to_string(first) + "\n"); }
+
+std::string ChangeDoneEntry(std::size_t count) { return Framed("done " + std::to_string(count) + "\n"); }
+
+std::string EncodeChangeRecord(const ChangeRecord& record) {
+  std::string text = ChangeHeadEntry(record);
+  if (!record.plan.empty()) text += ChangePlanEntry(record.plan);
+  for (const ChangeStore& s : record.stores) text += ChangeStoreEntry(s);
+  if (record.kept) text += ChangeKeepEntry(*record.kept, record.kept_reboot, record.kept_time);
+  for (std::size_t n : record.undone) text += ChangeUndoneEntry(n);
+  for (std::size_t n : record.done) text += ChangeDoneEntry(n);
   return text;
 }
 
-std::optional<ChangeRecord> DecodeChangeRecord(std::string_view text, std::string* why) {
-  const auto refuse = [&](const char* reason) -> std::optional<ChangeRecord> {
-    if (why != nullptr) *why = reason;
-    return std::nullopt;
+DecodedChangeRecord ReadChangeRecord(std::string_view text) {
+  DecodedChangeRecord out;
+  const auto refuse = [&](const char* reason) {
+    out.record.reset();
+    out.why = reason;
+    return out;
   };
   if (text.size() > kChangeRecordMaxBytes) return refuse("longer than a record may be");
-  // The check line is the last one: everything before it is what its word covers.
-  if (text.size() < 16 || text.back() != '\n') return refuse("not one whole record");
-  const std::size_t check = text.rfind("\ncheck ", text.size() - 2);
-  if (check == std::string_view::npos || text.size() - check != 16) return refuse("no check at its end");
-  std::uint64_t word = 0;
-  if (!Number(text.substr(check + 7, 8), 16, 0xFFFFFFFFu, &word) || word != Crc(text.substr(0, check + 1))) {
-    return refuse("its check does not match");
+  ChangeRecord rec;
+  std::size_t at = 0;
+  bool head = false;
+  while (at < text.size()) {
+    std::string_view body;
+    std::size_t length = 0;
+    const char* why = "";
+    const Frame frame = FrameAt(text.substr(at), &body, &length, &why);
+    if (frame == Frame::kTorn) break;
+    if (frame == Frame::kDamaged) return refuse(why);
+    Reader r(body);
+    if (!(head ? Entry(r, &rec) : Head(r, &rec))) return refuse(r.why());
+    if (!r.rest().empty()) return refuse("bytes after an entry's end");
+    head = true;
+    at += length;
   }
-  Reader r(text);
-  std::optional<ChangeRecord> record = Decode(r);
-  if (!record) return refuse(r.why());
-  return record;
+  out.whole = at;
+  if (!head) {
+    out.empty = true;
+    out.why = "not even its head was written whole";
+    return out;
+  }
+  out.record = std::move(rec);
+  return out;
+}
+
+std::optional<ChangeRecord> DecodeChangeRecord(std::string_view text, std::string* why) {
+  DecodedChangeRecord d = ReadChangeRecord(text);
+  if (!d.record && why != nullptr) *why = d.why;
+  return std::move(d.record);
 }

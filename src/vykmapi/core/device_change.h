@@ -2,23 +2,35 @@
 // Device changes: the library's side of VykmapiDeviceChange (vykmapi.h).
 //
 // A family's store routine hands each store to DeviceStore with its target and the content it
-// gives the target. While a change is open, the store is written into the chip's change record
-// (change_record.h, in the library folder) with the content its target holds before it, read
-// through the kind's own reader; the record stays held (an exclusive flock) by this process; then
-// the store goes to the device as it always did. A store that would leave its target as it is
-// is left out. The change's end takes the record away, or leaves it as a mark of a change waiting
-// for a reboot (VykmapiDeviceChange::Commit). A process cut short leaves the record, and the next
-// one puts the chip back as it was before the change (CompleteDeviceChanges): each store, the
-// last first, where its target holds the content the store gave it (or, for a target taken in
-// pieces, each piece the old or the new one), its old content is stored again; a target that
-// already holds its old content is left alone; a record that fits neither is not applied and its
-// chip refuses every store until the file is removed by hand. A record another process holds is
-// waited for a bounded time, then its chip refuses stores for the rest of the process.
+// gives the target. While a change is open, the chip's change record (change_record.h, in the
+// library folder) is taken first: the file at its name is opened, or made new (O_EXCL, 0600),
+// and held (an exclusive flock) for the rest of the change; one another live process holds is
+// waited for a bounded time, and then the store is refused, changing nothing. Each store is
+// appended to the record, with the content its target holds before it (read through the kind's
+// own reader), and flushed; then the store goes to the device as it always did. A store that
+// would leave its target as it is is left out. The change's end takes the record away, or leaves
+// it as a mark of a change waiting for a reboot (VykmapiDeviceChange::Commit).
+//
+// A process cut short leaves the record, and the next one completes it (CompleteDeviceChanges):
+// it puts the chip back as it was before the change, each store, the last first, where its
+// target holds the content the store gave it (or, for a target taken in pieces, each piece the
+// old or the new one), appending to the record each store it has put back, so that a completion
+// cut short in its turn is taken up where it stopped. A target that held nothing before its store
+// is taken away again by the kind's `remove`; a change whose family cannot take away what it
+// creates declares its whole plan first (DevicePlan), and its record is completed forward: every
+// planned store not yet made is made, in the plan's order. A record that fits none of this (its
+// targets changed by something else) is not applied, and its chip refuses every store until the
+// file is removed by hand. A record another process holds is waited for a bounded time, then its
+// chip refuses stores for the rest of the process.
 //
 // A store the device refuses ends the chip's change: what was stored before it stays, its
 // record goes (should the refused store have left part of its target changed, its old content is
-// stored again; a record of that store alone stays when that too fails), and the change's later
-// stores on the chip go to the device as without a change.
+// stored again; the record stays for that store alone when that too fails), and the change's
+// later stores on the chip go to the device as without a change.
+//
+// When the library folder cannot be used (refused: another owner, a link, a folder others may
+// write; or missing and not to be made), the stores go to the device as they did before records
+// existed, and one trace line says so.
 
 #include <cstdint>
 #include <functional>
@@ -48,13 +60,22 @@ struct ChangeKind {
   // the chip (its numbers[0]), with the length of the pieces the device takes whole (numbers[1]);
   // false for a target that is taken whole and meets only a target equal to it.
   bool ranged;
+  // Takes away a target the change created (it held nothing before): 0, or its status; null when
+  // the family cannot, so that a change creating such targets declares its plan (DevicePlan).
+  std::uint32_t (*remove)(AdapterRecord* rec, const ChangeTarget& target);
+  // Gives the target a content as a store of the change gave it (a planned store made by the
+  // completion): 0, or its status; null: `restore` takes that content as it is.
+  std::uint32_t (*give)(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& content);
 };
 void SetChangeKinds(std::span<const ChangeKind> kinds);
 const ChangeKind* FindChangeKind(const ChangeTarget& target);
 
 // Whether the live configuration of a chip whose change waits for a reboot has taken the change
-// (its first function's record); null: never. Registered with the kinds.
-using RebootTakenCheck = bool (*)(AdapterRecord* first);
+// (its first function's record), or the family keeps no live copy to tell by (then the mark goes
+// at the first start after the host booted again: its boot time later than the mark's time);
+// null: never. Registered with the kinds.
+enum class RebootTaken { kTaken, kNotTaken, kCannotTell };
+using RebootTakenCheck = RebootTaken (*)(AdapterRecord* first);
 void SetRebootTakenCheck(RebootTakenCheck check);
 // The permanent MAC text of a chip's first function as its family's reader gives it (a record's
 // identity is read the same way when it is written and when it is completed); null, or a reader
@@ -64,11 +85,19 @@ void SetPermanentMacReader(PermanentMacReader reader);
 
 // The store a family routine is about to make through `rec` (see above): `send` makes it as the
 // routine always did. Answers `send`'s status; 0 for a store left out; 63
-// (VYKMAPI_LOCK_NIC_FAILED) when the chip's record refuses stores; 16 (VYKMAPI_WRITE_CONFIG_FAILED)
-// when the record cannot be written, and then the store is not made. A target that cannot be read
+// (VYKMAPI_LOCK_NIC_FAILED) when the chip's record refuses stores or another live process holds
+// it; 16 (VYKMAPI_WRITE_CONFIG_FAILED) when the record cannot be written, and then the store is not
+// made. A target that cannot be read
 // cannot be put back: its store goes to the device outside the change (and is traced).
 std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const std::vector<std::uint8_t>& after,
                           const std::function<std::uint32_t()>& send);
+
+// The whole plan of the open change on the chip of `rec`, before its first store there: every
+// store it will make, in order, with the content it gives (`before` is not used). Its record is
+// then completed forward should the change be cut short. 0 (also outside a change, and when no
+// record can be kept); 63 or 16 as DeviceStore; VYKMAPI_INVALID_PARAMETER once a store of the
+// change reached the chip, or for a plan past the record's bounds.
+std::uint32_t DevicePlan(AdapterRecord* rec, const std::vector<ChangeStore>& plan);
 
 // The target of an NVRAM range of an earlier family: numbers {offset, piece length}.
 ChangeTarget NvramTarget(const char* family, const AdapterRecord* rec, std::uint32_t offset, std::uint32_t piece);
@@ -82,3 +111,7 @@ void ForgetDeviceChangeState();
 
 // How long a record held by another process is waited for, in 10 ms steps (tests shorten it).
 void SetHeldRecordWaitForTesting(unsigned steps);
+
+// The host's boot time from /proc/stat ("btime", seconds since the epoch); none when it cannot
+// be read.
+std::optional<std::uint64_t> HostBootTime();

@@ -53,9 +53,10 @@ constexpr const char* kSharedFolder = "/var/tmp";
 // The folder `name` (its host path `path`, for the log) in the open folder `parent`: made 0700
 // when missing, then used only when it is a directory of the effective user that nobody else can
 // write into (or a sticky one), never through a link. Its descriptor, or -1 (logged).
-int EnterFolder(int parent, const char* name, const char* path) {
+int EnterFolder(int parent, const char* name, const char* path, int* error = nullptr) {
   bool created = false;
   const int fd = skelder::platform::OpenOrCreateTrustedFolder(parent, name, &created);
+  if (error != nullptr) *error = errno;
   if (created) MapiDebugPrint(kLogInfo, "need to mkdir %s\n", path);
   if (fd >= 0) return fd;
   if (errno == EPERM || errno == ELOOP || errno == ENOTDIR) {
@@ -68,11 +69,20 @@ int EnterFolder(int parent, const char* name, const char* path) {
 
 }  // namespace
 
-int OpenLibraryFolder(bool create) {
+int OpenLibraryFolder(bool create, LibraryFolderFault* fault) {
+  const auto failed = [&](const char* path, int error) {
+    if (fault != nullptr) {
+      fault->path = path;
+      fault->error = error;
+      fault->refused = error == EPERM || error == ELOOP || error == ENOTDIR;
+    }
+    return -1;
+  };
   int fd = ::open(Host(kSharedFolder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
+    const int error = errno;
     if (create) MapiDebugPrint(kLogError, "Failed to create directory %s\n", kMakerFolder);
-    return -1;
+    return failed(kSharedFolder, error);
   }
   const struct {
     const char* name;
@@ -81,20 +91,23 @@ int OpenLibraryFolder(bool create) {
                {kLibraryFolder + std::strlen(kMakerFolder) + 1, kLibraryFolder}};
   for (const auto& step : steps) {
     int next = -1;
+    int error = 0;
     if (create) {
-      next = EnterFolder(fd, step.name, step.path);
+      next = EnterFolder(fd, step.name, step.path, &error);
     } else {
       next = ::openat(fd, step.name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      error = errno;
       struct stat st {};
       if (next >= 0 && (::fstat(next, &st) != 0 || st.st_uid != ::geteuid() ||
                         ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0))) {
         MapiDebugPrint(kLogError, "%s is not a directory of this user that only it may write; not used\n", step.path);
         ::close(next);
         next = -1;
+        error = EPERM;
       }
     }
     ::close(fd);
-    if (next < 0) return -1;
+    if (next < 0) return failed(step.path, error);
     fd = next;
   }
   return fd;

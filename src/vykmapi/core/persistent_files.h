@@ -64,8 +64,14 @@ class FolderListing {
 // The library folder, entered from /var/tmp through the maker folder as the adapter folders
 // are: with `create` each is made when missing, and a folder is used only when it is a directory
 // of the effective user that nobody else may write (or a sticky one), never through a link. Its
-// descriptor, or -1 (a refused folder logged).
-int OpenLibraryFolder(bool create);
+// descriptor, or -1 (a refused folder logged), and then *fault (when given) names the folder that
+// failed: refused (another owner, a link, not a directory, writable by others) or its errno.
+struct LibraryFolderFault {
+  const char* path = "";
+  int error = 0;
+  bool refused = false;
+};
+int OpenLibraryFolder(bool create, LibraryFolderFault* fault = nullptr);
 
 // Makes sure the maker, library and adapter folders exist (created 0700; each refused unless a
 // directory of the effective user that nobody else may write) and composes the path of `file_name` in the adapter folder

@@ -11,6 +11,7 @@
 #include <new>
 
 #include "vykmapi/core/device_change.h"
+#include "vykmapi/core/library_state.h"
 #include "vykmapi/current/chip_access.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
@@ -107,6 +108,15 @@ std::uint32_t ImageRestore(AdapterRecord* rec, const ChangeTarget& t, const std:
              : VYKMAPI_WRITE_EEPROM_FAILED;
 }
 
+// A planned image, given as its store gave it (not in the form the flash keeps it).
+std::uint32_t ImageGive(AdapterRecord* rec, const ChangeTarget& t, const std::vector<std::uint8_t>& content) {
+  std::uint32_t type = 0;
+  if (!ImageType(t, &type) || content.size() > kNvmImageReadLimit) return VYKMAPI_INVALID_PARAMETER;
+  return nvm_store_image(rec->service_name, type, content.data(), static_cast<std::uint32_t>(content.size())) == 0
+             ? VYKMAPI_OK
+             : VYKMAPI_WRITE_EEPROM_FAILED;
+}
+
 bool ImageHolds(const ChangeTarget& t, const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& given) {
   std::uint32_t type = 0;
   return ImageType(t, &type) && nvm_image_holds(type, now, given);
@@ -159,25 +169,27 @@ std::uint32_t OptionsRestore(AdapterRecord* rec, const ChangeTarget& t, const st
   return vyk_lkp_set_nvm_cfg_list(rec, static_cast<std::uint32_t>(list.size()), list.data());
 }
 
+// Ranges, images and option lists all hold something before any store: only an image of a type
+// the flash lacks is created by a change, and the family's NVM interface has no delete.
 constexpr std::array<ChangeKind, 5> kKinds = {{
-    {"nvram", kTenGigNvramFamily, RangeReader<TzraRead>, RangeRestorer<TzraWrite>, nullptr, true},
-    {"nvram", kRuvoNvramFamily, RangeReader<RuvoRead>, RangeRestorer<RuvoWrite>, nullptr, true},
-    {"nvram", kKwadNvramFamily, RangeReader<BKwadReadEeprom>, RangeRestorer<KwadWrite>, nullptr, true},
-    {"image", kNvmImageFamily, ImageRead, ImageRestore, ImageHolds, false},
-    {"options", kLkpOptionsFamily, OptionsRead, OptionsRestore, nullptr, false},
+    {"nvram", kTenGigNvramFamily, RangeReader<TzraRead>, RangeRestorer<TzraWrite>, nullptr, true, nullptr, nullptr},
+    {"nvram", kRuvoNvramFamily, RangeReader<RuvoRead>, RangeRestorer<RuvoWrite>, nullptr, true, nullptr, nullptr},
+    {"nvram", kKwadNvramFamily, RangeReader<BKwadReadEeprom>, RangeRestorer<KwadWrite>, nullptr, true, nullptr, nullptr},
+    {"image", kNvmImageFamily, ImageRead, ImageRestore, ImageHolds, false, nullptr, ImageGive},
+    {"options", kLkpOptionsFamily, OptionsRead, OptionsRestore, nullptr, false, nullptr, nullptr},
 }};
 
 // A current-family chip took its stored configuration once its live NVM_CFG1 copy matches the
-// flash's image again.
-bool RebootTaken(AdapterRecord* first) {
-  if (first->info.nic_type != kNicCurrent) return false;
+// flash's image again; the earlier families keep no live copy to tell by.
+RebootTaken RebootTakenOf(AdapterRecord* first) {
+  if (first->info.nic_type != kNicCurrent) return RebootTaken::kCannotTell;
   std::unique_ptr<std::uint8_t[]> live(new (std::nothrow) std::uint8_t[kNvmCfg1Size]());
   std::optional<std::vector<std::uint8_t>> flash;
   if (!live || read_nvm_cfg1(first, live.get()) != 0 || nvm_read_image(first->service_name, kNvmCfg1Type, &flash) != 0 ||
       !flash || flash->size() < kNvmCfg1Size) {
-    return false;
+    return RebootTaken::kNotTaken;
   }
-  return std::memcmp(live.get(), flash->data(), kNvmCfg1Size) == 0;
+  return std::memcmp(live.get(), flash->data(), kNvmCfg1Size) == 0 ? RebootTaken::kTaken : RebootTaken::kNotTaken;
 }
 
 // The family's reader on a copy of the record, which it may change.
@@ -190,8 +202,25 @@ bool PermanentMac(const AdapterRecord* first, char* text, std::size_t size) {
 
 }  // namespace
 
+std::uint32_t VykmapiPlanDeviceImages(std::uint32_t handle, const VykmapiPlannedImage* images, std::uint32_t count) {
+  AdapterRecord* rec = pelmapi.phy_list.head;
+  while (rec != nullptr && rec->handle != handle) rec = rec->next;
+  if (rec == nullptr) return VYKMAPI_INVALID_HANDLE;
+  if (rec->info.nic_type != kNicCurrent || images == nullptr || count == 0 || count > kChangeRecordMaxStores) {
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  std::vector<ChangeStore> plan;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (images[i].data == nullptr || images[i].length > kNvmImageReadLimit) return VYKMAPI_INVALID_PARAMETER;
+    plan.push_back({{"image", kNvmImageFamily, rec->function_no, {images[i].type}},
+                    std::nullopt,
+                    std::vector<std::uint8_t>(images[i].data, images[i].data + images[i].length)});
+  }
+  return DevicePlan(rec, plan);
+}
+
 void RegisterDeviceChangeKinds() {
   SetChangeKinds(kKinds);
-  SetRebootTakenCheck(RebootTaken);
+  SetRebootTakenCheck(RebootTakenOf);
   SetPermanentMacReader(PermanentMac);
 }

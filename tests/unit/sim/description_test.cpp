@@ -134,7 +134,7 @@ TEST(DescriptionTest, BadDescriptionsAreRefusedWithPathAndReason) {
       {Files(R"([{"path": "/proc/mounts", "text": "", "owner": 0}])"), "host_files[0].owner: unknown key"},
       {Host(Adapter(), R"(, "cut_short": {"write": "image", "nth": 1, "at": 2})"), "cut_short.at: unknown key"},
       {Host(Adapter(), R"(, "cut_short": {"write": "flash", "nth": 1})"),
-       "cut_short.write: \"flash\" is not \"replace\", \"image\" or \"state\""},
+       "cut_short.write: \"flash\" is not \"replace\", \"image\", \"state\" or \"append\""},
       {Host(Adapter(), R"(, "cut_short": {"write": "state", "nth": 0})"), "cut_short.nth: counts from 1"},
       {Host(Adapter(), R"(, "cut_short": {"write": "state"})"), "cut_short.nth"},
       {Host(Adapter(), R"(, "cut_short": {"nth": 2})"), "cut_short.nth: is given without \"write\""},

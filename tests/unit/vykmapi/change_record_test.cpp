@@ -1,5 +1,6 @@
-// The change record's text: what the writer makes reads back whole, and a text that is not one
-// whole record within the bounds is refused, whatever part of it is wrong.
+// The change record's log: what the writer appends reads back entry by entry, an entry cut in its
+// writing at the end is left out, and a text that is not a record within the bounds is refused,
+// whatever part of it is wrong.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 namespace {
 
+using Bytes = std::vector<std::uint8_t>;
+
 ChangeRecord Sample() {
   ChangeRecord r;
   r.chip = {0x0000, 0x5e, 0x1f};
@@ -20,38 +23,93 @@ ChangeRecord Sample() {
   r.subsys_id = 0xabcd;
   r.mac = "000e1e5e0001";
   r.reboot = true;
+  r.time = 1700000000;
   // Contents that hold line ends, the words of the format and every byte value.
-  std::vector<std::uint8_t> all;
+  Bytes all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<std::uint8_t>(b));
-  const std::string words = "x\ncheck 00000000\nstore nvram tzra 0 1\nafter 4\n";
-  r.stores.push_back({{"nvram", "tzra", 1, {256, 1024}}, all, std::vector<std::uint8_t>(words.begin(), words.end())});
+  const std::string words = "x\nentry 4 00000000\nstore nvram tzra 0 1\nafter 4\n";
+  r.stores.push_back({{"nvram", "tzra", 1, {256, 1024}}, all, Bytes(words.begin(), words.end())});
   r.stores.push_back({{"image", "nvm", 0, {10}}, std::nullopt, {1, 2, 3}});
-  r.stores.push_back({{"options", "lkp", 3, {38, 0, 4, 27, 1, 1}}, std::vector<std::uint8_t>{}, {}});
+  r.stores.push_back({{"options", "lkp", 3, {38, 0, 4, 27, 1, 1}}, Bytes{}, {}});
   return r;
 }
 
-// The text with its check word made right again after an edit of what it covers.
-std::string Resealed(std::string text) {
-  const std::size_t check = text.rfind("check ");
-  text.resize(check);
-  char word[16];
-  std::snprintf(word, sizeof word, "%08x",
-                ~skelder::runtime::Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  return text + "check " + word + "\n";
+ChangeRecord Planned() {
+  ChangeRecord r = Sample();
+  r.stores.resize(1);
+  r.plan = {{{"image", "nvm", 0, {33}}, std::nullopt, {7, 7}}, {{"image", "nvm", 0, {34}}, std::nullopt, {8}}};
+  return r;
 }
 
-TEST(ChangeRecordTest, WhatIsWrittenReadsBackWhole) {
-  const ChangeRecord r = Sample();
-  const std::string text = EncodeChangeRecord(r);
-  std::string why;
-  const std::optional<ChangeRecord> back = DecodeChangeRecord(text, &why);
-  ASSERT_TRUE(back) << why;
-  EXPECT_EQ(*back, r);
+// An entry of any body, framed as the writer frames one (with a right check).
+std::string Frame(const std::string& body) {
+  char check[16];
+  std::snprintf(check, sizeof check, "%08x",
+                ~skelder::runtime::Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+  return "entry " + std::to_string(body.size()) + " " + check + "\n" + body;
+}
 
-  ChangeRecord mark = r;
-  mark.stores.clear();
-  EXPECT_EQ(DecodeChangeRecord(EncodeChangeRecord(mark)), mark);
-  EXPECT_EQ(EncodeChangeRecord(mark).substr(0, 24), "skelder device change 1\n");
+TEST(ChangeRecordTest, WhatIsAppendedReadsBackWhole) {
+  std::vector<ChangeRecord> records;
+  records.push_back(Sample());
+  ChangeRecord settling = Sample();
+  settling.kept = 1;
+  settling.undone = {3, 2};
+  records.push_back(settling);
+  ChangeRecord mark = Sample();
+  mark.kept = 3;
+  mark.kept_reboot = true;
+  mark.kept_time = 1700000100;
+  records.push_back(mark);
+  ChangeRecord finishing = Planned();
+  finishing.done = {1, 2};
+  records.push_back(finishing);
+  records.push_back(Planned());
+  for (const ChangeRecord& r : records) {
+    const std::string text = EncodeChangeRecord(r);
+    std::string why;
+    const std::optional<ChangeRecord> back = DecodeChangeRecord(text, &why);
+    ASSERT_TRUE(back) << why;
+    EXPECT_EQ(*back, r);
+  }
+  // The log is the head and each entry appended in turn.
+  const ChangeRecord& r = records[1];
+  EXPECT_EQ(EncodeChangeRecord(r), ChangeHeadEntry(r) + ChangeStoreEntry(r.stores[0]) + ChangeStoreEntry(r.stores[1]) +
+                                       ChangeStoreEntry(r.stores[2]) + ChangeKeepEntry(1, false, 0) +
+                                       ChangeUndoneEntry(3) + ChangeUndoneEntry(2));
+  EXPECT_EQ(r.FirstOpen(), 1u);
+  EXPECT_EQ(r.EndOpen(), 1u);
+  EXPECT_TRUE(r.Settled());
+  EXPECT_TRUE(r.Mark());
+  EXPECT_FALSE(records[0].Settled());
+  EXPECT_EQ(records[2].MarkTime(), 1700000100u);
+  EXPECT_FALSE(records[4].Settled()) << "a plan not yet made";
+  EXPECT_TRUE(records[3].Settled());
+}
+
+TEST(ChangeRecordTest, AnEntryCutInItsWritingIsLeftOut) {
+  const ChangeRecord r = Sample();
+  ChangeRecord two = r;
+  two.stores.resize(2);
+  const std::string whole = EncodeChangeRecord(two);
+  const std::string last = ChangeStoreEntry(r.stores[2]);
+  for (std::size_t cut = 0; cut < last.size(); ++cut) {
+    const DecodedChangeRecord d = ReadChangeRecord(whole + last.substr(0, cut));
+    ASSERT_TRUE(d.record) << cut << ": " << d.why;
+    EXPECT_EQ(*d.record, two) << cut;
+    EXPECT_EQ(d.whole, whole.size()) << cut;
+  }
+  // Its bytes all there but not as written (a block the disk never wrote): left out too.
+  std::string garbled = last;
+  garbled[garbled.size() - 2] ^= 0x40;
+  EXPECT_EQ(ReadChangeRecord(whole + garbled).record, two);
+  // A head cut in its writing: nothing was stored.
+  const std::string head = ChangeHeadEntry(r);
+  for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{9}, head.size() - 1}) {
+    const DecodedChangeRecord d = ReadChangeRecord(head.substr(0, cut));
+    EXPECT_FALSE(d.record) << cut;
+    EXPECT_TRUE(d.empty) << cut;
+  }
 }
 
 TEST(ChangeRecordTest, TheNameIsTheChipsPlace) {
@@ -65,54 +123,81 @@ TEST(ChangeRecordTest, TheNameIsTheChipsPlace) {
 
 struct Damage {
   const char* what;
-  std::string (*make)(const std::string& good);
+  std::string (*make)(const ChangeRecord& r);
 };
 
-// Each is refused; the edits that keep the check word right are sealed again, so that the part
-// named is what is refused.
+std::string HeadWith(const ChangeRecord& r, const std::string& from, const std::string& to) {
+  std::string head = ChangeHeadEntry(r);
+  head = head.substr(head.find('\n') + 1);
+  head.replace(head.find(from), from.size(), to);
+  return Frame(head);
+}
+std::string Stores(const ChangeRecord& r) {
+  std::string text;
+  for (const ChangeStore& s : r.stores) text += ChangeStoreEntry(s);
+  return text;
+}
+
+// Each is refused; the entries are framed with a right check, so that the part named is what is
+// refused.
 const Damage kDamages[] = {
-    {"empty", [](const std::string&) { return std::string(); }},
-    {"cut short", [](const std::string& t) { return t.substr(0, t.size() / 2); }},
-    {"without its last line end", [](const std::string& t) { return t.substr(0, t.size() - 1); }},
-    {"a byte changed", [](const std::string& t) { std::string s = t; s[40] ^= 1; return s; }},
-    {"bytes after it", [](const std::string& t) { return t + "x"; }},
-    {"another head", [](const std::string& t) { std::string s = t; s[22] = '2'; return Resealed(s); }},
-    {"a chip of upper case", [](const std::string& t) { std::string s = t; s.replace(s.find("5e:1f"), 2, "5E"); return Resealed(s); }},
-    {"a device past 31", [](const std::string& t) { std::string s = t; s.replace(s.find("5e:1f"), 5, "5e:20"); return Resealed(s); }},
-    {"an id of five digits", [](const std::string& t) { std::string s = t; s.replace(s.find("14e4"), 4, "14e40"); return Resealed(s); }},
-    {"a short MAC", [](const std::string& t) { std::string s = t; s.replace(s.find("000e1e5e0001"), 12, "0e1e5e0001"); return Resealed(s); }},
-    {"a reboot word of 2", [](const std::string& t) { std::string s = t; s.replace(s.find("reboot 1"), 8, "reboot 2"); return Resealed(s); }},
-    {"a signed number", [](const std::string& t) { std::string s = t; s.replace(s.find(" 256 1024"), 9, " -256 1024"); return Resealed(s); }},
-    {"a content longer than the file", [](const std::string& t) { std::string s = t; s.replace(s.find("before 256"), 10, "before 99999"); return Resealed(s); }},
-    {"a content of another length", [](const std::string& t) { std::string s = t; s.replace(s.find("after 3\n"), 8, "after 2\n"); return Resealed(s); }},
-    {"a kind of other characters", [](const std::string& t) { std::string s = t; s.replace(s.find("store image"), 11, "store im-ge"); return Resealed(s); }},
-    {"two blanks", [](const std::string& t) { std::string s = t; s.replace(s.find("ids "), 4, "ids  "); return Resealed(s); }},
-    {"a store without after", [](const std::string& t) { std::string s = t; s.replace(s.find("after 0\n\n"), 9, ""); return Resealed(s); }},
-    {"too many numbers", [](const std::string& t) {
-       std::string s = t, many;
+    {"a byte changed in an entry before the last",
+     [](const ChangeRecord& r) { std::string s = EncodeChangeRecord(r); s[40] ^= 1; return s; }},
+    {"bytes after the last entry that are no entry", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + "x\n" + ChangeUndoneEntry(3); }},
+    {"another head", [](const ChangeRecord& r) { return HeadWith(r, "chip", "chop") + Stores(r); }},
+    {"a chip of upper case", [](const ChangeRecord& r) { return HeadWith(r, "5e:1f", "5E:1f") + Stores(r); }},
+    {"a device past 31", [](const ChangeRecord& r) { return HeadWith(r, "5e:1f", "5e:20") + Stores(r); }},
+    {"an id of five digits", [](const ChangeRecord& r) { return HeadWith(r, "14e4", "14e40") + Stores(r); }},
+    {"a short MAC", [](const ChangeRecord& r) { return HeadWith(r, "000e1e5e0001", "0e1e5e0001") + Stores(r); }},
+    {"a reboot word of 2", [](const ChangeRecord& r) { return HeadWith(r, "reboot 1", "reboot 2") + Stores(r); }},
+    {"a time with a sign", [](const ChangeRecord& r) { return HeadWith(r, " 1700000000", " -1700000000") + Stores(r); }},
+    {"two blanks", [](const ChangeRecord& r) { return HeadWith(r, "ids ", "ids  ") + Stores(r); }},
+    {"a head twice", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + ChangeHeadEntry(r) + Stores(r); }},
+    {"a signed number", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("store nvram tzra 0 -256 16\nbefore none\nafter 0\n\n"); }},
+    {"a content longer than its entry", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("store image nvm 0 10\nbefore 9\nab\nafter 0\n\n"); }},
+    {"a content of another length", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("store image nvm 0 10\nbefore none\nafter 2\nabc\n"); }},
+    {"a store without after", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("store image nvm 0 10\nbefore none\n"); }},
+    {"a kind of other characters", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("store im-ge nvm 0 10\nbefore none\nafter 0\n\n"); }},
+    {"bytes after an entry's body", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + Frame("undone 3\nx\n") + ChangeUndoneEntry(2); }},
+    {"an entry of another kind", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Stores(r) + Frame("redo 1\n") + ChangeUndoneEntry(1); }},
+    {"a frame line of another form", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + "entry 9 0000000g\nundone 1\n" + ChangeUndoneEntry(1); }},
+    {"an undone entry that does not fall", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeUndoneEntry(3) + ChangeUndoneEntry(3); }},
+    {"an undone entry past the stores", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeUndoneEntry(4); }},
+    {"an undone entry into the stores kept", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeKeepEntry(2, false, 0) + ChangeUndoneEntry(2); }},
+    {"a store after an undone entry", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeUndoneEntry(3) + ChangeStoreEntry(r.stores[0]); }},
+    {"a keep entry past the stores", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeKeepEntry(4, false, 0); }},
+    {"two keep entries", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeKeepEntry(1, false, 0) + ChangeKeepEntry(1, false, 0); }},
+    {"a done entry without a plan", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangeDoneEntry(1); }},
+    {"a plan after a store", [](const ChangeRecord& r) { return EncodeChangeRecord(r) + ChangePlanEntry(Planned().plan); }},
+    {"a done entry past the plan", [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + ChangeDoneEntry(3); }},
+    {"a done entry that does not rise", [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + ChangeDoneEntry(1) + ChangeDoneEntry(1); }},
+    {"an undone entry in a plan", [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + ChangeUndoneEntry(1); }},
+    {"an empty plan", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("plan 0\n"); }},
+    {"too many numbers", [](const ChangeRecord& r) {
+       std::string many;
        for (int i = 0; i < 193; ++i) many += " 1";
-       s.replace(s.find(" 38 0 4 27 1 1"), 14, many);
-       return Resealed(s);
+       return ChangeHeadEntry(r) + Frame("store image nvm 0" + many + "\nbefore none\nafter 0\n\n");
      }},
 };
 
-TEST(ChangeRecordTest, AnythingButOneWholeRecordIsRefused) {
-  const std::string good = EncodeChangeRecord(Sample());
-  ASSERT_TRUE(DecodeChangeRecord(good));
+TEST(ChangeRecordTest, AnythingButARecordIsRefused) {
+  const ChangeRecord r = Sample();
   for (const Damage& d : kDamages) {
     std::string why;
-    EXPECT_FALSE(DecodeChangeRecord(d.make(good), &why)) << d.what;
+    EXPECT_FALSE(DecodeChangeRecord(d.make(r), &why)) << d.what;
     EXPECT_FALSE(why.empty()) << d.what;
   }
 }
 
 TEST(ChangeRecordTest, ARecordPastItsBoundsIsRefused) {
   ChangeRecord r = Sample();
-  r.stores.assign(kChangeRecordMaxStores + 1, {{"nvram", "tzra", 0, {0, 16}}, std::vector<std::uint8_t>{1}, {2}});
+  r.stores.assign(kChangeRecordMaxStores + 1, {{"nvram", "tzra", 0, {0, 16}}, Bytes{1}, {2}});
   EXPECT_FALSE(DecodeChangeRecord(EncodeChangeRecord(r)));
   r.stores.resize(kChangeRecordMaxStores);
   EXPECT_TRUE(DecodeChangeRecord(EncodeChangeRecord(r)));
   EXPECT_FALSE(DecodeChangeRecord(std::string(kChangeRecordMaxBytes + 1, 'x')));
+  // An entry's length past the record's bound is no length at all.
+  EXPECT_FALSE(DecodeChangeRecord(ChangeHeadEntry(r) + "entry 99999999999 00000000\n"));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Device changes: the record written before each store and gone at the end, a store that changes
-// nothing left out, a refused store ending the change, and what the next start does with a
-// record: a change cut short undone, a record that fits neither refusing stores, a held one
-// waited for, one of an adapter not on the host left waiting, a damaged one refused, a mark.
+// Device changes: the record appended to before each store and gone at the end, a store that
+// changes nothing left out, a refused store ending the change, and what the next start does with
+// a record: a change cut short undone (and the completion itself cut at each of its writes), a
+// planned change finished, a record that fits neither refusing stores, a held one waited for and
+// never replaced, one of an adapter not on the host left waiting, a damaged one refused, a mark,
+// and a library folder that cannot be used costing only the record.
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -13,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/backend.h"
+#include "platform/host_path.h"
+#include "platform/lasting_writes.h"
 #include "sim/journal.h"
 #include "vykmapi/core/change_record.h"
 #include "vykmapi/core/device_change.h"
@@ -114,6 +120,26 @@ class DeviceChangeTest : public EntriesTest {
   static ChangeStore Range(std::uint32_t offset, Bytes before, Bytes after) {
     return {{"nvram", "tzra", 0, {offset, after.size() <= 16 ? 16u : 1024u}}, std::move(before), std::move(after)};
   }
+  // In a child: the host from now on ends this process just before its n-th lasting write of a
+  // kind ("append", "replace", ...), as a kill at that instant would.
+  // (The description is the parent's: its MACs are of the parent's process.)
+  void CutShortAt(const std::string& kind, unsigned nth) const {
+    const std::string described = ReadFile(root_ + "/sim/host.json");
+    WriteFile(root_ + "/sim/host.json", R"({"cut_short": {"write": ")" + kind + R"(", "nth": )" + std::to_string(nth) +
+                                            "}, " + described.substr(described.find('{') + 1));
+    platform::SetHostRoot("");
+    platform::CurrentBackend();
+    platform::SetHostRoot(root_);
+  }
+  void PutText(const ChangeChip& chip, const std::string& text) const {
+    WriteFile(RecordPath(chip), text);
+    ::chmod(RecordPath(chip).c_str(), 0600);
+  }
+  static std::optional<Bytes> Image(std::uint32_t type) {
+    std::optional<Bytes> image;
+    EXPECT_EQ(nvm_read_image("vmnic3", type, &image), 0u);
+    return image;
+  }
 };
 
 TEST_F(DeviceChangeTest, EachStoreIsRecordedBeforeItIsMadeAndTheRecordGoesAtTheEnd) {
@@ -134,11 +160,15 @@ TEST_F(DeviceChangeTest, EachStoreIsRecordedBeforeItIsMadeAndTheRecordGoesAtTheE
     const int fd = ::open(RecordPath(kTenGigChip).c_str(), O_RDONLY);
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ::close(fd);
+    const std::string first_text = ReadFile(RecordPath(kTenGigChip));
     ASSERT_EQ(Store(0x900, {9, 9, 9, 9}), VYKMAPI_OK);
     r = Record(kTenGigChip);
     ASSERT_TRUE(r);
     ASSERT_EQ(r->stores.size(), 2u);
     EXPECT_EQ(r->stores[1].before, second_old);
+    // Appended: what was written stays as it was, and the file grows by the store's entry alone.
+    const std::string second_text = ReadFile(RecordPath(kTenGigChip));
+    EXPECT_EQ(second_text, first_text + ChangeStoreEntry(r->stores[1]));
   }
   EXPECT_FALSE(HasRecord(kTenGigChip));
   EXPECT_EQ(Nvram(0x800, 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -231,7 +261,7 @@ TEST_F(DeviceChangeTest, ADamagedRecordIsNotApplied) {
   ChangeRecord r = TenGigRecord({Range(0x800, Nvram(0x800, 8), Bytes(8, 0x22))});
   std::filesystem::create_directories(root_ + kFolder);
   std::string text = EncodeChangeRecord(r);
-  text[text.size() / 2] ^= 0x01;
+  text[30] ^= 0x01;  // in the head, an entry before the last
   WriteFile(RecordPath(kTenGigChip), text);
   Restart();
   EXPECT_TRUE(HasRecord(kTenGigChip));
@@ -331,8 +361,7 @@ TEST_F(DeviceChangeTest, AMarkStandsForAChangeWaitingForAReboot) {
     EXPECT_TRUE(change.Commit(0, 94, 0, true));
     std::optional<ChangeRecord> mark = Record(kCurrentChip);
     ASSERT_TRUE(mark);
-    EXPECT_TRUE(mark->reboot);
-    EXPECT_TRUE(mark->stores.empty());
+    EXPECT_TRUE(mark->Mark());
   }
   EXPECT_FALSE(HasRecord(kCurrentChip));
 
@@ -361,8 +390,7 @@ TEST_F(DeviceChangeTest, AMarkStandsForAChangeWaitingForAReboot) {
   }
   std::optional<ChangeRecord> kept = Record(kCurrentChip);
   ASSERT_TRUE(kept);
-  EXPECT_TRUE(kept->reboot);
-  EXPECT_TRUE(kept->stores.empty());
+  EXPECT_TRUE(kept->Mark());
   {
     VykmapiDeviceChange change;
     EXPECT_TRUE(change.Commit(0, 94, 0, false));
@@ -375,6 +403,262 @@ TEST_F(DeviceChangeTest, AMarkStandsForAChangeWaitingForAReboot) {
   Restart();
   EXPECT_FALSE(HasRecord(kCurrentChip));
 }
+
+// The completion of a three-store change of one range, cut short before each of its own lasting
+// writes (each put-back it appends, the record's removal): the next start takes it up and the
+// range holds its old content again, whichever of the change's states it began from (every store
+// sent; the last recorded but never sent).
+TEST_F(DeviceChangeTest, ACompletionCutShortAtAnyOfItsWritesIsTakenUpByTheNext) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8);
+  const Bytes a(8, 0x11), b(8, 0x22), c(8, 0x33);
+  {
+    Child child([&](Child&) {
+      VykmapiDeviceChange change;
+      if (Store(0x800, a) != VYKMAPI_OK || Store(0x800, b) != VYKMAPI_OK || Store(0x800, c) != VYKMAPI_OK) return 1;
+      ::_exit(0);
+    });
+    ASSERT_EQ(child.Wait(), 0);
+  }
+  const std::string record = ReadFile(RecordPath(kTenGigChip));
+  const std::string description = ReadFile(root_ + "/sim/host.json");
+  for (const Bytes& left : {c, b}) {
+    for (const auto& [kind, nth] : std::vector<std::pair<std::string, unsigned>>{
+             {"append", 1}, {"append", 2}, {"append", 3}, {"replace", 1}}) {
+      SCOPED_TRACE(kind + " " + std::to_string(nth) + (left == c ? ", every store sent" : ", the last never sent"));
+      ASSERT_EQ(Store(0x800, left), VYKMAPI_OK);
+      PutText(kTenGigChip, record);
+      {
+        Child child([&](Child&) {
+          CutShortAt(kind, nth);
+          Restart();
+          return 0;
+        });
+        // Three entries: one per put-back, or, when the last store needed none, one for it and
+        // one per put-back of the other two.
+        EXPECT_EQ(child.Wait(), 128) << "cut short";
+      }
+      WriteFile(root_ + "/sim/host.json", description);
+      Restart();
+      EXPECT_FALSE(HasRecord(kTenGigChip));
+      EXPECT_EQ(Nvram(0x800, 8), old);
+    }
+  }
+}
+
+// The completion met a record it had begun: the stores put back are not put back again.
+TEST_F(DeviceChangeTest, ARecordWhosePutBacksAreAllDoneIsOnlyRemoved) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8);
+  ChangeRecord r = TenGigRecord({Range(0x800, old, Bytes(8, 0x11)), Range(0x800, Bytes(8, 0x11), Bytes(8, 0x22))});
+  r.undone = {2, 1};
+  // Something else stored after the completion: it stays.
+  ASSERT_EQ(Store(0x800, Bytes(8, 0x44)), VYKMAPI_OK);
+  ExpectUndone(r, 0x800, Bytes(8, 0x44));
+  // The stores kept by a refused store's end stay too; the one after them goes back.
+  r = TenGigRecord({Range(0x800, old, Bytes(8, 0x44)), Range(0x900, Nvram(0x900, 4), Bytes(4, 0x55))});
+  const Bytes word = Nvram(0x900, 4);
+  ASSERT_EQ(Store(0x900, Bytes(4, 0x55)), VYKMAPI_OK);
+  r.kept = 1;
+  ExpectUndone(r, 0x800, Bytes(8, 0x44));
+  EXPECT_EQ(Nvram(0x900, 4), word);
+}
+
+// While one process holds a chip's record, another's change of the chip waits a bounded time and
+// is refused, changing nothing, the record left as its holder wrote it; the holder cut short,
+// the next start undoes what it stored.
+TEST_F(DeviceChangeTest, ASecondProcessNeverReplacesAHeldRecord) {
+  Begin();
+  const Bytes old = Nvram(0x800, 8), word = Nvram(0x900, 4);
+  Child first([&](Child& self) {
+    VykmapiDeviceChange change;
+    if (Store(0x800, Bytes(8, 0x66)) != VYKMAPI_OK) return 1;
+    self.Report('s');
+    self.AwaitGo();
+    ::_exit(0);  // cut short: its record stays
+  });
+  ASSERT_EQ(first.AwaitReport(), 's');
+  const std::string held = ReadFile(RecordPath(kTenGigChip));
+  struct stat before {};
+  ASSERT_EQ(::stat(RecordPath(kTenGigChip).c_str(), &before), 0);
+  {
+    VykmapiDeviceChange change;
+    EXPECT_EQ(Store(0x900, Bytes(4, 0x77)), VYKMAPI_LOCK_NIC_FAILED);
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(RecordPath(kTenGigChip).c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(RecordPath(kTenGigChip)), held);
+  EXPECT_EQ(Nvram(0x900, 4), word);
+  first.Go();
+  EXPECT_EQ(first.Wait(), 0);
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  EXPECT_EQ(Nvram(0x800, 8), old);
+  EXPECT_EQ(Nvram(0x900, 4), word);
+}
+
+// A change that creates images the family cannot take away declares its plan first; cut short
+// between its images, the next start stores the rest. Without a plan, what it created stays and
+// the rest goes back: no record is left to block the adapter.
+TEST_F(DeviceChangeTest, APlannedChangeCutShortIsFinished) {
+  Begin();
+  const Bytes zot{1, 2, 3, 4, 5, 6, 7, 8}, wyc{9, 10, 11, 12};
+  ASSERT_FALSE(Image(5));
+  ASSERT_FALSE(Image(20));
+  {
+    Child child([&](Child&) {
+      VykmapiDeviceChange change;
+      AdapterRecord* rec = Find("vmnic3");
+      const std::vector<ChangeStore> plan = {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
+                                             {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+      if (DevicePlan(rec, plan) != VYKMAPI_OK) return 1;
+      if (DevicePlan(rec, plan) != VYKMAPI_INVALID_PARAMETER) return 2;  // one plan, before the stores
+      if (nvm_store_image("vmnic3", 5, zot.data(), static_cast<std::uint32_t>(zot.size())) != 0) return 3;
+      ::_exit(0);
+    });
+    ASSERT_EQ(child.Wait(), 0);
+  }
+  std::optional<ChangeRecord> r = Record(kCurrentChip);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->plan.size(), 2u);
+  EXPECT_EQ(Image(5), zot);
+  EXPECT_FALSE(Image(20));
+  Restart();
+  EXPECT_FALSE(HasRecord(kCurrentChip));
+  EXPECT_EQ(Image(5), zot);
+  EXPECT_EQ(Image(20), wyc);
+
+  // Unplanned: a new image and a changed one, cut short; the changed one goes back.
+  std::optional<Bytes> cfg = Image(10);
+  ASSERT_TRUE(cfg);
+  Bytes changed = *cfg;
+  changed[100] ^= 0xFF;
+  {
+    Child child([&](Child&) {
+      VykmapiDeviceChange change;
+      if (nvm_store_cfg("vmnic3", "-cfg", changed.data(), static_cast<std::uint32_t>(changed.size())) != 0) return 1;
+      if (nvm_store_image("vmnic3", 21, wyc.data(), static_cast<std::uint32_t>(wyc.size())) != 0) return 2;
+      ::_exit(0);
+    });
+    ASSERT_EQ(child.Wait(), 0);
+  }
+  Restart();
+  EXPECT_FALSE(HasRecord(kCurrentChip));
+  EXPECT_EQ(Image(10), cfg);
+  EXPECT_EQ(Image(21), wyc);
+  {
+    VykmapiDeviceChange change;
+    EXPECT_EQ(nvm_store_cfg("vmnic3", "-cfg", changed.data(), static_cast<std::uint32_t>(changed.size())), 0u);
+  }
+}
+
+// The planned change cut before each of its own writes and its completion before each of its:
+// every state ends with both images stored.
+TEST_F(DeviceChangeTest, APlannedChangeEndsWithEveryImageFromAnyCut) {
+  const Bytes zot{1, 2, 3, 4}, wyc{5, 6, 7, 8};
+  for (unsigned change_cut = 1; change_cut <= 4; ++change_cut) {
+    for (unsigned completion_cut = 1; completion_cut <= 3; ++completion_cut) {
+      SCOPED_TRACE("the change cut before append " + std::to_string(change_cut) + ", its completion before append " +
+                   std::to_string(completion_cut));
+      UseAdapters(Adapters());
+      Begin();
+      const std::string built = ReadFile(root_ + "/sim/host.json");
+      {
+        Child child([&](Child&) {
+          CutShortAt("append", change_cut);
+          Restart();  // the library's driver connections are of the host it started on
+          VykmapiDeviceChange change;
+          AdapterRecord* rec = Find("vmnic3");
+          const std::vector<ChangeStore> plan = {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
+                                                 {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+          if (DevicePlan(rec, plan) != VYKMAPI_OK) return 1;
+          if (nvm_store_image("vmnic3", 5, zot.data(), static_cast<std::uint32_t>(zot.size())) != 0) return 2;
+          if (nvm_store_image("vmnic3", 20, wyc.data(), static_cast<std::uint32_t>(wyc.size())) != 0) return 3;
+          ::_exit(0);
+        });
+        EXPECT_EQ(child.Wait(), 128);
+      }
+      WriteFile(root_ + "/sim/host.json", built);
+      {
+        Child child([&](Child&) {
+          CutShortAt("append", completion_cut);
+          Restart();
+          return 0;
+        });
+        // A completion appends one entry per planned image.
+        EXPECT_EQ(child.Wait(), change_cut > 2 && completion_cut <= 2 ? 128 : 0);
+      }
+      WriteFile(root_ + "/sim/host.json", built);
+      Restart();
+      EXPECT_FALSE(HasRecord(kCurrentChip));
+      const std::optional<Bytes> first = Image(5), second = Image(20);
+      // A cut before the plan was whole leaves the flash as it was; any later one, both images.
+      if (change_cut <= 2) {
+        EXPECT_FALSE(first);
+        EXPECT_FALSE(second);
+      } else {
+        EXPECT_EQ(first, zot);
+        EXPECT_EQ(second, wyc);
+      }
+    }
+  }
+}
+
+// A library folder another user could plant: the change's stores go as they did before records
+// existed, and one line says why; a folder the library cannot be given back changes nothing else.
+TEST_F(DeviceChangeTest, ARefusedFolderCostsOnlyTheRecord) {
+  LogAt("5");
+  Begin();
+  const std::string maker = root_ + "/var/tmp/Kolvan_Corporation";
+  std::filesystem::create_directories(maker);
+  for (const auto& [what, plant] : std::vector<std::pair<std::string, std::function<void()>>>{
+           {"another owner", [&] { ASSERT_EQ(::chown(maker.c_str(), 4321, 4321), 0); }},
+           {"writable by others", [&] { ::chmod(maker.c_str(), 0777); }}}) {
+    SCOPED_TRACE(what);
+    std::filesystem::remove_all(maker);
+    std::filesystem::create_directories(maker);
+    plant();
+    Restart();
+    const Bytes first(8, static_cast<std::uint8_t>(0x12 + what.size())), second(4, static_cast<std::uint8_t>(0x34 + what.size()));
+    {
+      VykmapiDeviceChange change;
+      EXPECT_EQ(Store(0x800, first), VYKMAPI_OK);
+      EXPECT_EQ(Store(0x900, second), VYKMAPI_OK);
+      EXPECT_FALSE(HasRecord(kTenGigChip));
+    }
+    EXPECT_EQ(Nvram(0x800, 8), first);
+    EXPECT_EQ(Nvram(0x900, 4), second);
+    const std::string line = "Device change: running without a change record: the folder /var/tmp/Kolvan_Corporation is refused";
+    const std::string log = Log();
+    const std::size_t at = log.find(line);
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once";
+    std::filesystem::remove_all(maker);
+    WriteFile(root_ + kMapiLogFile, "");
+  }
+}
+
+// A mark of a family with no live copy to compare its flash with goes at the first start after
+// the host booted again.
+TEST_F(DeviceChangeTest, ATenGigMarkGoesAfterTheHostBootedAgain) {
+  Begin();
+  ChangeRecord mark = TenGigRecord({});
+  mark.reboot = true;
+  mark.time = 1800000000;
+  PutRecord(mark);
+  Restart();
+  EXPECT_TRUE(HasRecord(kTenGigChip)) << "booted before the mark";
+  WriteFile(root_ + "/proc/stat", "cpu  1 2 3 4\nbtime 1800000001\nprocesses 9\n");
+  Restart();
+  EXPECT_FALSE(HasRecord(kTenGigChip));
+  // A boot time the file does not give keeps the mark.
+  PutRecord(mark);
+  WriteFile(root_ + "/proc/stat", "btime 18000000x1\n");
+  Restart();
+  EXPECT_TRUE(HasRecord(kTenGigChip));
+}
+
 
 }  // namespace
 }  // namespace skelder::testing
