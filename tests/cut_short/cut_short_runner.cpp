@@ -28,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +46,6 @@
 #include <nlohmann/json.hpp>
 
 #include "image_views.h"
-#include "vykmapi/core/change_record.h"
 
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
@@ -260,9 +260,10 @@ bool IsChangeRecord(const std::string& path) {
 }
 
 // What the runner reads of a record: its chip ("dddd:bb:dd") and how many stores it has still to
-// complete (to put back, or planned and not yet made), as the library's own reader takes it;
-// whole false when it is refused or ends in an entry cut in its writing (a file made with no
-// entry yet is whole: nothing was stored).
+// complete (to put back, or planned and not yet made), from the log's entries ("entry LENGTH
+// CHECK" lines, each followed by its LENGTH bytes, whose first line names it); whole false when
+// its entries cannot be walked to its end (a file made with no entry yet is whole: nothing was
+// stored).
 struct RecordView {
   bool whole = false;
   std::string chip;
@@ -271,14 +272,39 @@ struct RecordView {
 
 RecordView ViewRecord(const std::string& text) {
   RecordView v;
-  const DecodedChangeRecord d = ReadChangeRecord(text);
-  v.whole = (d.record || d.empty) && d.whole == text.size();
-  if (!d.record) return v;
-  const ChangeRecord& r = *d.record;
-  char chip[16];
-  std::snprintf(chip, sizeof chip, "%04x:%02x:%02x", r.chip.domain, r.chip.bus, r.chip.device);
-  v.chip = chip;
-  if (!r.Settled()) v.stores = r.plan.empty() ? r.EndOpen() - r.FirstOpen() : r.plan.size() - r.PlanMade();
+  std::size_t at = 0, stores = 0, open_end = 0, kept = 0, planned = 0, made = 0;
+  bool undone = false;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos || text.compare(at, 6, "entry ") != 0) return v;
+    std::istringstream frame(text.substr(at + 6, end - at - 6));
+    std::size_t length = 0;
+    if (!(frame >> length) || length > text.size() - end - 1) return v;
+    const std::string body = text.substr(end + 1, length);
+    at = end + 1 + length;
+    std::istringstream words(body.substr(0, body.find('\n')));
+    std::string key;
+    std::size_t n = 0;
+    words >> key;
+    if (key == "head") {
+      const std::size_t chip = body.find("\nchip ");
+      if (chip != std::string::npos) v.chip = body.substr(chip + 6, 10);
+    } else if (key == "store") {
+      ++stores;
+    } else if (key == "keep" && words >> n) {
+      kept = n;
+    } else if (key == "undone" && words >> n && n > 0) {
+      undone = true;
+      open_end = n - 1;
+    } else if (key == "plan" && words >> n) {
+      planned = n;
+    } else if (key == "done" && words >> n) {
+      made = n;
+    }
+  }
+  v.whole = true;
+  if (!undone) open_end = stores;
+  v.stores = planned != 0 ? planned - std::min(made, planned) : open_end > kept ? open_end - kept : 0;
   return v;
 }
 
