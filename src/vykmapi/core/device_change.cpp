@@ -106,9 +106,14 @@ bool SameFile(int fd, int folder, const std::string& name) {
 }
 
 // Removes the record of `name` the descriptor `fd` holds (when it is still the file at the name).
-void RemoveRecordFile(int folder, const std::string& name, int fd) {
+// The removal is a lasting write, but for a mark the command has answered for: cut short there,
+// the mark of a change that does wait for a reboot stays, which the next command reads as well.
+enum class Removal { kNoted, kAnsweredMark };
+void RemoveRecordFile(int folder, const std::string& name, int fd, Removal removal = Removal::kNoted) {
   if (fd < 0 || SameFile(fd, folder, name)) {
-    skelder::platform::NoteLastingWrite(skelder::platform::LastingWrite::kFileReplace, name);
+    if (removal == Removal::kNoted) {
+      skelder::platform::NoteLastingWrite(skelder::platform::LastingWrite::kFileReplace, name);
+    }
     ::unlinkat(folder, name.c_str(), 0);
     FlushFolder(folder);
   }
@@ -313,7 +318,7 @@ Taken TakeRecord(PendingChip& p, const AdapterRecord* rec) {
 
 void DropRecord(PendingChip& p) {
   if (p.log.fd < 0) return;
-  RemoveRecordFile(g_change.folder, p.log.name, p.log.fd);
+  RemoveRecordFile(g_change.folder, p.log.name, p.log.fd, p.mark ? Removal::kAnsweredMark : Removal::kNoted);
   ::close(p.log.fd);
   p.log.fd = -1;
 }
@@ -526,7 +531,7 @@ VykmapiDeviceChange::~VykmapiDeviceChange() {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, g_change.folder, name) &&
         skelder::platform::ReadTrustedFileAt(g_change.folder, name, kChangeRecordMaxBytes + 1, &text)) {
       const std::optional<ChangeRecord> r = DecodeChangeRecord(text);
-      if (r && r->Mark()) RemoveRecordFile(g_change.folder, name, fd);
+      if (r && r->Mark()) RemoveRecordFile(g_change.folder, name, fd, Removal::kAnsweredMark);
     }
     ::close(fd);
   }
