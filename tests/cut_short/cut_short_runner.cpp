@@ -603,15 +603,52 @@ void CheckAfterTheCut(Report& report, const std::string& where, const Host& host
              });
 }
 
+// The states checked from the reads on, by a digest of their files: another cut that leaves the
+// same files leaves the same state (the reads and the repeat meet what they met there), so a
+// state is checked once however many cuts reach it.
+class SeenStates {
+ public:
+  // True the first time these files are met.
+  bool First(const Snapshot& files) {
+    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a over each text and its length
+    std::uint64_t bytes = 0;
+    auto mix = [&](const std::string& text) {
+      for (const unsigned char c : text + std::to_string(text.size())) digest = (digest ^ c) * 1099511628211ull;
+      bytes += text.size();
+    };
+    for (const auto& [path, text] : files) {
+      mix(path);
+      mix(text);
+    }
+    return seen_.insert({digest, bytes}).second;
+  }
+
+ private:
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
+};
+
+// A state a cut left, or one built by hand, checked from the reads on unless it was before.
+void CheckStateFromTheReads(SeenStates& seen, Report& report, const std::string& where, const Row& row,
+                            const Tools& tools, const Host& host, const Clean& clean, const fs::path& root,
+                            const fs::path& scratch) {
+  if (!seen.First(host.Take(root))) {
+    std::cout << "  " << where << ": the files of a state checked before\n";
+    return;
+  }
+  CheckFromTheReads(report, where, row, tools, host, clean, root, scratch);
+  std::cout << "  " << where << ": checked\n";
+}
+
 // A state that holds a record of stores, met by a first read (the repeated command when the row
 // has none) that is itself cut short before each of its lasting writes in turn (the record's
 // removal among them; the row's "cuts" spread over each kind): what that cut leaves is checked
 // as a cut of the command is, from the reads on, so the second read must complete the record.
 // The state at `state` is left as it was.
-void CutTheCompletion(Report& report, const std::string& where, const Row& row, const Tools& tools, const Host& host,
-                      const Clean& clean, const fs::path& state, const fs::path& work) {
+void CutTheCompletion(SeenStates& seen, Report& report, const std::string& where, const Row& row, const Tools& tools,
+                      const Host& host, const Clean& clean, const fs::path& state, const fs::path& work) {
+  const Snapshot files = host.Take(state);
   bool holds_stores = false;
-  for (const auto& [path, record] : RecordsOf(host.Take(state))) holds_stores = holds_stores || record.stores != 0;
+  for (const auto& [path, record] : RecordsOf(files)) holds_stores = holds_stores || record.stores != 0;
   if (!holds_stores) return;
   const Words& first = row.read.empty() ? row.command : row.read.front();
   const fs::path completion = work / "completion";
@@ -626,14 +663,13 @@ void CutTheCompletion(Report& report, const std::string& where, const Row& row, 
   // lasting write the host can cut before, the state is built by hand, the records as the state
   // held them beside what the whole first read left.
   if (RecordsOf(host.Take(completion)).empty() && writes.records_replaced == 0) {
-    for (const auto& [path, text] : host.Take(state)) {
+    for (const auto& [path, text] : files) {
       if (!IsChangeRecord(path)) continue;
       fs::create_directories((completion / path).parent_path());
       WriteFile(completion / path, text);
     }
-    const std::string at = where + ", the first read run to its end with the record standing";
-    CheckFromTheReads(report, at, row, tools, host, clean, completion, work);
-    std::cout << "  " << at << ": checked\n";
+    CheckStateFromTheReads(seen, report, where + ", the first read run to its end with the record standing", row,
+                           tools, host, clean, completion, work);
   }
   for (const auto& [kind, count] : writes.count) {
     for (std::uint32_t n : Spread(count, row.cuts)) {
@@ -642,8 +678,7 @@ void CutTheCompletion(Report& report, const std::string& where, const Row& row, 
       CopyHost(state, completion);
       if (!RunCut(report, at, tools, host, first, completion, work, kind, n)) continue;
       CheckAfterTheCut(report, at, host, clean, host.Take(completion));
-      CheckFromTheReads(report, at, row, tools, host, clean, completion, work);
-      std::cout << "  " << at << ": checked\n";
+      CheckStateFromTheReads(seen, report, at, row, tools, host, clean, completion, work);
     }
   }
   fs::remove_all(completion);
@@ -726,6 +761,7 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   std::optional<std::pair<std::string, std::string>> first_record, last_record;
   std::size_t first_stores = 0, last_stores = 0;
   const fs::path cut = work / "cut";
+  SeenStates seen;
   for (const auto& [kind, count] : writes) {
     for (std::uint32_t n : Spread(count, row.cuts)) {
       const std::string where = kind + " write " + std::to_string(n) + " of " + std::to_string(count);
@@ -743,7 +779,11 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
         }
       }
       CheckAfterTheCut(report, where, host, clean, after);
-      CutTheCompletion(report, where, row, tools, host, clean, cut, work);
+      if (!seen.First(after)) {
+        std::cout << "  cut at " << where << ": the files of a state checked before\n";
+        continue;
+      }
+      CutTheCompletion(seen, report, where, row, tools, host, clean, cut, work);
       CheckFromTheReads(report, where, row, tools, host, clean, cut, work);
       std::cout << "  cut at " << where << ": checked\n";
     }
@@ -754,9 +794,9 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
     host.CopyTo(cut);
     fs::create_directories((cut / first_record->first).parent_path());
     WriteFile(cut / first_record->first, first_record->second);
-    CutTheCompletion(report, "the first record on the old host", row, tools, host, clean, cut, work);
-    CheckFromTheReads(report, "the first record on the old host", row, tools, host, clean, cut, work);
-    std::cout << "  the first record (" << first_stores << " stores) on the old host: checked\n";
+    CutTheCompletion(seen, report, "the first record on the old host", row, tools, host, clean, cut, work);
+    CheckStateFromTheReads(seen, report, "the first record on the old host", row, tools, host, clean, cut, work);
+    std::cout << "  (the first record held " << first_stores << " stores)\n";
   }
   // Every store made, the record still standing: the adapters' state of the clean run with the
   // record of the most stores.
@@ -766,9 +806,9 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
     fs::copy(new_state, cut / "sim/state", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::create_directories((cut / last_record->first).parent_path());
     WriteFile(cut / last_record->first, last_record->second);
-    CutTheCompletion(report, "every store made with the record standing", row, tools, host, clean, cut, work);
-    CheckFromTheReads(report, "every store made with the record standing", row, tools, host, clean, cut, work);
-    std::cout << "  every store made with the last record (" << last_stores << " stores) standing: checked\n";
+    CutTheCompletion(seen, report, "every store made with the record standing", row, tools, host, clean, cut, work);
+    CheckStateFromTheReads(seen, report, "every store made with the record standing", row, tools, host, clean, cut, work);
+    std::cout << "  (the last record held " << last_stores << " stores)\n";
   }
   if (report.failures() == 0) {
     fs::remove_all(work);
