@@ -13,8 +13,10 @@
 //     the clean runs leave it, without any temporary or record.
 // A state that holds a record of stores is met first by a first read (the repeated command when
 // the row has no read) that is itself cut before each of its lasting writes in turn, the
-// record's removal and its own put-backs among them: what each such cut leaves is checked as a
-// cut of the command is, so the next read must complete what the cut completion began.
+// record's removal and its own put-backs among them (when the removal is no lasting write the
+// host can cut before, the state such a cut would leave is built by hand): what each such cut
+// leaves is checked as a cut of the command is, so the next read must complete what the cut
+// completion began. A state that an earlier cut left already is checked once.
 // Two states no cut reaches are built by hand and checked the same way from the reads on: the
 // first record the command writes on the host as it was (the record written, no store made), and
 // the last record of stores with the adapters' state as the clean run left it (every store made,
@@ -613,7 +615,11 @@ class SeenStates {
     std::uint64_t digest = 14695981039346656037ull;  // FNV-1a over each text and its length
     std::uint64_t bytes = 0;
     auto mix = [&](const std::string& text) {
-      for (const unsigned char c : text + std::to_string(text.size())) digest = (digest ^ c) * 1099511628211ull;
+      auto add = [&](const std::string& piece) {
+        for (const unsigned char c : piece) digest = (digest ^ c) * 1099511628211ull;
+      };
+      add(text);
+      add(std::to_string(text.size()));
       bytes += text.size();
     };
     for (const auto& [path, text] : files) {
