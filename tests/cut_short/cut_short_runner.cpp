@@ -11,10 +11,16 @@
 //     change waiting for a reboot may stand);
 //   - the repeated command then answers as on either of those states and leaves every file as
 //     the clean runs leave it, without any temporary or record.
+// A state that holds a record of stores is met first by a first read (the repeated command when
+// the row has no read) that is itself cut before each of its lasting writes in turn, the
+// record's removal and its own put-backs among them (when the removal is no lasting write the
+// host can cut before, the state such a cut would leave is built by hand): what each such cut
+// leaves is checked as a cut of the command is, so the next read must complete what the cut
+// completion began. A state that an earlier cut left already is checked once.
 // Two states no cut reaches are built by hand and checked the same way from the reads on: the
 // first record the command writes on the host as it was (the record written, no store made), and
 // the last record of stores with the adapters' state as the clean run left it (every store made,
-// the record still standing).
+// the record still standing); their completions are cut the same way.
 //
 //   cut_short_runner --table FILE --name NAME --skelder PROGRAM --simhost PROGRAM
 //                    --probe PROGRAM --source DIR --scratch DIR
@@ -310,6 +316,35 @@ RecordView ViewRecord(const std::string& text) {
 
 using Snapshot = std::map<std::string, std::string>;
 
+// A host folder copied whole to `to` (what stood there removed first).
+void CopyHost(const fs::path& from, const fs::path& to) {
+  fs::remove_all(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+// The lasting writes a run listed in the host's sim/writes.list: how many of each kind, how many
+// of them wrote a change record, and how many of those replaced or removed one.
+struct Writes {
+  std::map<std::string, std::uint32_t> count;
+  std::uint32_t of_records = 0;
+  std::uint32_t records_replaced = 0;
+};
+
+Writes ListedWrites(const fs::path& root) {
+  Writes writes;
+  std::ifstream list(root / "sim/writes.list");
+  for (std::string line; std::getline(list, line);) {
+    const std::size_t blank = line.find(' ');
+    const std::string kind = line.substr(0, blank);
+    ++writes.count[kind];
+    if (blank != std::string::npos && line.find(std::string(kRecordPrefix), blank) != std::string::npos) {
+      ++writes.of_records;
+      if (kind == "replace") ++writes.records_replaced;
+    }
+  }
+  return writes;
+}
+
 // The records among a host's files.
 std::map<std::string, RecordView> RecordsOf(const Snapshot& files) {
   std::map<std::string, RecordView> records;
@@ -346,13 +381,14 @@ class Host {
 
   // A fresh copy of the prepared host at `to`, its description with `cut_short` when given.
   void CopyTo(const fs::path& to, const nlohmann::json* cut_short = nullptr) const {
-    fs::remove_all(to);
-    fs::copy(base_, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-    if (cut_short != nullptr) {
-      nlohmann::json doc = nlohmann::json::parse(description_);
-      doc["cut_short"] = *cut_short;
-      WriteFile(to / kDescription, doc.dump(1));
-    }
+    CopyHost(base_, to);
+    if (cut_short != nullptr) Describe(to, *cut_short);
+  }
+  // The host at `root` described with `cut_short`.
+  void Describe(const fs::path& root, const nlohmann::json& cut_short) const {
+    nlohmann::json doc = nlohmann::json::parse(description_);
+    doc["cut_short"] = cut_short;
+    WriteFile(root / kDescription, doc.dump(1));
   }
   void RestoreDescription(const fs::path& root) const { WriteFile(root / kDescription, description_); }
 
@@ -543,6 +579,122 @@ void CheckFromTheReads(Report& report, const std::string& where, const Row& row,
   CheckFiles(report, where + ", after the repeat", host.Take(root), {&clean.late_files, &clean.twice_files}, false);
 }
 
+// Runs `words` on the host at `root` cut short before its n-th lasting write of `kind`; false,
+// and a failure, when it ran to its end instead.
+bool RunCut(Report& report, const std::string& where, const Tools& tools, const Host& host, const Words& words,
+            const fs::path& root, const fs::path& scratch, const std::string& kind, std::uint32_t n) {
+  host.Describe(root, {{"write", kind}, {"nth", n}});
+  const Answer a = RunCommand(tools, words, root, scratch);
+  host.RestoreDescription(root);
+  if (a.end == "signal " + std::to_string(SIGKILL)) return true;
+  report.Fail(where, Joined(words) + " was not cut short: it ended by " + a.end);
+  return false;
+}
+
+// What a cut left: every record whole, every file old or new but the records and the adapters'
+// state they name (a temporary may stand).
+void CheckAfterTheCut(Report& report, const std::string& where, const Host& host, const Clean& clean,
+                      const Snapshot& after) {
+  const auto records = RecordsOf(after);
+  const std::set<std::string> named = NamedState(host, after);
+  for (const auto& [path, record] : records) {
+    if (!record.whole) report.Fail(where + ", after the cut", "the record " + path + " is not whole");
+  }
+  CheckFiles(report, where + ", after the cut", after, {&clean.old_files, &clean.new_files}, true,
+             [&](const std::string& p) {
+               if (records.count(p) != 0) return true;
+               for (const std::string& folder : named) {
+                 if (p.compare(0, folder.size(), folder) == 0) return true;
+               }
+               return false;
+             });
+}
+
+// The states checked from the reads on, by a digest of their files: another cut that leaves the
+// same files leaves the same state (the reads and the repeat meet what they met there), so a
+// state is checked once however many cuts reach it.
+class SeenStates {
+ public:
+  // True the first time these files are met.
+  bool First(const Snapshot& files) {
+    std::uint64_t digest = 14695981039346656037ull;  // FNV-1a over each text and its length
+    std::uint64_t bytes = 0;
+    auto mix = [&](const std::string& text) {
+      auto add = [&](const std::string& piece) {
+        for (const unsigned char c : piece) digest = (digest ^ c) * 1099511628211ull;
+      };
+      add(text);
+      add(std::to_string(text.size()));
+      bytes += text.size();
+    };
+    for (const auto& [path, text] : files) {
+      mix(path);
+      mix(text);
+    }
+    return seen_.insert({digest, bytes}).second;
+  }
+
+ private:
+  std::set<std::pair<std::uint64_t, std::uint64_t>> seen_;
+};
+
+// A state a cut left, or one built by hand, checked from the reads on unless it was before.
+void CheckStateFromTheReads(SeenStates& seen, Report& report, const std::string& where, const Row& row,
+                            const Tools& tools, const Host& host, const Clean& clean, const fs::path& root,
+                            const fs::path& scratch) {
+  if (!seen.First(host.Take(root))) {
+    std::cout << "  " << where << ": the files of a state checked before\n";
+    return;
+  }
+  CheckFromTheReads(report, where, row, tools, host, clean, root, scratch);
+  std::cout << "  " << where << ": checked\n";
+}
+
+// A state that holds a record of stores, met by a first read (the repeated command when the row
+// has none) that is itself cut short before each of its lasting writes in turn (the record's
+// removal among them; the row's "cuts" spread over each kind): what that cut leaves is checked
+// as a cut of the command is, from the reads on, so the second read must complete the record.
+// The state at `state` is left as it was.
+void CutTheCompletion(SeenStates& seen, Report& report, const std::string& where, const Row& row, const Tools& tools,
+                      const Host& host, const Clean& clean, const fs::path& state, const fs::path& work) {
+  const Snapshot files = host.Take(state);
+  bool holds_stores = false;
+  for (const auto& [path, record] : RecordsOf(files)) holds_stores = holds_stores || record.stores != 0;
+  if (!holds_stores) return;
+  const Words& first = row.read.empty() ? row.command : row.read.front();
+  const fs::path completion = work / "completion";
+  CopyHost(state, completion);
+  fs::remove(completion / "sim/writes.list");
+  host.Describe(completion, {{"list", true}});
+  RunCommand(tools, first, completion, work);
+  const Writes writes = ListedWrites(completion);
+  fs::remove(completion / "sim/writes.list");
+  host.RestoreDescription(completion);
+  // A cut between the completion's last write and the record's removal: when the removal is no
+  // lasting write the host can cut before, the state is built by hand, the records as the state
+  // held them beside what the whole first read left.
+  if (RecordsOf(host.Take(completion)).empty() && writes.records_replaced == 0) {
+    for (const auto& [path, text] : files) {
+      if (!IsChangeRecord(path)) continue;
+      fs::create_directories((completion / path).parent_path());
+      WriteFile(completion / path, text);
+    }
+    CheckStateFromTheReads(seen, report, where + ", the first read run to its end with the record standing", row,
+                           tools, host, clean, completion, work);
+  }
+  for (const auto& [kind, count] : writes.count) {
+    for (std::uint32_t n : Spread(count, row.cuts)) {
+      const std::string at = where + ", the first read cut at its " + kind + " write " + std::to_string(n) + " of " +
+                             std::to_string(count);
+      CopyHost(state, completion);
+      if (!RunCut(report, at, tools, host, first, completion, work, kind, n)) continue;
+      CheckAfterTheCut(report, at, host, clean, host.Take(completion));
+      CheckStateFromTheReads(seen, report, at, row, tools, host, clean, completion, work);
+    }
+  }
+  fs::remove_all(completion);
+}
+
 int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs::path& scratch) {
   fs::create_directories(scratch);
   std::string pattern = (scratch / (row.name + ".XXXXXX")).string();
@@ -580,16 +732,9 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   host.CopyTo(fresh, &listing);
   const Answer first = RunCommand(tools, row.command, fresh, work);
   host.RestoreDescription(fresh);
-  std::map<std::string, std::uint32_t> writes;
-  std::uint32_t record_writes = 0;
-  {
-    std::ifstream list(fresh / "sim/writes.list");
-    for (std::string line; std::getline(list, line);) {
-      const std::string kind = line.substr(0, line.find(' '));
-      ++writes[kind];
-      if (kind == "replace" && line.find(std::string(kRecordPrefix)) != std::string::npos) ++record_writes;
-    }
-  }
+  const Writes listed = ListedWrites(fresh);
+  const std::map<std::string, std::uint32_t>& writes = listed.count;
+  const std::uint32_t record_writes = listed.of_records;
   clean.new_files = host.Take(fresh);
   // The adapters' state the clean run left, kept for the state built by hand.
   const fs::path new_state = work / "new-state";
@@ -627,22 +772,14 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
   std::optional<std::pair<std::string, std::string>> first_record, last_record;
   std::size_t first_stores = 0, last_stores = 0;
   const fs::path cut = work / "cut";
+  SeenStates seen;
   for (const auto& [kind, count] : writes) {
     for (std::uint32_t n : Spread(count, row.cuts)) {
       const std::string where = kind + " write " + std::to_string(n) + " of " + std::to_string(count);
-      const nlohmann::json fault = {{"write", kind}, {"nth", n}};
-      host.CopyTo(cut, &fault);
-      const Answer a = RunCommand(tools, row.command, cut, work);
-      host.RestoreDescription(cut);
-      if (a.end != "signal " + std::to_string(SIGKILL)) {
-        report.Fail(where, "the command was not cut short: it ended by " + a.end);
-        continue;
-      }
+      host.CopyTo(cut);
+      if (!RunCut(report, where, tools, host, row.command, cut, work, kind, n)) continue;
       const Snapshot after = host.Take(cut);
-      const auto records = RecordsOf(after);
-      const std::set<std::string> named = NamedState(host, after);
-      for (const auto& [path, record] : records) {
-        if (!record.whole) report.Fail(where + ", after the cut", "the record " + path + " is not whole");
+      for (const auto& [path, record] : RecordsOf(after)) {
         if (record.stores != 0 && (!first_record || record.stores < first_stores)) {
           first_record = {path, after.at(path)};
           first_stores = record.stores;
@@ -652,14 +789,12 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
           last_stores = record.stores;
         }
       }
-      CheckFiles(report, where + ", after the cut", after, {&clean.old_files, &clean.new_files}, true,
-                 [&](const std::string& p) {
-                   if (records.count(p) != 0) return true;
-                   for (const std::string& folder : named) {
-                     if (p.compare(0, folder.size(), folder) == 0) return true;
-                   }
-                   return false;
-                 });
+      CheckAfterTheCut(report, where, host, clean, after);
+      if (!seen.First(after)) {
+        std::cout << "  cut at " << where << ": the files of a state checked before\n";
+        continue;
+      }
+      CutTheCompletion(seen, report, where, row, tools, host, clean, cut, work);
       CheckFromTheReads(report, where, row, tools, host, clean, cut, work);
       std::cout << "  cut at " << where << ": checked\n";
     }
@@ -670,8 +805,9 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
     host.CopyTo(cut);
     fs::create_directories((cut / first_record->first).parent_path());
     WriteFile(cut / first_record->first, first_record->second);
-    CheckFromTheReads(report, "the first record on the old host", row, tools, host, clean, cut, work);
-    std::cout << "  the first record (" << first_stores << " stores) on the old host: checked\n";
+    CutTheCompletion(seen, report, "the first record on the old host", row, tools, host, clean, cut, work);
+    CheckStateFromTheReads(seen, report, "the first record on the old host", row, tools, host, clean, cut, work);
+    std::cout << "  (the first record held " << first_stores << " stores)\n";
   }
   // Every store made, the record still standing: the adapters' state of the clean run with the
   // record of the most stores.
@@ -681,8 +817,9 @@ int RunRow(const Row& row, const Tools& tools, const fs::path& source, const fs:
     fs::copy(new_state, cut / "sim/state", fs::copy_options::recursive | fs::copy_options::copy_symlinks);
     fs::create_directories((cut / last_record->first).parent_path());
     WriteFile(cut / last_record->first, last_record->second);
-    CheckFromTheReads(report, "every store made with the record standing", row, tools, host, clean, cut, work);
-    std::cout << "  every store made with the last record (" << last_stores << " stores) standing: checked\n";
+    CutTheCompletion(seen, report, "every store made with the record standing", row, tools, host, clean, cut, work);
+    CheckStateFromTheReads(seen, report, "every store made with the record standing", row, tools, host, clean, cut, work);
+    std::cout << "  (the last record held " << last_stores << " stores)\n";
   }
   if (report.failures() == 0) {
     fs::remove_all(work);

@@ -42,11 +42,21 @@ split_words argv "$words"
 # process runs as if started from the host's /tmp).
 assignments=()
 bound=()
-while [ ${#argv[@]} -gt 0 ] && [[ ${argv[0]} =~ ^([A-Z_][A-Z0-9_]*|seconds)= ]]; do
+planted=()
+traced=()
+while [ ${#argv[@]} -gt 0 ] && [[ ${argv[0]} =~ ^([A-Z_][A-Z0-9_]*|seconds|planted|traced)= ]]; do
   if [[ ${argv[0]} =~ ^seconds=([0-9]+)$ ]]; then
     bound=(timeout "${BASH_REMATCH[1]}")
   elif [[ ${argv[0]} =~ ^seconds= ]]; then
     fail "bad bound ${argv[0]}"
+  elif [[ ${argv[0]} =~ ^planted= ]]; then
+    folder=${argv[0]#planted=}
+    [[ $folder =~ ^[^/] && ! $folder =~ (^|/)\.\.(/|$) ]] || fail "bad folder ${argv[0]} (a path below the root)"
+    planted+=("$folder")
+  elif [[ ${argv[0]} =~ ^traced=([0-9]+):(.+)$ ]]; then
+    traced+=("${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}")
+  elif [[ ${argv[0]} =~ ^traced= ]]; then
+    fail "bad trace count ${argv[0]}"
   else
     assignments+=("${argv[0]}")
   fi
@@ -72,6 +82,10 @@ if [ "$host" != none ]; then
     "$simhost" build "$root" >"$work/simhost.log" 2>&1 || { cat "$work/simhost.log" >&2; fail "skelder-simhost build failed"; }
   fi
 fi
+# A folder another user made before any run (uid and gid 65534, as "nobody" of a real host).
+for folder in "${planted[@]}"; do
+  mkdir -p "$root/$folder" && chown 65534:65534 "$root/$folder" || fail "cannot plant $folder (the tests run as root)"
+done
 stdin=/dev/null
 [ "$input" = - ] || stdin=$here/input/$input
 
@@ -152,6 +166,14 @@ if [ "$files" != - ]; then
     fi
   done
 fi
+# The program's trace log (runtime/trace.h) must hold the row's count of lines of each text.
+for ((i = 0; i < ${#traced[@]}; i += 2)); do
+  count=$(grep -cF -- ": ${traced[i + 1]}" "$root/var/tmp/skelder.log" 2>/dev/null)
+  if [ "${count:-0}" != "${traced[i]}" ]; then
+    echo "the trace log holds ${count:-0} lines of \"${traced[i + 1]}\", not ${traced[i]}" >&2
+    ok=0
+  fi
+done
 if [ -s "$work/stderr" ]; then
   echo "standard error:" >&2
   cat "$work/stderr" >&2

@@ -15,7 +15,8 @@
 //   bundle-gigabit  a bundle of a boot agent, an L2T and a WYC image for the gigabit boards
 //                0x1639/0x0301
 //   bundle-current  a bundle of a boot agent and a WYC image for the current-family boards
-//                0x8070/0x0101
+//                0x8070/0x0101, or for the boards DEVICE/SUBSYSTEM, each image BYTES long
+//                when given (bundle-current DEVICE SUBSYSTEM [BYTES])
 //   (gigabit-full and ten-gig-full take the product name, part and serial number: KIND NAME PN SN)
 // gigabit-full takes this option after the serial number:
 //   --port-word P,W=VALUE              word W of port P's boot-agent block (port 0 at 0x214,
@@ -146,6 +147,30 @@ bool Numbers(const char* text, std::vector<unsigned long long>& out, std::size_t
     out.push_back(std::strtoull(piece, &end, out.size() == hex_at ? 16 : 0));
     if (end == piece || *end != '\0') return false;
   }
+  return true;
+}
+
+// The board of a current-family bundle and the length of each image (0: the usual lengths).
+struct CurrentBundle {
+  std::uint16_t device = 0x8070;
+  std::uint16_t subsystem = 0x0101;
+  std::uint32_t bytes = 0;
+};
+
+// [DEVICE SUBSYSTEM [BYTES]]: PCI identifiers ("0x1640", or decimal), a length of 64 bytes to 64 MiB.
+bool ParseCurrentBundle(int argc, char** argv, CurrentBundle& b) {
+  if (argc == 0) return true;
+  if (argc != 2 && argc != 3) return false;
+  std::uint64_t n[3] = {};
+  for (int i = 0; i < argc; ++i) {
+    char* end = nullptr;
+    n[i] = std::strtoull(argv[i], &end, 0);
+    if (end == argv[i] || *end != '\0') return false;
+  }
+  if (n[0] > 0xFFFF || n[1] > 0xFFFF || (argc == 3 && (n[2] < 64 || n[2] > (64u << 20)))) return false;
+  b.device = static_cast<std::uint16_t>(n[0]);
+  b.subsystem = static_cast<std::uint16_t>(n[1]);
+  b.bytes = static_cast<std::uint32_t>(n[2]);
   return true;
 }
 
@@ -292,24 +317,26 @@ int main(int argc, char** argv) {
                              .Device({0x1d7a, 0x168a, 0x1d7a, 0x0201}, 0x3)
                              .Build();
     return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
-  } else if (kind == "bundle-gigabit" || kind == "bundle-current") {
+  } else if (CurrentBundle board;
+             kind == "bundle-gigabit" || (kind == "bundle-current" && ParseCurrentBundle(argc - 2, argv + 2, board))) {
     // A boot agent, an L2 firmware (the gigabit family's) and a WYC image, each with a version text.
     namespace yzb = images::yzb;
     const bool gigabit = kind == "bundle-gigabit";
     Bytes zot = Versioned(gigabit ? "ZOT 2.2.0" : "ZOT 8.4.0");
-    zot.resize(256, 0x5A);
+    zot.resize(board.bytes != 0 ? board.bytes : 256, 0x5A);
     Bytes wyc = Versioned(gigabit ? "WYC 1.0.2" : "WYC 8.4.1");
-    wyc.resize(192, 0xA5);
+    wyc.resize(board.bytes != 0 ? board.bytes : 192, 0xA5);
     yzb::Writer w;
     w.Component(yzb::kZot, zot);
     if (gigabit) w.Component(yzb::kL2t, Bytes(128, 0x4B));
     w.Component(yzb::kWyc, wyc);
-    w.Device(gigabit ? yzb::DeviceIds{0x1d7a, 0x1639, 0x1d7a, 0x0301} : yzb::DeviceIds{0x1c5b, 0x8070, 0x1c5b, 0x0101},
+    w.Device(gigabit ? yzb::DeviceIds{0x1d7a, 0x1639, 0x1d7a, 0x0301} : yzb::DeviceIds{0x1c5b, board.device, 0x1c5b, board.subsystem},
              gigabit ? 0x7 : 0x3);
     const Bytes bundle = w.Build();
     return std::fwrite(bundle.data(), 1, bundle.size(), stdout) == bundle.size() ? 0 : 1;
   } else {
     std::fprintf(stderr, "usage: adapter-host-image gigabit|ten-gig|ten-gig-ext|ten-gig-none|bundle|bundle-gigabit|bundle-current\n"
+                 "       adapter-host-image bundle-current DEVICE SUBSYSTEM [BYTES]\n"
                  "       adapter-host-image gigabit-full NAME PN SN [--port-word P,W=VALUE]...\n"
                  "       adapter-host-image ten-gig-full NAME PN SN [--multi-function] [--partition I=FLAGS,MIN,MAX[,VFS]]...\n"
                  "                          [--fcoe-boot P=FLAGS,DELAY,RETRIES,DISCOVERY]... [--fcoe-target P,T=FLAGS,WWN,LUN]...\n"
