@@ -1,6 +1,6 @@
 // The kinds of store a device change records (core/device_change.h), each with its family's own
 // reader and the store that gives the target a content again: the earlier families' NVRAM ranges,
-// the current family's NVM images and the Lkp edition's option lists.
+// the current family's NVM images and the Lkp edition's option lists and option words.
 
 #include "vykmapi/entries/device_change_kinds.h"
 
