@@ -1,6 +1,7 @@
 // The Lkp edition's option words as stores of a device change: recorded with each option's width
-// and first word before they go, left out when the options hold them already, and put back by the
-// next start after a cut, a value wider than its option included (the option keeps its low bytes).
+// and first word before they go (the setters' transactions each a store), left out when the
+// options hold them already, and put back by the next start after a cut, a value wider than its
+// option included (the option keeps its low bytes).
 
 #include <filesystem>
 #include <string>
@@ -78,6 +79,25 @@ TEST_F(LkpOptionWordsTest, RecordedWithTheirWidthsAndGoneAtTheEnd) {
   }
   EXPECT_FALSE(HasRecord());
   EXPECT_EQ(Values(), (std::vector<std::uint32_t>{3, 0x0A0B}));
+}
+
+// The single-function SR-IOV setter's two transactions and the DCBX mode's option, each a store.
+TEST_F(LkpOptionWordsTest, TheSettersStoreEachTransaction) {
+  const std::uint32_t handle = H("vmnic11");
+  {
+    VykmapiDeviceChange change;
+    ASSERT_EQ(VykmapiSetSRIOVforSF(handle, 1, 4), VYKMAPI_REBOOT_REQUIRED);
+    std::uint32_t dcbx[2] = {1, 2};  // version 1, mode 2
+    ASSERT_EQ(VykmapiSetDcbNvramCfg(handle, dcbx), VYKMAPI_REBOOT_REQUIRED);
+    const std::optional<ChangeRecord> r = DecodeChangeRecord(ReadFile(RecordPath()));
+    ASSERT_TRUE(r);
+    std::vector<ChangeTarget> targets;
+    for (const ChangeStore& s : r->stores) targets.push_back(s.target);
+    EXPECT_EQ(targets, (std::vector<ChangeTarget>{{"options", "lkpword", 1, {74, 1}},
+                                                  {"options", "lkpword", 1, {70, 0}},
+                                                  {"options", "lkpword", 1, {26, 0}}}));
+  }
+  EXPECT_FALSE(HasRecord());
 }
 
 TEST_F(LkpOptionWordsTest, WordsTheOptionsHoldAreLeftOut) {
