@@ -284,16 +284,9 @@ std::uint32_t SetLKPZotCfg(AdapterRecord* rec, ZOT_PARAMS* params) {
   WriteCodes codes;
   if (std::uint32_t s = PrepareWrite(rec, params, "SetLKPZotCfg", VYKMAPI_MEMALLOC, &t, &codes); s != 0) return s;
   const auto fn = static_cast<std::uint8_t>(t.index);
-  if (t.storage_only) {
-    return vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, kOptBootProtocol, kFlagsAlone, fn, codes.protocol, 0);
-  }
+  if (t.storage_only) return vyk_lkp_store_option_word(rec, {kOptBootProtocol, fn, codes.protocol}, kFlagsAlone);
   const auto port = static_cast<std::uint8_t>(t.port);
-  struct Write {
-    std::uint16_t option;
-    std::uint8_t entity;
-    std::uint32_t value;
-  };
-  const Write writes[] = {
+  const NvmOptionWord writes[] = {
       {kOptBootProtocol, fn, codes.protocol},
       {kOptOptionRom, port, params->option_rom_enabled},
       {kOptHotKey, port, params->hot_key},
@@ -305,18 +298,21 @@ std::uint32_t SetLKPZotCfg(AdapterRecord* rec, ZOT_PARAMS* params) {
       {kOptVlanEnabled, fn, params->vlan_enabled},
       {kOptPrebootWol, port, params->preboot_wol},
   };
-  // Every write is sent; the first failure is the answer.
-  std::uint32_t result = VYKMAPI_OK;
-  for (std::size_t k = 0; k < std::size(writes); ++k) {
-    const Write& w = writes[k];
-    const std::uint16_t flags = k == 0 ? kFlagsFirst : k + 1 == std::size(writes) ? kFlagsLast : kFlagsMiddle;
-    const std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, w.option, flags, w.entity, w.value, 0);
-    if (s != 0) {
-      MapiDebugPrint(kLogError, "SetLKPZotCfg() option %u write failed %u\r\n", w.option, s);
-      if (result == VYKMAPI_OK) result = s;
+  // One transaction, one store of the device change. Every write is sent; the first failure is
+  // the answer.
+  return vyk_lkp_store_option_words(rec, writes, [&] {
+    std::uint32_t result = VYKMAPI_OK;
+    for (std::size_t k = 0; k < std::size(writes); ++k) {
+      const NvmOptionWord& w = writes[k];
+      const std::uint16_t flags = k == 0 ? kFlagsFirst : k + 1 == std::size(writes) ? kFlagsLast : kFlagsMiddle;
+      const std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, w.option, flags, w.entity, w.value, 0);
+      if (s != 0) {
+        MapiDebugPrint(kLogError, "SetLKPZotCfg() option %u write failed %u\r\n", w.option, s);
+        if (result == VYKMAPI_OK) result = s;
+      }
     }
-  }
-  return result;
+    return result;
+  });
 }
 
 std::uint32_t GetLKAPrimeZotCfg(AdapterRecord* rec, ZOT_PARAMS* params) {

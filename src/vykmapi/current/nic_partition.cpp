@@ -9,6 +9,7 @@
 #include "vykmapi/current/board_skus.h"
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
+#include "vykmapi/current/nvm_options.h"
 #include "vykmapi/current/partition_flags.h"
 #include "vykmapi/current/port_identity.h"
 #include "vykmapi/current/secure_nvm.h"
@@ -442,14 +443,13 @@ std::uint32_t SetLKPSRIOVforSF(AdapterRecord* rec, std::uint32_t enable, std::ui
   if (vf_count > kSriovVfLimit) return PartitionRefused("SetLKPSRIOVforSF() Invalid VF numbers  %u\n", vf_count);
   std::uint32_t index = 0;
   if (std::uint32_t s = OwnFunctionIndex(rec, "SetLKPSRIOVforSF", &index); s != 0) return s;
-  if (std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, kOptionNumberOfVfs, kOwnTransaction,
-                                                            static_cast<std::uint8_t>(index), vf_count, 0);
+  // Two transactions, each a store of the device change.
+  if (std::uint32_t s = vyk_lkp_store_option_word(
+          rec, {kOptionNumberOfVfs, static_cast<std::uint8_t>(index), vf_count}, kOwnTransaction);
       s != 0) {
     return s;
   }
-  if (std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, kOptionEnableSriov, kOwnTransaction, 0,
-                                                            enable, 0);
-      s != 0) {
+  if (std::uint32_t s = vyk_lkp_store_option_word(rec, {kOptionEnableSriov, 0, enable}, kOwnTransaction); s != 0) {
     return s;
   }
   return VYKMAPI_REBOOT_REQUIRED;

@@ -420,9 +420,7 @@ std::uint32_t SetLKPDcbNvramCfg(AdapterRecord* rec, const DcbNvramCfg* cfg) {
     MapiDebugPrint(kLogError, "SetLKPDcbNvramCfg() Invalid dcb mode %u", cfg == nullptr ? 0 : cfg->mode);
     return VYKMAPI_INVALID_PARAMETER;
   }
-  if (std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, kOptionDcbxMode, kDcbxWriteFlags, 0,
-                                                            cfg->mode, 0);
-      s != 0) {
+  if (std::uint32_t s = vyk_lkp_store_option_word(rec, {kOptionDcbxMode, 0, cfg->mode}, kDcbxWriteFlags); s != 0) {
     MapiDebugPrint(kLogError, "SetLKPDcbNvramCfg() vyk_lkp_set_nvm_cfg_option_internal() failed %u", s);
     return s;
   }

@@ -208,6 +208,25 @@ std::uint32_t vyk_lkp_set_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, 
   });
 }
 
+std::uint32_t vyk_lkp_store_option_words(AdapterRecord* rec, std::span<const NvmOptionWord> words,
+                                         const std::function<std::uint32_t()>& send) {
+  ChangeTarget target{"options", kLkpOptionWordsFamily, rec->function_no, {}};
+  std::vector<std::uint8_t> given;
+  for (const NvmOptionWord& w : words) {
+    target.numbers.insert(target.numbers.end(), {w.option, w.entity});
+    // The write gives the whole word; the option keeps as many of its bytes as it is wide.
+    given.push_back(4);
+    for (int b = 0; b < 4; ++b) given.push_back(static_cast<std::uint8_t>(w.value >> (8 * b)));
+  }
+  return DeviceStore(rec, target, given, send);
+}
+
+std::uint32_t vyk_lkp_store_option_word(AdapterRecord* rec, const NvmOptionWord& word, std::uint16_t flags) {
+  return vyk_lkp_store_option_words(rec, std::span<const NvmOptionWord>(&word, 1), [&] {
+    return vyk_lkp_set_nvm_cfg_option_internal(rec->service_name, word.option, flags, word.entity, word.value, 0);
+  });
+}
+
 std::uint32_t vyk_lkp_restore_nvm_cfg_default(AdapterRecord* rec) {
   MapiDebugPrint(kLogInfo, "vyk_lkp_restore_nvm_cfg_default Flags are 0x%X\n", kRestoreFlags);
   const std::uint32_t s = vyk_lkp_native_set_nvm_cfg_default(rec->service_name);

@@ -4,7 +4,10 @@
 // image that the library reads, edits and stores back (names beginning vyk_legacy_; nine option
 // ids of the port areas). Results are library statuses.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <span>
 
 #include "vykmapi/base/adapter_record.h"
 #include "vykmapi/vykmapi.h"
@@ -29,6 +32,24 @@ std::uint32_t vyk_lkp_get_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, 
 // entities and sizes, its content their values one after the other.
 std::uint32_t vyk_lkp_set_nvm_cfg_list(AdapterRecord* rec, std::uint32_t count, NvmCfgOption* list);
 inline constexpr const char* kLkpOptionsFamily = "lkp";
+// The first word (byte offset 0) an option write gives an option at an entity.
+struct NvmOptionWord {
+  std::uint16_t option;
+  std::uint8_t entity;
+  std::uint32_t value;
+};
+// Writes of option words that `send` makes through the driver, as the caller always made them
+// (its flags, its logs, its answer), as one store of a device change (core/device_change.h) of
+// kLkpOptionWordsFamily: its target the options' ids and entities, its content each option's
+// width (the bytes of its first word that it holds, at most four) and first word, the width
+// taken as it reads, so that a value wider than its option is held as the option keeps it.
+std::uint32_t vyk_lkp_store_option_words(AdapterRecord* rec, std::span<const NvmOptionWord> words,
+                                         const std::function<std::uint32_t()>& send);
+// One option word written alone with `flags` (option word write, offset 0), as such a store.
+std::uint32_t vyk_lkp_store_option_word(AdapterRecord* rec, const NvmOptionWord& word, std::uint16_t flags);
+inline constexpr const char* kLkpOptionWordsFamily = "lkpword";
+// The bytes an option word's content takes in such a store: its width, then the word.
+inline constexpr std::size_t kOptionWordContentSize = 5;
 // One option word by word (byte offset 4k); 0x02 only with the first word.
 std::uint32_t vyk_lkp_get_nvm_cfg_option(AdapterRecord* rec, std::uint16_t option, std::uint16_t flags,
                                          std::uint8_t entity, std::uint8_t* value, std::uint32_t length);

@@ -163,6 +163,11 @@ std::uint32_t secure_nvm_upgrade_begin_ex(const char* name, SecureUpgradeRequest
 std::uint32_t secure_nvm_write_data(const char* name, std::uint32_t command, std::uint32_t offset,
                                     const std::uint8_t* data, std::uint32_t length) {
   const auto send = [&] { return UpgradeWrite("secure_nvm_write_data", kWriteDataCommand, name, command, offset, data, length); };
+  // Only an image upload is a store of a device change. A management-firmware upload (kind 1) or a
+  // bundle (kind 3) goes to the management processor whole: it alone chooses the images and the
+  // directory copy the file replaces, and the NVM's commands (read by offset, upgrade begin, data
+  // write) have neither a read of what it took nor a way to give it the file it replaced, so no
+  // record could put such an upload back or finish it.
   UpgradeSession& s = g_session;
   if (command != kWriteDataCommand || name == nullptr || s.name != name || s.kind != kImageKind || offset != 0 ||
       data == nullptr) {

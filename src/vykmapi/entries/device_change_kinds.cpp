@@ -1,9 +1,10 @@
 // The kinds of store a device change records (core/device_change.h), each with its family's own
 // reader and the store that gives the target a content again: the earlier families' NVRAM ranges,
-// the current family's NVM images and the Lkp edition's option lists.
+// the current family's NVM images and the Lkp edition's option lists and option words.
 
 #include "vykmapi/entries/device_change_kinds.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "vykmapi/earlier/nvram_access.h"
 #include "vykmapi/entries/perm_mac_readers.h"
 #include "vykmapi/gigabit/kwad.h"
+#include "vykmapi/native_access/native_family.h"
 #include "vykmapi/ten_gig/ten_gig_nvm.h"
 #include "vykmapi/vykmapi.h"
 
@@ -169,14 +171,100 @@ std::uint32_t OptionsRestore(AdapterRecord* rec, const ChangeTarget& t, const st
   return vyk_lkp_set_nvm_cfg_list(rec, static_cast<std::uint32_t>(list.size()), list.data());
 }
 
-// Ranges, images and option lists all hold something before any store: only an image of a type
+// ---- Lkp option words: numbers {id, entity} per option ------------------------------------------
+// Each option's content: its width (the bytes of its first word it holds, at most four) and that
+// word, least significant byte first, the bytes beyond the width zero as the driver reads them.
+
+constexpr std::uint32_t kWordBytes = 4;
+
+bool OptionWords(const ChangeTarget& t, std::vector<NvmCfgOption>* list) {
+  if (t.numbers.empty() || t.numbers.size() % 2 != 0) return false;
+  for (std::size_t i = 0; i < t.numbers.size(); i += 2) {
+    if (t.numbers[i] > UINT16_MAX || t.numbers[i + 1] > UINT8_MAX) return false;
+    NvmCfgOption o{};
+    o.version = 1;
+    o.option_id = static_cast<std::uint32_t>(t.numbers[i]);
+    o.entity = static_cast<std::uint32_t>(t.numbers[i + 1]);
+    list->push_back(o);
+  }
+  return true;
+}
+
+std::uint32_t WordAt(const std::vector<std::uint8_t>& content, std::size_t k) {
+  std::uint32_t word = 0;
+  for (std::uint32_t b = 0; b < kWordBytes; ++b) word |= std::uint32_t{content[k * kOptionWordContentSize + 1 + b]} << (8 * b);
+  return word;
+}
+
+std::uint32_t OptionWordsRead(AdapterRecord* rec, const ChangeTarget& t, std::size_t,
+                              std::optional<std::vector<std::uint8_t>>* content) {
+  std::vector<NvmCfgOption> list;
+  if (!OptionWords(t, &list)) return VYKMAPI_INVALID_PARAMETER;
+  if (const std::uint32_t s = vyk_lkp_get_nvm_cfg_list(rec, static_cast<std::uint32_t>(list.size()), list.data());
+      s != VYKMAPI_OK) {
+    return s;
+  }
+  std::vector<std::uint8_t> bytes;
+  for (const NvmCfgOption& o : list) {
+    const std::uint32_t width = std::min<std::uint32_t>(o.size, kWordBytes);
+    bytes.push_back(static_cast<std::uint8_t>(width));
+    for (std::uint32_t b = 0; b < kWordBytes; ++b) bytes.push_back(b < width ? o.data[b] : 0);
+  }
+  *content = std::move(bytes);
+  return VYKMAPI_OK;
+}
+
+// A content of the target's options, each width at most a word.
+bool WordsContent(const ChangeTarget& t, const std::vector<std::uint8_t>& content) {
+  if (t.numbers.size() % 2 != 0 || content.size() != t.numbers.size() / 2 * kOptionWordContentSize) return false;
+  for (std::size_t k = 0; k < content.size(); k += kOptionWordContentSize) {
+    if (content[k] > kWordBytes) return false;
+  }
+  return true;
+}
+
+// Each option holds the given word cut to the option's width, as it reads now.
+bool OptionWordsHold(const ChangeTarget& t, const std::vector<std::uint8_t>& now, const std::vector<std::uint8_t>& given) {
+  if (!WordsContent(t, now) || !WordsContent(t, given)) return false;
+  for (std::size_t k = 0; k < now.size() / kOptionWordContentSize; ++k) {
+    const std::uint32_t width = now[k * kOptionWordContentSize];
+    const std::uint32_t mask = width >= kWordBytes ? UINT32_MAX : (std::uint32_t{1} << (8 * width)) - 1;
+    if (WordAt(now, k) != (WordAt(given, k) & mask)) return false;
+  }
+  return true;
+}
+
+// The words again, in one transaction of the option word writes (an option of no width is left).
+std::uint32_t OptionWordsRestore(AdapterRecord* rec, const ChangeTarget& t, const std::vector<std::uint8_t>& content) {
+  std::vector<NvmCfgOption> list;
+  if (!OptionWords(t, &list) || !WordsContent(t, content)) return VYKMAPI_INVALID_PARAMETER;
+  std::vector<std::size_t> sent;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (content[k * kOptionWordContentSize] != 0) sent.push_back(k);
+  }
+  for (std::size_t n = 0; n < sent.size(); ++n) {
+    const std::size_t k = sent[n];
+    const bool first = n == 0, last = n + 1 == sent.size();
+    const std::uint16_t flags = first && last ? 0x1E : first ? 0x12 : last ? 0x1C : 0x10;
+    if (const std::uint32_t s = vyk_lkp_set_nvm_cfg_option_internal(
+            rec->service_name, static_cast<std::uint16_t>(list[k].option_id), flags,
+            static_cast<std::uint8_t>(list[k].entity), WordAt(content, k), 0);
+        s != 0) {
+      return s;
+    }
+  }
+  return VYKMAPI_OK;
+}
+
+// Ranges, images, option lists and option words all hold something before any store: only an image of a type
 // the flash lacks is created by a change, and the family's NVM interface has no delete.
-constexpr std::array<ChangeKind, 5> kKinds = {{
+constexpr std::array<ChangeKind, 6> kKinds = {{
     {"nvram", kTenGigNvramFamily, RangeReader<TzraRead>, RangeRestorer<TzraWrite>, nullptr, true, nullptr, nullptr},
     {"nvram", kRuvoNvramFamily, RangeReader<RuvoRead>, RangeRestorer<RuvoWrite>, nullptr, true, nullptr, nullptr},
     {"nvram", kKwadNvramFamily, RangeReader<BKwadReadEeprom>, RangeRestorer<KwadWrite>, nullptr, true, nullptr, nullptr},
     {"image", kNvmImageFamily, ImageRead, ImageRestore, ImageHolds, false, nullptr, ImageGive},
     {"options", kLkpOptionsFamily, OptionsRead, OptionsRestore, nullptr, false, nullptr, nullptr},
+    {"options", kLkpOptionWordsFamily, OptionWordsRead, OptionWordsRestore, OptionWordsHold, false, nullptr, nullptr},
 }};
 
 // A current-family chip took its stored configuration once its live NVM_CFG1 copy matches the

@@ -9,6 +9,7 @@
 #include "cli/cmd_status.h"
 #include "cli/modes/config_mode/adapter_mode_answer.h"
 #include "cli/modes/config_mode/adapter_mode_cmds_processor.h"
+#include "cli/modes/kit/adapter_change.h"
 #include "cli/modes/kit/adapter_model_predicates.h"
 #include "cli/modes/kit/adapter_resolver.h"
 #include "cli/modes/kit/value_converters.h"
@@ -45,6 +46,7 @@ struct Request {
   ModeWord word;
   const std::vector<std::string>& args;
   bool epMode = false;
+  VykmapiDeviceChange* change = nullptr;  // the change the write's stores are made in
 };
 
 Refusal BeforeTenGigRead(const Request& r) {
@@ -110,7 +112,7 @@ const Family<NUXX_NIC_PART_CFG> kCurrentFamily{"ValidateNParNuxx", "ValidateNpar
 
 // The record with its new mode flags after the check (its status), written and shown.
 template <class Record>
-std::uint32_t WriteChecked(Serializer& out, std::uint32_t outputMode, const Family<Record>& family,
+std::uint32_t WriteChecked(Serializer& out, std::uint32_t outputMode, const Family<Record>& family, const Request& r,
                            const PartitionRead& read, Record& cfg, std::uint32_t flags, std::uint32_t checked) {
   if (checked != kCmdSuccess) {
     TraceLevel(4, "%s::%s: %s failed for instance=%d, err=%d", kModeOwner, kBody, family.check,
@@ -124,6 +126,8 @@ std::uint32_t WriteChecked(Serializer& out, std::uint32_t outputMode, const Fami
     return kCmdCfgUpdateError;
   }
   TraceLevel(1, "%s::%s: %s set successful", kModeOwner, kBody, family.writer);
+  // The answer always waits for a reboot, and so does the change.
+  if (r.change != nullptr) kit::CommitChange(*r.change, kit::PlaceOf(r.found.step.portInfo), true);
   ShowWritten(out, outputMode, family.word(flags));
   return kCmdSuccess;
 }
@@ -143,7 +147,7 @@ std::uint32_t SetTenGig(Serializer& out, std::uint32_t outputMode, const Request
   }
   cfg.flags = r.word == kMulti && tovo ? kTenGigTovoMulti : static_cast<std::uint32_t>(r.word);
   const std::uint32_t checked = AdapterModeCmdsProcessor::ValidateNPar(info, cfg, true);
-  return WriteChecked(out, outputMode, kTenGigFamily, read, cfg, cfg.flags, checked);
+  return WriteChecked(out, outputMode, kTenGigFamily, r, read, cfg, cfg.flags, checked);
 }
 
 std::uint32_t SetCurrent(Serializer& out, std::uint32_t outputMode, const Request& r, PartitionRead& read) {
@@ -152,7 +156,7 @@ std::uint32_t SetCurrent(Serializer& out, std::uint32_t outputMode, const Reques
   cfg.mode_flags = static_cast<std::uint32_t>(r.word);
   const std::uint32_t checked =
       AdapterModeCmdsProcessor::ValidateNParNuxx(r.found.step.adapterInfo, cfg, r.epMode, true, true);
-  return WriteChecked(out, outputMode, kCurrentFamily, read, cfg, cfg.mode_flags, checked);
+  return WriteChecked(out, outputMode, kCurrentFamily, r, read, cfg, cfg.mode_flags, checked);
 }
 
 // Everything up to the written answer; a refusal is answered by the caller.
@@ -203,6 +207,7 @@ std::uint32_t Change(Serializer& out, std::uint32_t outputMode, const std::vecto
   // The record and the object model's clean-ups after it: one change of the adapter (its answer
   // always waits for a reboot).
   VykmapiDeviceChange change;
+  request.change = &change;
   return info.nic_type == kNicTenGig ? SetTenGig(out, outputMode, request, read)
                                            : SetCurrent(out, outputMode, request, read);
 }
