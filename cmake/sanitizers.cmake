@@ -3,4 +3,8 @@
 if(SKELDER_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+  # The test build's programs start thousands of times (the end-to-end and cut-short tables), and
+  # the instrumented globals give each program millions of relocations to apply at every start;
+  # linked at a fixed address, they have none. The shipped builds stay position-independent.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
