@@ -423,8 +423,10 @@ TEST_F(DeviceChangeTest, ACompletionCutShortAtAnyOfItsWritesIsTakenUpByTheNext) 
   const std::string record = ReadFile(RecordPath(kTenGigChip));
   const std::string description = ReadFile(root_ + "/sim/host.json");
   for (const Bytes& left : {c, b}) {
-    for (const auto& [kind, nth] : std::vector<std::pair<std::string, unsigned>>{
+    for (const auto& cut : std::vector<std::pair<std::string, unsigned>>{
              {"append", 1}, {"append", 2}, {"append", 3}, {"replace", 1}}) {
+      const std::string& kind = cut.first;
+      const unsigned nth = cut.second;
       SCOPED_TRACE(kind + " " + std::to_string(nth) + (left == c ? ", every store sent" : ", the last never sent"));
       ASSERT_EQ(Store(0x800, left), VYKMAPI_OK);
       PutText(kTenGigChip, record);
