@@ -25,9 +25,10 @@ bool NameWord(std::string_view word) {
   return true;
 }
 
-std::uint32_t Crc(std::string_view bytes) {
-  return ~skelder::runtime::Crc32Update(0xFFFFFFFFu, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+std::uint32_t CrcUpdate(std::uint32_t reg, std::string_view bytes) {
+  return skelder::runtime::Crc32UpdateWide(reg, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
+std::uint32_t Crc(std::string_view bytes) { return ~CrcUpdate(0xFFFFFFFFu, bytes); }
 
 // Reads the text from the front: lines, words, numbers and raw contents, each checked.
 class Reader {
@@ -136,9 +137,11 @@ bool Content(Reader& r, std::string_view key, bool may_be_none, std::optional<st
 
 // ---- Writing ---------------------------------------------------------------------------------
 
-std::string Framed(const std::string& body) {
-  return "entry " + std::to_string(body.size()) + " " + Hex(Crc(body), 8) + "\n" + body;
+std::string FrameLine(std::size_t length, std::uint32_t check) {
+  return "entry " + std::to_string(length) + " " + Hex(check, 8) + "\n";
 }
+
+std::string Framed(const std::string& body) { return FrameLine(body.size(), Crc(body)) + body; }
 
 std::string TargetLine(std::string_view key, const ChangeTarget& t) {
   std::string text = std::string(key) + " " + t.kind + " " + t.family + " " + std::to_string(t.function);
@@ -146,10 +149,11 @@ std::string TargetLine(std::string_view key, const ChangeTarget& t) {
   return text + "\n";
 }
 
-void AppendContent(std::string* text, std::string_view key, const std::vector<std::uint8_t>& bytes) {
-  *text += std::string(key) + " " + std::to_string(bytes.size()) + "\n";
-  text->append(bytes.begin(), bytes.end());
-  *text += "\n";
+// A content's line and its bytes, which stay where they lie.
+void AddContent(ChangeEntry* entry, std::string_view key, const std::vector<std::uint8_t>& bytes) {
+  entry->Add(std::string(key) + " " + std::to_string(bytes.size()) + "\n");
+  entry->Add(std::span<const std::uint8_t>(bytes));
+  entry->Add("\n");
 }
 
 // ---- Reading ---------------------------------------------------------------------------------
@@ -216,10 +220,21 @@ bool Plan(Reader& r, const std::vector<std::string_view>& w, ChangeRecord* rec) 
 bool Store(Reader& r, const std::vector<std::string_view>& w, ChangeRecord* rec) {
   if (rec->stores.size() == kChangeRecordMaxStores) return r.Fail("too many stores");
   ChangeStore s;
-  std::optional<std::vector<std::uint8_t>> after;
-  if (!TargetOf(r, w, &s.target) || !Content(r, "before", true, &s.before) || !Content(r, "after", false, &after)) {
-    return false;
+  if (!TargetOf(r, w, &s.target)) return false;
+  if (r.rest().substr(0, 8) == "planned ") {
+    // A planned store made: the plan's, to the same target.
+    std::vector<std::string_view> p;
+    std::uint64_t index = 0;
+    if (!Keyword(r, "planned", &p, 2)) return false;
+    if (!Number(p[1], 10, rec->plan.size(), &index) || index == 0 || !(rec->plan[index - 1].target == s.target)) {
+      return r.Fail("a planned store of another form or target");
+    }
+    s.planned = static_cast<std::size_t>(index);
+    rec->stores.push_back(std::move(s));
+    return true;
   }
+  std::optional<std::vector<std::uint8_t>> after;
+  if (!Content(r, "before", true, &s.before) || !Content(r, "after", false, &after)) return false;
   s.after = std::move(*after);
   rec->stores.push_back(std::move(s));
   return true;
@@ -326,25 +341,73 @@ std::string ChangeHeadEntry(const ChangeRecord& record) {
   return Framed(text);
 }
 
-std::string ChangePlanEntry(const std::vector<ChangeStore>& plan) {
-  std::string text = "plan " + std::to_string(plan.size()) + "\n";
-  for (const ChangeStore& s : plan) {
-    text += TargetLine("target", s.target);
-    AppendContent(&text, "after", s.after);
+void ChangeEntry::Add(std::string_view text) {
+  if (!pieces_.empty() && pieces_.back().text != kContent) {
+    texts_[pieces_.back().text] += text;  // lines in a row are one piece
+    return;
   }
-  return Framed(text);
+  pieces_.push_back({texts_.size(), {}});
+  texts_.emplace_back(text);
 }
 
-std::string ChangeStoreEntry(const ChangeStore& store) {
-  std::string text = TargetLine("store", store.target);
-  if (store.before) {
-    AppendContent(&text, "before", *store.before);
-  } else {
-    text += "before none\n";
-  }
-  AppendContent(&text, "after", store.after);
-  return Framed(text);
+void ChangeEntry::Add(std::span<const std::uint8_t> content) {
+  if (!content.empty()) pieces_.push_back({kContent, content});
 }
+
+std::vector<std::string_view> ChangeEntry::Pieces() const {
+  std::vector<std::string_view> out;
+  for (const Piece& p : pieces_) {
+    out.push_back(p.text != kContent ? std::string_view(texts_[p.text])
+                                     : std::string_view(reinterpret_cast<const char*>(p.content.data()), p.content.size()));
+  }
+  return out;
+}
+
+std::string ChangeEntry::Frame() const {
+  std::size_t length = 0;
+  std::uint32_t reg = 0xFFFFFFFFu;
+  for (std::string_view piece : Pieces()) {
+    length += piece.size();
+    reg = CrcUpdate(reg, piece);
+  }
+  return FrameLine(length, ~reg);
+}
+
+std::string ChangeEntry::Whole() const {
+  std::string text = Frame();
+  for (std::string_view piece : Pieces()) text += piece;
+  return text;
+}
+
+ChangeEntry ChangePlanPieces(const std::vector<ChangeStore>& plan) {
+  ChangeEntry entry;
+  entry.Add("plan " + std::to_string(plan.size()) + "\n");
+  for (const ChangeStore& s : plan) {
+    entry.Add(TargetLine("target", s.target));
+    AddContent(&entry, "after", s.after);
+  }
+  return entry;
+}
+
+ChangeEntry ChangeStorePieces(const ChangeStore& store) {
+  ChangeEntry entry;
+  entry.Add(TargetLine("store", store.target));
+  if (store.planned != 0) {
+    entry.Add("planned " + std::to_string(store.planned) + "\n");
+    return entry;
+  }
+  if (store.before) {
+    AddContent(&entry, "before", *store.before);
+  } else {
+    entry.Add("before none\n");
+  }
+  AddContent(&entry, "after", store.after);
+  return entry;
+}
+
+std::string ChangePlanEntry(const std::vector<ChangeStore>& plan) { return ChangePlanPieces(plan).Whole(); }
+
+std::string ChangeStoreEntry(const ChangeStore& store) { return ChangeStorePieces(store).Whole(); }
 
 std::string ChangeKeepEntry(std::size_t kept, bool reboot, std::uint64_t time) {
   return Framed("keep " + std::to_string(kept) + (reboot ? " 1 " : " 0 ") + std::to_string(time) + "\n");

@@ -22,6 +22,10 @@
 //   store KIND FAMILY FUNCTION N...      one store, appended before it is sent: the target
 //   before LENGTH|none                   then LENGTH bytes (none: the target held nothing)
 //   after LENGTH                         then LENGTH bytes
+//     or, after a plan, for a store that gives a planned target its planned content:
+//   planned I                            the plan's I-th store (from 1): its content is the
+//                                        plan's, and its old one is not kept (a planned change
+//                                        is finished, never put back)
 //
 //   keep N REBOOT TIME                   after the stores: the first N stores stay as they are
 //                                        (REBOOT 1: the chip waits for a reboot since TIME)
@@ -34,6 +38,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +58,9 @@ struct ChangeStore {
   ChangeTarget target;
   std::optional<std::vector<std::uint8_t>> before;  // none: the target held nothing (always, in a plan)
   std::vector<std::uint8_t> after;
+  // 0, or the planned store (from 1) that this store of a planned change makes: its content is
+  // then the plan's (`before` none and `after` empty here).
+  std::size_t planned = 0;
   bool operator==(const ChangeStore&) const = default;
 };
 
@@ -111,6 +119,34 @@ inline constexpr std::size_t kChangeNameMaxLength = 16;
 // none for a name of another form.
 std::string ChangeRecordName(const ChangeChip& chip);
 std::optional<ChangeChip> ChipOfChangeRecordName(std::string_view name);
+
+// One entry as the writer appends it: its frame line, then its pieces in turn, its own lines
+// and the contents between them. A content is not copied: it stays where it lies, which must
+// outlive the entry.
+class ChangeEntry {
+ public:
+  void Add(std::string_view text);
+  void Add(std::span<const std::uint8_t> content);
+  // "entry LENGTH CHECK\n", the check taken over every piece.
+  std::string Frame() const;
+  // The pieces after the frame line, in order.
+  std::vector<std::string_view> Pieces() const;
+  // The frame line and the pieces as one text.
+  std::string Whole() const;
+
+ private:
+  struct Piece {
+    std::size_t text;  // an index into texts_, or kContent for `content`
+    std::span<const std::uint8_t> content;
+  };
+  static constexpr std::size_t kContent = SIZE_MAX;
+  std::vector<std::string> texts_;
+  std::vector<Piece> pieces_;
+};
+
+// The entries of the log as the writer appends them (the texts below, piece by piece).
+ChangeEntry ChangePlanPieces(const std::vector<ChangeStore>& plan);
+ChangeEntry ChangeStorePieces(const ChangeStore& store);
 
 // The entries, each framed and checked, that the log gains as a change goes on. A target's names
 // must be letters and digits of at most 16 characters and its numbers at most 192 (the writer's

@@ -137,11 +137,25 @@ struct RecordLog {
   off_t length = 0;
   bool broken = false;  // an entry could not be written nor cut back: nothing more is appended
 
-  bool Append(const std::string& entry) {
+  bool Append(const std::string& entry) { return Write({entry}, entry.size()); }
+  // An entry of contents written where they lie, after its frame line.
+  bool Append(const ChangeEntry& entry) {
+    const std::string frame = entry.Frame();
+    std::vector<std::string_view> pieces = entry.Pieces();
+    std::size_t size = frame.size();
+    for (std::string_view piece : pieces) size += piece.size();
+    pieces.insert(pieces.begin(), frame);
+    return Write(pieces, size);
+  }
+
+ private:
+  bool Write(const std::vector<std::string_view>& pieces, std::size_t size) {
     if (fd < 0 || broken) return false;
     skelder::platform::NoteLastingWrite(skelder::platform::LastingWrite::kAppend, name);
-    if (skelder::platform::WriteAll(fd, entry) && ::fdatasync(fd) == 0) {
-      length += static_cast<off_t>(entry.size());
+    bool written = true;
+    for (std::size_t i = 0; written && i < pieces.size(); ++i) written = skelder::platform::WriteAll(fd, pieces[i]);
+    if (written && ::fdatasync(fd) == 0) {
+      length += static_cast<off_t>(size);
       return true;
     }
     const int error = errno;
@@ -323,6 +337,15 @@ void DropRecord(PendingChip& p) {
   p.log.fd = -1;
 }
 
+// The planned store (from 1) that a store to `target` of `after` makes: the first of the plan
+// with that target and content; 0 for none (a change without a plan, a store the plan lacks).
+std::size_t PlannedStore(const ChangeRecord& record, const ChangeTarget& target, const std::vector<std::uint8_t>& after) {
+  for (std::size_t i = 0; i < record.plan.size(); ++i) {
+    if (record.plan[i].target == target && record.plan[i].after == after) return i + 1;
+  }
+  return 0;
+}
+
 // The record of a refused store: the stores before it stay, and its target is put back when the
 // store changed part of it.
 void Refused(PendingChip& p, AdapterRecord* rec, const ChangeKind& kind) {
@@ -453,8 +476,11 @@ std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const 
       case Taken::kFailed: return VYKMAPI_WRITE_CONFIG_FAILED;
     }
   }
-  ChangeStore store{target, std::move(before), after};
-  if (p.stores == kChangeRecordMaxStores || !p.log.Append(ChangeStoreEntry(store))) {
+  // A store that makes one of the plan's names it: the plan holds its content, and a planned
+  // change is finished forward, never put back, so its old content is not kept.
+  const std::size_t planned = PlannedStore(p.record, target, after);
+  ChangeStore store = planned != 0 ? ChangeStore{target, std::nullopt, {}, planned} : ChangeStore{target, std::move(before), after};
+  if (p.stores == kChangeRecordMaxStores || !p.log.Append(ChangeStorePieces(store))) {
     Say("cannot be written:", p.log.name, p.stores == kChangeRecordMaxStores ? "too many stores" : std::strerror(errno));
     return VYKMAPI_WRITE_CONFIG_FAILED;
   }
@@ -465,7 +491,7 @@ std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const 
   return status;
 }
 
-std::uint32_t DevicePlan(AdapterRecord* rec, const std::vector<ChangeStore>& plan) {
+std::uint32_t DevicePlan(AdapterRecord* rec, std::vector<ChangeStore> plan) {
   const ChangeChip chip = ChipOf(rec);
   if (g_blocked.count(chip) != 0) return VYKMAPI_LOCK_NIC_FAILED;
   if (g_change.depth == 0 || g_change.unrecorded || plan.empty()) return VYKMAPI_OK;
@@ -483,13 +509,15 @@ std::uint32_t DevicePlan(AdapterRecord* rec, const std::vector<ChangeStore>& pla
       case Taken::kFailed: return VYKMAPI_WRITE_CONFIG_FAILED;
     }
   }
-  std::vector<ChangeStore> planned;
-  for (const ChangeStore& s : plan) planned.push_back({s.target, std::nullopt, s.after});
-  if (!p.log.Append(ChangePlanEntry(planned))) {
+  for (ChangeStore& s : plan) {
+    s.before.reset();
+    s.planned = 0;
+  }
+  if (!p.log.Append(ChangePlanPieces(plan))) {
     Say("cannot be written:", p.log.name, std::strerror(errno));
     return VYKMAPI_WRITE_CONFIG_FAILED;
   }
-  p.record.plan = std::move(planned);
+  p.record.plan = std::move(plan);
   return VYKMAPI_OK;
 }
 

@@ -8,8 +8,9 @@
 // waited for a bounded time, and then the store is refused, changing nothing. Each store is
 // appended to the record, with the content its target holds before it (read through the kind's
 // own reader), and flushed; then the store goes to the device as it always did. A store that
-// would leave its target as it is is left out. The change's end takes the record away, or leaves
-// it as a mark of a change waiting for a reboot (VykmapiDeviceChange::Commit).
+// makes one of the stores of a declared plan (below) is appended by its place in the plan alone.
+// A store that would leave its target as it is is left out. The change's end takes the record
+// away, or leaves it as a mark of a change waiting for a reboot (VykmapiDeviceChange::Commit).
 //
 // A process cut short leaves the record, and the next one completes it (CompleteDeviceChanges):
 // it puts the chip back as it was before the change, each store, the last first, where its
@@ -93,11 +94,12 @@ std::uint32_t DeviceStore(AdapterRecord* rec, const ChangeTarget& target, const 
                           const std::function<std::uint32_t()>& send);
 
 // The whole plan of the open change on the chip of `rec`, before its first store there: every
-// store it will make, in order, with the content it gives (`before` is not used). Its record is
+// store it will make, in order, with the content it gives (`before` and `planned` are not
+// used); the record keeps the only copy of the contents that it writes. Its record is
 // then completed forward should the change be cut short. 0 (also outside a change, and when no
 // record can be kept); 63 or 16 as DeviceStore; VYKMAPI_INVALID_PARAMETER once a store of the
 // change reached the chip, or for a plan past the record's bounds.
-std::uint32_t DevicePlan(AdapterRecord* rec, const std::vector<ChangeStore>& plan);
+std::uint32_t DevicePlan(AdapterRecord* rec, std::vector<ChangeStore> plan);
 
 // The target of an NVRAM range of an earlier family: numbers {offset, piece length}.
 ChangeTarget NvramTarget(const char* family, const AdapterRecord* rec, std::uint32_t offset, std::uint32_t piece);

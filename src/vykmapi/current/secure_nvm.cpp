@@ -1,5 +1,7 @@
 #include "vykmapi/current/secure_nvm.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <strings.h>
 #include <string>
@@ -46,16 +48,17 @@ std::uint32_t Le32(const std::uint8_t* p) {
 
 void Begun(const char* name, std::uint32_t kind) { g_session = {name != nullptr ? name : "", kind, false, 0, 0}; }
 
-// The firmware's stored form of an image given as `data`: padded with zeros to whole words, and a
-// storage boot block completed with its CRC-32 (little-endian).
-std::vector<std::uint8_t> StoredForm(std::uint32_t type, const std::vector<std::uint8_t>& data) {
-  std::vector<std::uint8_t> stored(data);
-  stored.resize(RoundUp4Size(stored.size()), 0);
-  if (type == kIscsiBootImageType || type == kFcoeBootImageType) {
-    const std::uint32_t crc = skelder::runtime::StandardCrc32(stored.data(), stored.size());
-    for (int i = 0; i < 4; ++i) stored.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+// Whether `stored` is the firmware's stored form of an image given as `given`: padded with zeros
+// to whole words, and a storage boot block completed with its CRC-32 (little-endian).
+bool IsStoredForm(std::uint32_t type, const std::vector<std::uint8_t>& stored, const std::vector<std::uint8_t>& given) {
+  const std::size_t words = RoundUp4Size(given.size());
+  const bool sealed = type == kIscsiBootImageType || type == kFcoeBootImageType;
+  if (stored.size() != words + (sealed ? 4 : 0) || !std::equal(given.begin(), given.end(), stored.begin()) ||
+      !std::all_of(stored.begin() + static_cast<std::ptrdiff_t>(given.size()),
+                   stored.begin() + static_cast<std::ptrdiff_t>(words), [](std::uint8_t b) { return b == 0; })) {
+    return false;
   }
-  return stored;
+  return !sealed || Le32(stored.data() + words) == skelder::runtime::StandardCrc32(stored.data(), words);
 }
 
 void LogKind(std::uint32_t kind) {
@@ -205,7 +208,7 @@ std::uint32_t nvm_store_image(const char* name, std::uint32_t type, const std::u
 }
 
 bool nvm_image_holds(std::uint32_t type, const std::vector<std::uint8_t>& stored, const std::vector<std::uint8_t>& given) {
-  return stored == StoredForm(type, given);
+  return IsStoredForm(type, stored, given);
 }
 
 std::vector<std::uint8_t> nvm_image_upload_form(std::uint32_t type, const std::vector<std::uint8_t>& stored) {

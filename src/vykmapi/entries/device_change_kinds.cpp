@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "vykmapi/core/device_change.h"
 #include "vykmapi/core/library_state.h"
@@ -304,7 +305,7 @@ std::uint32_t VykmapiPlanDeviceImages(std::uint32_t handle, const VykmapiPlanned
                     std::nullopt,
                     std::vector<std::uint8_t>(images[i].data, images[i].data + images[i].length)});
   }
-  return DevicePlan(rec, plan);
+  return DevicePlan(rec, std::move(plan));
 }
 
 void RegisterDeviceChangeKinds() {

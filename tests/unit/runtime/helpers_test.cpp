@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/shared_objects.h"
+#include "runtime/crc32_table.h"
 #include "test_host.h"
 
 namespace skelder::runtime::testing {
@@ -51,6 +52,24 @@ TEST_F(HelpersTest, Crc32AppendsItsRegisterToTheApiLog) {
   EXPECT_EQ(ReadFile(Host("/tmp/APILog.txt")),
             "Debug:\"crc32() - crc = 3395655888 \n\" \n"
             "Debug:\"crc32() - crc = 4294967294 \n\" \n");
+}
+
+// Sixteen bytes a step: the same register as byte by byte (and as zlib's CRC-32) from any seed,
+// for every length around the steps and every start within a word.
+TEST_F(HelpersTest, Crc32WideAgreesWithTheByteTable) {
+  std::vector<uint8_t> bytes(300);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 131 + (i >> 3));
+  for (uint32_t seed : {0u, 0xFFFFFFFFu, 0x12345678u}) {
+    for (std::size_t start = 0; start < 8; ++start) {
+      for (std::size_t length : {0, 1, 7, 8, 15, 16, 17, 31, 32, 33, 255, 292}) {
+        const uint8_t* at = bytes.data() + start;
+        EXPECT_EQ(Crc32UpdateWide(seed, at, length), Crc32Update(seed, at, length))
+            << "seed " << seed << " start " << start << " length " << length;
+      }
+    }
+  }
+  const char* text = "The quick brown fox jumps over the lazy dog";
+  EXPECT_EQ(~Crc32UpdateWide(0xFFFFFFFFu, Bytes(text), std::strlen(text)), ZlibCrc(0, text));
 }
 
 TEST_F(HelpersTest, Crc32BitwiseHasNoInversion) {

@@ -41,6 +41,17 @@ ChangeRecord Planned() {
   return r;
 }
 
+// A planned change whose stores name their places in the plan (the second planned store made
+// first), beside one with its contents (a store the plan lacks, or one an earlier writer kept
+// so).
+ChangeRecord PlannedByPlace() {
+  ChangeRecord r = Planned();
+  r.stores = {{{"image", "nvm", 0, {34}}, std::nullopt, {}, 2},
+              {{"image", "nvm", 0, {35}}, Bytes{1}, {2}},
+              {{"image", "nvm", 0, {33}}, std::nullopt, {}, 1}};
+  return r;
+}
+
 // An entry of any body, framed as the writer frames one (with a right check).
 std::string Frame(const std::string& body) {
   char check[16];
@@ -65,6 +76,11 @@ TEST(ChangeRecordTest, WhatIsAppendedReadsBackWhole) {
   finishing.done = {1, 2};
   records.push_back(finishing);
   records.push_back(Planned());
+  records.push_back(PlannedByPlace());
+  ChangeRecord made = PlannedByPlace();
+  made.kept = 3;
+  made.done = {2};
+  records.push_back(made);
   for (const ChangeRecord& r : records) {
     const std::string text = EncodeChangeRecord(r);
     std::string why;
@@ -85,6 +101,36 @@ TEST(ChangeRecordTest, WhatIsAppendedReadsBackWhole) {
   EXPECT_EQ(records[2].MarkTime(), 1700000100u);
   EXPECT_FALSE(records[4].Settled()) << "a plan not yet made";
   EXPECT_TRUE(records[3].Settled());
+  // A store by its place holds none of the plan's bytes again.
+  const std::string by_place = ChangeStoreEntry(PlannedByPlace().stores[0]);
+  EXPECT_EQ(by_place.substr(by_place.find('\n') + 1), "store image nvm 0 34\nplanned 2\n");
+}
+
+// The entry written piece by piece, its contents where they lie, is the entry's text: its frame
+// checks every piece, the lines between the contents included.
+TEST(ChangeRecordTest, AnEntryWrittenInPiecesIsItsText) {
+  const ChangeRecord planned = PlannedByPlace();
+  const ChangeRecord sample = Sample();
+  const struct {
+    const char* what;
+    ChangeEntry entry;
+    std::string text;
+  } cases[] = {
+      {"a plan", ChangePlanPieces(planned.plan), ChangePlanEntry(planned.plan)},
+      {"a store with its contents", ChangeStorePieces(sample.stores[0]), ChangeStoreEntry(sample.stores[0])},
+      {"a store with none before", ChangeStorePieces(sample.stores[1]), ChangeStoreEntry(sample.stores[1])},
+      {"a store of empty contents", ChangeStorePieces(sample.stores[2]), ChangeStoreEntry(sample.stores[2])},
+      {"a store by its place", ChangeStorePieces(planned.stores[0]), ChangeStoreEntry(planned.stores[0])},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string written = c.entry.Frame();
+    for (std::string_view piece : c.entry.Pieces()) written += piece;
+    EXPECT_EQ(written, c.text);
+    EXPECT_EQ(c.entry.Whole(), c.text);
+    const std::string body = c.text.substr(c.text.find('\n') + 1);
+    EXPECT_EQ(Frame(body), c.text) << "framed as one body";
+  }
 }
 
 TEST(ChangeRecordTest, AnEntryCutInItsWritingIsLeftOut) {
@@ -173,6 +219,21 @@ const Damage kDamages[] = {
     {"a done entry that does not rise", [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + ChangeDoneEntry(1) + ChangeDoneEntry(1); }},
     {"an undone entry in a plan", [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + ChangeUndoneEntry(1); }},
     {"an empty plan", [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("plan 0\n"); }},
+    {"a store by its place without a plan",
+     [](const ChangeRecord& r) { return ChangeHeadEntry(r) + Frame("store image nvm 0 33\nplanned 1\n"); }},
+    {"a store by a place past the plan",
+     [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 0 33\nplanned 3\n"); }},
+    {"a store by place 0", [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 0 33\nplanned 0\n"); }},
+    {"a store by a place of another target",
+     [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 0 34\nplanned 1\n"); }},
+    {"a store by a place through another function",
+     [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 1 33\nplanned 1\n"); }},
+    {"a store by a place of another form",
+     [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 0 33\nplanned 01\n"); }},
+    {"a store by its place and contents",
+     [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 0 33\nplanned 1\nafter 0\n\n"); }},
+    {"a store by its place of two words",
+     [](const ChangeRecord&) { return EncodeChangeRecord(Planned()) + Frame("store image nvm 0 33\nplanned 1 1\n"); }},
     {"too many numbers", [](const ChangeRecord& r) {
        std::string many;
        for (int i = 0; i < 193; ++i) many += " 1";

@@ -524,6 +524,9 @@ TEST_F(DeviceChangeTest, APlannedChangeCutShortIsFinished) {
   std::optional<ChangeRecord> r = Record(kCurrentChip);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->plan.size(), 2u);
+  // The image stored is named by its place in the plan, which holds its bytes.
+  ASSERT_EQ(r->stores.size(), 1u);
+  EXPECT_EQ(r->stores[0].planned, 1u);
   EXPECT_EQ(Image(5), zot);
   EXPECT_FALSE(Image(20));
   Restart();
@@ -604,6 +607,48 @@ TEST_F(DeviceChangeTest, APlannedChangeEndsWithEveryImageFromAnyCut) {
         EXPECT_EQ(second, wyc);
       }
     }
+  }
+}
+
+// A planned change cut short after its first image: each store the plan names is appended by its
+// place, one the plan lacks (or of other content) with its contents; and a record whose planned
+// store has its contents, as an earlier writer kept them, is finished all the same.
+TEST_F(DeviceChangeTest, APlannedRecordIsFinishedWhateverFormItsStoresHave) {
+  const Bytes zot{1, 2, 3, 4}, wyc{5, 6, 7, 8}, other{9, 9, 9, 9};
+  for (const bool earlier_form : {false, true}) {
+    SCOPED_TRACE(earlier_form ? "the stores with their contents" : "the stores by their places");
+    UseAdapters(Adapters());
+    Restart();  // the library's driver connections are of the host it started on
+    {
+      Child child([&](Child&) {
+        VykmapiDeviceChange change;
+        AdapterRecord* rec = Find("vmnic3");
+        const std::vector<ChangeStore> plan = {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
+                                               {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+        if (DevicePlan(rec, plan) != VYKMAPI_OK) return 1;
+        if (nvm_store_image("vmnic3", 21, other.data(), 4) != 0) return 2;
+        if (nvm_store_image("vmnic3", 5, other.data(), 4) != 0) return 3;
+        if (nvm_store_image("vmnic3", 5, zot.data(), 4) != 0) return 4;
+        ::_exit(0);
+      });
+      ASSERT_EQ(child.Wait(), 0);
+    }
+    std::optional<ChangeRecord> r = Record(kCurrentChip);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->stores.size(), 3u);
+    const ChangeStore& image = r->stores[2];
+    EXPECT_EQ(r->stores[0], (ChangeStore{{"image", "nvm", 0, {21}}, std::nullopt, other}));
+    EXPECT_EQ(r->stores[1], (ChangeStore{{"image", "nvm", 0, {5}}, std::nullopt, other}));
+    EXPECT_EQ(image, (ChangeStore{{"image", "nvm", 0, {5}}, std::nullopt, {}, 1}));
+    if (earlier_form) {
+      r->stores[2] = {image.target, std::nullopt, zot};
+      PutRecord(*r);
+    }
+    Restart();
+    EXPECT_FALSE(HasRecord(kCurrentChip));
+    EXPECT_EQ(Image(5), zot);
+    EXPECT_EQ(Image(20), wyc);
+    EXPECT_EQ(Image(21), other) << "outside the plan: left as the change made it";
   }
 }
 
