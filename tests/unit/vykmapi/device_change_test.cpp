@@ -135,6 +135,11 @@ class DeviceChangeTest : public EntriesTest {
     WriteFile(RecordPath(chip), text);
     ::chmod(RecordPath(chip).c_str(), 0600);
   }
+  // The plan of a change storing a ZOT image (type 5) and a WYC image (type 20) through `rec`.
+  static std::vector<ChangeStore> ImagePlan(const AdapterRecord* rec, const Bytes& zot, const Bytes& wyc) {
+    return {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
+            {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+  }
   static std::optional<Bytes> Image(std::uint32_t type) {
     std::optional<Bytes> image;
     EXPECT_EQ(nvm_read_image("vmnic3", type, &image), 0u);
@@ -512,8 +517,7 @@ TEST_F(DeviceChangeTest, APlannedChangeCutShortIsFinished) {
     Child child([&](Child&) {
       VykmapiDeviceChange change;
       AdapterRecord* rec = Find("vmnic3");
-      const std::vector<ChangeStore> plan = {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
-                                             {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+      const std::vector<ChangeStore> plan = ImagePlan(rec, zot, wyc);
       if (DevicePlan(rec, plan) != VYKMAPI_OK) return 1;
       if (DevicePlan(rec, plan) != VYKMAPI_INVALID_PARAMETER) return 2;  // one plan, before the stores
       if (nvm_store_image("vmnic3", 5, zot.data(), static_cast<std::uint32_t>(zot.size())) != 0) return 3;
@@ -575,8 +579,7 @@ TEST_F(DeviceChangeTest, APlannedChangeEndsWithEveryImageFromAnyCut) {
           Restart();  // the library's driver connections are of the host it started on
           VykmapiDeviceChange change;
           AdapterRecord* rec = Find("vmnic3");
-          const std::vector<ChangeStore> plan = {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
-                                                 {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+          const std::vector<ChangeStore> plan = ImagePlan(rec, zot, wyc);
           if (DevicePlan(rec, plan) != VYKMAPI_OK) return 1;
           if (nvm_store_image("vmnic3", 5, zot.data(), static_cast<std::uint32_t>(zot.size())) != 0) return 2;
           if (nvm_store_image("vmnic3", 20, wyc.data(), static_cast<std::uint32_t>(wyc.size())) != 0) return 3;
@@ -623,8 +626,7 @@ TEST_F(DeviceChangeTest, APlannedRecordIsFinishedWhateverFormItsStoresHave) {
       Child child([&](Child&) {
         VykmapiDeviceChange change;
         AdapterRecord* rec = Find("vmnic3");
-        const std::vector<ChangeStore> plan = {{{"image", "nvm", rec->function_no, {5}}, std::nullopt, zot},
-                                               {{"image", "nvm", rec->function_no, {20}}, std::nullopt, wyc}};
+        const std::vector<ChangeStore> plan = ImagePlan(rec, zot, wyc);
         if (DevicePlan(rec, plan) != VYKMAPI_OK) return 1;
         if (nvm_store_image("vmnic3", 21, other.data(), 4) != 0) return 2;
         if (nvm_store_image("vmnic3", 5, other.data(), 4) != 0) return 3;
