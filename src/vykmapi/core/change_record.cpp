@@ -351,7 +351,13 @@ void ChangeEntry::Add(std::string_view text) {
 }
 
 void ChangeEntry::Add(std::span<const std::uint8_t> content) {
-  if (!content.empty()) pieces_.push_back({kContent, content});
+  // A content shorter than a page is written with the lines around it, in the same write.
+  constexpr std::size_t kApart = 4096;
+  if (content.size() < kApart) {
+    Add(std::string_view(reinterpret_cast<const char*>(content.data()), content.size()));
+    return;
+  }
+  pieces_.push_back({kContent, content});
 }
 
 std::vector<std::string_view> ChangeEntry::Pieces() const {

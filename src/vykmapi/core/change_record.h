@@ -121,8 +121,8 @@ std::string ChangeRecordName(const ChangeChip& chip);
 std::optional<ChangeChip> ChipOfChangeRecordName(std::string_view name);
 
 // One entry as the writer appends it: its frame line, then its pieces in turn, its own lines
-// and the contents between them. A content is not copied: it stays where it lies, which must
-// outlive the entry.
+// and the contents between them. A content of a page or more is not copied: it stays where it
+// lies, which must outlive the entry.
 class ChangeEntry {
  public:
   void Add(std::string_view text);

@@ -101,35 +101,43 @@ TEST(ChangeRecordTest, WhatIsAppendedReadsBackWhole) {
   EXPECT_EQ(records[2].MarkTime(), 1700000100u);
   EXPECT_FALSE(records[4].Settled()) << "a plan not yet made";
   EXPECT_TRUE(records[3].Settled());
-  // A store by its place holds none of the plan's bytes again.
-  const std::string by_place = ChangeStoreEntry(PlannedByPlace().stores[0]);
-  EXPECT_EQ(by_place.substr(by_place.find('\n') + 1), "store image nvm 0 34\nplanned 2\n");
 }
 
-// The entry written piece by piece, its contents where they lie, is the entry's text: its frame
-// checks every piece, the lines between the contents included.
+// The entry written piece by piece is the entry's text: its frame checks every piece, the lines
+// between the contents included, and a content of a page or more is written from where it lies.
 TEST(ChangeRecordTest, AnEntryWrittenInPiecesIsItsText) {
-  const ChangeRecord planned = PlannedByPlace();
-  const ChangeRecord sample = Sample();
+  Bytes page(4096), more(5000);
+  for (std::size_t i = 0; i < more.size(); ++i) more[i] = static_cast<std::uint8_t>(i * 7);
+  const std::string page_text(page.begin(), page.end()), more_text(more.begin(), more.end());
+  const ChangeStore large{{"image", "nvm", 0, {5}}, more, page};
+  const std::vector<ChangeStore> plan = {large, {{"image", "nvm", 0, {6}}, std::nullopt, {1}}};
   const struct {
     const char* what;
     ChangeEntry entry;
-    std::string text;
+    std::string body;
+    const std::uint8_t* apart;  // a content written from where it lies, or null
   } cases[] = {
-      {"a plan", ChangePlanPieces(planned.plan), ChangePlanEntry(planned.plan)},
-      {"a store with its contents", ChangeStorePieces(sample.stores[0]), ChangeStoreEntry(sample.stores[0])},
-      {"a store with none before", ChangeStorePieces(sample.stores[1]), ChangeStoreEntry(sample.stores[1])},
-      {"a store of empty contents", ChangeStorePieces(sample.stores[2]), ChangeStoreEntry(sample.stores[2])},
-      {"a store by its place", ChangeStorePieces(planned.stores[0]), ChangeStoreEntry(planned.stores[0])},
+      {"a store of contents of a page and more", ChangeStorePieces(large),
+       "store image nvm 0 5\nbefore 5000\n" + more_text + "\nafter 4096\n" + page_text + "\n", large.before->data()},
+      {"a plan of a page and a byte", ChangePlanPieces(plan),
+       "plan 2\ntarget image nvm 0 5\nafter 4096\n" + page_text + "\ntarget image nvm 0 6\nafter 1\n\x01\n",
+       plan[0].after.data()},
+      {"a store of a few bytes and none before", ChangeStorePieces({{"image", "nvm", 2, {10}}, std::nullopt, {1, 2, 3}}),
+       "store image nvm 2 10\nbefore none\nafter 3\n\x01\x02\x03\n", nullptr},
+      {"a store by its place", ChangeStorePieces({{"image", "nvm", 0, {34}}, std::nullopt, {}, 2}),
+       "store image nvm 0 34\nplanned 2\n", nullptr},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::string written = c.entry.Frame();
-    for (std::string_view piece : c.entry.Pieces()) written += piece;
-    EXPECT_EQ(written, c.text);
-    EXPECT_EQ(c.entry.Whole(), c.text);
-    const std::string body = c.text.substr(c.text.find('\n') + 1);
-    EXPECT_EQ(Frame(body), c.text) << "framed as one body";
+    bool apart = false;
+    for (std::string_view piece : c.entry.Pieces()) {
+      written += piece;
+      apart = apart || reinterpret_cast<const std::uint8_t*>(piece.data()) == c.apart;
+    }
+    EXPECT_EQ(written, Frame(c.body));
+    EXPECT_EQ(c.entry.Whole(), Frame(c.body));
+    EXPECT_EQ(apart, c.apart != nullptr);
   }
 }
 
