@@ -111,6 +111,8 @@ TEST(ChangeRecordTest, AnEntryWrittenInPiecesIsItsText) {
   const std::string page_text(page.begin(), page.end()), more_text(more.begin(), more.end());
   const ChangeStore large{{"image", "nvm", 0, {5}}, more, page};
   const std::vector<ChangeStore> plan = {large, {{"image", "nvm", 0, {6}}, std::nullopt, {1}}};
+  const ChangeStore few{{"image", "nvm", 2, {10}}, std::nullopt, {1, 2, 3}};
+  const ChangeStore by_place{{"image", "nvm", 0, {34}}, std::nullopt, {}, 2};
   const struct {
     const char* what;
     ChangeEntry entry;
@@ -122,9 +124,9 @@ TEST(ChangeRecordTest, AnEntryWrittenInPiecesIsItsText) {
       {"a plan of a page and a byte", ChangePlanPieces(plan),
        "plan 2\ntarget image nvm 0 5\nafter 4096\n" + page_text + "\ntarget image nvm 0 6\nafter 1\n\x01\n",
        plan[0].after.data()},
-      {"a store of a few bytes and none before", ChangeStorePieces({{"image", "nvm", 2, {10}}, std::nullopt, {1, 2, 3}}),
+      {"a store of a few bytes and none before", ChangeStorePieces(few),
        "store image nvm 2 10\nbefore none\nafter 3\n\x01\x02\x03\n", nullptr},
-      {"a store by its place", ChangeStorePieces({{"image", "nvm", 0, {34}}, std::nullopt, {}, 2}),
+      {"a store by its place", ChangeStorePieces(by_place),
        "store image nvm 0 34\nplanned 2\n", nullptr},
   };
   for (const auto& c : cases) {
