@@ -126,7 +126,7 @@ DvResult DvPhysicalAdapterImp::refresh(std::uint32_t flags) {
     mAdapterDetails.clear();
     std::map<std::uint32_t, NicHandleList> handlesByPort;
     std::map<std::uint32_t, SharedPortRecordList> recordsByPort;
-    std::map<std::uint32_t, AdapterDetailsList> detailsByPort;
+    std::map<std::uint32_t, SharedPortDetailsList> detailsByPort;
     auto* self = static_cast<DvPhysicalAdapter*>(mpApiObj);
 
     VYK_PLOR_ADAPTER_INFO_EX lastGood{};
@@ -154,23 +154,25 @@ DvResult DvPhysicalAdapterImp::refresh(std::uint32_t flags) {
       }
       if (i == 0) initPhyAdapterInfo(*mAdapterInfos.front(), lastGood.version != 0 ? &lastGood : nullptr);
 
+      // One copy of the details, shared by the adapter, the port and the function.
       if (IsPelorin()) {
         const std::uint32_t key = GetPortIndex(PciFunction(record), details.version != 0 ? details : lastGood);
         handlesByPort[key].push_back(muNicHdls[i]);
         recordsByPort[key].push_back(mAdapterInfos[i]);
-        detailsByPort[key].push_back(details);
-        mAdapterDetails.push_back(details);
+        SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>& shared = detailsByPort[key].emplace_back();
+        shared.Set(details);
+        mAdapterDetails.push_back(shared);
       } else if (PciBus(record) == kUnknownLocation || PciDevice(record) == kUnknownLocation) {
         auto* port = new DvPhysicalPort();
         port->SetParent(self);
         port->SetIdAndHandles(GetId(), NicHandleList{muNicHdls[i]}, 0, SharedPortRecordList{mAdapterInfos[i]},
-                              AdapterDetailsList{});
+                              SharedPortDetailsList{});
         mPhysicalPorts.push_back(port);
       } else {
         const auto key = static_cast<std::uint32_t>(i);
         handlesByPort[key].push_back(muNicHdls[i]);
         recordsByPort[key].push_back(mAdapterInfos[i]);
-        detailsByPort[key].push_back(details);
+        detailsByPort[key].emplace_back().Set(details);
       }
     }
 
@@ -241,8 +243,8 @@ DvPhysicalPort* DvPhysicalAdapterImp::StoragePort(const std::string& id, bool is
 // storage record and the details the storage glue built.
 void DvPhysicalAdapterImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
   if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
-  mAdapterDetails.push_back(details);
-  initPhyAdapterInfo(*mAdapterInfos.front(), &mAdapterDetails.front());
+  mAdapterDetails.emplace_back().Set(details);
+  initPhyAdapterInfo(*mAdapterInfos.front(), &*mAdapterDetails.front());
   muNicType = kNicCurrent;
 }
 

@@ -115,7 +115,7 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   NicHandleList muNicHdls;
   // Shared with the ports and functions made from them.
   SharedPortRecordList mAdapterInfos;
-  AdapterDetailsList mAdapterDetails;
+  SharedPortDetailsList mAdapterDetails;
   NicHandleList muFCoEHdls;
   FcoePortRecordList mFCoEInfos;
   NicHandleList muiSCSIHdls;

@@ -33,7 +33,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
                            const PortRecordList& records, const PortDetailsList& details);
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
-                           const SharedPortRecordList& records, const PortDetailsList& details);
+                           const SharedPortRecordList& records, const SharedPortDetailsList& details);
   // A storage port; a current-family adapter record from the storage glue joins the records.
   DvResult SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber, TAMSIN_FCOE_INFO record);
   DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
@@ -148,7 +148,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   PortHandleList muHdls;
   // Shared with the functions made from them.
   SharedPortRecordList mAdapterInfos;
-  PortDetailsList mAdapterDetails;
+  SharedPortDetailsList mAdapterDetails;
   std::vector<DvFunction*> mFunctions;
   DvPhyPortInfo m_info;
   DvPortTransceiverInfo m_transceiver;
