@@ -27,6 +27,7 @@ void ParseFcoeFunction(ObjectReader& r, Function& fn) {
   }
   fn.fcoe.targets = ParseFcoeTargets(r);
   if (std::optional<ObjectReader> stats = r.Object("stats")) {
+    fn.fcoe.stats.assign(kFcoeStatCount, std::nullopt);
     for (std::size_t k = 0; k < kFcoeStatCount; ++k) {
       if (stats->Has(kFcoeStatNames[k])) {
         fn.fcoe.stats[k] = stats->Unsigned(kFcoeStatNames[k], std::numeric_limits<std::uint64_t>::max(), std::nullopt);

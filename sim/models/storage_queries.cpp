@@ -102,7 +102,7 @@ void WriteFcoeStatsRecord(std::uint8_t* r, const Hba& hba) {
   // the counters apart.
   const auto& described = hba.fn->fcoe.stats;
   for (std::size_t k = 0; k < kFcoeStatCount; ++k) {
-    const bool given = hba.vport == 0 && described[k].has_value();
+    const bool given = hba.vport == 0 && k < described.size() && described[k].has_value();
     PutU64(r, 8 * k, given ? *described[k] : (k + 1) * 1000 + hba.host_no);
   }
 }
