@@ -48,7 +48,7 @@ std::string BoardName(const Adapter& a) {
   for (const product::AdapterModelEntry& b : product::AdapterModelTable) {
     if (b.vendor_id == a.ids.vendor && b.device_id == a.ids.device && b.subsystem_vendor_id == a.ids.subsystem_vendor &&
         b.subsystem_id == a.ids.subsystem) {
-      return b.model_name;
+      return b.model_name.c_str();
     }
   }
   return std::string(VendorName(a.ids.vendor)) + " Converged Network Adapter";

@@ -318,8 +318,8 @@ std::string DvPhysicalAdapterImp::GetAsicVersion(const VYK_ADAPTER_INFO& record)
     std::snprintf(text, sizeof text, "PELR%d.4X", static_cast<int>(record.device_id));
     return text;
   }
-  const product::Board* match = nullptr;
-  for (const product::Board& row : product::ModelNameTable) {
+  const product::ModelTextBoard* match = nullptr;
+  for (const product::ModelTextBoard& row : product::ModelNameTable) {
     if (row.ids.device_id == product::kModelTableEnd) break;
     if (row.ids.vendor_id == record.vendor_id && row.ids.device_id == record.device_id &&
         row.ids.subsystem_vendor_id == record.subsys_vendor_id && row.ids.subsystem_id == record.subsys_id) {
@@ -328,7 +328,7 @@ std::string DvPhysicalAdapterImp::GetAsicVersion(const VYK_ADAPTER_INFO& record)
     }
   }
   if (match == nullptr) return "Unknown";
-  if (record.block.driver_loaded == 0) return match->name;
+  if (record.block.driver_loaded == 0) return match->name.c_str();
   const std::uint32_t revision = record.chip_rev;
   const std::uint32_t letterBits = (revision >> 8) & 0xF;
   char letter = letterBits < 3 ? static_cast<char>('A' + letterBits) : ' ';
@@ -337,7 +337,7 @@ std::string DvPhysicalAdapterImp::GetAsicVersion(const VYK_ADAPTER_INFO& record)
     letter = 'A';
     metal = PciRevision(record) == 1 ? 1 : PciRevision(record) == 162 ? 2 : static_cast<int>(revision & 0xFF);
   }
-  std::snprintf(text, sizeof text, "%sS %c%d", match->name, letter, metal);
+  std::snprintf(text, sizeof text, "%sS %c%d", match->name.c_str(), letter, metal);
   return text;
 }
 
