@@ -64,10 +64,16 @@ void DvPhysicalAdapterImp::DeletePorts() {
 
 DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleList& nicHandles,
                                                const AdapterRecordList& records) {
+  SharedAdapterRecordList shared(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) shared[i].Set(records[i]);
+  return SetIdAndHandles(id, nicHandles, shared);
+}
+
+DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleList& nicHandles,
+                                               const SharedAdapterRecordList& records) {
   SetId(id != nullptr ? id : "");
   muNicHdls = nicHandles;
-  mAdapterInfos.assign(records.size(), {});
-  for (std::size_t i = 0; i < records.size(); ++i) mAdapterInfos[i].Set(records[i]);
+  mAdapterInfos = records;
   // Exchange sort: the two lists stay paired (the handle list may be the shorter one).
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {

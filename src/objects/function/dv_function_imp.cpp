@@ -284,8 +284,9 @@ void DvFunctionImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvFunctionImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  runtime::DumpMember(name, "m_CS", m_CS);
-  m_CS.Dump(name.c_str());
+  CCriticalSection& section = m_CS.Make();
+  runtime::DumpMember(name, "m_CS", section);
+  section.Dump(name.c_str());
 }
 
 }  // namespace skelder::objects

@@ -144,7 +144,8 @@ class DvFunctionImp : public DvPlorObjImp {
   DvNdisDevice* m_pNdisDevice = nullptr;
   DvISCSIDevice* m_pISCSIDevice = nullptr;
   DvFCoEDevice* m_pFCoEDevice = nullptr;
-  mutable CCriticalSection m_CS;
+  // Only the dump looks at it (nothing locks it): made when first dumped.
+  mutable OnDemand<CCriticalSection> m_CS;
   std::uint16_t m_uTestFlags = 0;
   std::uint16_t m_uTestCount = 0;
   std::uint8_t m_bInDiag = 0;

@@ -151,7 +151,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   SharedPortDetailsList mAdapterDetails;
   std::vector<DvFunction*> mFunctions;
   DvPhyPortInfo m_info;
-  DvPortTransceiverInfo m_transceiver;
+  OnDemand<DvPortTransceiverInfo> m_transceiver;  // nothing fills it
   std::uint32_t m_uNicType = kNoNicType;
   // The port records of a storage port (most ports have none).
   std::uint32_t m_hFcoe = kNoHandle;

@@ -152,8 +152,8 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
 }
 
 DvResult DvPhysicalPortImp::GetPhyPortTransceiverInfo(DvPortTransceiverInfo& info) const {
-  if (m_transceiver.valid == 0) return kDvFailed;
-  info = m_transceiver;
+  if (m_transceiver.Get().valid == 0) return kDvFailed;
+  info = m_transceiver.Get();
   return kDvOk;
 }
 
