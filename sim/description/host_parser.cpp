@@ -461,8 +461,8 @@ void CheckHost(Host& host) {
     for (std::size_t pi = 0; pi < a.ports.size(); ++pi) {
       for (std::size_t fi = 0; fi < a.ports[pi].functions.size(); ++fi) {
         const Function& f = a.ports[pi].functions[fi];
-        for (auto [enabled, no, key] : {std::tuple{f.iscsi.enabled, f.iscsi.host_no, ".iscsi.host_no"},
-                                        std::tuple{f.fcoe.enabled, f.fcoe.host_no, ".fcoe.host_no"}}) {
+        for (auto [enabled, no, key] : {std::tuple{f.iscsi->enabled, f.iscsi->host_no, ".iscsi.host_no"},
+                                        std::tuple{f.fcoe->enabled, f.fcoe->host_no, ".fcoe.host_no"}}) {
           if (!enabled || no == 0) continue;
           std::string here = FunctionPath(ai, pi, fi) + key;
           auto [it, added] = host_nos.emplace(no, here);
@@ -499,9 +499,9 @@ void CheckHost(Host& host) {
           throw DescriptionError(FunctionPath(ai, pi, fi) + ".function",
                                  "PCI location is also used by " + FunctionPath(w.a, w.p, w.f));
         }
-        if (f.iscsi.enabled && f.iscsi.host_no == 0) f.iscsi.host_no = next_host_no++;
-        if (f.fcoe.enabled && f.fcoe.host_no == 0) f.fcoe.host_no = next_host_no++;
-        if (f.fcoe.enabled) AssignVportHostNumbers(f.fcoe, next_host_no);
+        if (f.iscsi->enabled && f.iscsi->host_no == 0) f.iscsi.Make().host_no = next_host_no++;
+        if (f.fcoe->enabled && f.fcoe->host_no == 0) f.fcoe.Make().host_no = next_host_no++;
+        if (f.fcoe->enabled) AssignVportHostNumbers(f.fcoe.Make(), next_host_no);
       }
     }
   }

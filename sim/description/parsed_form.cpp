@@ -21,7 +21,7 @@ namespace {
 
 // A new field of a record below is a field of the form too: each record's size is checked here,
 // so that one cannot be added without the list of its fields (and the form's version) moving on.
-constexpr std::uint32_t kFormVersion = 3;
+constexpr std::uint32_t kFormVersion = 4;
 constexpr char kMagic[8] = {'s', 'k', 'h', 'o', 's', 't', 'p', 'f'};
 
 
@@ -68,6 +68,11 @@ class Writer {
   void Put(const std::optional<T>& o) {
     Put(o.has_value());
     if (o) Put(*o);
+  }
+  template <class T>
+  void Put(const Sparse<T>& s) {
+    Put(s.Held());
+    if (s.Held()) Put(*s);
   }
   template <class A, class B>
   void Put(const std::pair<A, B>& p) {
@@ -214,6 +219,13 @@ class Reader {
     o.reset();
     if (has) Get(o.emplace());
   }
+  template <class T>
+  void Get(Sparse<T>& s) {
+    bool held = false;
+    Get(held);
+    s = Sparse<T>{};
+    if (held) Get(s.Make());
+  }
   template <class K, class V>
   void Get(std::map<K, V>& m) {
     const std::uint64_t n = Count();
@@ -294,7 +306,7 @@ SKELDER_FIELDS(Ipv6Address, 48, v.address, v.prefix, v.scope, v.flags, v.leased,
                v.preferred_lifetime, v.rebind_time)
 SKELDER_FIELDS(Ipv6Route, 44, v.destination, v.prefix, v.next_hop, v.metric, v.flags)
 SKELDER_FIELDS(DhcpLease, 32, v.present, v.dhcpcd, v.expire, v.leased_from, v.lease_time)
-SKELDER_FIELDS(Function, 704, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
+SKELDER_FIELDS(Function, 432, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
                v.nic, v.ipv4, v.ipv6, v.ipv6_routes, v.dhcp, v.phy_address, v.irq, v.pcie_width, v.pcie_speed_code,
                v.self_test, v.rings, v.wake_on_lan, v.stat_counts, v.stat_values, v.iscsi, v.fcoe)
 SKELDER_FIELDS(Port, 64, v.index, v.link, v.functions)
