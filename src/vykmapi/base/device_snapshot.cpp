@@ -31,15 +31,37 @@ struct KeyHash {
 // Drivers' answers, by interface and request, with what a reader made of them. A scan keeps some
 // eight a function: each is an entry of a table reached through open-addressed slots, its bytes
 // and its interface's name in a store of blocks (the name once for the run of answers of one
-// interface), instead of a node and a string or two an answer.
+// interface), instead of a node and a string or two an answer. Most of an answer's bytes are
+// zeros (the unused room of its texts and fields): its bytes are kept as runs, each pair a byte
+// that counts zeros and a byte that counts the other bytes that follow them.
 class KeptAnswers {
  public:
   struct Entry {
     const char* name;
-    const std::uint8_t* bytes;
+    const std::uint8_t* bytes;  // as kept: in runs, or as they are (kAsAnswered in `length`)
     std::uint32_t request;
     std::uint32_t length;
   };
+
+  static std::size_t Length(const Entry& e) { return e.length & ~kAsAnswered; }
+  // The answer's bytes into `out` (Length(e) of them).
+  static void Copy(const Entry& e, void* out) {
+    auto* to = static_cast<std::uint8_t*>(out);
+    const std::size_t n = Length(e);
+    if ((e.length & kAsAnswered) != 0) {
+      if (n != 0) std::memcpy(to, e.bytes, n);
+      return;
+    }
+    const std::uint8_t* in = e.bytes;
+    for (std::size_t o = 0; o < n;) {
+      const std::size_t zeros = *in++;
+      const std::size_t others = *in++;
+      std::memset(to + o, 0, zeros);
+      std::memcpy(to + o + zeros, in, others);
+      in += others;
+      o += zeros + others;
+    }
+  }
 
   bool empty() const { return entries_.empty(); }
 
@@ -58,15 +80,26 @@ class KeptAnswers {
     Entry* e = Find(service, request);
     if (e == nullptr) {
       if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-      const char* name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0 ? last_name_ : KeepName(service);
-      last_name_ = name;
+      const bool same_name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
+      last_name_ = same_name ? last_name_ : KeepName(service);
+      const char* name = last_name_;
       e = &entries_.emplace_back(Entry{name, nullptr, request, 0});
       Place(entries_.size());
     } else {
       readings_.erase(Index(*e));
     }
-    std::uint8_t* room = e->length == length && e->bytes != nullptr ? const_cast<std::uint8_t*>(e->bytes) : Take(length);
-    if (length != 0) std::memcpy(room, bytes, length);
+    const auto* in = static_cast<const std::uint8_t*>(bytes);
+    if (length > kRunsAtMost) {
+      std::uint8_t* room = Take(length);
+      std::memcpy(room, in, length);
+      e->bytes = room;
+      e->length = static_cast<std::uint32_t>(length) | kAsAnswered;
+      return;
+    }
+    std::uint8_t runs[2 * kRunsAtMost + 16];  // runs never take more than twice the bytes
+    const std::size_t kept = InRuns(in, length, runs);
+    std::uint8_t* room = Take(kept);
+    if (kept != 0) std::memcpy(room, runs, kept);
     e->bytes = room;
     e->length = static_cast<std::uint32_t>(length);
   }
@@ -91,6 +124,31 @@ class KeptAnswers {
 
  private:
   static constexpr std::size_t kBlock = 8192;
+  static constexpr std::uint32_t kAsAnswered = 0x80000000u;
+  // A larger answer is kept as it is.
+  static constexpr std::size_t kRunsAtMost = 2048;
+
+  // The bytes as runs into `out`: a run of other bytes goes on over single zeros and ends before
+  // two or more (or at 255 bytes).
+  static std::size_t InRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t zeros = 0;
+      while (i + zeros < n && in[i + zeros] == 0 && zeros < 255) ++zeros;
+      i += zeros;
+      std::size_t others = 0;
+      while (i + others < n && others < 255 &&
+             (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) {
+        ++others;
+      }
+      out[o++] = static_cast<std::uint8_t>(zeros);
+      out[o++] = static_cast<std::uint8_t>(others);
+      std::memcpy(out + o, in + i, others);
+      o += others;
+      i += others;
+    }
+    return o;
+  }
 
   static std::size_t Hash(const char* service, std::uint32_t request) {
     std::uint64_t h = 0xcbf29ce484222325ull ^ request;
@@ -396,8 +454,8 @@ bool KeepsAnswers(const char* service) {
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length) {
   if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
   const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request);
-  if (kept == nullptr || kept->length != length) return false;
-  if (length != 0) std::memcpy(out, kept->bytes, length);
+  if (kept == nullptr || KeptAnswers::Length(*kept) != length) return false;
+  KeptAnswers::Copy(*kept, out);
   return true;
 }
 

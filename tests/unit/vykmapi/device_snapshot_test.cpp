@@ -405,9 +405,10 @@ TEST_F(DeviceSnapshotTest, AWordOrAnswerReadWhileAChangeWasSentIsNotKeptAndARead
   }
 }
 
-// The answers of many interfaces and requests are each kept apart: names that share a start
-// ("vmnic1", "vmnic10"), the same request of two interfaces, answers of any length (a large one
-// too); an answer asked for with another length is not answered, and an answer kept again with
+// The answers of many interfaces and requests are each kept apart, byte for byte: names that
+// share a start ("vmnic1", "vmnic10"), the same request of two interfaces, answers of any length
+// (a large one too) with zeros alone, in pairs and in runs beyond 255, at the start and at the
+// end; an answer asked for with another length is not answered, and an answer kept again with
 // another length replaces the first; a reading stays with its answer while more are kept.
 TEST_F(DeviceSnapshotTest, ManyAnswersAreKeptEachWithItsOwnBytes) {
   CurrentDescription described;
@@ -415,13 +416,19 @@ TEST_F(DeviceSnapshotTest, ManyAnswersAreKeptEachWithItsOwnBytes) {
   struct Reading : KeptAnswerReading {};
   const auto bytes = [](std::size_t interface, std::uint32_t request, std::size_t length) {
     std::vector<std::uint8_t> b(length);
-    for (std::size_t i = 0; i < length; ++i) b[i] = static_cast<std::uint8_t>(interface * 31 + request * 7 + i);
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t at = (i + interface) % 300;
+      const bool zero = (request & 1) != 0 ? at < 260 || at % 3 == 1 : at % 5 == 0 || at % 7 == 0;
+      b[i] = zero ? 0 : static_cast<std::uint8_t>(interface * 31 + request * 7 + i) | 1;
+    }
     return b;
   };
   const auto name = [](std::size_t interface) { return "vmnic" + std::to_string(interface); };
   const std::uint32_t requests[] = {1, 3, 0x50000005, 0x5100a2b4};
   const auto length = [](std::size_t interface, std::uint32_t request) {
-    return interface == 7 && request == 3 ? std::size_t{5000} : static_cast<std::size_t>(request % 61 + interface % 3);
+    if (interface == 7 && request == 3) return std::size_t{5000};
+    if (request == 0x50000005) return 700 + interface % 5;
+    return static_cast<std::size_t>(request % 61 + interface % 3);
   };
   VykmapiHostScan scan;
   const std::uint64_t now = DeviceSnapshotGeneration();
