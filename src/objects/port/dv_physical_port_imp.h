@@ -66,7 +66,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   void initLinkSettingsParamsForTovoPlover();
   struct ValueList {
     std::vector<std::uint32_t> values;
-    std::vector<std::string> names;
+    std::vector<const char*> names;  // texts of the program, never freed
   };
   const ValueList& NvmSpeeds() const { return mNvmSpeed; }
   const ValueList& FecForceModes() const { return mFecForceMode; }
