@@ -61,8 +61,8 @@ void FunctionFile(std::string* path, std::uint32_t domain, std::uint32_t bus, st
 // when the file cannot be read (errno then).
 struct BaseAddresses {
   bool readable = false;
-  int error = 0;
   bool has_first = false, has_third = false;
+  int error = 0;
   std::uint64_t first = 0, third = 0;
 };
 struct ResourceNumbers {
@@ -74,15 +74,35 @@ struct ResourceNumbers {
 // instead of their texts (a configuration space holds 4 KiB on a PCI Express host; the scan takes
 // 64 bytes of it): each file is read once a pass, and a second build, or one with the log on,
 // takes its answers from here. Without a pass the files are read at every ask.
+// A configuration space's first bytes: the scan's 64 in place, a longer head beside them.
+class ConfigHead {
+ public:
+  std::string_view View() const { return more_ ? std::string_view(*more_) : std::string_view(bytes_, size_); }
+  void Assign(std::string_view text) {
+    if (text.size() <= sizeof bytes_) {
+      std::memcpy(bytes_, text.data(), text.size());
+      size_ = static_cast<std::uint8_t>(text.size());
+      more_.reset();
+    } else {
+      more_ = std::make_unique<std::string>(text);
+    }
+  }
+
+ private:
+  char bytes_[64];
+  std::uint8_t size_ = 0;
+  std::unique_ptr<std::string> more_;
+};
+
 struct FunctionFiles {
   // The configuration space's first bytes, up to the bound of the read that took them (the
   // whole file when it is shorter); bound 0: not read yet.
-  std::size_t config_bound = 0;
+  std::uint16_t config_bound = 0;
   bool config_readable = false;
-  std::string config_head;
   bool irq_read = false;
-  unsigned long irq = 0;  // 0 when the file cannot be read or is empty
   bool resource_read = false;
+  unsigned long irq = 0;  // 0 when the file cannot be read or is empty
+  ConfigHead config_head;
   ResourceNumbers resource;
 };
 
@@ -107,11 +127,13 @@ FunctionFiles* FilesOf(const FunctionKey& key, FunctionFiles* fresh) {
 // The configuration space's head of at least `bound` bytes (a head read with a smaller bound that
 // may have cut the file is read again).
 const FunctionFiles& ReadConfig(FunctionFiles* f, const std::string& path, std::size_t bound) {
-  if (f->config_bound >= bound || (f->config_bound != 0 && f->config_head.size() < f->config_bound)) return *f;
+  if (f->config_bound >= bound || (f->config_bound != 0 && f->config_head.View().size() < f->config_bound)) {
+    return *f;
+  }
   const ScannedText text = ReadHostTextUnkept(path, bound);
-  f->config_bound = bound;
+  f->config_bound = static_cast<std::uint16_t>(bound);
   f->config_readable = text != nullptr;
-  if (text != nullptr) f->config_head.assign(*text, 0, bound);
+  if (text != nullptr) f->config_head.Assign(std::string_view(*text).substr(0, bound));
   return *f;
 }
 
@@ -272,8 +294,8 @@ void GetPciCfgData(PciDevRecord* dev) {
     // The function's identity is the first four bytes of its configuration space (the vendor
     // and device ids, as its vendor and device files tell them): one file read, kept for below.
     const FunctionFiles& f = ReadConfig(files, file("config"), std::max<std::size_t>(want, 4));
-    if (!f.config_readable || f.config_head.size() < 4) continue;
-    const std::string& space = f.config_head;
+    const std::string_view space = f.config_head.View();
+    if (!f.config_readable || space.size() < 4) continue;
     const auto byte = [&](std::size_t i) { return static_cast<unsigned long>(static_cast<unsigned char>(space[i])); };
     const unsigned long vendor = byte(0) | byte(1) << 8;
     const unsigned long device = byte(2) | byte(3) << 8;
@@ -289,7 +311,7 @@ void GetPciCfgData(PciDevRecord* dev) {
       dev->domain_num = d;
       MapiDebugPrint(kLogInfo, "GetPciCfgData: pDev->domain_num = 0x%x\n", d);
       config = file("config");
-      header = f.config_head;  // the pass's (without a pass, `fresh` holds it until the copy below)
+      header = space;  // the pass's (without a pass, `fresh` holds it until the copy below)
       found = true;
     }
   }
