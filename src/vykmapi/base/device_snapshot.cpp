@@ -79,7 +79,7 @@ class KeptAnswers {
   void Put(const char* service, std::uint32_t request, const void* bytes, std::size_t length) {
     Entry* e = Find(service, request);
     if (e == nullptr) {
-      if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+      if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
       const bool same_name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
       last_name_ = same_name ? last_name_ : KeepName(service);
       const char* name = last_name_;
@@ -192,7 +192,7 @@ class KeptAnswers {
   }
 
   std::deque<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // entry number + 1, or 0; a power of two, at most half full
+  std::vector<std::uint32_t> slots_;  // entry number + 1, or 0; a power of two, at most 3/4 full
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::uint8_t* last_block_ = nullptr;  // the block bytes are taken from
   std::size_t free_ = 0;                // its bytes not taken yet
