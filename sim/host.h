@@ -130,6 +130,37 @@ struct DhcpLease {
 struct Adapter;
 struct Port;
 
+// A part of a function that few functions have (a storage port's): held only once a description
+// gives it, read as its defaults (not enabled) until then.
+template <class Part>
+class Sparse {
+ public:
+  Sparse() = default;
+  Sparse(const Sparse& other) : part_(other.part_ ? std::make_unique<Part>(*other.part_) : nullptr) {}
+  Sparse& operator=(const Sparse& other) {
+    if (this != &other) part_ = other.part_ ? std::make_unique<Part>(*other.part_) : nullptr;
+    return *this;
+  }
+  Sparse(Sparse&&) noexcept = default;
+  Sparse& operator=(Sparse&&) noexcept = default;
+
+  const Part& operator*() const { return part_ ? *part_ : Defaults(); }
+  const Part* operator->() const { return &**this; }
+  // The part to fill in, made on the first call.
+  Part& Make() {
+    if (!part_) part_ = std::make_unique<Part>();
+    return *part_;
+  }
+  bool Held() const { return part_ != nullptr; }
+
+ private:
+  static const Part& Defaults() {
+    static const Part defaults{};
+    return defaults;
+  }
+  std::unique_ptr<Part> part_;
+};
+
 // The PCIe link speed code and lane count a function reports unless described.
 inline constexpr std::uint32_t kPcieSpeedCode = 3;
 inline constexpr std::uint32_t kPcieWidth = 8;
@@ -162,8 +193,8 @@ struct Function {
   StatCounts stat_counts;
   // Counters GSTATS answers with these values instead of their own, by the driver's names.
   std::unordered_map<std::string, std::uint64_t> stat_values;
-  IscsiFunction iscsi;  // present when iscsi.enabled
-  FcoeFunction fcoe;    // present when fcoe.enabled
+  Sparse<IscsiFunction> iscsi;  // present when iscsi->enabled
+  Sparse<FcoeFunction> fcoe;    // present when fcoe->enabled
 
   std::uint32_t PciDevice() const;    // device number on the bus
   std::uint32_t PciFunction() const;  // function number within the device

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "sim/description/parsed_form.h"
 #include "sim/host.h"
 
 namespace skelder::sim {
@@ -12,7 +13,7 @@ namespace skelder::sim {
 struct LoadResult {
   std::unique_ptr<Host> host;  // null when the description was refused
   std::string error;           // "<file>: <json path>: <what is wrong>"
-  std::string text;            // the description's text as read
+  TextIdentity text;           // what names the description's text as read (parsed_form.h)
 };
 
 // Reads and checks <root>/sim/host.json; the host comes from its parsed form (sim/host-parsed.bin,

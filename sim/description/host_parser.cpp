@@ -461,8 +461,8 @@ void CheckHost(Host& host) {
     for (std::size_t pi = 0; pi < a.ports.size(); ++pi) {
       for (std::size_t fi = 0; fi < a.ports[pi].functions.size(); ++fi) {
         const Function& f = a.ports[pi].functions[fi];
-        for (auto [enabled, no, key] : {std::tuple{f.iscsi.enabled, f.iscsi.host_no, ".iscsi.host_no"},
-                                        std::tuple{f.fcoe.enabled, f.fcoe.host_no, ".fcoe.host_no"}}) {
+        for (auto [enabled, no, key] : {std::tuple{f.iscsi->enabled, f.iscsi->host_no, ".iscsi.host_no"},
+                                        std::tuple{f.fcoe->enabled, f.fcoe->host_no, ".fcoe.host_no"}}) {
           if (!enabled || no == 0) continue;
           std::string here = FunctionPath(ai, pi, fi) + key;
           auto [it, added] = host_nos.emplace(no, here);
@@ -499,9 +499,9 @@ void CheckHost(Host& host) {
           throw DescriptionError(FunctionPath(ai, pi, fi) + ".function",
                                  "PCI location is also used by " + FunctionPath(w.a, w.p, w.f));
         }
-        if (f.iscsi.enabled && f.iscsi.host_no == 0) f.iscsi.host_no = next_host_no++;
-        if (f.fcoe.enabled && f.fcoe.host_no == 0) f.fcoe.host_no = next_host_no++;
-        if (f.fcoe.enabled) AssignVportHostNumbers(f.fcoe, next_host_no);
+        if (f.iscsi->enabled && f.iscsi->host_no == 0) f.iscsi.Make().host_no = next_host_no++;
+        if (f.fcoe->enabled && f.fcoe->host_no == 0) f.fcoe.Make().host_no = next_host_no++;
+        if (f.fcoe->enabled) AssignVportHostNumbers(f.fcoe.Make(), next_host_no);
       }
     }
   }
@@ -601,21 +601,44 @@ bool ReadWholeFile(const std::string& file, std::string* text) {
   return true;
 }
 
+// The identity of the whole file's text, read a piece at a time as ReadWholeFile reads it (a
+// read that fails ends the text there). False with errno set when the file cannot be opened.
+bool IdentifyWholeFile(const std::string& file, TextIdentity* identity) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::vector<char> piece(16 * 1024);
+  for (;;) {
+    const ssize_t n = ::read(fd, piece.data(), piece.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    identity->Add(std::string_view(piece.data(), static_cast<std::size_t>(n)));
+  }
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
 LoadResult LoadHost(const std::string& root) {
   std::string file = root + "/sim/host.json";
-  std::string text;
-  if (!ReadWholeFile(file, &text)) {
+  auto unreadable = [&file] {
     LoadResult r;
     r.error = file + ": cannot be read: " + std::strerror(errno);
     return r;
-  }
+  };
+  // A host of a form made from this text is read from the form, the text only named by its
+  // identity (neither is held whole); else the text is read and parsed.
+  TextIdentity identity;
+  if (!IdentifyWholeFile(file, &identity)) return unreadable();
   LoadResult result;
-  std::string form;
-  if (ReadWholeFile(root + "/" + kParsedFormFile, &form)) result.host = HostFromParsedForm(form, text, root);
-  if (!result.host) result = ParseHost(text, file, root);
-  result.text = std::move(text);
+  result.host = HostFromParsedFormFile(root + "/" + kParsedFormFile, identity, root);
+  if (!result.host) {
+    std::string text;
+    if (!ReadWholeFile(file, &text)) return unreadable();
+    result = ParseHost(text, file, root);
+    identity = IdentityOf(text);
+  }
+  result.text = identity;
   return result;
 }
 

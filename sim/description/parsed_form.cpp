@@ -1,6 +1,11 @@
 #include "sim/description/parsed_form.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -16,15 +21,9 @@ namespace {
 
 // A new field of a record below is a field of the form too: each record's size is checked here,
 // so that one cannot be added without the list of its fields (and the form's version) moving on.
-constexpr std::uint32_t kFormVersion = 2;
+constexpr std::uint32_t kFormVersion = 4;
 constexpr char kMagic[8] = {'s', 'k', 'h', 'o', 's', 't', 'p', 'f'};
 
-// A hash of the description's bytes (FNV-1a, 64 bits).
-std::uint64_t TextHash(std::string_view text) {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : text) h = (h ^ c) * 0x100000001b3ull;
-  return h;
-}
 
 // Writes the fields it is given, in order.
 class Writer {
@@ -70,6 +69,11 @@ class Writer {
     Put(o.has_value());
     if (o) Put(*o);
   }
+  template <class T>
+  void Put(const Sparse<T>& s) {
+    Put(s.Held());
+    if (s.Held()) Put(*s);
+  }
   template <class A, class B>
   void Put(const std::pair<A, B>& p) {
     Put(p.first);
@@ -92,13 +96,70 @@ class Writer {
   }
 };
 
+// The bytes of a form held whole.
+class ViewSource {
+ public:
+  explicit ViewSource(std::string_view bytes) : rest_(bytes) {}
+  std::uint64_t Left() const { return rest_.size(); }
+  bool Take(void* to, std::size_t n) {
+    if (rest_.size() < n) return false;
+    if (n != 0) std::memcpy(to, rest_.data(), n);
+    rest_.remove_prefix(n);
+    return true;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// The bytes of a form's file from where it stands, read a piece at a time; `size` is what the
+// file's status gave (a file that holds fewer ends the form early).
+class FileSource {
+ public:
+  FileSource(int fd, std::uint64_t size) : fd_(fd), left_(size), piece_(kPiece) {}
+  std::uint64_t Left() const { return left_; }
+  bool Take(void* to, std::size_t n) {
+    if (left_ < n) return false;
+    auto* out = static_cast<char*>(to);
+    while (n != 0) {
+      if (at_ == filled_ && !Fill()) return false;
+      const std::size_t k = std::min(n, filled_ - at_);
+      std::memcpy(out, piece_.data() + at_, k);
+      at_ += k;
+      out += k;
+      n -= k;
+      left_ -= k;
+    }
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kPiece = 16 * 1024;
+  bool Fill() {
+    for (;;) {
+      const ssize_t n = ::read(fd_, piece_.data(), piece_.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      at_ = 0;
+      filled_ = static_cast<std::size_t>(n);
+      return true;
+    }
+  }
+  int fd_;
+  std::uint64_t left_;
+  std::vector<char> piece_;
+  std::size_t at_ = 0;
+  std::size_t filled_ = 0;
+};
+
 // Reads the fields it is given, in order; a form that ends early or holds a count beyond what is
 // left of it is refused (ok false).
+template <class Source>
 class Reader {
  public:
-  explicit Reader(std::string_view bytes) : rest_(bytes) {}
+  explicit Reader(Source& source) : source_(source) {}
   bool ok = true;
-  bool Done() const { return ok && rest_.empty(); }
+  bool Done() const { return ok && source_.Left() == 0; }
   template <class... T>
   void operator()(T&... fields) {
     (Get(fields), ...);
@@ -106,18 +167,16 @@ class Reader {
 
  private:
   bool Take(void* to, std::size_t n) {
-    if (!ok || rest_.size() < n) {
+    if (!ok || !source_.Take(to, n)) {
       ok = false;
       return false;
     }
-    std::memcpy(to, rest_.data(), n);
-    rest_.remove_prefix(n);
     return true;
   }
   // A count of elements of at least one byte each.
   std::uint64_t Count() {
     std::uint64_t n = 0;
-    if (Take(&n, sizeof n) && n > rest_.size()) ok = false;
+    if (Take(&n, sizeof n) && n > source_.Left()) ok = false;
     return ok ? n : 0;
   }
   template <class T>
@@ -130,8 +189,8 @@ class Reader {
   }
   void Get(std::string& s) {
     const std::uint64_t n = Count();
-    s.assign(rest_.data(), ok ? n : 0);
-    if (ok) rest_.remove_prefix(n);
+    s.resize(ok ? n : 0);
+    if (ok) Take(s.data(), n);
   }
   template <class T>
   void Get(std::vector<T>& v) {
@@ -160,6 +219,13 @@ class Reader {
     o.reset();
     if (has) Get(o.emplace());
   }
+  template <class T>
+  void Get(Sparse<T>& s) {
+    bool held = false;
+    Get(held);
+    s = Sparse<T>{};
+    if (held) Get(s.Make());
+  }
   template <class K, class V>
   void Get(std::map<K, V>& m) {
     const std::uint64_t n = Count();
@@ -184,7 +250,7 @@ class Reader {
     }
   }
 
-  std::string_view rest_;
+  Source& source_;
 };
 
 }  // namespace
@@ -228,7 +294,7 @@ SKELDER_FIELDS(StorageLun, 152, v.lun, v.type, v.vendor, v.product, v.revision, 
 SKELDER_FIELDS(StorageTarget, 112, v.online, v.iqn, v.address, v.port, v.mac, v.session_state, v.wwnn, v.wwpn,
                v.port_id, v.luns, v.reports)
 SKELDER_FIELDS(IscsiFunction, 112, v.enabled, v.host_no, v.on_node, v.driver_name, v.bound, v.iqn, v.targets)
-SKELDER_FIELDS(FcoeFunction, 632, v.enabled, v.host_no, v.on_node, v.driver_name, v.online, v.wwnn, v.wwpn,
+SKELDER_FIELDS(FcoeFunction, 176, v.enabled, v.host_no, v.on_node, v.driver_name, v.online, v.wwnn, v.wwpn,
                v.npiv_vports, v.fcf_mac, v.fcf_switch_name, v.fcf_fabric_name, v.vport_host_nos, v.targets, v.stats)
 SKELDER_FIELDS(Link, 24, v.up, v.speed_mbps, v.full_duplex, v.duplex_known, v.autoneg, v.port, v.port_type_bits,
                v.port_attribute, v.supported)
@@ -240,7 +306,7 @@ SKELDER_FIELDS(Ipv6Address, 48, v.address, v.prefix, v.scope, v.flags, v.leased,
                v.preferred_lifetime, v.rebind_time)
 SKELDER_FIELDS(Ipv6Route, 44, v.destination, v.prefix, v.next_hop, v.metric, v.flags)
 SKELDER_FIELDS(DhcpLease, 32, v.present, v.dhcpcd, v.expire, v.leased_from, v.lease_time)
-SKELDER_FIELDS(Function, 1160, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
+SKELDER_FIELDS(Function, 432, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
                v.nic, v.ipv4, v.ipv6, v.ipv6_routes, v.dhcp, v.phy_address, v.irq, v.pcie_width, v.pcie_speed_code,
                v.self_test, v.rings, v.wake_on_lan, v.stat_counts, v.stat_values, v.iscsi, v.fcoe)
 SKELDER_FIELDS(Port, 64, v.index, v.link, v.functions)
@@ -295,32 +361,72 @@ struct Header {
 
 }  // namespace
 
-std::string ParsedForm(const Host& host, std::string_view text) {
+void TextIdentity::Add(std::string_view piece) {
+  // FNV-1a, 64 bits.
+  for (unsigned char c : piece) hash = (hash ^ c) * 0x100000001b3ull;
+  length += piece.size();
+}
+
+TextIdentity IdentityOf(std::string_view text) {
+  TextIdentity identity;
+  identity.Add(text);
+  return identity;
+}
+
+std::string ParsedForm(const Host& host, std::string_view text) { return ParsedForm(host, IdentityOf(text)); }
+
+std::string ParsedForm(const Host& host, const TextIdentity& text) {
   Header header{};
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.version = kFormVersion;
-  header.text_length = text.size();
-  header.text_hash = TextHash(text);
+  header.text_length = text.length;
+  header.text_hash = text.hash;
   Writer w;
   w.bytes.assign(reinterpret_cast<const char*>(&header), sizeof header);
   HostFields(w, const_cast<Host&>(host));
   return std::move(w.bytes);
 }
 
-std::unique_ptr<Host> HostFromParsedForm(std::string_view form, std::string_view text, const std::string& root) {
-  Header header{};
-  if (form.size() < sizeof header) return nullptr;
-  std::memcpy(&header, form.data(), sizeof header);
+namespace {
+
+// The host of a form whose header the source has given, read from the source.
+template <class Source>
+std::unique_ptr<Host> HostFromForm(const Header& header, Source& source, const TextIdentity& text,
+                                   const std::string& root) {
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kFormVersion ||
-      header.text_length != text.size() || header.text_hash != TextHash(text)) {
+      header.text_length != text.length || header.text_hash != text.hash) {
     return nullptr;
   }
   auto host = std::make_unique<Host>();
-  Reader r(form.substr(sizeof header));
+  Reader<Source> r(source);
   HostFields(r, *host);
   if (!r.Done()) return nullptr;
   host->root = root;
   host->Index();
+  return host;
+}
+
+}  // namespace
+
+std::unique_ptr<Host> HostFromParsedForm(std::string_view form, std::string_view text, const std::string& root) {
+  ViewSource source(form);
+  Header header{};
+  if (!source.Take(&header, sizeof header)) return nullptr;
+  return HostFromForm(header, source, IdentityOf(text), root);
+}
+
+std::unique_ptr<Host> HostFromParsedFormFile(const std::string& path, const TextIdentity& text,
+                                             const std::string& root) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  std::unique_ptr<Host> host;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    FileSource source(fd, static_cast<std::uint64_t>(st.st_size));
+    Header header{};
+    if (source.Take(&header, sizeof header)) host = HostFromForm(header, source, text, root);
+  }
+  ::close(fd);
   return host;
 }
 

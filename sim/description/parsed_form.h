@@ -7,6 +7,7 @@
 // the text is parsed as without one. A copy of a laid-out host folder keeps a form that holds as
 // long as its text is the same.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,10 +18,24 @@ namespace skelder::sim {
 
 inline constexpr const char* kParsedFormFile = "sim/host-parsed.bin";
 
-// The form of `host`, parsed from `text`.
+// What a form names of the text it was made from: its length and a hash of its bytes, made at
+// once or a piece of the text at a time.
+struct TextIdentity {
+  std::uint64_t length = 0;
+  std::uint64_t hash = 0xcbf29ce484222325ull;
+  void Add(std::string_view piece);
+};
+TextIdentity IdentityOf(std::string_view text);
+
+// The form of `host`, parsed from `text` (or from a text of that identity).
 std::string ParsedForm(const Host& host, std::string_view text);
+std::string ParsedForm(const Host& host, const TextIdentity& text);
 // The host a form holds, when it was made from `text` by this version (its root and index
 // made as a parse makes them); null otherwise.
 std::unique_ptr<Host> HostFromParsedForm(std::string_view form, std::string_view text, const std::string& root);
+// The same from the form's file, read a piece at a time (a form is some 200 KiB for a large host,
+// never held whole); null also when the file cannot be read.
+std::unique_ptr<Host> HostFromParsedFormFile(const std::string& path, const TextIdentity& text,
+                                             const std::string& root);
 
 }  // namespace skelder::sim

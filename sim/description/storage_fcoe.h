@@ -45,9 +45,10 @@ struct FcoeFunction {
   std::vector<std::uint32_t> vport_host_nos;
   // The targets the physical port reaches (its virtual N_Ports reach none).
   std::vector<StorageTarget> targets;
-  // The physical port's statistics by counter; a counter not given (and every counter of a
-  // virtual N_Port) is 1000 x (its place + 1) + the HBA's host number.
-  std::array<std::optional<std::uint64_t>, kFcoeStatCount> stats{};
+  // The physical port's statistics by counter (kFcoeStatCount of them when the description gives
+  // any, else none); a counter not given (and every counter of a virtual N_Port) is
+  // 1000 x (its place + 1) + the HBA's host number.
+  std::vector<std::optional<std::uint64_t>> stats;
 };
 
 }  // namespace skelder::sim

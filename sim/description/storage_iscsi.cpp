@@ -7,13 +7,14 @@
 namespace skelder::sim {
 
 void ParseIscsiFunction(ObjectReader& r, Function& fn) {
-  fn.iscsi.enabled = true;
-  fn.iscsi.host_no = r.U32("host_no", 0);
-  fn.iscsi.on_node = r.Word("transport", {"native", "node"}, "native") == "node";
-  fn.iscsi.driver_name = r.String("driver_name", "");
-  fn.iscsi.bound = r.Bool("bound", true);
-  fn.iscsi.iqn = r.String("iqn", "");
-  fn.iscsi.targets = ParseIscsiTargets(r);
+  IscsiFunction& iscsi = fn.iscsi.Make();
+  iscsi.enabled = true;
+  iscsi.host_no = r.U32("host_no", 0);
+  iscsi.on_node = r.Word("transport", {"native", "node"}, "native") == "node";
+  iscsi.driver_name = r.String("driver_name", "");
+  iscsi.bound = r.Bool("bound", true);
+  iscsi.iqn = r.String("iqn", "");
+  iscsi.targets = ParseIscsiTargets(r);
   r.Finish();
 }
 

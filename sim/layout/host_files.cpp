@@ -37,7 +37,7 @@ std::string NameDatabase() {
       for (const product::AdapterModelEntry& b : product::AdapterModelTable) {
         if (b.vendor_id != vendor || b.device_id != d.device_id) continue;
         if (!listed.insert({b.subsystem_vendor_id, b.subsystem_id}).second) continue;
-        std::snprintf(line, sizeof line, "\t\t%04x %04x  %s\n", b.subsystem_vendor_id, b.subsystem_id, b.model_name);
+        std::snprintf(line, sizeof line, "\t\t%04x %04x  %s\n", b.subsystem_vendor_id, b.subsystem_id, b.model_name.c_str());
         text += line;
       }
     }

@@ -33,21 +33,21 @@ void LayOutSysfsClasses(const Host& host, HostWriter& out) {
       out.File(dir + "/address", MacText(fn->mac));
     }
     if (!NodeFamily(*fn) || fn->interface.empty()) continue;
-    if (fn->iscsi.enabled) {
+    if (fn->iscsi->enabled) {
       iscsi_transport = true;
-      std::string host_dir = "/sys/class/iscsi_host/host" + std::to_string(fn->iscsi.host_no);
+      std::string host_dir = "/sys/class/iscsi_host/host" + std::to_string(fn->iscsi->host_no);
       out.File(host_dir + "/netdev", fn->interface + "\n");
-      if (fn->iscsi.bound) {
+      if (fn->iscsi->bound) {
         std::string dir = "/sys/class/uio/uio" + std::to_string(uio++);
         out.File(dir + "/name", fn->adapter->family == Family::kTenGig ? "pwf2x_cofl\n" : "pwf2_cofl\n");
-        out.Folder(dir + "/device/host" + std::to_string(fn->iscsi.host_no));
+        out.Folder(dir + "/device/host" + std::to_string(fn->iscsi->host_no));
       }
     }
-    if (fn->fcoe.enabled) {
-      std::string dir = "/sys/class/fc_host/host" + std::to_string(fn->fcoe.host_no);
-      out.File(dir + "/npiv_vports_inuse", std::to_string(fn->fcoe.npiv_vports) + "\n");
+    if (fn->fcoe->enabled) {
+      std::string dir = "/sys/class/fc_host/host" + std::to_string(fn->fcoe->host_no);
+      out.File(dir + "/npiv_vports_inuse", std::to_string(fn->fcoe->npiv_vports) + "\n");
       out.File(dir + "/symbolic_name", "pwf2fc v7.13 over " + fn->interface + "\n");
-      out.File(dir + "/port_state", fn->fcoe.online ? "Online\n" : "Linkdown\n");
+      out.File(dir + "/port_state", fn->fcoe->online ? "Online\n" : "Linkdown\n");
     }
   }
   if (iscsi_transport) out.Folder("/sys/class/iscsi_transport/pwf2i");

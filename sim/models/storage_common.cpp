@@ -48,7 +48,7 @@ std::string BoardName(const Adapter& a) {
   for (const product::AdapterModelEntry& b : product::AdapterModelTable) {
     if (b.vendor_id == a.ids.vendor && b.device_id == a.ids.device && b.subsystem_vendor_id == a.ids.subsystem_vendor &&
         b.subsystem_id == a.ids.subsystem) {
-      return b.model_name;
+      return b.model_name.c_str();
     }
   }
   return std::string(VendorName(a.ids.vendor)) + " Converged Network Adapter";
@@ -100,8 +100,8 @@ std::vector<Function*> Ports(const Host& host, Family family, Protocol protocol,
   std::vector<Function*> ports;
   for (Function* fn : host.functions) {
     if (fn->adapter->family != family) continue;
-    bool carries = protocol == Protocol::kIscsi ? fn->iscsi.enabled && fn->iscsi.on_node == on_node
-                                                : fn->fcoe.enabled && fn->fcoe.on_node == on_node;
+    bool carries = protocol == Protocol::kIscsi ? fn->iscsi->enabled && fn->iscsi->on_node == on_node
+                                                : fn->fcoe->enabled && fn->fcoe->on_node == on_node;
     if (carries) ports.push_back(fn);
   }
   return ports;
@@ -139,12 +139,12 @@ std::vector<Hba> MakeHbas(const Host& host, Family family, Protocol protocol, bo
   std::vector<Hba> hbas;
   for (Function* fn : Ports(host, family, protocol, on_node)) {
     if (protocol == Protocol::kIscsi) {
-      hbas.push_back({fn, 0, fn->iscsi.host_no});
+      hbas.push_back({fn, 0, fn->iscsi->host_no});
       continue;
     }
-    hbas.push_back({fn, 0, fn->fcoe.host_no});
-    for (std::size_t i = 0; i < fn->fcoe.vport_host_nos.size(); ++i) {
-      hbas.push_back({fn, static_cast<std::uint32_t>(i + 1), fn->fcoe.vport_host_nos[i]});
+    hbas.push_back({fn, 0, fn->fcoe->host_no});
+    for (std::size_t i = 0; i < fn->fcoe->vport_host_nos.size(); ++i) {
+      hbas.push_back({fn, static_cast<std::uint32_t>(i + 1), fn->fcoe->vport_host_nos[i]});
     }
   }
   return hbas;
@@ -177,22 +177,22 @@ const Hba* FindHostNo(const std::vector<Hba>& hbas, std::uint32_t host_no) {
 }
 
 std::string IscsiName(const Function& fn) {
-  return !fn.iscsi.iqn.empty() ? fn.iscsi.iqn : "iqn.1995-05.com.kolvan:" + MacHex(fn.mac);
+  return !fn.iscsi->iqn.empty() ? fn.iscsi->iqn : "iqn.1995-05.com.kolvan:" + MacHex(fn.mac);
 }
 
 std::uint64_t Wwnn(const Hba& hba) {
-  const FcoeFunction& f = hba.fn->fcoe;
+  const FcoeFunction& f = *hba.fn->fcoe;
   return f.wwnn != 0 ? f.wwnn : (0x2000ULL << 48) | MacValue(hba.fn->mac);
 }
 
 std::uint64_t Wwpn(const Hba& hba) {
-  const FcoeFunction& f = hba.fn->fcoe;
+  const FcoeFunction& f = *hba.fn->fcoe;
   std::uint64_t physical = f.wwpn != 0 ? f.wwpn : (0x2001ULL << 48) | MacValue(hba.fn->mac);
   if (hba.vport == 0) return physical;
   return (physical & ~(0xFFULL << 40)) | (static_cast<std::uint64_t>(hba.vport & 0xFF) << 40);
 }
 
-bool FcoeOnline(const Hba& hba) { return hba.fn->fcoe.online && hba.fn->port->link.up; }
+bool FcoeOnline(const Hba& hba) { return hba.fn->fcoe->online && hba.fn->port->link.up; }
 
 void WritePciRecord(std::uint8_t* r, const Hba& hba, bool with_chip_rev) {
   const Function& fn = *hba.fn;
@@ -216,7 +216,7 @@ void WritePciRecord(std::uint8_t* r, const Hba& hba, bool with_chip_rev) {
 void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
   const Function& fn = *hba.fn;
   std::memset(r, 0, kIscsiPortRecordSize);
-  WriteHead(r, hba, fn.iscsi.driver_name.empty() ? driver : fn.iscsi.driver_name.c_str());
+  WriteHead(r, hba, fn.iscsi->driver_name.empty() ? driver : fn.iscsi->driver_name.c_str());
   PutText(r, 369, 256, IscsiName(fn));
   std::memcpy(r + 625, fn.mac.data(), 6);
   PutU16(r, 631, kIscsiTcpPort);
@@ -238,7 +238,7 @@ void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
 void WriteFcoePortRecord(std::uint8_t* r, const Hba& hba, FcoeForm form, const char* driver) {
   const Function& fn = *hba.fn;
   std::memset(r, 0, kFcoePortRecordSize);
-  WriteHead(r, hba, fn.fcoe.driver_name.empty() ? driver : fn.fcoe.driver_name.c_str());
+  WriteHead(r, hba, fn.fcoe->driver_name.empty() ? driver : fn.fcoe->driver_name.c_str());
   bool online = FcoeOnline(hba);
   PutU64(r, 369, Wwnn(hba));
   PutU64(r, 377, Wwpn(hba));
@@ -252,7 +252,7 @@ void WriteFcoePortRecord(std::uint8_t* r, const Hba& hba, FcoeForm form, const c
   PutU32(r, 409, online ? 1 : 0);
   PutU32(r, 413, kFcoeMtu);
   PutU32(r, 417, kFcoeVlan);
-  PutU32(r, 421, hba.vport == 0 ? fn.fcoe.npiv_vports : 0);
+  PutU32(r, 421, hba.vport == 0 ? fn.fcoe->npiv_vports : 0);
   PutU32(r, 425, hba.vport);
   std::string hba_name = "vmhba" + std::to_string(hba.host_no);
   if (form == FcoeForm::kCurrent) {

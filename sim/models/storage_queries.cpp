@@ -22,8 +22,8 @@ std::string Isid(std::uint32_t index) {
 }  // namespace
 
 const std::vector<StorageTarget>& TargetsOf(const Hba& hba, Protocol protocol) {
-  if (protocol == Protocol::kIscsi) return hba.fn->iscsi.targets;
-  return hba.vport == 0 ? hba.fn->fcoe.targets : kNone;
+  if (protocol == Protocol::kIscsi) return hba.fn->iscsi->targets;
+  return hba.vport == 0 ? hba.fn->fcoe->targets : kNone;
 }
 
 std::uint32_t OnlineTargets(const Hba& hba, Protocol protocol) {
@@ -100,9 +100,9 @@ void WriteFcoeStatsRecord(std::uint8_t* r, const Hba& hba) {
   std::memset(r, 0, kFcoeStatsRecordSize);
   // Thirty counters: the described ones of the physical port, the others telling the HBAs and
   // the counters apart.
-  const auto& described = hba.fn->fcoe.stats;
+  const auto& described = hba.fn->fcoe->stats;
   for (std::size_t k = 0; k < kFcoeStatCount; ++k) {
-    const bool given = hba.vport == 0 && described[k].has_value();
+    const bool given = hba.vport == 0 && k < described.size() && described[k].has_value();
     PutU64(r, 8 * k, given ? *described[k] : (k + 1) * 1000 + hba.host_no);
   }
 }
@@ -112,11 +112,11 @@ std::uint32_t WriteFcfRecord(std::uint8_t* r, const Hba& hba) {
   const MacAddress& mac = hba.fn->mac;
   std::memset(r, 0, kFcfRecordSize);
   PutU32(r, 0, 0);
-  PutU64(r, 4, hba.fn->fcoe.fcf_switch_name);
-  PutU64(r, 12, hba.fn->fcoe.fcf_fabric_name);
+  PutU64(r, 4, hba.fn->fcoe->fcf_switch_name);
+  PutU64(r, 12, hba.fn->fcoe->fcf_fabric_name);
   PutU32(r, 20, 0x0EFC00);
   PutU16(r, 24, 1);
-  std::memcpy(r + 26, hba.fn->fcoe.fcf_mac.data(), 6);
+  std::memcpy(r + 26, hba.fn->fcoe->fcf_mac.data(), 6);
   std::uint8_t fcoe_mac[6] = {0x0e, 0xfc, 0x00, mac[3], mac[4], mac[5]};
   std::memcpy(r + 32, fcoe_mac, 6);
   PutU8(r, 38, 1);

@@ -1728,8 +1728,6 @@ constexpr ModelRow kModelRows[] = {
     /* 914 */ {749, kLkp100gDeviceId, kFamilyLkp | kClassOther},
 };
 
-constexpr auto kMain = model_rows::Expand(kModelBoards, kModelRows);
-
 // Lka boards of the maker's vendor id.
 constexpr std::uint16_t kLkaRows[] = {
     453, 454, 455, 456, 457, 458, 459, 460, 461, 462, 463, 464, 465, 466, 467, 468, 469, 470, 471, 472, 473,
@@ -1782,6 +1780,13 @@ constexpr LabelledRow kPortConfigRows[] = {
     {740, "4x25"},
     {741, "4x10"},
 };
+
+// The texts: every board's model name and model text, and the labels.
+constexpr auto kTextStore =
+    model_rows::Texts<model_rows::TextStoreSize(kModelBoards, kPortConfigRows)>(kModelBoards, kPortConfigRows);
+constexpr auto kTexts = kTextStore.chars;
+
+constexpr auto kMain = model_rows::Expand(kModelBoards, kModelRows, kTextStore);
 
 // Wkb and Lkp boards.
 constexpr std::uint16_t kWkbLkpRows[] = {
@@ -1840,17 +1845,19 @@ constexpr auto kUlmHoxx = model_rows::Select(kMain, kUlmHoxxRows);
 constexpr auto kOneGigPort = model_rows::Select(kMain, kOneGigPortRows);
 constexpr auto kTkmo = model_rows::Select(kMain, kTkmoRows);
 constexpr auto kPortMode = model_rows::Select(kMain, kPortModeRows);
-constexpr auto kPortConfigName = model_rows::Label(kMain, kPortConfigRows);
+constexpr auto kPortConfigName = model_rows::Label(kMain, kPortConfigRows, kTextStore);
 constexpr auto kWkbLkp = model_rows::Select(kMain, kWkbLkpRows);
 constexpr auto kNoOneGbps = model_rows::Select(kMain, kNoOneGbpsRows);
 constexpr auto kNoIbftBoot = model_rows::Select(kMain, kNoIbftBootRows);
 constexpr auto kTovo = model_rows::Tovo(kMain, kTovoRows);
 constexpr auto kModelNames = model_rows::ModelTexts<model_rows::ModelTextCount(kModelBoards, kModelRows)>(
-    kModelBoards, kModelRows);
+    kModelBoards, kModelRows, kTextStore);
 constexpr auto kTenGBaseT = model_rows::Names(kMain, kTenGBaseTRows);
 constexpr auto kUlm = model_rows::Ids(kMain, kUlmRows);
 
 }  // namespace
+
+const char* ModelText::c_str() const { return at_ < kTexts.size() ? kTexts.data() + at_ : kTexts.data(); }
 
 constinit const std::span<const AdapterModelEntry> AdapterModelTable{kMain};
 constinit const std::span<const AdapterModelEntry> LkaBoardTable{kLka};
@@ -1864,8 +1871,8 @@ constinit const std::span<const AdapterModelEntry> WkbLkpBoardTable{kWkbLkp};
 constinit const std::span<const AdapterModelEntry> NoOneGbpsBoardTable{kNoOneGbps};
 constinit const std::span<const AdapterModelEntry> NoIbftBootBoardTable{kNoIbftBoot};
 constinit const std::span<const TovoBoardEntry> TovoBoardTable{kTovo};
-constinit const std::span<const Board> ModelNameTable{kModelNames};
-constinit const std::span<const Board> TenGBaseTModelTable{kTenGBaseT};
+constinit const std::span<const ModelTextBoard> ModelNameTable{kModelNames};
+constinit const std::span<const ModelTextBoard> TenGBaseTModelTable{kTenGBaseT};
 constinit const std::span<const BoardIds> UlmBoardTable{kUlm};
 
 }  // namespace skelder::product

@@ -32,13 +32,35 @@ inline constexpr std::uint64_t kFamilyBits = kFamilyHoxx | kFamilyWkb | kFamilyL
 inline constexpr std::uint64_t kCurrentFamilyBits = kFamilyWkb | kFamilyLka | kFamilyLkp;
 inline constexpr std::uint64_t kClassBits = kClassVarden | kClassTovo | kClassOther;
 
+// A text of the data set, held as its place in the set's one store of texts: the rows hold no
+// pointers, so that their tables are constant bytes a program maps as they are (no relocation
+// writes a page of them at its start, in each program and library that carries them). Reads as
+// the text; place 0 holds the end rows' "N/A".
+class ModelText {
+ public:
+  constexpr ModelText() = default;
+  constexpr explicit ModelText(std::uint32_t at) : at_(at) {}
+  const char* c_str() const;
+  operator const char*() const { return c_str(); }
+  constexpr std::uint32_t At() const { return at_; }
+
+ private:
+  std::uint32_t at_ = 0;
+};
+
 struct AdapterModelEntry {
   std::uint32_t vendor_id;
   std::uint32_t device_id;
   std::uint32_t subsystem_vendor_id;
   std::uint32_t subsystem_id;
-  const char* model_name;  // in PortConfigNameTable: the port-configuration label
-  std::uint64_t flags;     // AdapterModelFlags
+  ModelText model_name;  // in PortConfigNameTable: the port-configuration label
+  std::uint64_t flags;   // AdapterModelFlags
+};
+
+// A board's four ids and a model text of it.
+struct ModelTextBoard {
+  BoardIds ids;
+  ModelText name;
 };
 
 // A Tovo 10G board: its ids, the board table's own flag bits and the board's second device id.
@@ -79,9 +101,9 @@ extern const std::span<const AdapterModelEntry> NoIbftBootBoardTable;
 extern const std::span<const TovoBoardEntry> TovoBoardTable;
 
 // The model text of every main-table board that has a subsystem id (the adapter's ASIC version).
-extern const std::span<const Board> ModelNameTable;
+extern const std::span<const ModelTextBoard> ModelNameTable;
 // The 10GBase-T models.
-extern const std::span<const Board> TenGBaseTModelTable;
+extern const std::span<const ModelTextBoard> TenGBaseTModelTable;
 // Ulm's boards on the earlier maker's chips that carry the earlier maker's subsystem vendor id
 // (21 rows, no end row).
 extern const std::span<const BoardIds> UlmBoardTable;

@@ -14,6 +14,14 @@ DvResult DvPhysicalAdapter::SetIdAndHandles(const char* id, const NicHandleList&
                                        records);
 }
 
+DvResult DvPhysicalAdapter::SetIdAndHandles(const char* id, const NicHandleList& nicHandles,
+                                            const SharedAdapterRecordList& records) {
+  using Shared = DvResult (DvPhysicalAdapterImp::*)(const char*, const NicHandleList&, const SharedAdapterRecordList&);
+  return Forward<DvPhysicalAdapterImp>("DvPhysicalAdapter::SetIdAndHandles",
+                                       static_cast<Shared>(&DvPhysicalAdapterImp::SetIdAndHandles), id, nicHandles,
+                                       records);
+}
+
 DvResult DvPhysicalAdapter::SetIdAndHandles(const char* id, const NicHandleList& fcoeHandles,
                                             const FcoePortRecordList& records) {
   using Fcoe = DvResult (DvPhysicalAdapterImp::*)(const char*, const NicHandleList&, const FcoePortRecordList&);

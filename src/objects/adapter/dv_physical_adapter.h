@@ -10,6 +10,7 @@
 
 #include "objects/base/dv_obj_ptr.h"
 #include "objects/base/dv_plor_obj.h"
+#include "objects/base/shared_record.h"
 #include "objects/base/vyk_enum_param.h"
 #include "storage/orlan/orlan.h"
 #include "storage/tamsin/tamsin.h"
@@ -64,6 +65,8 @@ using DvDirEntriesMap = std::map<std::uint32_t, std::uint32_t>;
 
 using NicHandleList = std::vector<std::uint32_t>;
 using AdapterRecordList = std::vector<VYK_ADAPTER_INFO>;
+// Records shared with whoever made them (the host's build of the adapters).
+using SharedAdapterRecordList = std::vector<SharedRecord<VYK_ADAPTER_INFO>>;
 using AdapterDetailsList = std::vector<VYK_PLOR_ADAPTER_INFO_EX>;
 using FcoePortRecordList = std::vector<TAMSIN_FCOE_INFO>;
 using IscsiPortRecordList = std::vector<ORLAN_PHY_PORT_INFO>;
@@ -78,6 +81,7 @@ class DvPhysicalAdapter : public DvPlorObj {
   // The adapter's functions: network functions (management-library handles and records, sorted
   // by PCI location), FCoE and iSCSI ports (query-library handles and port records). 0.
   DvResult SetIdAndHandles(const char* id, const NicHandleList& nicHandles, const AdapterRecordList& records);
+  DvResult SetIdAndHandles(const char* id, const NicHandleList& nicHandles, const SharedAdapterRecordList& records);
   DvResult SetIdAndHandles(const char* id, const NicHandleList& fcoeHandles, const FcoePortRecordList& records);
   DvResult SetIdAndHandles(const char* id, const NicHandleList& iscsiHandles, const IscsiPortRecordList& records);
   // True for the managed families (nic types 4, 5 and 6).

@@ -64,10 +64,16 @@ void DvPhysicalAdapterImp::DeletePorts() {
 
 DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleList& nicHandles,
                                                const AdapterRecordList& records) {
+  SharedAdapterRecordList shared(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) shared[i].Set(records[i]);
+  return SetIdAndHandles(id, nicHandles, shared);
+}
+
+DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleList& nicHandles,
+                                               const SharedAdapterRecordList& records) {
   SetId(id != nullptr ? id : "");
   muNicHdls = nicHandles;
-  mAdapterInfos.assign(records.size(), {});
-  for (std::size_t i = 0; i < records.size(); ++i) mAdapterInfos[i].Set(records[i]);
+  mAdapterInfos = records;
   // Exchange sort: the two lists stay paired (the handle list may be the shorter one).
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
@@ -126,7 +132,7 @@ DvResult DvPhysicalAdapterImp::refresh(std::uint32_t flags) {
     mAdapterDetails.clear();
     std::map<std::uint32_t, NicHandleList> handlesByPort;
     std::map<std::uint32_t, SharedPortRecordList> recordsByPort;
-    std::map<std::uint32_t, AdapterDetailsList> detailsByPort;
+    std::map<std::uint32_t, SharedPortDetailsList> detailsByPort;
     auto* self = static_cast<DvPhysicalAdapter*>(mpApiObj);
 
     VYK_PLOR_ADAPTER_INFO_EX lastGood{};
@@ -154,23 +160,25 @@ DvResult DvPhysicalAdapterImp::refresh(std::uint32_t flags) {
       }
       if (i == 0) initPhyAdapterInfo(*mAdapterInfos.front(), lastGood.version != 0 ? &lastGood : nullptr);
 
+      // One copy of the details, shared by the adapter, the port and the function.
       if (IsPelorin()) {
         const std::uint32_t key = GetPortIndex(PciFunction(record), details.version != 0 ? details : lastGood);
         handlesByPort[key].push_back(muNicHdls[i]);
         recordsByPort[key].push_back(mAdapterInfos[i]);
-        detailsByPort[key].push_back(details);
-        mAdapterDetails.push_back(details);
+        SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>& shared = detailsByPort[key].emplace_back();
+        shared.Set(details);
+        mAdapterDetails.push_back(shared);
       } else if (PciBus(record) == kUnknownLocation || PciDevice(record) == kUnknownLocation) {
         auto* port = new DvPhysicalPort();
         port->SetParent(self);
         port->SetIdAndHandles(GetId(), NicHandleList{muNicHdls[i]}, 0, SharedPortRecordList{mAdapterInfos[i]},
-                              AdapterDetailsList{});
+                              SharedPortDetailsList{});
         mPhysicalPorts.push_back(port);
       } else {
         const auto key = static_cast<std::uint32_t>(i);
         handlesByPort[key].push_back(muNicHdls[i]);
         recordsByPort[key].push_back(mAdapterInfos[i]);
-        detailsByPort[key].push_back(details);
+        detailsByPort[key].emplace_back().Set(details);
       }
     }
 
@@ -241,8 +249,8 @@ DvPhysicalPort* DvPhysicalAdapterImp::StoragePort(const std::string& id, bool is
 // storage record and the details the storage glue built.
 void DvPhysicalAdapterImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
   if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
-  mAdapterDetails.push_back(details);
-  initPhyAdapterInfo(*mAdapterInfos.front(), &mAdapterDetails.front());
+  mAdapterDetails.emplace_back().Set(details);
+  initPhyAdapterInfo(*mAdapterInfos.front(), &*mAdapterDetails.front());
   muNicType = kNicCurrent;
 }
 
@@ -316,8 +324,8 @@ std::string DvPhysicalAdapterImp::GetAsicVersion(const VYK_ADAPTER_INFO& record)
     std::snprintf(text, sizeof text, "PELR%d.4X", static_cast<int>(record.device_id));
     return text;
   }
-  const product::Board* match = nullptr;
-  for (const product::Board& row : product::ModelNameTable) {
+  const product::ModelTextBoard* match = nullptr;
+  for (const product::ModelTextBoard& row : product::ModelNameTable) {
     if (row.ids.device_id == product::kModelTableEnd) break;
     if (row.ids.vendor_id == record.vendor_id && row.ids.device_id == record.device_id &&
         row.ids.subsystem_vendor_id == record.subsys_vendor_id && row.ids.subsystem_id == record.subsys_id) {
@@ -326,7 +334,7 @@ std::string DvPhysicalAdapterImp::GetAsicVersion(const VYK_ADAPTER_INFO& record)
     }
   }
   if (match == nullptr) return "Unknown";
-  if (record.block.driver_loaded == 0) return match->name;
+  if (record.block.driver_loaded == 0) return match->name.c_str();
   const std::uint32_t revision = record.chip_rev;
   const std::uint32_t letterBits = (revision >> 8) & 0xF;
   char letter = letterBits < 3 ? static_cast<char>('A' + letterBits) : ' ';
@@ -335,7 +343,7 @@ std::string DvPhysicalAdapterImp::GetAsicVersion(const VYK_ADAPTER_INFO& record)
     letter = 'A';
     metal = PciRevision(record) == 1 ? 1 : PciRevision(record) == 162 ? 2 : static_cast<int>(revision & 0xFF);
   }
-  std::snprintf(text, sizeof text, "%sS %c%d", match->name, letter, metal);
+  std::snprintf(text, sizeof text, "%sS %c%d", match->name.c_str(), letter, metal);
   return text;
 }
 

@@ -27,6 +27,7 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   // ---- Ports and description (dv_physical_adapter_imp.cpp) ----
 
   DvResult SetIdAndHandles(const char* id, const NicHandleList& nicHandles, const AdapterRecordList& records);
+  DvResult SetIdAndHandles(const char* id, const NicHandleList& nicHandles, const SharedAdapterRecordList& records);
   // The storage ports; a current-family port's adapter record (from the storage glue) joins the
   // network functions' records.
   DvResult SetIdAndHandles(const char* id, const NicHandleList& fcoeHandles, const FcoePortRecordList& records);
@@ -115,7 +116,7 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   NicHandleList muNicHdls;
   // Shared with the ports and functions made from them.
   SharedPortRecordList mAdapterInfos;
-  AdapterDetailsList mAdapterDetails;
+  SharedPortDetailsList mAdapterDetails;
   NicHandleList muFCoEHdls;
   FcoePortRecordList mFCoEInfos;
   NicHandleList muiSCSIHdls;

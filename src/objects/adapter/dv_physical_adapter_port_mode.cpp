@@ -19,7 +19,7 @@ constexpr std::uint32_t kPortModeOption = 38;
 DvResult DvPhysicalAdapterImp::GetPortModeAdvancedParams(PlorNicParamList& params, VykEnumParamList& enums) {
   if (mAdapterInfos.empty() || mAdapterDetails.empty()) return kDvFailed;
   fwtool::SelectedNic.adapter = *mAdapterInfos.front();
-  fwtool::SelectedNic.details = mAdapterDetails.front();
+  fwtool::SelectedNic.details = *mAdapterDetails.front();
   if (muNicType != kNicCurrent || !IsPortModeSupported()) {
     TraceLevel(kTraceInformation, "DvPhysicalAdapterImp::GetPortModeAdvancedParams() Unsupported adapter\r\n");
     return kDvFailed;

@@ -58,33 +58,49 @@ const char* DvPlorObjImp::GetId() const { return mId.c_str(); }
 
 std::uint32_t DvPlorObjImp::GetObjectType() const { return mObjectType; }
 
-std::uint32_t& DvPlorObjImp::RefreshFlagEntry(std::uint32_t bit) {
-  if (std::has_single_bit(bit)) {
-    mBitFlagsPresent |= bit;
-    return mBitFlagValues[std::countr_zero(bit)];
-  }
+DvPlorObjImp::RefreshFlagEntries::iterator DvPlorObjImp::OtherRefreshFlag(std::uint32_t key) {
   RefreshFlagEntries& others = mOtherRefreshFlags;
-  auto it = std::lower_bound(others.begin(), others.end(), bit,
-                             [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-  if (it == others.end() || it->first != bit) it = others.emplace(it, bit, 0);
-  return it->second;
+  auto it = std::lower_bound(others.begin(), others.end(), key,
+                             [](const auto& entry, std::uint32_t k) { return entry.first < k; });
+  return it != others.end() && it->first == key ? it : others.end();
 }
 
 DvPlorObjImp::RefreshFlagEntries DvPlorObjImp::RefreshFlags() const {
   RefreshFlagEntries entries;
   entries.reserve(static_cast<std::size_t>(std::popcount(mBitFlagsPresent)) + mOtherRefreshFlags.size());
   auto other = mOtherRefreshFlags.begin();
-  for (std::uint32_t i = 0; i < mBitFlagValues.size(); ++i) {
+  for (std::uint32_t i = 0; i < 32; ++i) {
     const std::uint32_t bit = 1u << i;
     if ((mBitFlagsPresent & bit) == 0) continue;
     for (; other != mOtherRefreshFlags.end() && other->first < bit; ++other) entries.push_back(*other);
-    entries.emplace_back(bit, mBitFlagValues[i]);
+    // A single bit whose value the list holds comes from the list.
+    if (other != mOtherRefreshFlags.end() && other->first == bit) continue;
+    entries.emplace_back(bit, (mBitFlagsOne & bit) != 0 ? 1u : 0u);
   }
   entries.insert(entries.end(), other, mOtherRefreshFlags.end());
   return entries;
 }
 
-void DvPlorObjImp::SetRefreshFlag(std::uint32_t bit, std::uint32_t value) { RefreshFlagEntry(bit) = value; }
+void DvPlorObjImp::SetRefreshFlag(std::uint32_t bit, std::uint32_t value) {
+  auto it = OtherRefreshFlag(bit);
+  if (std::has_single_bit(bit)) {
+    mBitFlagsPresent |= bit;
+    if (value <= 1) {
+      if (it != mOtherRefreshFlags.end()) mOtherRefreshFlags.erase(it);
+      mBitFlagsOne = value == 1 ? mBitFlagsOne | bit : mBitFlagsOne & ~bit;
+      return;
+    }
+    mBitFlagsOne &= ~bit;
+  }
+  if (it != mOtherRefreshFlags.end()) {
+    it->second = value;
+    return;
+  }
+  RefreshFlagEntries& others = mOtherRefreshFlags;
+  others.emplace(std::lower_bound(others.begin(), others.end(), bit,
+                                  [](const auto& entry, std::uint32_t key) { return entry.first < key; }),
+                 bit, value);
+}
 
 void DvPlorObjImp::SetObjHandle(std::uint32_t handle) { m_nObjHandle = handle; }
 
@@ -110,7 +126,8 @@ std::uint32_t DvPlorObjImp::GetObjHandle() const { return m_nObjHandle; }
 
 void DvPlorObjImp::SetAllRefreshFlags() {
   mBitFlagsPresent = ~0u;
-  mBitFlagValues.fill(1);
+  mBitFlagsOne = ~0u;
+  std::erase_if(mOtherRefreshFlags, [](const auto& entry) { return std::has_single_bit(entry.first); });
 }
 
 DvPlorObj* DvPlorObjImp::GetAncestorOfType(std::uint32_t objectType) const {
@@ -151,7 +168,14 @@ std::string DvPlorObjImp::GetObjectPath() const {
   return path;
 }
 
-std::uint32_t DvPlorObjImp::GetRefreshFlag(std::uint32_t bit) { return RefreshFlagEntry(bit); }
+std::uint32_t DvPlorObjImp::GetRefreshFlag(std::uint32_t bit) {
+  const bool single = std::has_single_bit(bit);
+  if (single && (mBitFlagsPresent & bit) != 0 && (mBitFlagsOne & bit) != 0) return 1;
+  if (auto it = OtherRefreshFlag(bit); it != mOtherRefreshFlags.end()) return it->second;
+  if (single && (mBitFlagsPresent & bit) != 0) return 0;
+  SetRefreshFlag(bit, 0);  // created with 0 when absent
+  return 0;
+}
 
 std::uint32_t DvPlorObjImp::associateHandle(std::uint32_t /*objectType*/, const char* path, DvPlorObj* /*apiObject*/,
                                             std::uint32_t* handle) {

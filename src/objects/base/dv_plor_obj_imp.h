@@ -80,14 +80,16 @@ class DvPlorObjImp {
   mutable PlorCounter mRefCount{0};
   std::string mId;
   std::uint32_t mObjectType;
-  // Every object of a tree sets the 32 entries of single bits: those are kept in place (which
-  // of them exist, and their values by bit number); any other key in a sorted list.
+  // Every object of a tree sets the 32 entries of single bits, each to 1: those are kept in
+  // place as two masks (which of them exist, and which of those hold 1; one that holds neither
+  // 0 nor 1 has its value in the list); any other key, and such a value, in a sorted list.
   std::uint32_t mBitFlagsPresent = 0;
-  std::array<std::uint32_t, 32> mBitFlagValues{};
+  std::uint32_t mBitFlagsOne = 0;
   RefreshFlagEntries mOtherRefreshFlags;
 
  private:
-  std::uint32_t& RefreshFlagEntry(std::uint32_t bit);
+  // The list's entry of `key`, or the end.
+  RefreshFlagEntries::iterator OtherRefreshFlag(std::uint32_t key);
 };
 
 }  // namespace skelder::objects

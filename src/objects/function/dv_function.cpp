@@ -15,9 +15,10 @@ DvResult DvFunction::SetIdAndHandle(const std::string& id, std::uint32_t handle,
 }
 
 DvResult DvFunction::SetIdAndHandle(const std::string& id, std::uint32_t handle,
-                                    const SharedRecord<VYK_ADAPTER_INFO>& info, const VYK_PLOR_ADAPTER_INFO_EX* details) {
+                                    const SharedRecord<VYK_ADAPTER_INFO>& info,
+                                    const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>* details) {
   using Shared = DvResult (DvFunctionImp::*)(const std::string&, std::uint32_t, const SharedRecord<VYK_ADAPTER_INFO>&,
-                                             const VYK_PLOR_ADAPTER_INFO_EX*);
+                                             const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>*);
   return Forward<DvFunctionImp>("DvFunction::SetIdAndHandle", static_cast<Shared>(&DvFunctionImp::SetIdAndHandle),
                                 id, handle, info, details);
 }

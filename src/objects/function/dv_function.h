@@ -54,9 +54,9 @@ class DvFunction : public DvPlorObj {
   // be null).
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info,
                           const VYK_PLOR_ADAPTER_INFO_EX* details);
-  // The same with the port's record, shared with the port.
+  // The same with the port's record and details, shared with the port.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info,
-                          const VYK_PLOR_ADAPTER_INFO_EX* details);
+                          const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>* details);
   // An FCoE or iSCSI port of a query library: its id, the library's handle and port record.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t fcoeHandle, TAMSIN_FCOE_INFO info);
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t iscsiHandle, ORLAN_PHY_PORT_INFO info);

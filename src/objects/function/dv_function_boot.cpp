@@ -52,7 +52,7 @@ bool PortCountKnown(const char* setter, std::uint32_t portCount) {
 }  // namespace
 
 void DvFunctionImp::CleanUpBootAfterNuxxPartition(const NUXX_NIC_PART_CFG& cfg) {
-  const std::uint32_t portCount = m_PlorAdaptEx.uMaxPhyPorts;
+  const std::uint32_t portCount = m_PlorAdaptEx->uMaxPhyPorts;
   if (!PortCountKnown("SetNUXXNicPartCfg", portCount)) return;
   DvBootCfgInfo selector{};
   selector.BusNo = PciBus(*m_AdaptEx);
@@ -91,7 +91,7 @@ void DvFunctionImp::CleanUpBootAfterNuxxPartition(const NUXX_NIC_PART_CFG& cfg) 
 }
 
 void DvFunctionImp::CleanUpBootAfterPartition(const NIC_PART_CFG& cfg) {
-  const std::uint32_t portCount = m_PlorAdaptEx.uMaxPhyPorts;
+  const std::uint32_t portCount = m_PlorAdaptEx->uMaxPhyPorts;
   if (!PortCountKnown("SetNicPartCfg", portCount)) return;
   ForEachPort(*this, [&](std::uint32_t p, DvPhysicalPort& port) {
     if ((cfg.flags & kPerFunctionMode) != 0) {

@@ -97,7 +97,7 @@ DvResult DvFunctionImp::RunFirmwareOperation(const char* operation, std::uint32_
   }
   m_bInDiag = 1;
   fwtool::SelectedNic.adapter = *m_AdaptEx;
-  fwtool::SelectedNic.details = m_PlorAdaptEx;
+  fwtool::SelectedNic.details = *m_PlorAdaptEx;
   DvResult result = kDvFailed;
   std::vector<std::string> command;
   if (!IsManaged(fwtool::SelectedNic.adapter.block.nic_type)) {

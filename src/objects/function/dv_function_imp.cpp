@@ -80,17 +80,19 @@ DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t hand
   if (info == nullptr) return kDvFailed;
   SharedRecord<VYK_ADAPTER_INFO> record;
   record.Set(*info);
-  return SetIdAndHandle(id, handle, record, details);
+  SharedRecord<VYK_PLOR_ADAPTER_INFO_EX> sharedDetails;
+  if (details != nullptr) sharedDetails.Set(*details);
+  return SetIdAndHandle(id, handle, record, details != nullptr ? &sharedDetails : nullptr);
 }
 
 DvResult DvFunctionImp::SetIdAndHandle(const std::string& id, std::uint32_t handle,
                                        const SharedRecord<VYK_ADAPTER_INFO>& info,
-                                       const VYK_PLOR_ADAPTER_INFO_EX* details) {
+                                       const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>* details) {
   SetId(id);
   SetAllRefreshFlags();
   m_uHdl = handle;
   m_AdaptEx.Share(info);
-  if (details != nullptr) m_PlorAdaptEx = *details;
+  if (details != nullptr) m_PlorAdaptEx.Share(*details);
   return kDvOk;
 }
 
@@ -140,11 +142,11 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
     if (IsPelorin() && child != 0 && DvUtility::GetUniqueID(child, id, true) == 0) {
       m_pISCSIDevice = new DvISCSIDevice();
       m_pISCSIDevice->SetParent(mpApiObj);
-      m_pISCSIDevice->SetIdAndHandle(id, child, m_uHdl, ColonMac(IscsiMac(m_PlorAdaptEx)));
+      m_pISCSIDevice->SetIdAndHandle(id, child, m_uHdl, ColonMac(IscsiMac(*m_PlorAdaptEx)));
     }
     VYK_PLOR_ADAPTER_INFO_EX details{};
     details.version = kPlorInfoVersion;
-    if (util_ORLAN_GetPlorAdapterInfo(child, &details) == 1 && NicType() == kNicCurrent) m_PlorAdaptEx = details;
+    if (util_ORLAN_GetPlorAdapterInfo(child, &details) == 1 && NicType() == kNicCurrent) m_PlorAdaptEx.Set(details);
   }
 
   if ((flags & kRefreshFcoe) != 0) {
@@ -156,7 +158,7 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
     if (named) {
       m_pFCoEDevice = new DvFCoEDevice();
       m_pFCoEDevice->SetParent(mpApiObj);
-      m_pFCoEDevice->SetIdAndHandle(id, child, m_uHdl, PlainMac(m_PlorAdaptEx.fcoe_mac));
+      m_pFCoEDevice->SetIdAndHandle(id, child, m_uHdl, PlainMac(m_PlorAdaptEx->fcoe_mac));
     }
     if (attempted && !named && m_hFcoePort == kNoHandle) {
       TraceLevel(kTraceDebug, "DvFunctionImp::refresh(): the FCoE child %u has no name\r\n", child);
@@ -164,7 +166,7 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
     }
     VYK_PLOR_ADAPTER_INFO_EX details{};
     details.version = kPlorInfoVersion;
-    if (util_TAMSIN_GetPlorAdapterInfo(child, &details) == 1 && NicType() == kNicCurrent) m_PlorAdaptEx = details;
+    if (util_TAMSIN_GetPlorAdapterInfo(child, &details) == 1 && NicType() == kNicCurrent) m_PlorAdaptEx.Set(details);
   }
 
   // The devices of the port records, made once and given their identity on every refresh.
@@ -220,20 +222,20 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
   info.sDriverName = FieldText(m_AdaptEx->driver_name);
   info.sDriverVersion = FieldText(m_AdaptEx->block.driver_version);
   info.sPermanentMac = FieldText(m_AdaptEx->block.permanent_mac_addr);
-  info.uPlorWord = PortCountWord(m_PlorAdaptEx);
-  info.uSupportedFlag = m_PlorAdaptEx.supported_flag;
+  info.uPlorWord = PortCountWord(*m_PlorAdaptEx);
+  info.uSupportedFlag = m_PlorAdaptEx->supported_flag;
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
 
   if (IsPelorin()) {
     bool fromDetails = false;
-    if ((m_PlorAdaptEx.supported_flag & kExtendedInfoPresent) != 0) {
-      if (InterruptKind(m_PlorAdaptEx) == 0) {
+    if ((m_PlorAdaptEx->supported_flag & kExtendedInfoPresent) != 0) {
+      if (InterruptKind(*m_PlorAdaptEx) == 0) {
         info.uResource1 = ResourceValue(*m_AdaptEx);
         info.uResource2 = 0;
         fromDetails = true;
-      } else if (InterruptKind(m_PlorAdaptEx) == 1) {
+      } else if (InterruptKind(*m_PlorAdaptEx) == 1) {
         info.uResource1 = 0;
-        info.uResource2 = InterruptValue(m_PlorAdaptEx);
+        info.uResource2 = InterruptValue(*m_PlorAdaptEx);
         fromDetails = true;
       }
     }
@@ -241,7 +243,7 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
       info.uResource1 = ResourceValue(*m_AdaptEx);
       info.uResource2 = 0;
     }
-    info.uMfMode = NicType() == kNicGigabit ? 0 : m_PlorAdaptEx.mf_mode;
+    info.uMfMode = NicType() == kNicGigabit ? 0 : m_PlorAdaptEx->mf_mode;
   } else {
     info.uResource1 = 0;
     info.uResource2 = 0;
@@ -282,8 +284,9 @@ void DvFunctionImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvFunctionImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  runtime::DumpMember(name, "m_CS", m_CS);
-  m_CS.Dump(name.c_str());
+  CCriticalSection& section = m_CS.Make();
+  runtime::DumpMember(name, "m_CS", section);
+  section.Dump(name.c_str());
 }
 
 }  // namespace skelder::objects

@@ -38,7 +38,7 @@ class DvFunctionImp : public DvPlorObjImp {
                           const VYK_PLOR_ADAPTER_INFO_EX* details);
   // The same with a record shared with the caller. 0.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info,
-                          const VYK_PLOR_ADAPTER_INFO_EX* details);
+                          const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>* details);
   // A storage identity; the adapter record is replaced by the one the storage glue builds when
   // that is of the current family. 0.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t fcoeHandle, TAMSIN_FCOE_INFO info);
@@ -140,11 +140,12 @@ class DvFunctionImp : public DvPlorObjImp {
 
   std::uint32_t m_uHdl = kNoHandle;
   SharedRecord<VYK_ADAPTER_INFO> m_AdaptEx;  // its NIC device keeps the same
-  VYK_PLOR_ADAPTER_INFO_EX m_PlorAdaptEx{};
+  SharedRecord<VYK_PLOR_ADAPTER_INFO_EX> m_PlorAdaptEx;
   DvNdisDevice* m_pNdisDevice = nullptr;
   DvISCSIDevice* m_pISCSIDevice = nullptr;
   DvFCoEDevice* m_pFCoEDevice = nullptr;
-  mutable CCriticalSection m_CS;
+  // Only the dump looks at it (nothing locks it): made when first dumped.
+  mutable OnDemand<CCriticalSection> m_CS;
   std::uint16_t m_uTestFlags = 0;
   std::uint16_t m_uTestCount = 0;
   std::uint8_t m_bInDiag = 0;

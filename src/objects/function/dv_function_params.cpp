@@ -43,7 +43,7 @@ DvResult DvFunctionImp::SetPlorNicParams(PlorNicParamList& requests, std::uint8_
     }
   }
   if (noRestart != 0) return kDvOk;
-  if ((m_PlorAdaptEx.supported_flag & kIscsiBootDevice) != 0) return kDvRebootNeeded;
+  if ((m_PlorAdaptEx->supported_flag & kIscsiBootDevice) != 0) return kDvRebootNeeded;
   const std::uint32_t restart = Nic().EnableDevice(m_uHdl, 2);
   if (restart == VYKMAPI_REBOOT_REQUIRED) return kDvRebootNeeded;
   return restart == VYKMAPI_OK ? kDvOk : kDvRestartDriverFailed;

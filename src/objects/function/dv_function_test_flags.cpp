@@ -41,7 +41,7 @@ bool BootBit(std::uint32_t nicType, const VYK_PLOR_ADAPTER_INFO_EX& d) {
 }  // namespace
 
 bool DvFunctionImp::IsIscsiBootDevice() const {
-  return IsPelorin() && (m_PlorAdaptEx.supported_flag & kIscsiBootDevice) != 0;
+  return IsPelorin() && (m_PlorAdaptEx->supported_flag & kIscsiBootDevice) != 0;
 }
 
 void DvFunctionImp::ComputeTestFlags() {
@@ -51,7 +51,7 @@ void DvFunctionImp::ComputeTestFlags() {
   std::uint16_t flags = 0;
   if (IsIscsiBootDevice()) {
     flags = kTest04 | kTest100;
-  } else if (NicType() == kNicTenGig && m_PlorAdaptEx.mf_mode != 0) {
+  } else if (NicType() == kNicTenGig && m_PlorAdaptEx->mf_mode != 0) {
     flags = kTest20 | kTest04 | kTest100;
     if (TestFlagRule02()) flags |= kTest02;
   } else {
@@ -71,22 +71,22 @@ bool DvFunctionImp::TestFlagRule40() const {
 }
 
 bool DvFunctionImp::TestFlagRule80() const {
-  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
+  if (IsIscsiBootDevice() || BootBit(NicType(), *m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
   return !(NicType() == kNicGigabit && m_AdaptEx->media_type == kCopperMedia);
 }
 
 bool DvFunctionImp::TestFlagRule02() const {
-  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
+  if (IsIscsiBootDevice() || BootBit(NicType(), *m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
   return NicType() != kNicTenGig && NicType() != kNicCurrent && m_AdaptEx->media_type != kCopperMedia;
 }
 
 bool DvFunctionImp::IsMediaTestable() const {
   return NicType() == kNicGigabit && !IsIscsiBootDevice() && m_AdaptEx->media_type != kCopperMedia &&
-         (m_PlorAdaptEx.media_type == 3 || m_PlorAdaptEx.media_type == 4);
+         (m_PlorAdaptEx->media_type == 3 || m_PlorAdaptEx->media_type == 4);
 }
 
 bool DvFunctionImp::HasSupportedFlag10() const {
-  return IsPelorin() && (m_PlorAdaptEx.supported_flag & (1u << 10)) != 0;
+  return IsPelorin() && (m_PlorAdaptEx->supported_flag & (1u << 10)) != 0;
 }
 
 bool DvFunctionImp::IsTestableChip() const {

@@ -210,7 +210,8 @@ bool DvHostImp::BuildAdapters() {
       return true;
     }
   }
-  GroupMap<VYK_ADAPTER_INFO> nics;
+  // Each record made once, shared by the adapter, its ports and functions.
+  GroupMap<SharedRecord<VYK_ADAPTER_INFO>> nics;
   for (std::uint32_t handle : handles) {
     VYK_ADAPTER_INFO info{};
     info.version = kAdapterInfoVersion;
@@ -225,15 +226,15 @@ bool DvHostImp::BuildAdapters() {
       TraceLevel(kTraceDebug, "DvHostImp::refresh() no unique id for handle %u, function left out\r\n", handle);
       continue;
     }
-    Group<VYK_ADAPTER_INFO>& group = nics[key];
+    Group<SharedRecord<VYK_ADAPTER_INFO>>& group = nics[key];
     group.handles.push_back(handle);
-    group.records.push_back(info);
+    group.records.emplace_back().Set(info);
   }
   for (const auto& [key, group] : nics) {
     NewAdapter(mPhyAdapters, GetApiObject())->SetIdAndHandles(key.c_str(), group.handles, group.records);
   }
-  // The adapters keep copies of the groups: the room of the records goes to the objects that
-  // the adapters' refreshes make.
+  // The adapters share the groups' records: the room of the lists goes to the objects that the
+  // adapters' refreshes make.
   nics.clear();
 
   NicHandleList openedFcoe;

@@ -16,9 +16,9 @@ DvResult DvPhysicalPort::SetIdAndHandles(const char* id, const PortHandleList& h
 }
 
 DvResult DvPhysicalPort::SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
-                                         const SharedPortRecordList& records, const PortDetailsList& details) {
+                                         const SharedPortRecordList& records, const SharedPortDetailsList& details) {
   using Shared = DvResult (DvPhysicalPortImp::*)(const char*, const PortHandleList&, std::uint32_t,
-                                                 const SharedPortRecordList&, const PortDetailsList&);
+                                                 const SharedPortRecordList&, const SharedPortDetailsList&);
   return Forward<DvPhysicalPortImp>("DvPhysicalPort::SetIdAndHandles",
                                     static_cast<Shared>(&DvPhysicalPortImp::SetIdAndHandles), id, handles, portNumber,
                                     records, details);

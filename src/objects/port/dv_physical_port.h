@@ -3,7 +3,9 @@
 // it the handles and records of the port's network functions, or a storage port's query-library
 // handle and port record; its refresh builds one function object per PCI function.
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,6 +141,38 @@ struct DvIscsiBootCfg {
 
 // The port information the port commands print, from the first function's record and details
 // and the link status read when it is asked for.
+// The last decoded transceiver record of a port (544 bytes): zeros until a read of the record
+// writes it, and held only from then on (most ports are never asked).
+class PortSfpBytes {
+ public:
+  static constexpr std::size_t kSize = 544;
+
+  PortSfpBytes() = default;
+  PortSfpBytes(const PortSfpBytes& other) : mBytes(other.mBytes ? std::make_unique<Bytes>(*other.mBytes) : nullptr) {}
+  PortSfpBytes& operator=(const PortSfpBytes& other) {
+    if (this != &other) mBytes = other.mBytes ? std::make_unique<Bytes>(*other.mBytes) : nullptr;
+    return *this;
+  }
+  PortSfpBytes(PortSfpBytes&&) noexcept = default;
+  PortSfpBytes& operator=(PortSfpBytes&&) noexcept = default;
+
+  const std::uint8_t* data() const { return mBytes ? mBytes->data() : Zeros().data(); }
+  // For a write: the record's room, zeroed when first taken.
+  std::uint8_t* data() {
+    if (!mBytes) mBytes = std::make_unique<Bytes>();
+    return mBytes->data();
+  }
+  static constexpr std::size_t size() { return kSize; }
+
+ private:
+  using Bytes = std::array<std::uint8_t, kSize>;
+  static const Bytes& Zeros() {
+    static const Bytes zeros{};
+    return zeros;
+  }
+  std::unique_ptr<Bytes> mBytes;
+};
+
 struct DvPhyPortInfo {
   std::string description;
   std::string title;
@@ -158,7 +192,7 @@ struct DvPhyPortInfo {
   std::uint32_t info_valid = 0;
   std::uint32_t domain_number = 0;
   std::uint32_t port_value = 0;  // the link status's per-port value (halved for the 10G family)
-  alignas(4) std::uint8_t sfp_data[544] = {};  // the last decoded transceiver record
+  PortSfpBytes sfp_data;  // the last decoded transceiver record
   std::uint8_t vantix_capability = 0;
   std::uint8_t vantix_state[8] = {};
   std::uint8_t one_gig_only = 0;
@@ -183,6 +217,8 @@ using PortRecordList = std::vector<VYK_ADAPTER_INFO>;
 // Records shared by the adapter, the port and its functions.
 using SharedPortRecordList = std::vector<SharedRecord<VYK_ADAPTER_INFO>>;
 using PortDetailsList = std::vector<VYK_PLOR_ADAPTER_INFO_EX>;
+// Details shared by the adapter, the port and its functions.
+using SharedPortDetailsList = std::vector<SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>>;
 
 class DvPhysicalPort : public DvPlorObj {
  public:
@@ -195,9 +231,9 @@ class DvPhysicalPort : public DvPlorObj {
   // storage port. 0.
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
                            const PortRecordList& records, const PortDetailsList& details);
-  // The same with the adapter's records, shared with the adapter.
+  // The same with the adapter's records and details, shared with the adapter.
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
-                           const SharedPortRecordList& records, const PortDetailsList& details);
+                           const SharedPortRecordList& records, const SharedPortDetailsList& details);
   DvResult SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber, TAMSIN_FCOE_INFO record);
   DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
                            ORLAN_PHY_PORT_INFO record);

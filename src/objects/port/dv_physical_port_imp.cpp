@@ -52,11 +52,13 @@ DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList
                                             const PortRecordList& records, const PortDetailsList& details) {
   SharedPortRecordList shared(records.size());
   for (std::size_t i = 0; i < records.size(); ++i) shared[i].Set(records[i]);
-  return SetIdAndHandles(id, handles, portNumber, shared, details);
+  SharedPortDetailsList sharedDetails(details.size());
+  for (std::size_t i = 0; i < details.size(); ++i) sharedDetails[i].Set(details[i]);
+  return SetIdAndHandles(id, handles, portNumber, shared, sharedDetails);
 }
 
 DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
-                                            const SharedPortRecordList& records, const PortDetailsList& details) {
+                                            const SharedPortRecordList& records, const SharedPortDetailsList& details) {
   SetId(id != nullptr ? id : "");
   SetAllRefreshFlags();
   muHdls = handles;
@@ -108,10 +110,10 @@ DvResult DvPhysicalPortImp::refresh(std::uint32_t flags) {
   const std::size_t functions = std::min(muHdls.size(), mAdapterInfos.size());
   for (std::size_t i = 0; i < functions; ++i) {
     const VYK_ADAPTER_INFO& record = *mAdapterInfos[i];
-    const VYK_PLOR_ADAPTER_INFO_EX* details =
+    const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>* details =
         IsPelorinType(record.block.nic_type) && i < mAdapterDetails.size() ? &mAdapterDetails[i] : nullptr;
     if (i == 0) {
-      FillPortInfo(record, details);
+      FillPortInfo(record, details != nullptr ? &**details : nullptr);
       m_uNicType = record.block.nic_type;
     }
     std::string id;
@@ -164,8 +166,8 @@ DvFunction* DvPhysicalPortImp::StorageFunction(const std::string& id, bool iscsi
 // record and the details the storage glue built.
 void DvPhysicalPortImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
   if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
-  mAdapterDetails.push_back(details);
-  FillPortInfo(*mAdapterInfos.front(), &mAdapterDetails.front());
+  mAdapterDetails.emplace_back().Set(details);
+  FillPortInfo(*mAdapterInfos.front(), &*mAdapterDetails.front());
   m_uNicType = mAdapterInfos.front()->block.nic_type;
 }
 

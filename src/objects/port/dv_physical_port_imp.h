@@ -33,7 +33,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
                            const PortRecordList& records, const PortDetailsList& details);
   DvResult SetIdAndHandles(const char* id, const PortHandleList& handles, std::uint32_t portNumber,
-                           const SharedPortRecordList& records, const PortDetailsList& details);
+                           const SharedPortRecordList& records, const SharedPortDetailsList& details);
   // A storage port; a current-family adapter record from the storage glue joins the records.
   DvResult SetIdAndHandles(const char* id, std::uint32_t fcoeHandle, std::uint16_t portNumber, TAMSIN_FCOE_INFO record);
   DvResult SetIdAndHandles(const char* id, std::uint32_t iscsiHandle, std::uint16_t portNumber,
@@ -66,7 +66,7 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   void initLinkSettingsParamsForTovoPlover();
   struct ValueList {
     std::vector<std::uint32_t> values;
-    std::vector<std::string> names;
+    std::vector<const char*> names;  // texts of the program, never freed
   };
   const ValueList& NvmSpeeds() const { return mNvmSpeed; }
   const ValueList& FecForceModes() const { return mFecForceMode; }
@@ -148,10 +148,10 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   PortHandleList muHdls;
   // Shared with the functions made from them.
   SharedPortRecordList mAdapterInfos;
-  PortDetailsList mAdapterDetails;
+  SharedPortDetailsList mAdapterDetails;
   std::vector<DvFunction*> mFunctions;
   DvPhyPortInfo m_info;
-  DvPortTransceiverInfo m_transceiver;
+  OnDemand<DvPortTransceiverInfo> m_transceiver;  // nothing fills it
   std::uint32_t m_uNicType = kNoNicType;
   // The port records of a storage port (most ports have none).
   std::uint32_t m_hFcoe = kNoHandle;

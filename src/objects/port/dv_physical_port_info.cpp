@@ -152,15 +152,15 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
 }
 
 DvResult DvPhysicalPortImp::GetPhyPortTransceiverInfo(DvPortTransceiverInfo& info) const {
-  if (m_transceiver.valid == 0) return kDvFailed;
-  info = m_transceiver;
+  if (m_transceiver.Get().valid == 0) return kDvFailed;
+  info = m_transceiver.Get();
   return kDvOk;
 }
 
 bool DvPhysicalPortImp::is10GBaseLarkspurAdapter() const {
   if (mAdapterInfos.empty()) return false;
   const VYK_ADAPTER_INFO& r = *mAdapterInfos.front();
-  for (const product::Board& row : product::TenGBaseTModelTable) {
+  for (const product::ModelTextBoard& row : product::TenGBaseTModelTable) {
     if (row.ids.device_id == product::kModelTableEnd) break;
     if (row.ids.vendor_id == r.vendor_id && row.ids.device_id == r.device_id &&
         row.ids.subsystem_vendor_id == r.subsys_vendor_id && row.ids.subsystem_id == r.subsys_id) {

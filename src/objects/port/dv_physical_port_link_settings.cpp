@@ -36,7 +36,7 @@ PlorNicParam EnumDescriptor(const char* name, const char* description, const DvP
   p.Step = 0;
   p.Base = 0;
   p.EnumValues = list.values;
-  p.EnumNames = list.names;
+  p.EnumNames.assign(list.names.begin(), list.names.end());
   p.EnumCurrentValue = current;
   p.EnumDefaultValue = defaultValue;
   return p;

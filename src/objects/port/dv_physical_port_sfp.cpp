@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::uint32_t kSfpDataVersion = 2;
 constexpr std::size_t kSfpDataFilled = offsetof(DECODED_SFP_DATA, reserved520);
-static_assert(sizeof(DvPhyPortInfo::sfp_data) == sizeof(DECODED_SFP_DATA));
+static_assert(PortSfpBytes::size() == sizeof(DECODED_SFP_DATA));
 
 }  // namespace
 
@@ -25,14 +25,14 @@ DvResult DvPhysicalPortImp::GetPhyPortDMIData(DECODED_SFP_DATA& data) {
   if (status != VYKMAPI_OK) {
     data.version = 0;
     const std::uint32_t none = 0;
-    std::memcpy(m_info.sfp_data, &none, sizeof none);
+    std::memcpy(m_info.sfp_data.data(), &none, sizeof none);
     TraceLevel(kTraceDebug,
                "VykmapiGetDecodedSFPData() call in DvPhysicalPortImp::GetPhyPortDMIData()failed return code = %lu\r\n",
                static_cast<unsigned long>(status));
     return 1;
   }
   std::memcpy(&data, &work, kSfpDataFilled);
-  std::memcpy(m_info.sfp_data, &work, kSfpDataFilled);
+  std::memcpy(m_info.sfp_data.data(), &work, kSfpDataFilled);
   return kDvOk;
 }
 

@@ -9,7 +9,11 @@
 #include "vykmapi/vykmapi.h"
 
 inline constexpr std::size_t kIfiNameSize = 16;
-inline constexpr std::size_t kServiceNameSize = 520;
+// A record's service name is an interface's (at most kIfiNameSize - 1 characters), or a storage
+// child's: "iscsi_" or "fcoe_" followed by its network device's name (of at most 63 characters).
+inline constexpr std::size_t kServiceNameSize = 72;
+// An FCoE child's fc_host name is the name of a folder entry (at most 255 characters).
+inline constexpr std::size_t kFcHostNameSize = 256;
 
 inline constexpr std::uint32_t kUnset = 0xFFFFFFFF;
 
@@ -136,7 +140,7 @@ struct AdapterRecord {
   std::uint32_t nvram_present;
   std::uint32_t lom_checked;
 
-  char fcoe_host_name[kServiceNameSize];
+  char fcoe_host_name[kFcHostNameSize];
   std::uint8_t fcoe_mac_addr[8];
   std::uint8_t fcoe_wwn_port_name[8];
   std::uint8_t fcoe_wwn_node_name[8];

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstring>
+#include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -26,19 +28,184 @@ struct KeyHash {
   }
 };
 
+// Drivers' answers, by interface and request, with what a reader made of them. A scan keeps some
+// eight a function: each is an entry of a table reached through open-addressed slots, its bytes
+// and its interface's name in a store of blocks (the name once for the run of answers of one
+// interface), instead of a node and a string or two an answer. Most of an answer's bytes are
+// zeros (the unused room of its texts and fields): its bytes are kept as runs, each pair a byte
+// that counts zeros and a byte that counts the other bytes that follow them.
+class KeptAnswers {
+ public:
+  struct Entry {
+    const char* name;
+    const std::uint8_t* bytes;  // as kept: in runs, or as they are (kAsAnswered in `length`)
+    std::uint32_t request;
+    std::uint32_t length;
+  };
+
+  static std::size_t Length(const Entry& e) { return e.length & ~kAsAnswered; }
+  // The answer's bytes into `out` (Length(e) of them).
+  static void Copy(const Entry& e, void* out) {
+    auto* to = static_cast<std::uint8_t*>(out);
+    const std::size_t n = Length(e);
+    if ((e.length & kAsAnswered) != 0) {
+      if (n != 0) std::memcpy(to, e.bytes, n);
+      return;
+    }
+    const std::uint8_t* in = e.bytes;
+    for (std::size_t o = 0; o < n;) {
+      const std::size_t zeros = *in++;
+      const std::size_t others = *in++;
+      std::memset(to + o, 0, zeros);
+      std::memcpy(to + o + zeros, in, others);
+      in += others;
+      o += zeros + others;
+    }
+  }
+
+  bool empty() const { return entries_.empty(); }
+
+  Entry* Find(const char* service, std::uint32_t request) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(service, request) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+      Entry& e = entries_[slots_[i] - 1];
+      if (e.request == request && std::strcmp(e.name, service) == 0) return &e;
+    }
+    return nullptr;
+  }
+
+  // Keeps the answer (in place of one kept before, whose reading goes).
+  void Put(const char* service, std::uint32_t request, const void* bytes, std::size_t length) {
+    Entry* e = Find(service, request);
+    if (e == nullptr) {
+      if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
+      const bool same_name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
+      last_name_ = same_name ? last_name_ : KeepName(service);
+      const char* name = last_name_;
+      e = &entries_.emplace_back(Entry{name, nullptr, request, 0});
+      Place(entries_.size());
+    } else {
+      readings_.erase(Index(*e));
+    }
+    const auto* in = static_cast<const std::uint8_t*>(bytes);
+    if (length > kRunsAtMost) {
+      std::uint8_t* room = Take(length);
+      std::memcpy(room, in, length);
+      e->bytes = room;
+      e->length = static_cast<std::uint32_t>(length) | kAsAnswered;
+      return;
+    }
+    std::uint8_t runs[2 * kRunsAtMost + 16];  // runs never take more than twice the bytes
+    const std::size_t kept = InRuns(in, length, runs);
+    std::uint8_t* room = Take(kept);
+    if (kept != 0) std::memcpy(room, runs, kept);
+    e->bytes = room;
+    e->length = static_cast<std::uint32_t>(length);
+  }
+
+  const KeptAnswerReading* Reading(const Entry& e) const {
+    const auto it = readings_.find(Index(e));
+    return it != readings_.end() ? it->second.get() : nullptr;
+  }
+  void SetReading(const Entry& e, std::unique_ptr<const KeptAnswerReading> reading) {
+    readings_[Index(e)] = std::move(reading);
+  }
+
+  void clear() {
+    entries_.clear();
+    slots_.clear();
+    slots_.shrink_to_fit();
+    blocks_.clear();
+    free_ = 0;
+    last_name_ = nullptr;
+    readings_.clear();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = 8192;
+  static constexpr std::uint32_t kAsAnswered = 0x80000000u;
+  // A larger answer is kept as it is.
+  static constexpr std::size_t kRunsAtMost = 2048;
+
+  // The bytes as runs into `out`: a run of other bytes goes on over single zeros and ends before
+  // two or more (or at 255 bytes).
+  static std::size_t InRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+    std::size_t o = 0;
+    for (std::size_t i = 0; i < n;) {
+      std::size_t zeros = 0;
+      while (i + zeros < n && in[i + zeros] == 0 && zeros < 255) ++zeros;
+      i += zeros;
+      std::size_t others = 0;
+      while (i + others < n && others < 255 &&
+             (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) {
+        ++others;
+      }
+      out[o++] = static_cast<std::uint8_t>(zeros);
+      out[o++] = static_cast<std::uint8_t>(others);
+      std::memcpy(out + o, in + i, others);
+      o += others;
+      i += others;
+    }
+    return o;
+  }
+
+  static std::size_t Hash(const char* service, std::uint32_t request) {
+    std::uint64_t h = 0xcbf29ce484222325ull ^ request;
+    for (const char* c = service; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  std::uint32_t Index(const Entry& e) const {
+    for (std::size_t i = Hash(e.name, e.request) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      if (&entries_[slots_[i] - 1] == &e) return slots_[i] - 1;
+    }
+  }
+  // Puts entry number `n` (1-based) into its slot.
+  void Place(std::uint32_t n) {
+    const Entry& e = entries_[n - 1];
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Hash(e.name, e.request) & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = n;
+  }
+  void Grow() {
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    for (std::uint32_t n = 1; n <= entries_.size(); ++n) Place(n);
+  }
+  // Room for `length` bytes in the store: in its last block, or a block of its own when large.
+  std::uint8_t* Take(std::size_t length) {
+    if (length > kBlock / 4) return blocks_.emplace_back(std::make_unique<std::uint8_t[]>(length)).get();
+    if (blocks_.empty() || free_ < length) {
+      blocks_.push_back(std::make_unique<std::uint8_t[]>(kBlock));
+      free_ = kBlock;
+      last_block_ = blocks_.back().get();
+    }
+    std::uint8_t* room = last_block_ + (kBlock - free_);
+    free_ -= length;
+    return room;
+  }
+  const char* KeepName(const char* service) {
+    const std::size_t size = std::strlen(service) + 1;
+    auto* room = reinterpret_cast<char*>(Take(size));
+    std::memcpy(room, service, size);
+    return room;
+  }
+
+  std::deque<Entry> entries_;
+  std::vector<std::uint32_t> slots_;  // entry number + 1, or 0; a power of two, at most 3/4 full
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::uint8_t* last_block_ = nullptr;  // the block bytes are taken from
+  std::size_t free_ = 0;                // its bytes not taken yet
+  const char* last_name_ = nullptr;
+  std::unordered_map<std::uint32_t, std::unique_ptr<const KeptAnswerReading>> readings_;  // by entry
+};
+
 // What a scan keeps: the runs, and the functions whose own read of a block failed (their later
 // runs of that block go to the device, as without the snapshot, instead of a sibling's run).
 struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
-  // Drivers' answers, by request and interface (AnswerKey), with what a reader made of them.
-  // The bytes in a string: an answer of up to fifteen bytes (a register word, a link or wake
-  // word) is held in the entry itself, without an allocation of its own.
-  struct Answer {
-    std::string bytes;
-    std::unique_ptr<const KeptAnswerReading> reading;
-  };
-  std::unordered_map<std::string, Answer> answers;
+  KeptAnswers answers;
   // Words kept one by one (the key's base is the word's address), and the functions whose own
   // read of a block's word failed (keyed with base 0).
   std::unordered_map<KeptDeviceReads::Key, std::uint32_t, KeyHash> words;
@@ -128,6 +295,9 @@ KeptDeviceReads::~KeptDeviceReads() {
   CatchUp();
   // A run read while a request on another thread may have changed the device is not kept.
   if (active_ && recording_ && g_kept != nullptr && !recording_->reads.empty() && generation_ == t_generation) {
+    // Kept for the rest of the scan: without the room its vectors grew into.
+    recording_->reads.shrink_to_fit();
+    recording_->bytes.shrink_to_fit();
     g_kept->runs[key_] = std::shared_ptr<const Run>(std::move(recording_));
   }
 }
@@ -274,14 +444,6 @@ void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t add
 
 namespace {
 
-// The request's four bytes, then the interface's name: an interface name of up to eleven
-// characters keeps the key within the string's own buffer (no allocation a lookup).
-std::string AnswerKey(const char* service, std::uint32_t request) {
-  std::string key(reinterpret_cast<const char*>(&request), sizeof request);
-  key += service;
-  return key;
-}
-
 bool KeepsAnswers(const char* service) {
   CatchUp();
   return g_on && g_kept != nullptr && t_live == 0 && service != nullptr;
@@ -291,30 +453,29 @@ bool KeepsAnswers(const char* service) {
 
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length) {
   if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
-  auto it = g_kept->answers.find(AnswerKey(service, request));
-  if (it == g_kept->answers.end() || it->second.bytes.size() != length) return false;
-  std::memcpy(out, it->second.bytes.data(), length);
+  const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request);
+  if (kept == nullptr || KeptAnswers::Length(*kept) != length) return false;
+  KeptAnswers::Copy(*kept, out);
   return true;
 }
 
 void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length,
                         std::uint64_t before) {
   if (!KeepsAnswers(service) || answer == nullptr || Outdated(before)) return;
-  KeptRuns::Answer& kept = g_kept->answers[AnswerKey(service, request)];
-  kept.bytes.assign(static_cast<const char*>(answer), length);
-  kept.reading.reset();
+  g_kept->answers.Put(service, request, answer, length);
 }
 
 const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request) {
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return nullptr;
-  auto it = g_kept->answers.find(AnswerKey(service, request));
-  return it != g_kept->answers.end() ? it->second.reading.get() : nullptr;
+  const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request);
+  return kept != nullptr ? g_kept->answers.Reading(*kept) : nullptr;
 }
 
 void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading) {
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return;
-  auto it = g_kept->answers.find(AnswerKey(service, request));
-  if (it != g_kept->answers.end()) it->second.reading = std::move(reading);
+  if (const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request)) {
+    g_kept->answers.SetReading(*kept, std::move(reading));
+  }
 }
 
 void ForgetDeviceSnapshot() {

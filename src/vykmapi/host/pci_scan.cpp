@@ -37,17 +37,8 @@ constexpr std::size_t kDeviceLineSize = 512;
 // that needs it.
 bool Opens(const char* path) { return ScannedHostFileOpens(path); }
 
-// Within a scan pass each device file is read once (the domain search and the base addresses
-// read the same resource file).
+// Within a scan pass the device list (and a function's /proc configuration file) is read once.
 ScannedText Read(const std::string& host_path) { return ScannedHostText(host_path); }
-
-// The first line of a sysfs attribute as a number (strtoul base 0); false when unreadable.
-bool ReadNumber(const std::string& path, unsigned long* value) {
-  char line[64] = {};
-  if (!ReadScannedHostLine(path, line, sizeof line)) return false;
-  *value = std::strtoul(line, nullptr, 0);
-  return true;
-}
 
 // The path of a file in the sysfs folder of a PCI function (the folder itself, with its last
 // slash, for an empty name), made in one piece.
@@ -62,6 +53,123 @@ void FunctionFile(std::string* path, std::uint32_t domain, std::uint32_t bus, st
   const std::size_t n = std::min(name.size(), sizeof text - length);
   if (n != 0) std::memcpy(text + length, name.data(), n);
   path->assign(text, length + n);
+}
+
+// What a function's resource file gives its readers: the domain search's three numbers of its
+// text (the start 0 unless all three read) and the base addresses of its first and third lines
+// (GetPciBaseAddr): the first and the third region's start, each when its line reads; nothing
+// when the file cannot be read (errno then).
+struct BaseAddresses {
+  bool readable = false;
+  bool has_first = false, has_third = false;
+  int error = 0;
+  std::uint64_t first = 0, third = 0;
+};
+struct ResourceNumbers {
+  std::uint64_t start = 0, end = 0, flags = 0;
+  BaseAddresses base;
+};
+
+// What a pass read of one PCI function's sysfs files, kept as what their readers make of them
+// instead of their texts (a configuration space holds 4 KiB on a PCI Express host; the scan takes
+// 64 bytes of it): each file is read once a pass, and a second build, or one with the log on,
+// takes its answers from here. Without a pass the files are read at every ask.
+// A configuration space's first bytes: the scan's 64 in place, a longer head beside them.
+class ConfigHead {
+ public:
+  std::string_view View() const { return more_ ? std::string_view(*more_) : std::string_view(bytes_, size_); }
+  void Assign(std::string_view text) {
+    if (text.size() <= sizeof bytes_) {
+      std::memcpy(bytes_, text.data(), text.size());
+      size_ = static_cast<std::uint8_t>(text.size());
+      more_.reset();
+    } else {
+      more_ = std::make_unique<std::string>(text);
+    }
+  }
+
+ private:
+  char bytes_[64];
+  std::uint8_t size_ = 0;
+  std::unique_ptr<std::string> more_;
+};
+
+struct FunctionFiles {
+  // The configuration space's first bytes, up to the bound of the read that took them (the
+  // whole file when it is shorter); bound 0: not read yet.
+  std::uint16_t config_bound = 0;
+  bool config_readable = false;
+  bool irq_read = false;
+  bool resource_read = false;
+  unsigned long irq = 0;  // 0 when the file cannot be read or is empty
+  ConfigHead config_head;
+  ResourceNumbers resource;
+};
+
+// A function's folder by its location: domain and bus, device and function.
+using FunctionKey = std::pair<std::uint64_t, std::uint64_t>;
+
+FunctionKey KeyOf(std::uint64_t domain, std::uint64_t bus, std::uint64_t device, std::uint64_t function) {
+  return {domain << 32 | bus, device << 32 | function};
+}
+
+struct KeptFunctionFiles : PassKeptDatum {
+  std::map<FunctionKey, FunctionFiles> by_location;
+};
+
+// The pass's files of the function at `key`, or (without a pass) `fresh`, emptied.
+FunctionFiles* FilesOf(const FunctionKey& key, FunctionFiles* fresh) {
+  if (KeptFunctionFiles* kept = PassDatum<KeptFunctionFiles>()) return &kept->by_location[key];
+  *fresh = FunctionFiles{};
+  return fresh;
+}
+
+// The configuration space's head of at least `bound` bytes (a head read with a smaller bound that
+// may have cut the file is read again).
+const FunctionFiles& ReadConfig(FunctionFiles* f, const std::string& path, std::size_t bound) {
+  if (f->config_bound >= bound || (f->config_bound != 0 && f->config_head.View().size() < f->config_bound)) {
+    return *f;
+  }
+  const ScannedText text = ReadHostTextUnkept(path, bound);
+  f->config_bound = static_cast<std::uint16_t>(bound);
+  f->config_readable = text != nullptr;
+  if (text != nullptr) f->config_head.Assign(std::string_view(*text).substr(0, bound));
+  return *f;
+}
+
+// The first line of the function's irq file as a number (strtoul base 0).
+const FunctionFiles& ReadIrq(FunctionFiles* f, const std::string& path) {
+  if (f->irq_read) return *f;
+  f->irq_read = true;
+  if (const ScannedText text = ReadHostTextUnkept(path)) {
+    char line[64] = {};
+    std::string_view rest(*text);
+    if (NextTextLine(&rest, line, sizeof line)) f->irq = std::strtoul(line, nullptr, 0);
+  }
+  return *f;
+}
+
+const FunctionFiles& ReadResource(FunctionFiles* f, const std::string& path) {
+  if (f->resource_read) return *f;
+  f->resource_read = true;
+  ResourceNumbers& r = f->resource;
+  const ScannedText text = ReadHostTextUnkept(path);
+  if (text == nullptr) {
+    r.base.error = errno;
+    return *f;
+  }
+  r.base.readable = true;
+  if (ScanText(text->c_str(), "%lx %lx %lx", &r.start, &r.end, &r.flags) != 3) r.start = 0;
+  std::string_view rest(*text);
+  char line[128];
+  for (int i = 0; i < 3 && NextTextLine(&rest, line, sizeof line); ++i) {
+    if (i == 1) continue;  // the second region is not kept
+    std::uint64_t start = 0, end = 0, flags = 0;
+    if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
+    (i == 0 ? r.base.has_first : r.base.has_third) = true;
+    (i == 0 ? r.base.first : r.base.third) = start;
+  }
+  return *f;
 }
 
 bool ContainsNoCase(const char* text, const char* word) {
@@ -166,7 +274,10 @@ void GetPciCfgData(PciDevRecord* dev) {
                  dev->base_addr[5]);
   char folder[kPathSize];
   std::string config;
-  ScannedText header;
+  std::string_view header;
+  ScannedText proc_header;
+  bool found = false;
+  const std::size_t want = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;
   // The path of each file of the function's folder, made in one buffer.
   std::string path;
   path.reserve(kPathSize);
@@ -175,66 +286,57 @@ void GetPciCfgData(PciDevRecord* dev) {
     path.resize(folder_length);
     return path.append(name);
   };
+  FunctionFiles fresh;
   for (unsigned d = 0; d <= 255 && config.empty(); ++d) {
     FunctionFile(&path, d, dev->bus, dev->dev, dev->func);
     folder_length = path.size();
+    FunctionFiles* files = FilesOf(KeyOf(d, dev->bus, dev->dev, dev->func), &fresh);
     // The function's identity is the first four bytes of its configuration space (the vendor
     // and device ids, as its vendor and device files tell them): one file read, kept for below.
-    const ScannedText space = Read(file("config"));
-    if (space == nullptr || space->size() < 4) continue;
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned long>(static_cast<unsigned char>((*space)[i])); };
+    const FunctionFiles& f = ReadConfig(files, file("config"), std::max<std::size_t>(want, 4));
+    const std::string_view space = f.config_head.View();
+    if (!f.config_readable || space.size() < 4) continue;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned long>(static_cast<unsigned char>(space[i])); };
     const unsigned long vendor = byte(0) | byte(1) << 8;
     const unsigned long device = byte(2) | byte(3) << 8;
-    unsigned long irq = 0;
-    ReadNumber(file("irq"), &irq);
+    const unsigned long irq = ReadIrq(files, file("irq")).irq;
     MapiDebugPrint(kLogInfo, "vendor_id = 0x%lx\n", vendor);
     MapiDebugPrint(kLogInfo, "device_id = 0x%lx\n", device);
     MapiDebugPrint(kLogInfo, "irq_num = %lu\n", irq);
-    std::uint64_t start = 0, end = 0, flags = 0;
-    if (const ScannedText resource = Read(file("resource"))) {
-      if (ScanText(resource->c_str(), "%lx %lx %lx", &start, &end, &flags) != 3) start = 0;
-    }
+    const ResourceNumbers& r = ReadResource(files, file("resource")).resource;
     MapiDebugPrint(kLogInfo, "base_addr0 = 0x%" PRIx64 ", base_addr1 = 0x%" PRIx64 ", base_addr2 = 0x%" PRIx64 "\n",
-                   start, end, flags);
+                   r.start, r.end, r.flags);
     if (vendor == dev->vendor_id && device == dev->device_id && irq == dev->irq &&
-        (start >> 4) == (dev->base_addr[0] >> 4)) {
+        (r.start >> 4) == (dev->base_addr[0] >> 4)) {
       dev->domain_num = d;
       MapiDebugPrint(kLogInfo, "GetPciCfgData: pDev->domain_num = 0x%x\n", d);
       config = file("config");
-      header = space;
+      header = space;  // the pass's (without a pass, `fresh` holds it until the copy below)
+      found = true;
     }
   }
   if (config.empty()) {
     for (const char* prefix : {"", "0000:"}) {
       std::snprintf(folder, sizeof folder, "/proc/bus/pci/%s%02x/%02x.%d", prefix, dev->bus, dev->dev, dev->func);
       config = folder;
-      header = Read(config);
-      if (header != nullptr) break;
+      proc_header = Read(config);
+      if (proc_header != nullptr) break;
       MapiDebugPrint(kLogInfo, "GetPciCfgData: %s failed.\n", config.c_str());
     }
+    if (proc_header != nullptr) {
+      header = *proc_header;
+      found = true;
+    }
   }
-  if (header == nullptr) return;
+  if (!found) return;
   MapiDebugPrint(kLogInfo, "GetPciCfgData: %s opened.\n", config.c_str());
-  const std::size_t want = dev->config_size <= sizeof dev->config ? dev->config_size : sizeof dev->config;
-  const std::size_t got = std::min(want, header->size());
-  std::memcpy(dev->config, header->data(), got);
+  const std::size_t got = std::min(want, header.size());
+  std::memcpy(dev->config, header.data(), got);
   if (got != want) {
     MapiDebugPrint(kLogInfo, "GetPciCfgData: fread() read %d ouf of %d bytes.\n", static_cast<int>(got),
                    static_cast<int>(want));
   }
 }
-
-namespace {
-
-// The devices a pass's read of the device list made (the records as the scan made them, before
-// any record build changed one), in the order they went into the list.
-struct KeptDeviceList : PassKeptDatum {
-  ScannedText text;  // the list's text they were made from; none yet
-  std::uint32_t esxi_major = 0;
-  std::vector<PciDevRecord> devices;
-};
-
-}  // namespace
 
 BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
   const ScannedText devices = Read("/proc/bus/pci/devices");
@@ -248,17 +350,9 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     return nullptr;
   }
   BufListInit(list);
-  // Within a pass every file the scan reads answers as it did the first time, so a second scan
-  // of the same list makes the same devices; with the log off (nothing of the scan to be seen
-  // but its devices) they are taken up from the first. With the log on the scan runs again for
-  // its lines.
-  KeptDeviceList* kept = PassDatum<KeptDeviceList>();
-  if (kept != nullptr && kept->text == devices && kept->esxi_major == esxi_major && MapiLogMask() == 0) {
-    for (const PciDevRecord& dev : kept->devices) {
-      BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
-    }
-    return list;
-  }
+  // Within a pass the list and every function's files answer as they did the first time (the
+  // functions' files as what the scan made of them), so a second scan of the same list makes the
+  // same devices.
   std::string_view rest(*devices);
   char line[kDeviceLineSize];
   while (NextTextLine(&rest, line, sizeof line)) {
@@ -299,17 +393,6 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: vendor_id = 0x%x, device_id = 0x%x\n", dev.vendor_id, dev.device_id);
     GetPciCfgData(&dev);
     BufListAdd(list, reinterpret_cast<const std::uint8_t*>(&dev), sizeof dev);
-  }
-  if (kept != nullptr) {
-    // As made, before a record build changes one; the list holds the last made first.
-    kept->text = devices;
-    kept->esxi_major = esxi_major;
-    kept->devices.resize(BufListCount(list));
-    auto made = kept->devices.rbegin();
-    for (BUF_NODE* n = BufListNext(list, nullptr); n != nullptr && made != kept->devices.rend();
-         n = BufListNext(list, n), ++made) {
-      std::memcpy(&*made, n->data, sizeof *made);
-    }
   }
   return list;
 }
@@ -358,61 +441,18 @@ PciDevRecord* PciDevIndex::Find(const AdapterRecord* rec) const {
 
 namespace {
 
-// What a function's resource file gives the base addresses: the first and the third region's
-// start, each when its line reads; nothing when the file cannot be read (errno then).
-struct BaseAddresses {
-  bool readable = false;
-  int error = 0;
-  bool has_first = false, has_third = false;
-  std::uint64_t first = 0, third = 0;
-};
-
-BaseAddresses ReadBaseAddresses(const AdapterRecord* rec) {
-  BaseAddresses found;
-  std::string path;
-  FunctionFile(&path, rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no, "resource");
-  const ScannedText resource = Read(path);
-  if (resource == nullptr) {
-    found.error = errno;
-    MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s failed.\n", path.c_str());
-    return found;
-  }
-  found.readable = true;
-  MapiDebugPrint(kLogInfo, "GetPciBaseAddr: %s opended.\n", path.c_str());
-  std::string_view rest(*resource);
-  char line[128];
-  for (int i = 0; i < 3 && NextTextLine(&rest, line, sizeof line); ++i) {
-    if (i == 1) continue;  // the second region is not kept
-    std::uint64_t start = 0, end = 0, flags = 0;
-    if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
-    (i == 0 ? found.has_first : found.has_third) = true;
-    (i == 0 ? found.first : found.third) = start;
-  }
-  return found;
-}
-
-// The base addresses a pass read, by function location: the refresh reads the same functions'
-// resource files again.
-struct KeptBaseAddresses : PassKeptDatum {
-  std::map<std::pair<std::uint64_t, std::uint64_t>, BaseAddresses> by_location;
-};
-
 }  // namespace
 
 void GetPciBaseAddr(AdapterRecord* rec) {
-  // With the log off a function read before in the pass answers what its file gave then (the
-  // pass answers every file as it read it first); with the log on the file is looked at again
-  // for the lines.
-  KeptBaseAddresses* kept = PassDatum<KeptBaseAddresses>();
-  const std::pair<std::uint64_t, std::uint64_t> location{
-      std::uint64_t{rec->pci_domain} << 32 | rec->pci_bus, std::uint64_t{rec->pci_device} << 32 | rec->function_no};
-  const BaseAddresses* known = nullptr;
-  if (kept != nullptr && MapiLogMask() == 0) {
-    const auto it = kept->by_location.find(location);
-    if (it != kept->by_location.end()) known = &it->second;
-  }
-  const BaseAddresses found = known != nullptr ? *known : ReadBaseAddresses(rec);
-  if (known == nullptr && kept != nullptr) kept->by_location.insert_or_assign(location, found);
+  // Within a pass the resource file answers what it gave its first reader (the domain search of
+  // the device scan, as a rule).
+  std::string path;
+  FunctionFile(&path, rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no, "resource");
+  FunctionFiles fresh;
+  FunctionFiles* files = FilesOf(KeyOf(rec->pci_domain, rec->pci_bus, rec->pci_device, rec->function_no), &fresh);
+  const BaseAddresses& found = ReadResource(files, path).resource.base;
+  MapiDebugPrint(kLogInfo, found.readable ? "GetPciBaseAddr: %s opended.\n" : "GetPciBaseAddr: %s failed.\n",
+                 path.c_str());
   if (!found.readable) {
     errno = found.error;
     return;

@@ -21,7 +21,7 @@
 namespace {
 
 constexpr std::size_t kTextSize = 256;
-constexpr std::size_t kPassFiles = 4096;
+constexpr std::size_t kPassFiles = 256;
 
 // A folder's names as a walk visits them: from the last to the first, without "." and "..".
 using Names = std::shared_ptr<const std::vector<std::string>>;
@@ -175,7 +175,9 @@ void ReadFileContent(const char* dir, const char* file, char* buffer, std::uint3
 void OpenHostScanPass() {
   if (!g_passes_on || g_pass_depth++ != 0) return;
   g_pass = new PassCache;
-  // Room for the files of a large host (five a PCI function) without growing the table on the way.
+  // Room for the files of a large host without growing the table on the way (the PCI functions'
+  // own files are kept by the scan as what it made of them, not here; a host with storage reads
+  // some hundred class files).
   g_pass->files.reserve(kPassFiles);
 }
 
@@ -217,6 +219,27 @@ ScannedText ScannedHostText(const std::string& path, std::size_t limit) {
   // Read before with a larger bound: the part this bound reads.
   if (content != nullptr && content->size() > limit) return std::make_shared<const std::string>(*content, 0, limit);
   return content;
+}
+
+ScannedText ReadHostTextUnkept(const std::string& path, std::size_t limit) {
+  if (g_pass != nullptr) {
+    const auto it = g_pass->files.find(path);
+    if (it != g_pass->files.end() && it->second.opened < 0) {
+      const ScannedFile& file = it->second;
+      const bool cut = file.content && file.limit < limit && file.content->size() >= file.limit;
+      if (!cut) {
+        if (file.content == nullptr) {
+          errno = file.error;
+          return nullptr;
+        }
+        if (file.content->size() > limit) return std::make_shared<const std::string>(*file.content, 0, limit);
+        return file.content;
+      }
+    } else if (it != g_pass->files.end()) {
+      return ScannedHostText(path, limit);  // opened by the pass, waiting for its first reader
+    }
+  }
+  return ReadText(path, limit);
 }
 
 bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {

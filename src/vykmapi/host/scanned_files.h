@@ -30,6 +30,10 @@ using ScannedText = std::shared_ptr<const std::string>;
 ScannedText ScannedHostText(const std::string& path, std::size_t limit = skelder::platform::kHostFileLimit);
 // The same as a copy of the text (ReadHostFile).
 bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out);
+// A host file's text read now for a reader that keeps what it makes of it (in a datum of the
+// pass), so that the pass does not keep the text: within a pass the file is opened as the pass
+// opens it, and a file the pass has read (or refused) answers as then.
+ScannedText ReadHostTextUnkept(const std::string& path, std::size_t limit = skelder::platform::kHostFileLimit);
 // What fgets(line, size, ...) gives from a text: the next line with its line end, cut to size - 1
 // characters, the rest left in *text; false when *text is empty (or size is below 2).
 bool NextTextLine(std::string_view* text, char* line, std::size_t size);

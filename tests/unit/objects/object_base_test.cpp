@@ -129,7 +129,8 @@ TEST_F(ObjectBaseTest, RefreshFlagMap) {
   struct Step {
     std::uint32_t key;
     std::uint32_t value;  // set, then read back
-  } steps[] = {{3, 9}, {0, 5}, {0x80000001u, 2}, {6, 0}, {0xFFFFFFFFu, 4}, {3, 8}, {0x80000000u, 6}, {16, 3}};
+  } steps[] = {{3, 9},  {0, 5},  {0x80000001u, 2}, {6, 0},  {0xFFFFFFFFu, 4}, {3, 8},
+               {0x80000000u, 6}, {16, 3}, {32, 0}, {64, 7}, {64, 1}, {128, 9}, {128, 0}};
   for (const Step& step : steps) {
     node.facade.SetRefreshFlag(step.key, step.value);
     EXPECT_EQ(node.facade.GetRefreshFlag(step.key), step.value) << step.key;
@@ -139,6 +140,8 @@ TEST_F(ObjectBaseTest, RefreshFlagMap) {
   Entries rule;
   for (std::uint32_t i = 0; i < 32; ++i) rule.emplace_back(1u << i, 1);
   rule[4].second = 3;
+  rule[5].second = 0;  // a bit's 0, 1 and other values, each after another
+  rule[7].second = 0;
   rule[31].second = 6;
   rule.emplace_back(0, 5);
   rule.emplace_back(3, 8);

@@ -298,22 +298,22 @@ TEST_F(AdapterPortTest, FailingDetailsQueries) {
   }
 }
 
-const product::Board& ModelRow(bool jvb) {
-  for (const product::Board& row : product::ModelNameTable) {
+const product::ModelTextBoard& ModelRow(bool jvb) {
+  for (const product::ModelTextBoard& row : product::ModelNameTable) {
     if (product::Contains(product::kJvbDeviceIds, row.ids.device_id) == jvb) return row;
   }
   return product::ModelNameTable.back();
 }
 
 TEST_F(AdapterPortTest, ModelTexts) {
-  const product::Board& plain = ModelRow(false);
-  const product::Board& jvb = ModelRow(true);
+  const product::ModelTextBoard& plain = ModelRow(false);
+  const product::ModelTextBoard& jvb = ModelRow(true);
   ASSERT_NE(jvb.ids.device_id, product::kModelTableEnd);
-  const std::string p = plain.name;
-  const std::string j = jvb.name;
+  const std::string p = plain.name.c_str();
+  const std::string j = jvb.name.c_str();
   struct Row {
     const char* name;
-    const product::Board* board;  // null: ids of no row
+    const product::ModelTextBoard* board;  // null: ids of no row
     std::uint32_t deviceId;       // when no board
     std::uint32_t loaded;
     std::uint32_t chipRev;

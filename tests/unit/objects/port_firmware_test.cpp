@@ -473,7 +473,7 @@ TEST_F(PortFirmwareTest, TransceiverData) {
   DvPhyPortInfo info;
   port.GetPhyPortInfo(info);
   DECODED_SFP_DATA kept;
-  std::memcpy(&kept, info.sfp_data, sizeof kept);
+  std::memcpy(&kept, info.sfp_data.data(), sizeof kept);
   EXPECT_EQ(kept.version, 2u);
   EXPECT_EQ(kept.a0[20], 'K');
 
@@ -481,7 +481,7 @@ TEST_F(PortFirmwareTest, TransceiverData) {
   EXPECT_EQ(port.GetPhyPortDMIData(data), 1u);
   EXPECT_EQ(data.version, 0u);
   port.GetPhyPortInfo(info);
-  std::memcpy(&kept, info.sfp_data, sizeof kept);
+  std::memcpy(&kept, info.sfp_data.data(), sizeof kept);
   EXPECT_EQ(kept.version, 0u) << "version 0 after a failure";
   EXPECT_EQ(kept.a0[20], 'K') << "the pages stay";
 

@@ -82,7 +82,7 @@ template <class R>
 Quad Ids(const R& r) {
   return {r.vendor_id, r.device_id, r.subsystem_vendor_id, r.subsystem_id};
 }
-Quad Ids(const Board& b) { return Ids(b.ids); }
+Quad Ids(const ModelTextBoard& b) { return Ids(b.ids); }
 
 std::uint64_t Family(std::uint64_t flags) { return flags & kFamilyBits; }
 std::uint64_t Class(std::uint64_t flags) { return flags & kClassBits; }
@@ -167,12 +167,12 @@ class Checker {
     return body;
   }
 
-  std::vector<Board> Body(const std::string& table, const std::vector<Board>& rows) {
+  std::vector<ModelTextBoard> Body(const std::string& table, const std::vector<ModelTextBoard>& rows) {
     if (rows.empty()) {
       Problem(table + ": no end row");
       return {};
     }
-    const Board& end = rows.back();
+    const ModelTextBoard& end = rows.back();
     Expect(table + ": end row", Ids(end) == Quad{kModelTableEnd, kModelTableEnd, kModelTableEnd, kModelTableEnd} &&
                                     std::strcmp(end.name, kModelTableEndName) == 0);
     std::vector<BoardIds> body;
@@ -540,28 +540,29 @@ class Checker {
 
   // The model texts, the 10GBase-T models and Ulm's boards: selections of the main table.
   void ModelTexts() {
-    const std::vector<Board> texts = Body("ModelNameTable", d_.model_names);
+    const std::vector<ModelTextBoard> texts = Body("ModelNameTable", d_.model_names);
     std::vector<Quad> want;
     for (const AdapterModelEntry& r : main_) {
       if (r.subsystem_id != 0) want.push_back(Ids(r));
     }
     std::vector<Quad> got;
-    for (const Board& r : texts) {
+    for (const ModelTextBoard& r : texts) {
       got.push_back(Ids(r));
-      if (r.name == nullptr || r.name[0] == '\0') Problem("ModelNameTable: a row without text");
+      const char* text = r.name;
+      if (text == nullptr || text[0] == '\0') Problem("ModelNameTable: a row without text");
     }
     Expect("ModelNameTable rows", texts.size(), 912);
     Expect("ModelNameTable is the main table without its rows of subsystem id 0", got == want);
 
-    const std::vector<Board> ten_gbase_t = Body("TenGBaseTModelTable", d_.ten_gbase_t);
+    const std::vector<ModelTextBoard> ten_gbase_t = Body("TenGBaseTModelTable", d_.ten_gbase_t);
     std::vector<std::pair<Quad, std::string>> want_t, got_t;
     std::set<Quad> seen;
     for (const AdapterModelEntry& r : main_) {
       if (std::strstr(r.model_name, "10GBASE-T") != nullptr && seen.insert(Ids(r)).second) {
-        want_t.push_back({Ids(r), r.model_name});
+        want_t.push_back({Ids(r), r.model_name.c_str()});
       }
     }
-    for (const Board& r : ten_gbase_t) got_t.push_back({Ids(r), r.name});
+    for (const ModelTextBoard& r : ten_gbase_t) got_t.push_back({Ids(r), r.name.c_str()});
     Expect("TenGBaseTModelTable is every 10GBASE-T model of the main table once", !got_t.empty() && got_t == want_t);
 
     std::vector<Quad> want_ulm, got_ulm;

@@ -14,7 +14,7 @@ struct ModelDataSet {
   Rows main, lka, lka_subset, ulm_hoxx, one_gig_port, tkmo, port_mode, port_config_name, wkb_lkp, no_one_gbps,
       no_ibft_boot;
   std::vector<product::TovoBoardEntry> tovo;
-  std::vector<product::Board> model_names, ten_gbase_t;
+  std::vector<product::ModelTextBoard> model_names, ten_gbase_t;
   std::vector<product::BoardIds> ulm;
 };
 

@@ -140,7 +140,7 @@ TEST(AdapterModelDataTest, ABrokenIdentityIsFound) {
       {"a main-table id of 16 bits set", [](ModelDataSet& d) { d.main[10].subsystem_id = 0xFFFF; }},
       {"an end mark inside a table", [](ModelDataSet& d) { d.main[10].device_id = product::kModelTableEnd; }},
       {"a model text of another board", [](ModelDataSet& d) { d.model_names[7].ids.subsystem_id ^= 1; }},
-      {"a 10GBase-T model missing its name", [](ModelDataSet& d) { d.ten_gbase_t[0].name = "Kolvan Adapter"; }},
+      {"a 10GBase-T model missing its name", [](ModelDataSet& d) { d.ten_gbase_t[0].name = d.model_names[0].name; }},
       {"an Ulm board of another maker", [](ModelDataSet& d) { d.ulm[0].vendor_id = product::kMakerVendorId; }},
       {"a Tovo board's second device id off the main table",
        [](ModelDataSet& d) { d.tovo[0].alt_device_id = static_cast<std::uint16_t>(product::kTzraDeviceId); }},

@@ -405,5 +405,66 @@ TEST_F(DeviceSnapshotTest, AWordOrAnswerReadWhileAChangeWasSentIsNotKeptAndARead
   }
 }
 
+// The answers of many interfaces and requests are each kept apart, byte for byte: names that
+// share a start ("vmnic1", "vmnic10"), the same request of two interfaces, answers of any length
+// (a large one too) with zeros alone, in pairs and in runs beyond 255, at the start and at the
+// end; an answer asked for with another length is not answered, and an answer kept again with
+// another length replaces the first; a reading stays with its answer while more are kept.
+TEST_F(DeviceSnapshotTest, ManyAnswersAreKeptEachWithItsOwnBytes) {
+  CurrentDescription described;
+  Start(described);
+  struct Reading : KeptAnswerReading {};
+  const auto bytes = [](std::size_t interface, std::uint32_t request, std::size_t length) {
+    std::vector<std::uint8_t> b(length);
+    for (std::size_t i = 0; i < length; ++i) {
+      const std::size_t at = (i + interface) % 300;
+      const bool zero = (request & 1) != 0 ? at < 260 || at % 3 == 1 : at % 5 == 0 || at % 7 == 0;
+      b[i] = zero ? 0 : static_cast<std::uint8_t>(interface * 31 + request * 7 + i) | 1;
+    }
+    return b;
+  };
+  const auto name = [](std::size_t interface) { return "vmnic" + std::to_string(interface); };
+  const std::uint32_t requests[] = {1, 3, 0x50000005, 0x5100a2b4};
+  const auto length = [](std::size_t interface, std::uint32_t request) {
+    if (interface == 7 && request == 3) return std::size_t{5000};
+    if (request == 0x50000005) return 700 + interface % 5;
+    return static_cast<std::size_t>(request % 61 + interface % 3);
+  };
+  VykmapiHostScan scan;
+  const std::uint64_t now = DeviceSnapshotGeneration();
+  for (std::size_t interface = 0; interface < 300; ++interface) {
+    for (const std::uint32_t request : requests) {
+      const std::vector<std::uint8_t> b = bytes(interface, request, length(interface, request));
+      RecordDriverAnswer(name(interface).c_str(), request, b.data(), b.size(), now);
+    }
+    if (interface == 1) KeepReading("vmnic1", 3, std::make_unique<const Reading>());
+  }
+  for (std::size_t interface = 0; interface < 300; ++interface) {
+    for (const std::uint32_t request : requests) {
+      const std::vector<std::uint8_t> want = bytes(interface, request, length(interface, request));
+      std::vector<std::uint8_t> got(want.size() + 1, 0xEE);
+      EXPECT_TRUE(ReplayDriverAnswer(name(interface).c_str(), request, got.data(), want.size()))
+          << name(interface) << " " << request;
+      EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end() - 1), want) << name(interface) << " " << request;
+      EXPECT_EQ(got.back(), 0xEE) << "nothing written beyond the answer";
+      EXPECT_FALSE(ReplayDriverAnswer(name(interface).c_str(), request, got.data(), want.size() + 1));
+    }
+  }
+  EXPECT_NE(KeptReading("vmnic1", 3), nullptr);
+  EXPECT_EQ(KeptReading("vmnic10", 3), nullptr);
+  std::uint8_t word[4] = {};
+  EXPECT_FALSE(ReplayDriverAnswer("vmnic", 1, word, 1)) << "a name no answer has";
+  EXPECT_FALSE(ReplayDriverAnswer("vmnic1", 2, word, 1)) << "a request no answer has";
+  const std::uint8_t again[3] = {9, 8, 7};
+  RecordDriverAnswer("vmnic10", 1, again, sizeof again, now);
+  std::uint8_t got[3] = {};
+  EXPECT_TRUE(ReplayDriverAnswer("vmnic10", 1, got, sizeof got));
+  EXPECT_EQ(std::memcmp(got, again, sizeof got), 0);
+  const std::vector<std::uint8_t> neighbour = bytes(1, 1, length(1, 1));
+  std::vector<std::uint8_t> other(neighbour.size());
+  EXPECT_TRUE(ReplayDriverAnswer("vmnic1", 1, other.data(), other.size()));
+  EXPECT_EQ(other, neighbour) << "the other interface's answer stays";
+}
+
 }  // namespace
 }  // namespace skelder::testing

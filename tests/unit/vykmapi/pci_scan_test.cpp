@@ -503,6 +503,51 @@ TEST_F(PciScanTest, APassKeepsEachFunctionsBaseAddressesAndTheNextPassReadsThemA
   EXPECT_EQ(addresses(1), (std::pair<std::uint64_t, std::uint64_t>{0xf1000000, 0x5678}));
 }
 
+// Within a pass a function's configuration, interrupt and resource files are read once: a second
+// scan of the device list and the base addresses read again need none of them (they answer what
+// the first reads gave, also when the files are gone); the next pass reads them again.
+TEST_F(PciScanTest, APassReadsEachFunctionsFilesOnceAndKeepsWhatItMadeOfThem) {
+  UseHost(R"({"adapters": [)" + NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}) + "]}");
+  const std::string folder = root_ + "/sys/bus/pci/devices/0000:3c:00.0/";
+  // The device of the list at bus 0x3c, as bytes.
+  auto device_at_3c = [](BUF_LIST* list) {
+    std::string bytes;
+    for (BUF_NODE* n = BufListNext(list, nullptr); n != nullptr; n = BufListNext(list, n)) {
+      PciDevRecord dev{};
+      if (n->length != sizeof dev) continue;
+      std::memcpy(&dev, n->data, sizeof dev);
+      if (dev.bus == 0x3c) bytes.assign(reinterpret_cast<const char*>(n->data), n->length);
+    }
+    BufListDestroy(list);
+    return bytes;
+  };
+  auto addresses = [] {
+    AdapterRecord rec{};
+    rec.pci_bus = 0x3c;
+    rec.pci_base_addr = 0x1234;
+    rec.pci_base_addr2 = 0x5678;
+    GetPciBaseAddr(&rec);
+    return std::pair<std::uint64_t, std::uint64_t>{rec.pci_base_addr, rec.pci_base_addr2};
+  };
+  const std::pair<std::uint64_t, std::uint64_t> untouched{0x1234, 0x5678};
+  std::pair<std::uint64_t, std::uint64_t> read_first;
+  {
+    HostScanPass pass;
+    const std::string first = device_at_3c(ReadPciDeviceList(7));
+    ASSERT_EQ(first.size(), sizeof(PciDevRecord));
+    PciDevRecord dev{};
+    std::memcpy(&dev, first.data(), sizeof dev);
+    EXPECT_EQ(dev.config[0] | dev.config[1] << 8, 0x1d7a) << "the configuration space read";
+    read_first = addresses();
+    EXPECT_NE(read_first, untouched);
+    for (const char* name : {"config", "irq", "resource"}) ASSERT_EQ(::unlink((folder + name).c_str()), 0) << name;
+    EXPECT_EQ(device_at_3c(ReadPciDeviceList(7)), first);
+    EXPECT_EQ(addresses(), read_first);
+  }
+  HostScanPass next;
+  EXPECT_EQ(addresses(), untouched) << "the next pass finds no resource file";
+}
+
 // Within a scope a database is read once and each set of ids looked up once: the same ids give
 // the same names, also after the file changed; the next scope reads the file again.
 TEST_F(PciScanTest, AScopeLooksEachSetOfIdsUpOnceInTheDatabaseItRead) {

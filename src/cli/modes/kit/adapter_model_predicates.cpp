@@ -121,7 +121,7 @@ std::string GetPortConfigName(const DvPhyAdapterInfo& a) {
     if (row.device_id == kModelTableEnd) break;
     if (row.vendor_id == a.vendor_id && row.device_id == a.device_id && row.subsystem_vendor_id == a.subsystem_vendor_id &&
         row.subsystem_id == a.subsystem_id) {
-      return row.model_name;
+      return row.model_name.c_str();
     }
   }
   return "";

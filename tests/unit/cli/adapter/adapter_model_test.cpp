@@ -151,11 +151,11 @@ TEST(AdapterModelTest, AnyRowWithTheIdsCounts) {
 
 TEST(AdapterModelTest, InjectedTablesShowWhatTheShippedDataCannot) {
   const AdapterModelEntry end = {product::kModelTableEnd, product::kModelTableEnd, product::kModelTableEnd,
-                                 product::kModelTableEnd, product::kModelTableEndName, 0};
+                                 product::kModelTableEnd, product::ModelText{}, 0};
   const AdapterModelEntry onlyEnd[] = {end};
-  const AdapterModelEntry tenGig[] = {{0x1d7a, 0x1662, product::kVardenSubsystemVendorId, 0x0100, "x", 0x01},
-                                      {0x1d7a, 0x1662, 0x1d7a, 0x0100, "y", 0x01}, end};
-  const AdapterModelEntry beyondTheEnd[] = {{1, product::kModelTableEnd, 3, 4, "x", 0x01}, {1, 2, 3, 4, "y", 0x01}, end};
+  const AdapterModelEntry tenGig[] = {{0x1d7a, 0x1662, product::kVardenSubsystemVendorId, 0x0100, product::ModelText{}, 0x01},
+                                      {0x1d7a, 0x1662, 0x1d7a, 0x0100, product::ModelText{}, 0x01}, end};
+  const AdapterModelEntry beyondTheEnd[] = {{1, product::kModelTableEnd, 3, 4, product::ModelText{}, 0x01}, {1, 2, 3, 4, product::ModelText{}, 0x01}, end};
   const ModelRowTest present = [](const AdapterModelEntry&, const DvPhyAdapterInfo&) { return true; };
   struct Case {
     const char* name;

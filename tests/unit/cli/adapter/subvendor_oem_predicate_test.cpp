@@ -22,17 +22,23 @@ objects::DvPhyAdapterInfo Ids(std::uint32_t vendor, std::uint32_t device, std::u
 }
 
 constexpr AdapterModelEntry kEnd = {product::kModelTableEnd, product::kModelTableEnd, product::kModelTableEnd,
-                                    product::kModelTableEnd, product::kModelTableEndName, 0};
+                                    product::kModelTableEnd, product::ModelText{}, 0};
 
 TEST(SubvendorOemPredicate, RowsOfAnInjectedTable) {
   const std::vector<AdapterModelEntry> table = {
-      {0x14e4, 0x1001, kOem, 0x0001, "gigabit of the OEM", product::kFamilyKwxx | product::kClassOther},
-      {0x14e4, 0x1002, kOem, 0x0002, "first row fails", product::kFamilyHoxx},
-      {0x14e4, 0x1002, kOem, 0x0002, "second row passes", product::kFamilyLkp | product::kClassOther},
-      {0x14e4, 0x1003, kOem, 0x0003, "Tovo class", product::kFamilyWkb | product::kClassTovo},
-      {0x14e4, 0x1004, 0x1234, 0x0004, "other subvendor", product::kFamilyLka | product::kClassOther},
+      // gigabit of the OEM
+      {0x14e4, 0x1001, kOem, 0x0001, product::ModelText{}, product::kFamilyKwxx | product::kClassOther},
+      // first row fails
+      {0x14e4, 0x1002, kOem, 0x0002, product::ModelText{}, product::kFamilyHoxx},
+      // second row passes
+      {0x14e4, 0x1002, kOem, 0x0002, product::ModelText{}, product::kFamilyLkp | product::kClassOther},
+      // Tovo class
+      {0x14e4, 0x1003, kOem, 0x0003, product::ModelText{}, product::kFamilyWkb | product::kClassTovo},
+      // other subvendor
+      {0x14e4, 0x1004, 0x1234, 0x0004, product::ModelText{}, product::kFamilyLka | product::kClassOther},
       kEnd,
-      {0x14e4, 0x1005, kOem, 0x0005, "after the end row", product::kFamilyLka | product::kClassOther},
+      // after the end row
+      {0x14e4, 0x1005, kOem, 0x0005, product::ModelText{}, product::kFamilyLka | product::kClassOther},
   };
   struct Case {
     objects::DvPhyAdapterInfo ids;
@@ -60,13 +66,13 @@ TEST(SubvendorOemPredicate, ShippedRows) {
                         (row.flags & product::kCurrentFamilyBits) != 0;
     if (wanted) {
       ++oemCurrent;
-      EXPECT_TRUE(IsSubvendorOemNuxxAdapter(ids)) << row.model_name;
+      EXPECT_TRUE(IsSubvendorOemNuxxAdapter(ids)) << row.model_name.c_str();
       // The same board under another subsystem vendor id is not the OEM's.
       auto other = ids;
       other.subsystem_vendor_id = product::kOemSubsystemVendorIds[0];
-      EXPECT_FALSE(IsSubvendorOemNuxxAdapter(other)) << row.model_name;
+      EXPECT_FALSE(IsSubvendorOemNuxxAdapter(other)) << row.model_name.c_str();
     } else if (row.subsystem_vendor_id != kOem) {
-      EXPECT_FALSE(IsSubvendorOemNuxxAdapter(ids)) << row.model_name;
+      EXPECT_FALSE(IsSubvendorOemNuxxAdapter(ids)) << row.model_name.c_str();
     }
   }
   EXPECT_GT(oemCurrent, 0);
