@@ -39,6 +39,14 @@ struct KeptRuns {
     std::unique_ptr<const KeptAnswerReading> reading;
   };
   std::unordered_map<std::string, Answer> answers;
+  // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
+  // answered, and the chains' change count they were read at.
+  struct EntryAnswer {
+    std::string asked;
+    std::string answer;
+    std::uint64_t chain = 0;
+  };
+  std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
   // Words kept one by one (the key's base is the word's address), and the functions whose own
   // read of a block's word failed (keyed with base 0).
   std::unordered_map<KeptDeviceReads::Key, std::uint32_t, KeyHash> words;
@@ -57,6 +65,7 @@ struct KeptRuns {
     runs.clear();
     failing.clear();
     answers.clear();
+    entry_answers.clear();
     words.clear();
     failing_words.clear();
   }
@@ -315,6 +324,37 @@ void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<con
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return;
   auto it = g_kept->answers.find(AnswerKey(service, request));
   if (it != g_kept->answers.end()) it->second.reading = std::move(reading);
+}
+
+namespace {
+
+std::uint64_t EntryKey(KeptEntry entry, std::uint32_t handle) {
+  return std::uint64_t{static_cast<std::uint8_t>(entry)} << 32 | handle;
+}
+
+}  // namespace
+
+bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked, void* answer,
+                       std::size_t length) {
+  if (!KeepsAnswers("") || asked == nullptr || answer == nullptr || g_kept->entry_answers.empty()) return false;
+  const auto it = g_kept->entry_answers.find(EntryKey(entry, handle));
+  if (it == g_kept->entry_answers.end()) return false;
+  const KeptRuns::EntryAnswer& kept = it->second;
+  if (kept.chain != chain || kept.asked.size() != length || kept.answer.size() != length ||
+      std::memcmp(kept.asked.data(), asked, length) != 0) {
+    return false;
+  }
+  std::memcpy(answer, kept.answer.data(), length);
+  return true;
+}
+
+void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked,
+                       const void* answer, std::size_t length, std::uint64_t before) {
+  if (!KeepsAnswers("") || asked == nullptr || answer == nullptr || Outdated(before)) return;
+  KeptRuns::EntryAnswer& kept = g_kept->entry_answers[EntryKey(entry, handle)];
+  kept.asked.assign(static_cast<const char*>(asked), length);
+  kept.answer.assign(static_cast<const char*>(answer), length);
+  kept.chain = chain;
 }
 
 void ForgetDeviceSnapshot() {
