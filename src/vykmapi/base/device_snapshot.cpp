@@ -31,14 +31,45 @@ struct KeyHash {
 struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
-  // Drivers' answers, by request and interface (AnswerKey), with what a reader made of them.
-  // The bytes in a string: an answer of up to fifteen bytes (a register word, a link or wake
-  // word) is held in the entry itself, without an allocation of its own.
+  // Drivers' answers by interface, then by request (a handful an interface), with what a reader
+  // made of them. The bytes in a string: an answer of up to fifteen bytes (a register word, a
+  // link or wake word) is held in the entry itself, without an allocation of its own. A reader
+  // asks one interface's requests in a row: the interface asked last is looked at first.
   struct Answer {
+    std::uint32_t request;
     std::string bytes;
     std::unique_ptr<const KeptAnswerReading> reading;
   };
-  std::unordered_map<std::string, Answer> answers;
+  struct InterfaceAnswers {
+    std::vector<Answer> kept;
+    Answer* Find(std::uint32_t request) {
+      for (Answer& a : kept) {
+        if (a.request == request) return &a;
+      }
+      return nullptr;
+    }
+  };
+  std::unordered_map<std::string, InterfaceAnswers> answers;
+  std::string last_interface;
+  InterfaceAnswers* last = nullptr;  // the answers of last_interface; null when none is known
+  // The answer kept for `request` of `service`; null when none is.
+  Answer* FindAnswer(const char* service, std::uint32_t request) {
+    if (last == nullptr || last_interface != service) {
+      const auto it = answers.find(service);
+      if (it == answers.end()) return nullptr;
+      last_interface = it->first;
+      last = &it->second;
+    }
+    return last->Find(request);
+  }
+  // The place of the answer to `request` of `service`, made when missing.
+  Answer& AnswerAt(const char* service, std::uint32_t request) {
+    if (Answer* a = FindAnswer(service, request)) return *a;
+    InterfaceAnswers& of = answers[service];
+    last_interface = service;
+    last = &of;
+    return of.kept.emplace_back(Answer{request, {}, nullptr});
+  }
   // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
   // answered, and the chains' change count they were read at.
   struct EntryAnswer {
@@ -65,6 +96,7 @@ struct KeptRuns {
     runs.clear();
     failing.clear();
     answers.clear();
+    last = nullptr;
     entry_answers.clear();
     words.clear();
     failing_words.clear();
@@ -283,14 +315,6 @@ void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t add
 
 namespace {
 
-// The request's four bytes, then the interface's name: an interface name of up to eleven
-// characters keeps the key within the string's own buffer (no allocation a lookup).
-std::string AnswerKey(const char* service, std::uint32_t request) {
-  std::string key(reinterpret_cast<const char*>(&request), sizeof request);
-  key += service;
-  return key;
-}
-
 bool KeepsAnswers(const char* service) {
   CatchUp();
   return g_on && g_kept != nullptr && t_live == 0 && service != nullptr;
@@ -300,30 +324,29 @@ bool KeepsAnswers(const char* service) {
 
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length) {
   if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
-  auto it = g_kept->answers.find(AnswerKey(service, request));
-  if (it == g_kept->answers.end() || it->second.bytes.size() != length) return false;
-  std::memcpy(out, it->second.bytes.data(), length);
+  const KeptRuns::Answer* kept = g_kept->FindAnswer(service, request);
+  if (kept == nullptr || kept->bytes.size() != length) return false;
+  std::memcpy(out, kept->bytes.data(), length);
   return true;
 }
 
 void RecordDriverAnswer(const char* service, std::uint32_t request, const void* answer, std::size_t length,
                         std::uint64_t before) {
   if (!KeepsAnswers(service) || answer == nullptr || Outdated(before)) return;
-  KeptRuns::Answer& kept = g_kept->answers[AnswerKey(service, request)];
+  KeptRuns::Answer& kept = g_kept->AnswerAt(service, request);
   kept.bytes.assign(static_cast<const char*>(answer), length);
   kept.reading.reset();
 }
 
 const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request) {
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return nullptr;
-  auto it = g_kept->answers.find(AnswerKey(service, request));
-  return it != g_kept->answers.end() ? it->second.reading.get() : nullptr;
+  const KeptRuns::Answer* kept = g_kept->FindAnswer(service, request);
+  return kept != nullptr ? kept->reading.get() : nullptr;
 }
 
 void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading) {
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return;
-  auto it = g_kept->answers.find(AnswerKey(service, request));
-  if (it != g_kept->answers.end()) it->second.reading = std::move(reading);
+  if (KeptRuns::Answer* kept = g_kept->FindAnswer(service, request)) kept->reading = std::move(reading);
 }
 
 namespace {
