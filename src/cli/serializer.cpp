@@ -14,10 +14,39 @@ namespace {
 
 constexpr const char* kStarRow = "****************************************************\n";
 
-void Put(std::string_view text) { std::fwrite(text.data(), 1, text.size(), ConsoleStream()); }
+// The pieces of one writer's operation (a field with its name and value, say), gathered and
+// written to the stream at once when the outermost operation ends; outside one, each piece goes
+// at once. The order of everything on the stream is the order of the pieces.
+thread_local std::string t_pieces;
+thread_local int t_gathering = 0;
+
+void WritePieces() {
+  if (t_pieces.empty()) return;
+  std::fwrite(t_pieces.data(), 1, t_pieces.size(), ConsoleStream());
+  t_pieces.clear();
+}
+
+class Gathered {
+ public:
+  Gathered() { ++t_gathering; }
+  ~Gathered() {
+    if (--t_gathering == 0) WritePieces();
+  }
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+};
+
+void Put(std::string_view text) {
+  if (t_gathering != 0) {
+    t_pieces.append(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), ConsoleStream());
+  }
+}
 
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Print(const char* format, ...) {
+  WritePieces();
   va_list args;
   va_start(args, format);
   std::vfprintf(ConsoleStream(), format, args);
@@ -238,6 +267,7 @@ std::uint32_t Serializer::WriteBoolList(const std::vector<bool>& items) {
 
 std::uint32_t Serializer::BeginStructure(const std::string& typeName) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   if (Xml()) {
     PutValue(true, "<structure typeName=\"", typeName, "\">\n");
   } else {
@@ -254,6 +284,7 @@ std::uint32_t Serializer::EndStructure() {
 
 std::uint32_t Serializer::BeginField(const std::string& name) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   if (Xml()) {
     PutValue(true, "<field name=\"", name, "\">\n");
   } else {
@@ -270,6 +301,7 @@ std::uint32_t Serializer::EndField() {
 
 std::uint32_t Serializer::WriteStringField(const std::string& name, const std::string& value) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   BeginField(name);
   if (Xml()) {
     PutValue(true, "<string>", value, "</string>");
@@ -281,6 +313,7 @@ std::uint32_t Serializer::WriteStringField(const std::string& name, const std::s
 
 std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   BeginField(name);
   const auto low = static_cast<std::uint32_t>(value);
   const char* close = Xml() ? "</int>" : "\n";
@@ -305,6 +338,7 @@ std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t v
 
 std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   BeginField(name);
   Put(Xml() ? (value ? "<bool>true</bool>" : "<bool>false</bool>") : (value ? "true\n" : "false\n"));
   return EndField();
