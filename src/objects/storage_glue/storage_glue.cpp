@@ -1,6 +1,5 @@
 #include "objects/storage_glue/storage_glue.h"
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -57,8 +56,19 @@ bool IsNamed(const std::uint8_t* field, std::size_t size, std::initializer_list<
   return false;
 }
 
+// The MAC as twelve upper-case hexadecimal digits, cut to the field and terminated (as
+// snprintf's "%02X" six times writes it).
 void MacText(char* out, std::size_t size, const std::uint8_t (&mac)[6]) {
-  std::snprintf(out, size, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  if (size == 0) return;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[12];
+  for (std::size_t i = 0; i < 6; ++i) {
+    text[2 * i] = kDigits[mac[i] >> 4];
+    text[2 * i + 1] = kDigits[mac[i] & 0xF];
+  }
+  const std::size_t n = size - 1 < sizeof text ? size - 1 : sizeof text;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
 }
 
 // The fields both port records carry, into a zeroed adapter record.
