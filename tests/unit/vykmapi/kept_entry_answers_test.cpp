@@ -29,25 +29,20 @@ struct Entry {
   std::uint32_t version;  // the version the object layer asks for
 };
 
-std::uint32_t AskLinkStatus(std::uint32_t handle, std::uint32_t version, void* answer) {
-  VYK_LINK_STATUS st{};
-  st.version = version;
-  const std::uint32_t s = VykmapiRetrieveLinkStatusEx(handle, &st);
-  std::memcpy(answer, &st, sizeof st);
-  return s;
-}
-
-std::uint32_t AskExtendedInfo(std::uint32_t handle, std::uint32_t version, void* answer) {
-  VYK_PLOR_ADAPTER_INFO_EX info{};
-  info.version = version;
-  const std::uint32_t s = VykmapiGetPLORNicInfoEx(handle, &info);
-  std::memcpy(answer, &info, sizeof info);
+// The entry `ask` for `handle` with a zeroed record of `version`, its answer copied to `answer`.
+template <class Record, std::uint32_t (*ask)(std::uint32_t, Record*)>
+std::uint32_t Ask(std::uint32_t handle, std::uint32_t version, void* answer) {
+  Record record{};
+  record.version = version;
+  const std::uint32_t s = ask(handle, &record);
+  std::memcpy(answer, &record, sizeof record);
   return s;
 }
 
 constexpr Entry kEntries[] = {
-    {"link status", sizeof(VYK_LINK_STATUS), &AskLinkStatus, 4},
-    {"extended information", sizeof(VYK_PLOR_ADAPTER_INFO_EX), &AskExtendedInfo, kPlorInfoVersion},
+    {"link status", sizeof(VYK_LINK_STATUS), &Ask<VYK_LINK_STATUS, VykmapiRetrieveLinkStatusEx>, 4},
+    {"extended information", sizeof(VYK_PLOR_ADAPTER_INFO_EX),
+     &Ask<VYK_PLOR_ADAPTER_INFO_EX, VykmapiGetPLORNicInfoEx>, kPlorInfoVersion},
 };
 
 // One function of each managed family: the 10G family on its node, the gigabit family, the 10G
