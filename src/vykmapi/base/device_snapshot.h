@@ -18,7 +18,9 @@
 // function whose read failed reads that block from the device for the rest of the scan (a
 // sibling's run on the same chip does not answer it in place of its own failing read). Link
 // mailboxes, temperatures, counters and status words are read in a LiveDeviceReads scope and
-// never kept. A driver request that is not a read (a register, EEPROM or NVM write, an NVM
+// never kept as blocks; the answer of an entry that reads them for one function (its link status)
+// is kept whole for the scan (ReplayEntryAnswer), so that every part of a command's answer tells
+// one reading. A driver request that is not a read (a register, EEPROM or NVM write, an NVM
 // option, an upgrade, a reboot, a diagnostic test, any other command) forgets everything kept.
 //
 // The reads themselves (the register, EEPROM and NVM transports) ask Replay... first and tell
