@@ -1,9 +1,10 @@
 #include "cli/serializer.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <cstdarg>
 #include <memory>
 #include <new>
+#include <string_view>
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
@@ -13,10 +14,39 @@ namespace {
 
 constexpr const char* kStarRow = "****************************************************\n";
 
-void Put(const char* text) { std::fputs(text, ConsoleStream()); }
+// The pieces of one writer's operation (a field with its name and value, say), gathered and
+// written to the stream at once when the outermost operation ends; outside one, each piece goes
+// at once. The order of everything on the stream is the order of the pieces.
+thread_local std::string t_pieces;
+thread_local int t_gathering = 0;
+
+void WritePieces() {
+  if (t_pieces.empty()) return;
+  std::fwrite(t_pieces.data(), 1, t_pieces.size(), ConsoleStream());
+  t_pieces.clear();
+}
+
+class Gathered {
+ public:
+  Gathered() { ++t_gathering; }
+  ~Gathered() {
+    if (--t_gathering == 0) WritePieces();
+  }
+  Gathered(const Gathered&) = delete;
+  Gathered& operator=(const Gathered&) = delete;
+};
+
+void Put(std::string_view text) {
+  if (t_gathering != 0) {
+    t_pieces.append(text);
+  } else {
+    std::fwrite(text.data(), 1, text.size(), ConsoleStream());
+  }
+}
 
 void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void Print(const char* format, ...) {
+  WritePieces();
   va_list args;
   va_start(args, format);
   std::vfprintf(ConsoleStream(), format, args);
@@ -25,8 +55,37 @@ void Print(const char* format, ...) {
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
 
+// A number in decimal (or lower-case hexadecimal), as printf's %d, %u and %x write it.
+template <typename Number>
+void PutNumber(Number value, int base = 10) {
+  char text[24];
+  const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, base);
+  Put(std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
+}
+
 // XML needs its special characters replaced; text answers show control bytes as escapes.
 std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(text) : TextEscape(text, false); }
+
+// Whether both escapes leave the text as it is: printable ASCII only, none of XML's special
+// characters (most names and values of an answer).
+bool StandsAsItIs(const std::string& text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b > 0x7E || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+  }
+  return true;
+}
+
+// `before`, the text as Value gives it, then `after`.
+void PutValue(bool xml, std::string_view before, const std::string& text, std::string_view after) {
+  Put(before);
+  if (StandsAsItIs(text)) {
+    Put(text);
+  } else {
+    Put(Value(xml, text));
+  }
+  Put(after);
+}
 
 }  // namespace
 
@@ -183,9 +242,9 @@ std::uint32_t Serializer::WriteStringList(const std::vector<std::string>& items)
   if (!Writable()) return kCmdBadOutputMode;
   for (const std::string& item : items) {
     if (Xml()) {
-      Print("<string>%s</string>", XmlEscape(item).c_str());
+      PutValue(true, "<string>", item, "</string>");
     } else {
-      Print("%s,", TextEscape(item, false).c_str());
+      PutValue(false, "", item, ",");
     }
   }
   if (!Xml()) Put("\n");
@@ -208,7 +267,12 @@ std::uint32_t Serializer::WriteBoolList(const std::vector<bool>& items) {
 
 std::uint32_t Serializer::BeginStructure(const std::string& typeName) {
   if (!Writable()) return kCmdBadOutputMode;
-  Print(Xml() ? "<structure typeName=\"%s\">\n" : "%s:\n", Value(Xml(), typeName).c_str());
+  const Gathered gathered;
+  if (Xml()) {
+    PutValue(true, "<structure typeName=\"", typeName, "\">\n");
+  } else {
+    PutValue(false, "", typeName, ":\n");
+  }
   return kCmdSuccess;
 }
 
@@ -220,7 +284,12 @@ std::uint32_t Serializer::EndStructure() {
 
 std::uint32_t Serializer::BeginField(const std::string& name) {
   if (!Writable()) return kCmdBadOutputMode;
-  Print(Xml() ? "<field name=\"%s\">\n" : "%s: ", Value(Xml(), name).c_str());
+  const Gathered gathered;
+  if (Xml()) {
+    PutValue(true, "<field name=\"", name, "\">\n");
+  } else {
+    PutValue(false, "", name, ": ");
+  }
   return kCmdSuccess;
 }
 
@@ -232,27 +301,33 @@ std::uint32_t Serializer::EndField() {
 
 std::uint32_t Serializer::WriteStringField(const std::string& name, const std::string& value) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   BeginField(name);
-  Print(Xml() ? "<string>%s</string>" : "%s\n", Value(Xml(), value).c_str());
+  if (Xml()) {
+    PutValue(true, "<string>", value, "</string>");
+  } else {
+    PutValue(false, "", value, "\n");
+  }
   return EndField();
 }
 
 std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   BeginField(name);
   const auto low = static_cast<std::uint32_t>(value);
   const char* close = Xml() ? "</int>" : "\n";
   if (Xml() && kind <= kIntHex32) Put("<int>");
   switch (kind) {
-    case kIntS32: Print("%d", static_cast<std::int32_t>(low)); break;
-    case kIntU32: Print("%u", low); break;
-    case kIntS64: Print("%" PRId64, static_cast<std::int64_t>(value)); break;
-    case kIntU64: Print("%" PRIu64, value); break;
+    case kIntS32: PutNumber(static_cast<std::int32_t>(low)); break;
+    case kIntU32: PutNumber(low); break;
+    case kIntS64: PutNumber(static_cast<std::int64_t>(value)); break;
+    case kIntU64: PutNumber(value); break;
     case kIntHex32:
       if (Xml()) {
-        Print("%d", static_cast<std::int32_t>(low));
+        PutNumber(static_cast<std::int32_t>(low));
       } else {
-        Print("%x", low);
+        PutNumber(low, 16);
       }
       break;
     default: close = ""; break;
@@ -263,8 +338,9 @@ std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t v
 
 std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
   BeginField(name);
-  Print(Xml() ? "<bool>%s</bool>" : "%s\n", BoolText(value));
+  Put(Xml() ? (value ? "<bool>true</bool>" : "<bool>false</bool>") : (value ? "true\n" : "false\n"));
   return EndField();
 }
 

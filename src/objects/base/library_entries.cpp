@@ -58,6 +58,8 @@ std::map<std::pair<StorageLibrary, std::uint32_t>, StoragePortOpening>& Openings
 }
 
 int g_handles_open = 0;
+std::uint64_t g_passes = 0;
+std::uint64_t g_pass = 0;
 constexpr std::uint32_t kNoStorageHandle = 0xFFFFFFFF;
 
 }  // namespace
@@ -73,9 +75,14 @@ const StoragePortOpening* StoragePortOpeningOf(StorageLibrary library, std::uint
   return it != Openings().end() ? &it->second : nullptr;
 }
 
-StorageHandlesOpen::StorageHandlesOpen() { ++g_handles_open; }
-StorageHandlesOpen::~StorageHandlesOpen() { --g_handles_open; }
+StorageHandlesOpen::StorageHandlesOpen() {
+  if (g_handles_open++ == 0) g_pass = ++g_passes;
+}
+StorageHandlesOpen::~StorageHandlesOpen() {
+  if (--g_handles_open == 0) g_pass = 0;
+}
 bool StorageHandlesOpen::Now() { return g_handles_open != 0; }
+std::uint64_t StorageHandlesOpen::Pass() { return g_pass; }
 
 StoragePortHandle::StoragePortHandle(StorageLibrary library, std::uint32_t handle) : handle_(handle) {
   if (StorageHandlesOpen::Now()) return;

@@ -112,6 +112,9 @@ class StorageHandlesOpen {
   StorageHandlesOpen(const StorageHandlesOpen&) = delete;
   StorageHandlesOpen& operator=(const StorageHandlesOpen&) = delete;
   static bool Now();
+  // The outermost scope open now, a number of its own (0: none): while it stays, every handle
+  // names the port it named.
+  static std::uint64_t Pass();
 };
 
 // A handle of the storage port for a read after the refresh: the refresh's own while it is open

@@ -44,6 +44,7 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
   mVNPortTargets.clear();
   mVNPortLuns.clear();
   mVNPortIndex.clear();
+  mTargetsToRead.clear();
   mLunsToRead.clear();
   TraceLevel(kTraceInformation, "DvFCoEDeviceImp::refresh(): m_uFCoEHdl = %u \r\n", m_uFCoEHdl);
   if (m_uFCoEHdl == kNoHandle) return kDvOk;
@@ -77,7 +78,7 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
                  "DvFCoEDeviceImp::refresh(): After TAMSIN_GetPortStats() - bailing out prematurely\r\n");
     }
     TamsinTargetList targets;
-    if (port.TgtCount != 0) {
+    if (port.TgtCount != 0 && !on_demand) {
       GetTargets(i, targets);
       TraceLevel(kTraceInformation, "DvFCoEDeviceImp::refresh(): returned targets.size = %u.\r\n",
                  static_cast<unsigned>(targets.size()));
@@ -87,13 +88,23 @@ DvResult DvFCoEDeviceImp::refresh(std::uint32_t /*flags*/) {
     mVNPortTargets.push_back(std::move(targets));
     mVNPortLuns.emplace_back();
     mVNPortIndex.push_back(i);
+    mTargetsToRead.push_back(port.TgtCount != 0 && on_demand);
     mLunsToRead.push_back(true);
     if (!on_demand) ReadLuns(mVNPorts.size() - 1);
   }
   return kDvOk;
 }
 
+void DvFCoEDeviceImp::ReadTargets(std::size_t position) {
+  if (!mTargetsToRead[position]) return;
+  mTargetsToRead[position] = false;
+  // After the host refresh the port is opened again for these reads.
+  const StoragePortHandle port(StorageLibrary::kFcoe, m_uFCoEHdl);
+  GetTargets(mVNPortIndex[position], mVNPortTargets[position], port.get());
+}
+
 void DvFCoEDeviceImp::ReadLuns(std::size_t position) {
+  ReadTargets(position);
   if (!mLunsToRead[position]) return;
   mLunsToRead[position] = false;
   LunMap& luns = mVNPortLuns[position];
@@ -137,6 +148,7 @@ DvResult DvFCoEDeviceImp::GetVNPortStats(std::uint32_t index, TAMSIN_PORT_STATS&
 
 DvResult DvFCoEDeviceImp::GetVNPortTargets(std::uint32_t index, TamsinTargetList& targets) {
   if (index >= mVNPortTargets.size()) return kDvInvalidParameter;
+  ReadTargets(index);
   targets = mVNPortTargets[index];
   return kDvOk;
 }
@@ -149,10 +161,11 @@ DvResult DvFCoEDeviceImp::GetVNPortTargetLuns(std::uint32_t index, std::uint32_t
   return kDvOk;
 }
 
-DvResult DvFCoEDeviceImp::GetTargets(std::uint32_t vnPortIndex, TamsinTargetList& out) {
+DvResult DvFCoEDeviceImp::GetTargets(std::uint32_t vnPortIndex, TamsinTargetList& out, std::uint32_t handle) {
+  if (handle == kNoHandle) handle = m_uFCoEHdl;
   TraceLevel(kTraceInformation, "DvFCoEDeviceImp::GetTargets(): VNPortIdx = %u \r\n", vnPortIndex);
-  auto query = [this, vnPortIndex](std::uint32_t* count, TAMSIN_TGT_INFO** records) {
-    return Tamsin().GetTgtInfo(m_uFCoEHdl, vnPortIndex, count, records);
+  auto query = [handle, vnPortIndex](std::uint32_t* count, TAMSIN_TGT_INFO** records) {
+    return Tamsin().GetTgtInfo(handle, vnPortIndex, count, records);
   };
   static constexpr StorageListTraces kTraces{
       .label = "DvFCoEDeviceImp::GetTargets()",

@@ -2,8 +2,10 @@
 // The FCoE device of a PCI function: its FCoE port record and, read from the FCoE query library
 // while the host refresh holds the library's handle open, four parallel lists, one entry per VN
 // port whose information could be read (NPIV index 0 is the physical port): the VN port record,
-// its statistics, the targets it sees and the LUNs of each target (read when a VN port's LUNs are
-// first asked for, where StorageLunsOnDemand allows, else in the refresh).
+// its statistics, the targets it sees and the LUNs of each target. Where StorageLunsOnDemand
+// allows, a VN port's targets are read when they (or its LUNs) are first asked for and its LUNs
+// when they are first asked for, the port opened again after the host refresh; else both are read
+// in the refresh.
 
 #include <cstdint>
 #include <map>
@@ -45,8 +47,8 @@ class DvFCoEDeviceImp : public DvPlorObjImp {
   // 0 with the LUNs of that target, or the output untouched when the VN port has no such target.
   DvResult GetVNPortTargetLuns(std::uint32_t index, std::uint32_t scsiTgtNum, TamsinLunList& luns);
 
-  // The library's targets of a VN port, appended; always 0.
-  DvResult GetTargets(std::uint32_t vnPortIndex, TamsinTargetList& out);
+  // The library's targets of a VN port, appended (through `handle`, or the device's own); always 0.
+  DvResult GetTargets(std::uint32_t vnPortIndex, TamsinTargetList& out, std::uint32_t handle = kNoHandle);
   // The library's LUNs of a target, `lunCount` asked for, appended (through `handle`, or the
   // device's own); always 0.
   DvResult GetLuns(std::uint32_t vnPortIndex, std::uint32_t scsiTgtNum, std::uint32_t lunCount, TamsinLunList& out,
@@ -62,10 +64,14 @@ class DvFCoEDeviceImp : public DvPlorObjImp {
   std::vector<TAMSIN_PORT_STATS> mVNPortStats;
   std::vector<TamsinTargetList> mVNPortTargets;
   std::vector<LunMap> mVNPortLuns;
-  // Each entry's NPIV index, and whether its LUNs are still to be read.
+  // Each entry's NPIV index, and whether its targets and its LUNs are still to be read.
   std::vector<std::uint32_t> mVNPortIndex;
+  std::vector<bool> mTargetsToRead;
   std::vector<bool> mLunsToRead;
-  // The LUNs of every target of entry `position`, read as the refresh reads them.
+  // The targets of entry `position` when they are still to be read.
+  void ReadTargets(std::size_t position);
+  // The LUNs of every target of entry `position` (its targets read first), read as the refresh
+  // reads them.
   void ReadLuns(std::size_t position);
   std::uint32_t m_uFCoEHdl = kNoHandle;
   TAMSIN_FCOE_INFO mFCoEInfo{};

@@ -251,12 +251,13 @@ bool DvHostImp::BuildAdapters() {
                                         {StorageLibrary::kIscsi, 0, Host().OrlanOpen, Host().OrlanClose},
                                         Host().OrlanPhyPortInfo, IscsiKey, "ORLAN_GetPhyPortInfo", "iSCSI", true,
                                         openedIscsi, iscsi);
-  TraceLevel(kTraceInformation, "DvHostImp::refresh() Before Populating FCoE devices()\r\n");
-  JoinStoragePorts(mPhyAdapters, GetApiObject(), fcoe, false);
-  TraceLevel(kTraceInformation, "DvHostImp::refresh() Before Populating iSCSI devices()\r\n");
-  JoinStoragePorts(mPhyAdapters, GetApiObject(), iscsi, true);
   {
+    // The ports' handles stay open until the adapters are refreshed.
     StorageHandlesOpen open;
+    TraceLevel(kTraceInformation, "DvHostImp::refresh() Before Populating FCoE devices()\r\n");
+    JoinStoragePorts(mPhyAdapters, GetApiObject(), fcoe, false);
+    TraceLevel(kTraceInformation, "DvHostImp::refresh() Before Populating iSCSI devices()\r\n");
+    JoinStoragePorts(mPhyAdapters, GetApiObject(), iscsi, true);
     for (DvPhysicalAdapter* adapter : mPhyAdapters) adapter->refresh(kDvRefreshAll);
   }
   TraceLevel(kTraceInformation, "DvHostImp::refresh() Before TAMSIN_CloseAdapter()\r\n");

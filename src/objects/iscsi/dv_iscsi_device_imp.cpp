@@ -63,26 +63,44 @@ DvResult DvISCSIDeviceImp::SetIdAndHandle(const std::string& id, std::uint32_t i
 
 DvResult DvISCSIDeviceImp::refresh(std::uint32_t /*flags*/) {
   MethodTrace trace("DvISCSIDeviceImp::refresh()");
-  OrlanPortalList portals;
-  OrlanSessionList sessions;
-  OrlanTargetList targets;
-  GetPortals(portals);
-  GetSessions(sessions);
-  GetTargets(targets);
-  mPortals = std::move(portals);
-  mSessions = std::move(sessions);
-  mTargets = std::move(targets);
+  mPortals.clear();
+  mSessions.clear();
+  mTargets.clear();
   mTargetLuns.clear();
+  mListsToRead = true;
   mLunsToRead = true;
-  if (!StorageLunsOnDemand()) ReadLuns();
+  if (!StorageLunsOnDemand()) {
+    ReadLists(m_uISCSIHdl);
+    ReadLuns();
+  }
   return kDvOk;
 }
 
+void DvISCSIDeviceImp::ReadLists(std::uint32_t handle) {
+  mListsToRead = false;
+  OrlanPortalList portals;
+  OrlanSessionList sessions;
+  OrlanTargetList targets;
+  AppendList(Orlan().GetIscsiPortal, kPortalTraces, portals, handle);
+  AppendList(Orlan().GetSessionInfo, kSessionTraces, sessions, handle);
+  AppendList(Orlan().GetTgtInfo, kTargetTraces, targets, handle);
+  mPortals = std::move(portals);
+  mSessions = std::move(sessions);
+  mTargets = std::move(targets);
+}
+
+void DvISCSIDeviceImp::ReadLists() {
+  if (!mListsToRead) return;
+  // After the host refresh the port is opened again for these reads.
+  const StoragePortHandle port(StorageLibrary::kIscsi, m_uISCSIHdl);
+  ReadLists(port.get());
+}
+
 void DvISCSIDeviceImp::ReadLuns() {
+  ReadLists();
   if (!mLunsToRead) return;
   mLunsToRead = false;
   if (mTargets.empty()) return;
-  // After the host refresh the port is opened again for these reads.
   const StoragePortHandle port(StorageLibrary::kIscsi, m_uISCSIHdl);
   for (const ORLAN_TGT_INFO& t : mTargets) {
     const std::uint32_t number = t.ScsiTgtNum;  // the records are packed
@@ -102,23 +120,32 @@ DvResult DvISCSIDeviceImp::GetiSCSIInfo(ORLAN_PHY_PORT_INFO& info) {
   return kDvOk;
 }
 
-std::uint32_t DvISCSIDeviceImp::GetiSCSIPortalCount() { return static_cast<std::uint32_t>(mPortals.size()); }
+std::uint32_t DvISCSIDeviceImp::GetiSCSIPortalCount() {
+  ReadLists();
+  return static_cast<std::uint32_t>(mPortals.size());
+}
 
 DvResult DvISCSIDeviceImp::GetiSCSIPortal(std::uint32_t index, ORLAN_ISCSI_PORTAL& portal) {
+  ReadLists();
   if (index >= mPortals.size()) return kDvInvalidParameter;
   portal = mPortals[index];
   return kDvOk;
 }
 
-std::uint32_t DvISCSIDeviceImp::GetiSCSISessionCount() { return static_cast<std::uint32_t>(mSessions.size()); }
+std::uint32_t DvISCSIDeviceImp::GetiSCSISessionCount() {
+  ReadLists();
+  return static_cast<std::uint32_t>(mSessions.size());
+}
 
 DvResult DvISCSIDeviceImp::GetiSCSISessionInfo(std::uint32_t index, ORLAN_SESS_INFO& session) {
+  ReadLists();
   if (index >= mSessions.size()) return kDvInvalidParameter;
   session = mSessions[index];
   return kDvOk;
 }
 
 DvResult DvISCSIDeviceImp::GetiSCSITargets(OrlanTargetList& targets) {
+  ReadLists();
   targets = mTargets;
   return kDvOk;
 }
@@ -130,13 +157,17 @@ DvResult DvISCSIDeviceImp::GetiSCSITargetLuns(std::uint32_t scsiTgtNum, OrlanLun
   return kDvOk;
 }
 
-DvResult DvISCSIDeviceImp::GetPortals(OrlanPortalList& out) { return AppendList(Orlan().GetIscsiPortal, kPortalTraces, out); }
-
-DvResult DvISCSIDeviceImp::GetSessions(OrlanSessionList& out) {
-  return AppendList(Orlan().GetSessionInfo, kSessionTraces, out);
+DvResult DvISCSIDeviceImp::GetPortals(OrlanPortalList& out) {
+  return AppendList(Orlan().GetIscsiPortal, kPortalTraces, out, m_uISCSIHdl);
 }
 
-DvResult DvISCSIDeviceImp::GetTargets(OrlanTargetList& out) { return AppendList(Orlan().GetTgtInfo, kTargetTraces, out); }
+DvResult DvISCSIDeviceImp::GetSessions(OrlanSessionList& out) {
+  return AppendList(Orlan().GetSessionInfo, kSessionTraces, out, m_uISCSIHdl);
+}
+
+DvResult DvISCSIDeviceImp::GetTargets(OrlanTargetList& out) {
+  return AppendList(Orlan().GetTgtInfo, kTargetTraces, out, m_uISCSIHdl);
+}
 
 DvResult DvISCSIDeviceImp::GetLuns(std::uint32_t scsiTgtNum, std::uint32_t lunCount, OrlanLunList& out,
                                    std::uint32_t handle) {

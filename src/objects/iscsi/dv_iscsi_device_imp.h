@@ -1,8 +1,10 @@
 #pragma once
 // The iSCSI device of a PCI function: its iSCSI port record and, read from the iSCSI query
-// library while the host refresh holds the library's handle open, the port's portals, sessions,
-// targets and the LUNs of each target, as independent record lists (the LUNs read when they are
-// first asked for, where StorageLunsOnDemand allows, else in the refresh).
+// library, the port's portals, sessions, targets and the LUNs of each target, as independent
+// record lists. Where StorageLunsOnDemand allows, the portals, sessions and targets are read
+// together when one of them is first asked for, and the LUNs when they are first asked for (the
+// port opened again after the host refresh); else every list is read in the refresh, while the
+// host refresh holds the library's handle open.
 
 #include <cstdint>
 #include <map>
@@ -29,7 +31,8 @@ class DvISCSIDeviceImp : public DvPlorObjImp {
   // Sets the id, stores the query handle, the port record and the name, and refreshes.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t iscsiHandle, ORLAN_PHY_PORT_INFO info,
                           const std::string& name);
-  // Reads every list anew and replaces all of them; a list whose query fails is empty. 0.
+  // Reads every list anew (or when first asked for) and replaces all of them; a list whose query
+  // fails is empty. 0.
   DvResult refresh(std::uint32_t flags) override;
 
   // The port record the iSCSI library reported; 1 (nothing written) for a device that a child
@@ -53,11 +56,10 @@ class DvISCSIDeviceImp : public DvPlorObjImp {
                    std::uint32_t handle = kNoHandle);
 
  private:
-  // A two-call list of the library's `entry` for this port, appended to `out`; 0.
+  // A two-call list of the library's `entry` for the port through `handle`, appended to `out`; 0.
   template <class R>
   DvResult AppendList(ORLAN_STATUS (*entry)(std::uint32_t, std::uint32_t*, R**), const StorageListTraces& traces,
-                      std::vector<R>& out) {
-    const std::uint32_t handle = m_uISCSIHdl;
+                      std::vector<R>& out, std::uint32_t handle) {
     auto query = [entry, handle](std::uint32_t* count, R** records) { return entry(handle, count, records); };
     AppendStorageList(query, 1, ORLAN_STATUS_COUNT_TOO_SMALL, traces, out);
     return kDvOk;
@@ -72,8 +74,13 @@ class DvISCSIDeviceImp : public DvPlorObjImp {
   OrlanSessionList mSessions;
   OrlanTargetList mTargets;
   std::map<std::uint32_t, OrlanLunList> mTargetLuns;
+  bool mListsToRead = false;
   bool mLunsToRead = false;
-  // The LUNs of every target, read as the refresh reads them.
+  // The portals, sessions and targets through `handle`, as the refresh reads them; and the same
+  // once after a refresh that left them to be read, the port opened again.
+  void ReadLists(std::uint32_t handle);
+  void ReadLists();
+  // The LUNs of every target (the targets read first), read as the refresh reads them.
   void ReadLuns();
 };
 

@@ -1,11 +1,12 @@
 #include "objects/storage_glue/storage_glue.h"
 
-#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "objects/base/adapter_fields.h"
 #include "objects/base/compare_no_case.h"
+#include "objects/base/library_entries.h"
 #include "platform/product_data.h"
 #include "runtime/trace.h"
 
@@ -55,8 +56,19 @@ bool IsNamed(const std::uint8_t* field, std::size_t size, std::initializer_list<
   return false;
 }
 
+// The MAC as twelve upper-case hexadecimal digits, cut to the field and terminated (as
+// snprintf's "%02X" six times writes it).
 void MacText(char* out, std::size_t size, const std::uint8_t (&mac)[6]) {
-  std::snprintf(out, size, "%02X%02X%02X%02X%02X%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+  if (size == 0) return;
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char text[12];
+  for (std::size_t i = 0; i < 6; ++i) {
+    text[2 * i] = kDigits[mac[i] >> 4];
+    text[2 * i + 1] = kDigits[mac[i] & 0xF];
+  }
+  const std::size_t n = size - 1 < sizeof text ? size - 1 : sizeof text;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
 }
 
 // The fields both port records carry, into a zeroed adapter record.
@@ -119,8 +131,58 @@ void FillDetails(const Port& port, const PortLink& link, VYK_PLOR_ADAPTER_INFO_E
   DetailsSpeedMbps(*d) = speed.mbps;
 }
 
+// Within one host refresh (its storage handles held open) the adapter, the port and the function
+// of a storage port each make their record from the port's records: while nothing the queries or
+// the traces write is logged, the query library is asked once a port and the answers kept for the
+// refresh (a failed query keeps nothing).
+template <class Records>
+class KeptPortRecords {
+ public:
+  const Records* Find(std::uint32_t handle) {
+    if (!Keeps()) return nullptr;
+    const auto it = kept_.find(handle);
+    return it != kept_.end() ? &it->second : nullptr;
+  }
+  void Keep(std::uint32_t handle, const Records& records) {
+    if (Keeps()) kept_.insert_or_assign(handle, records);
+  }
+
+ private:
+  // Whether this refresh keeps the records (asked once a refresh, when it first reads a port).
+  bool Keeps() {
+    const std::uint64_t pass = StorageHandlesOpen::Pass();
+    if (pass != pass_) {
+      kept_.clear();
+      pass_ = pass;
+      keeps_ = pass != 0 && StorageLunsOnDemand();
+    }
+    return keeps_;
+  }
+  std::uint64_t pass_ = 0;
+  bool keeps_ = false;
+  std::map<std::uint32_t, Records> kept_;
+};
+
+struct FcoePortRecords {
+  TAMSIN_FCOE_INFO fcoe;
+  TAMSIN_VNPORT_INFO vnport;
+};
+KeptPortRecords<FcoePortRecords>& KeptFcoePorts() {
+  static KeptPortRecords<FcoePortRecords> kept;
+  return kept;
+}
+KeptPortRecords<ORLAN_PHY_PORT_INFO>& KeptIscsiPorts() {
+  static KeptPortRecords<ORLAN_PHY_PORT_INFO> kept;
+  return kept;
+}
+
 // The FCoE port record and its physical VN port; false (traced) when either query fails.
 bool ReadFcoePort(std::uint32_t handle, TAMSIN_FCOE_INFO& fcoe, TAMSIN_VNPORT_INFO& vnport) {
+  if (const FcoePortRecords* kept = KeptFcoePorts().Find(handle)) {
+    fcoe = kept->fcoe;
+    vnport = kept->vnport;
+    return true;
+  }
   fcoe = {};
   fcoe.Version = kStorageRecordVersion;
   vnport = {};
@@ -136,10 +198,15 @@ bool ReadFcoePort(std::uint32_t handle, TAMSIN_FCOE_INFO& fcoe, TAMSIN_VNPORT_IN
     return false;
   }
   TraceLevel(kTraceInformation, "TAMSIN_GetVNPortInfo(%u) NPIV(0) SUCCESSFUL\n\n", handle);
+  KeptFcoePorts().Keep(handle, {fcoe, vnport});
   return true;
 }
 
 bool ReadIscsiPort(std::uint32_t handle, ORLAN_PHY_PORT_INFO& port) {
+  if (const ORLAN_PHY_PORT_INFO* kept = KeptIscsiPorts().Find(handle)) {
+    port = *kept;
+    return true;
+  }
   port = {};
   port.Version = kStorageRecordVersion;
   const std::uint32_t status = Glue().GetPhyPortInfo(handle, &port);
@@ -148,6 +215,7 @@ bool ReadIscsiPort(std::uint32_t handle, ORLAN_PHY_PORT_INFO& port) {
     return false;
   }
   TraceLevel(kTraceInformation, "ORLAN_GetPhyPortInfo(%u) SUCCESSFUL\n\n", handle);
+  KeptIscsiPorts().Keep(handle, port);
   return true;
 }
 

@@ -206,6 +206,16 @@ struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::shared_ptr<const KeptDeviceReads::Run>, KeyHash> runs;
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
   KeptAnswers answers;
+  // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
+  // answered, and the chains' change count they were read at. A caller asks with a zeroed
+  // record but for its first word (the version): such a record is kept as that word alone.
+  struct EntryAnswer {
+    std::string asked;
+    bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
+    std::string answer;
+    std::uint64_t chain = 0;
+  };
+  std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
   // Words kept one by one (the key's base is the word's address), and the functions whose own
   // read of a block's word failed (keyed with base 0).
   std::unordered_map<KeptDeviceReads::Key, std::uint32_t, KeyHash> words;
@@ -224,6 +234,7 @@ struct KeptRuns {
     runs.clear();
     failing.clear();
     answers.clear();
+    entry_answers.clear();
     words.clear();
     failing_words.clear();
   }
@@ -476,6 +487,55 @@ void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<con
   if (const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request)) {
     g_kept->answers.SetReading(*kept, std::move(reading));
   }
+}
+
+namespace {
+
+std::uint64_t EntryKey(KeptEntry entry, std::uint32_t handle) {
+  return std::uint64_t{static_cast<std::uint8_t>(entry)} << 32 | handle;
+}
+
+constexpr std::size_t kFirstWord = sizeof(std::uint32_t);
+
+// Whether the bytes of `record` after its first word are all zero (compared a block at a time).
+bool RestZero(const void* record, std::size_t length) {
+  static constexpr std::uint8_t kZeros[512] = {};
+  const auto* bytes = static_cast<const std::uint8_t*>(record);
+  for (std::size_t at = kFirstWord; at < length; at += sizeof kZeros) {
+    const std::size_t n = length - at < sizeof kZeros ? length - at : sizeof kZeros;
+    if (std::memcmp(bytes + at, kZeros, n) != 0) return false;
+  }
+  return true;
+}
+
+bool SameAsked(const KeptRuns::EntryAnswer& kept, const void* asked, std::size_t length) {
+  if (kept.asked_rest_zero) {
+    return length >= kFirstWord && std::memcmp(kept.asked.data(), asked, kFirstWord) == 0 && RestZero(asked, length);
+  }
+  return kept.asked.size() == length && std::memcmp(kept.asked.data(), asked, length) == 0;
+}
+
+}  // namespace
+
+bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked, void* answer,
+                       std::size_t length) {
+  if (!KeepsAnswers("") || asked == nullptr || answer == nullptr || g_kept->entry_answers.empty()) return false;
+  const auto it = g_kept->entry_answers.find(EntryKey(entry, handle));
+  if (it == g_kept->entry_answers.end()) return false;
+  const KeptRuns::EntryAnswer& kept = it->second;
+  if (kept.chain != chain || kept.answer.size() != length || !SameAsked(kept, asked, length)) return false;
+  std::memcpy(answer, kept.answer.data(), length);
+  return true;
+}
+
+void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked,
+                       const void* answer, std::size_t length, std::uint64_t before) {
+  if (!KeepsAnswers("") || asked == nullptr || answer == nullptr || Outdated(before)) return;
+  KeptRuns::EntryAnswer& kept = g_kept->entry_answers[EntryKey(entry, handle)];
+  kept.asked_rest_zero = length >= kFirstWord && RestZero(asked, length);
+  kept.asked.assign(static_cast<const char*>(asked), kept.asked_rest_zero ? kFirstWord : length);
+  kept.answer.assign(static_cast<const char*>(answer), length);
+  kept.chain = chain;
 }
 
 void ForgetDeviceSnapshot() {

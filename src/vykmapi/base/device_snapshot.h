@@ -18,7 +18,9 @@
 // function whose read failed reads that block from the device for the rest of the scan (a
 // sibling's run on the same chip does not answer it in place of its own failing read). Link
 // mailboxes, temperatures, counters and status words are read in a LiveDeviceReads scope and
-// never kept. A driver request that is not a read (a register, EEPROM or NVM write, an NVM
+// never kept as blocks; the answer of an entry that reads them for one function (its link status)
+// is kept whole for the scan (ReplayEntryAnswer), so that every part of a command's answer tells
+// one reading. A driver request that is not a read (a register, EEPROM or NVM write, an NVM
 // option, an upgrade, a reboot, a diagnostic test, any other command) forgets everything kept.
 //
 // The reads themselves (the register, EEPROM and NVM transports) ask Replay... first and tell
@@ -150,6 +152,24 @@ struct KeptAnswerReading {
 const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request);
 // Keeps `reading` with the answer kept now; dropped when no answer is kept.
 void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading);
+
+// A library entry's answer about one function that stays as it is while no request may change a
+// device and no chain of records changes (a function's link status, its extended information):
+// every reader of a command's scan asks the entry for it, and the answer is read once and kept
+// per entry and handle with what the caller asked (the record it passed in, `length` bytes) and
+// the chains' change count `chain` it was read at (the entry's AdapterChainChanges of
+// handle_index.h: while it stays, a handle names the function it named). A call that asks the
+// same at the same count is answered from memory (true, *answer filled; nothing is read); else
+// the entry reads and Record... keeps its answer. `before` is DeviceSnapshotGeneration() taken
+// before the entry read: an answer read while a request that may change a device was sent is not
+// kept (nor, the entry's part, one read while a chain changed). The entries keep only their
+// successful answers, and only while the library log is off, so that a log shows every read
+// where it was made.
+enum class KeptEntry : std::uint8_t { kLinkStatus, kExtendedInfo };
+bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked, void* answer,
+                       std::size_t length);
+void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked,
+                       const void* answer, std::size_t length, std::uint64_t before);
 
 // A driver request that may change a device: everything kept is forgotten. The layers that send
 // requests tell it: the native drivers' access before each callback that may change a device

@@ -59,6 +59,8 @@ AdapterRecord* Look(const ChainIndex& index, std::uint32_t handle) {
 
 void NoteAdapterChainChange() { g_chain_changes.fetch_add(1, std::memory_order_relaxed); }
 
+std::uint64_t AdapterChainChanges() { return g_chain_changes.load(std::memory_order_relaxed); }
+
 AdapterRecord* FindHandleInChain(AdapterRecord* head, std::uint32_t handle) {
   if (head == nullptr) return nullptr;
   Indexes& all = TheIndexes();

@@ -12,5 +12,9 @@
 // The first record of the chain from `head` whose handle is `handle`; null when none.
 AdapterRecord* FindHandleInChain(AdapterRecord* head, std::uint32_t handle);
 
+// The changes of the chains told so far (NoteAdapterChainChange): while it stays, every handle
+// names the record it named.
+std::uint64_t AdapterChainChanges();
+
 // Tests: the indexes made since the process began.
 std::uint64_t HandleIndexesMadeForTesting();

@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,9 @@ CommandKeys g_refused;
 // caller's own retries among them) are answered at once, as busy, instead of waiting the bound
 // out again each time.
 CommandKeys g_outwaited;
+// The sets this process took and has not given back (a looked-at one included): while it holds
+// none, no function of the list holds one, and nothing need be looked for among them.
+std::atomic<int> g_sets_held{0};
 
 // What taking a lock's set gave.
 enum class Taken {
@@ -108,6 +112,7 @@ int SameMacCount(const AdapterRecord* rec) {
 // the same MAC (the same key): waiting could only run out.
 bool HeldHere(const AdapterRecord* rec) {
   if (rec->hMutex != -1) return true;
+  if (g_sets_held.load(std::memory_order_relaxed) == 0) return false;
   for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
     if (r->hMutex != -1 && std::strncmp(r->info.permanent_mac_addr, rec->info.permanent_mac_addr, kMacTextSize) == 0) {
       return true;
@@ -195,11 +200,13 @@ std::uint32_t TakeDiagSet(const AdapterRecord* rec, int* set, unsigned wait_ms, 
                         twins || here ? 0 : wait_ms, look, set);
   if (taken == Taken::kHeld) taken = DuplicateMacSet(rec, twins && rec->hMutex == -1 ? wait_ms : 0, look, set);
   if (taken != Taken::kTaken) return NotTaken(taken);
+  g_sets_held.fetch_add(1, std::memory_order_relaxed);
   return VYKMAPI_OK;
 }
 
 void ReleaseDiagSet(int set) {
   if (set != kLookedDiagSet) SemPostAndClose(set);
+  g_sets_held.fetch_sub(1, std::memory_order_relaxed);
 }
 
 std::uint32_t UnInitDiag(AdapterRecord* rec) {

@@ -7,6 +7,8 @@
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/handle_index.h"
 #include "vykmapi/core/adapter_names.h"
 #include "vykmapi/core/diag_lock.h"
 #include "vykmapi/core/driver_helpers.h"
@@ -286,11 +288,9 @@ std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info) {
   return VYKMAPI_OK;
 }
 
-std::uint32_t VykmapiGetPLORNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* info) {
-  if (info == nullptr) {
-    MapiDebugPrint(kLogError, "VykmapiGetPLORNicInfoEx(): adapter information is NULL");
-    return VYKMAPI_INVALID_PARAMETER;
-  }
+namespace {
+
+std::uint32_t ReadPlorNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* info) {
   AdapterRecord copy;
   AdapterRecord* rec = nullptr;
   std::uint32_t status = EntryLookup("VykmapiGetPLORNicInfoEx", handle, {&pelmapi.phy_list}, &copy, &rec);
@@ -424,4 +424,27 @@ std::uint32_t VykmapiGetPLORNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INF
   if (pcie) info->bus_type = 3;
   MapiDebugPrint(kLogInfo, "VykmapiGetPLORNicInfoEx() return VYKMAPI_OK");
   return VYKMAPI_OK;
+}
+
+}  // namespace
+
+std::uint32_t VykmapiGetPLORNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* info) {
+  if (info == nullptr) {
+    MapiDebugPrint(kLogError, "VykmapiGetPLORNicInfoEx(): adapter information is NULL");
+    return VYKMAPI_INVALID_PARAMETER;
+  }
+  // Within a command's scan the adapter's refresh and the NIC's details ask for the same
+  // function's information: it is read once (with the log off; see ReplayEntryAnswer).
+  const bool keep = MapiLogMask() == 0;
+  const VYK_PLOR_ADAPTER_INFO_EX asked = *info;
+  const std::uint64_t chain = AdapterChainChanges();
+  if (keep && ReplayEntryAnswer(KeptEntry::kExtendedInfo, handle, chain, &asked, info, sizeof *info)) {
+    return VYKMAPI_OK;
+  }
+  const std::uint64_t before = DeviceSnapshotGeneration();
+  const std::uint32_t status = ReadPlorNicInfoEx(handle, info);
+  if (keep && status == VYKMAPI_OK && AdapterChainChanges() == chain) {
+    RecordEntryAnswer(KeptEntry::kExtendedInfo, handle, chain, &asked, info, sizeof *info, before);
+  }
+  return status;
 }

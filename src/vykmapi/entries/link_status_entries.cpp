@@ -1,5 +1,7 @@
 // The link-status entries: one adapter with its IP data, or several without.
 
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/handle_index.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/entries/link_status.h"
 #include "vykmapi/base/mapi_log.h"
@@ -9,12 +11,23 @@
 std::uint32_t VykmapiRetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st) {
   MapiDebugPrint(kLogInfo, "Enter VykmapiRetrieveLinkStatusEx()");
   if (st == nullptr) return VYKMAPI_INVALID_PARAMETER;
+  // Within a command's scan the function, its port and its NIC each ask for the link status: it
+  // is read once and every part of the answer tells that reading (with the log off; see
+  // ReplayEntryAnswer).
+  const bool keep = MapiLogMask() == 0;
+  const VYK_LINK_STATUS asked = *st;
+  const std::uint64_t chain = AdapterChainChanges();
+  if (keep && ReplayEntryAnswer(KeptEntry::kLinkStatus, handle, chain, &asked, st, sizeof *st)) return VYKMAPI_OK;
+  const std::uint64_t before = DeviceSnapshotGeneration();
   const std::uint32_t s = RetrieveLinkStatusEx(handle, st, 1);
   if (s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "VykmapiRetrieveLinkStatusEx() RetrieveLinkStatusEx() failed %u\r\n", s);
     return s;
   }
   if (st->version != 0) st->status = 0;
+  if (keep && AdapterChainChanges() == chain) {
+    RecordEntryAnswer(KeptEntry::kLinkStatus, handle, chain, &asked, st, sizeof *st, before);
+  }
   return VYKMAPI_OK;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "cli/cmd_status.h"
+#include "cli/console.h"
 #include "cli/status_texts.h"
 #include "console_capture.h"
 
@@ -106,6 +107,26 @@ TEST(SerializerTest, NestedAnswerAsText) {
             "SR-IOV: true\n"
             "Names: a,b,\n"
             "Version: 7.1.2"
+            "****************************************************\n");
+}
+
+// A line the command prints between two fields stands between them: a field's pieces reach the
+// stream whole, in their place.
+TEST(SerializerTest, APrintBetweenFieldsStaysBetweenThem) {
+  ConsoleCapture console;
+  Serializer out;
+  out.BeginOutput(kOutputText);
+  out.WriteStringField("First", "a<b");
+  ConsolePrint(0, "between %d\n", 1);
+  out.WriteIntField("Second", 2, kIntU32);
+  out.WriteStringList({"x", "y&z"});
+  out.EndOutput();
+  EXPECT_EQ(console.Take(),
+            "****************************************************\n"
+            "First: a<b\n"
+            "between 1\n"
+            "Second: 2\n"
+            "x,y&z,\n"
             "****************************************************\n");
 }
 

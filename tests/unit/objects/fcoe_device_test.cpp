@@ -309,11 +309,11 @@ TEST_F(FcoeStandInTest, ARepeatedTargetNumberKeepsTheFirstList) {
   EXPECT_EQ(script_.calls, (std::vector<std::string>{"tgt 0 null", "tgt 3 array", "lun 4 1", "lun 4 2", "lun 6 3"}));
 }
 
-// With nothing logged a VN port's LUNs are asked for when they are first asked for, once; with a
-// query library's log on they are asked in the refresh, where their lines belong. The lists are the
-// same either way.
-TEST_F(FcoeStandInTest, TheLunsAreAskedWhenFirstAskedForUnlessALogIsOn) {
-  const std::vector<std::string> targets = {"tgt 0 null", "tgt 3 array"};
+// With nothing logged a VN port's targets and LUNs are asked for when they are first asked for,
+// once; with a query library's log on they are asked in the refresh, where their lines belong. The
+// lists are the same either way.
+TEST_F(FcoeStandInTest, TheTargetsAndLunsAreAskedWhenFirstAskedForUnlessALogIsOn) {
+  const std::vector<std::string> none;
   const std::vector<std::string> all = {"tgt 0 null", "tgt 3 array", "lun 4 1", "lun 5 2", "lun 6 3"};
   for (const bool logging : {false, true}) {
     SCOPED_TRACE(logging ? "a log on" : "nothing logged");
@@ -324,7 +324,8 @@ TEST_F(FcoeStandInTest, TheLunsAreAskedWhenFirstAskedForUnlessALogIsOn) {
     DvFCoEDevice device;
     device.SetIdAndHandle("id", 1, "mac", info);
     ::unsetenv("TAMSIN_API_DEBUG");
-    EXPECT_EQ(script_.calls, logging ? all : targets);
+    EXPECT_EQ(script_.calls, logging ? all : none);
+    EXPECT_EQ(script_.vnPortCalls, 1u) << "the VN ports are read in the refresh";
     EXPECT_EQ(Lists(device), "vnport 0 tgts 1 stats 5: t4/1[400] t5/2[500] t6/3[600]\nbeyond 22 22 22 22 untouched");
     EXPECT_EQ(script_.calls, all) << "asked once";
   }

@@ -230,6 +230,46 @@ TEST_F(IscsiStandInTest, MoreRecordsThanGivenAreCutToThoseGiven) {
   EXPECT_EQ(Make(), "portals 0.0:3260 0.0:3261\nsessions\ntargets t1/1[100]\nbeyond 22 22 0 untouched");
 }
 
+// With nothing logged the port's portals, sessions and targets are asked for together when one of
+// them is first asked for, and the LUNs when they are; with a query library's log on every list is
+// asked in the refresh, where its lines belong. The lists are the same either way, asked once.
+TEST_F(IscsiStandInTest, TheListsAreAskedWhenFirstAskedForUnlessALogIsOn) {
+  const std::vector<std::string> lists = {"portal 0 null", "portal 1 array", "session 0 null", "target 0 null",
+                                          "target 2 array"};
+  std::vector<std::string> all = lists;
+  all.insert(all.end(), {"lun 4 1", "lun 6 2"});
+  struct Asker {
+    const char* what;
+    std::function<void(DvISCSIDevice&)> ask;
+    bool luns_too;
+  } askers[] = {
+      {"the portal count", [](DvISCSIDevice& d) { EXPECT_EQ(d.GetiSCSIPortalCount(), 1u); }, false},
+      {"a portal", [](DvISCSIDevice& d) { ORLAN_ISCSI_PORTAL p{}; EXPECT_EQ(d.GetiSCSIPortal(0, p), kDvOk); }, false},
+      {"the session count", [](DvISCSIDevice& d) { EXPECT_EQ(d.GetiSCSISessionCount(), 0u); }, false},
+      {"a session",
+       [](DvISCSIDevice& d) { ORLAN_SESS_INFO i{}; EXPECT_EQ(d.GetiSCSISessionInfo(0, i), kDvInvalidParameter); },
+       false},
+      {"the targets", [](DvISCSIDevice& d) { OrlanTargetList t; EXPECT_EQ(d.GetiSCSITargets(t), kDvOk); }, false},
+      {"a target's LUNs", [](DvISCSIDevice& d) { OrlanLunList l; EXPECT_EQ(d.GetiSCSITargetLuns(6, l), kDvOk); }, true},
+  };
+  for (const bool logging : {false, true}) {
+    for (const Asker& first : askers) {
+      SCOPED_TRACE(std::string(logging ? "a log on, " : "nothing logged, ") + first.what + " asked first");
+      script_ = {};
+      script_.targetNumbers = {4, 6};
+      if (logging) ::setenv("ORLAN_API_DEBUG", "1", 1);
+      DvISCSIDevice device;
+      device.SetIdAndHandle("id", 1, ORLAN_PHY_PORT_INFO{}, "mac");
+      ::unsetenv("ORLAN_API_DEBUG");
+      EXPECT_EQ(script_.calls, logging ? all : std::vector<std::string>{});
+      first.ask(device);
+      EXPECT_EQ(script_.calls, logging || first.luns_too ? all : lists);
+      EXPECT_EQ(Lists(device), "portals 0.0:3260\nsessions\ntargets t4/1[400] t6/2[600]\nbeyond 22 22 0 untouched");
+      EXPECT_EQ(script_.calls, all) << "asked once";
+    }
+  }
+}
+
 TEST_F(IscsiStandInTest, CountsOfZeroMakeNoSecondCall) {
   script_.portalCount = 0;
   Make();

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "objects/base/adapter_fields.h"
+#include "objects/base/library_entries.h"
 #include "objects/storage_glue/storage_glue.h"
 #include "glue_stand_in.h"
 #include "stand_in.h"
@@ -284,6 +287,59 @@ TEST_F(StorageGlueTest, AFailingQueryLeavesTheCallersRecord) {
     EXPECT_EQ(0, std::memcmp(&r, &before, sizeof r));
     EXPECT_EQ(0, std::memcmp(&d, &detailsBefore, sizeof d));
   }
+}
+
+// Within one host refresh (its storage handles held open) the adapter, the port and the function of
+// a storage port each make their record: the port's records are asked once a refresh, and every
+// record made from them is the same. Outside a refresh, with a query library's log on, after a
+// failed query and in the next refresh they are asked again.
+TEST_F(StorageGlueTest, APortsRecordsAreAskedOnceARefresh) {
+  const std::string fcoe = "fcoe 9 v2 vnport 9 0 v2 ";
+  const std::string iscsi = "iscsi 9 v2 ";
+  const std::string each = fcoe + iscsi;
+  struct Row {
+    const char* name;
+    bool in_refresh;
+    const char* log;             // a query library's log variable set, or null
+    std::uint32_t first_status;  // the first queries' status (then 0)
+    std::string asked;           // what three makes of each port's record ask
+  } rows[] = {
+      {"one refresh", true, nullptr, 0, each},
+      {"outside a refresh", false, nullptr, 0, each + each + each},
+      {"the FCoE library's log on", true, "TAMSIN_API_DEBUG", 0, each + each + each},
+      {"the iSCSI library's log on", true, "ORLAN_API_DEBUG", 0, each + each + each},
+      {"a failed first query", true, nullptr, 0x60000007, "fcoe 9 v2 " + iscsi + each},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.log != nullptr) ::setenv(row.log, "1", 1);
+    answers_.asked.clear();
+    {
+      std::optional<StorageHandlesOpen> open;
+      if (row.in_refresh) open.emplace();
+      VYK_ADAPTER_INFO first{};
+      for (int make = 0; make < 3; ++make) {
+        answers_.fcoeStatus = answers_.iscsiStatus = make == 0 ? row.first_status : 0;
+        VYK_ADAPTER_INFO r = Record();
+        VYK_ADAPTER_INFO i = Record();
+        EXPECT_EQ(util_TAMSIN_GetAdapterInfoEx(9, &r), make == 0 && row.first_status != 0 ? 0 : 1);
+        EXPECT_EQ(util_ORLAN_GetAdapterInfoEx(9, &i), make == 0 && row.first_status != 0 ? 0 : 1);
+        if (make == 0 && row.first_status != 0) continue;
+        if (make == (row.first_status != 0 ? 1 : 0)) first = r;
+        EXPECT_EQ(0, std::memcmp(&r, &first, sizeof r)) << "make " << make;
+      }
+    }
+    if (row.log != nullptr) ::unsetenv(row.log);
+    EXPECT_EQ(answers_.asked, row.asked);
+  }
+  // The next refresh asks again.
+  answers_.asked.clear();
+  for (int refresh = 0; refresh < 2; ++refresh) {
+    StorageHandlesOpen open;
+    VYK_ADAPTER_INFO r = Record();
+    EXPECT_EQ(util_TAMSIN_GetAdapterInfoEx(9, &r), 1);
+  }
+  EXPECT_EQ(answers_.asked, fcoe + fcoe);
 }
 
 }  // namespace

@@ -467,6 +467,33 @@ TEST_F(DiagLockTest, FunctionsOfAnOemBoardThatShareAMacLockByServiceName) {
   if (set >= 0) ::semctl(set, 0, IPC_RMID);
 }
 
+// A function whose MAC another function of this process holds (a twin of no OEM board) is refused
+// at once: waiting for this process's own set could only run out. The list's trials before it
+// (each takes a lock and gives it back) hide nothing of the holder, and once the holder gives its
+// lock back the twin is free.
+TEST_F(DiagLockTest, ATwinOfAFunctionThisProcessHoldsIsRefusedAtOnce) {
+  AdapterRecord* first = Find("vmnic0");
+  AdapterRecord* second = Find("vmnic1");
+  SetDiagWaitForTesting(3000);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first hold" : "held again");
+    for (AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
+      VYK_ADAPTER_INFO info{};
+      info.version = 16;
+      VykmapiGetPhyNic(r->handle, &info);
+    }
+    // The adapter query reads the MACs again: the twin's is made the holder's after it.
+    std::memcpy(second->info.permanent_mac_addr, first->info.permanent_mac_addr, kMacTextSize);
+    ASSERT_EQ(InitDiag(first, DiagWaitMilliseconds()), VYKMAPI_OK);
+    const Clock::time_point start = Clock::now();
+    EXPECT_EQ(InitDiag(second, DiagWaitMilliseconds()), VYKMAPI_LOCK_NIC_FAILED);
+    EXPECT_LT(MillisecondsSince(start), 1000);
+    UnInitDiag(first);
+    EXPECT_EQ(InitDiag(second, DiagWaitMilliseconds()), VYKMAPI_OK);
+    UnInitDiag(second);
+  }
+}
+
 TEST_F(DiagLockTest, AFailureAfterTheLockIsTakenGivesItBack) {
   AdapterRecord* rec = Find("vmnic0");
   AdapterRecord broken = *rec;
