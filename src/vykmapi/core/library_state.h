@@ -1,7 +1,6 @@
 #pragma once
 // The library's one state record: the adapter lists with their handle counter (adapter_list.h),
-// the library lock, the interface and PCI device lists of the last build and the reference
-// count. The configuration pairs are kept by config_file.h.
+// the library lock, the PCI device list of the last build and the reference count. The configuration pairs are kept by config_file.h.
 
 #include <cstdint>
 
@@ -11,7 +10,6 @@
 
 struct PelmapiState : AdapterLists {
   int lock_id = -1;
-  IFI_INFO* ifi_list;
   BUF_LIST* pci_dev_list;
   std::uint32_t ref_count;
   std::uint32_t iscsi_mode;  // 0 none, 1 the legacy offload driver, 2 the pwf2i driver

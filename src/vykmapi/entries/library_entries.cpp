@@ -38,7 +38,6 @@ struct BuildData {
   AdapterList second_list{};
   AdapterList iscsi_list{};
   AdapterList fcoe_list{};
-  IFI_INFO* ifi_list = nullptr;
   BUF_LIST* pci_dev_list = nullptr;
 };
 
@@ -48,13 +47,11 @@ BuildData DetachBuild() {
   old.second_list = pelmapi.second_list;
   old.iscsi_list = pelmapi.iscsi_list;
   old.fcoe_list = pelmapi.fcoe_list;
-  old.ifi_list = pelmapi.ifi_list;
   old.pci_dev_list = pelmapi.pci_dev_list;
   EmptyList(&pelmapi.phy_list);
   EmptyList(&pelmapi.second_list);
   EmptyList(&pelmapi.iscsi_list);
   EmptyList(&pelmapi.fcoe_list);
-  pelmapi.ifi_list = nullptr;
   pelmapi.pci_dev_list = nullptr;
   return old;
 }
@@ -62,8 +59,6 @@ BuildData DetachBuild() {
 void ReleaseBuild(BuildData* old) {
   FreePciDevList(old->pci_dev_list);
   old->pci_dev_list = nullptr;
-  FreeIfiList(old->ifi_list);
-  old->ifi_list = nullptr;
   FreeAdapterList(&old->phy_list);
   FreeAdapterList(&old->second_list);
   FreeAdapterList(&old->iscsi_list);
@@ -82,8 +77,11 @@ std::uint32_t ReadConfigLinux() {
   std::uint32_t native = vyk_native_init_handle();
   if (native != 0) MapiDebugPrint(kLogError, "vyk_native_init_handle()returns %u\n", native);
 
-  pelmapi.ifi_list = GetIfiList();
-  ifi_pelmapi_print_all(pelmapi.ifi_list, &pelmapi);
+  // The records take what they need of the interfaces: the list goes before the PCI scan and
+  // the rest of the build allocate.
+  IFI_INFO* interfaces = GetIfiList();
+  ifi_pelmapi_print_all(interfaces, &pelmapi);
+  FreeIfiList(interfaces);
   GetAllPciDevInfo(&pelmapi.phy_list, &pelmapi.pci_dev_list);
   pelmapi.iscsi_mode = FindIscsi();
   MapiDebugPrint(kLogError, "ReadConfigLinux(): iscsi_mode = 0x%x ", pelmapi.iscsi_mode);
@@ -148,8 +146,6 @@ bool TakeUpStartBuild() {
 std::uint32_t FreeInternalData() {
   FreePciDevList(pelmapi.pci_dev_list);
   pelmapi.pci_dev_list = nullptr;
-  FreeIfiList(pelmapi.ifi_list);
-  pelmapi.ifi_list = nullptr;
   FreeAdapterList(&pelmapi.phy_list);
   FreeAdapterList(&pelmapi.second_list);
   FreeAdapterList(&pelmapi.iscsi_list);
@@ -293,12 +289,10 @@ std::uint32_t VykmapiRefreshData() {
   if (status != VYKMAPI_OK) {
     // The failed build left nothing; the old records stay in force.
     FreePciDevList(pelmapi.pci_dev_list);
-    FreeIfiList(pelmapi.ifi_list);
     pelmapi.phy_list = old.phy_list;
     pelmapi.second_list = old.second_list;
     pelmapi.iscsi_list = old.iscsi_list;
     pelmapi.fcoe_list = old.fcoe_list;
-    pelmapi.ifi_list = old.ifi_list;
     pelmapi.pci_dev_list = old.pci_dev_list;
     pelmapi.handle_count = old_handle_count;
     LockRelease(pelmapi.lock_id);
