@@ -28,12 +28,50 @@ struct KeyHash {
   }
 };
 
+// A kept answer's bytes as runs: each pair a byte that counts zeros and a byte that counts the
+// other bytes that follow them. A run of other bytes goes on over single zeros and ends before two
+// or more (or at 255 bytes). Runs never take more than twice the bytes; a larger answer is kept
+// as it is.
+constexpr std::size_t kRunsAtMost = 2048;
+
+// The runs of in[0..n) into `out` (room for 2 * n + 16 bytes); answers how many it wrote.
+std::size_t ZeroRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t zeros = 0;
+    while (i + zeros < n && in[i + zeros] == 0 && zeros < 255) ++zeros;
+    i += zeros;
+    std::size_t others = 0;
+    while (i + others < n && others < 255 &&
+           (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) {
+      ++others;
+    }
+    out[o++] = static_cast<std::uint8_t>(zeros);
+    out[o++] = static_cast<std::uint8_t>(others);
+    std::memcpy(out + o, in + i, others);
+    o += others;
+    i += others;
+  }
+  return o;
+}
+
+// The `n` bytes that ZeroRuns made `runs` of, into `out`.
+void FromZeroRuns(const std::uint8_t* runs, std::size_t n, std::uint8_t* out) {
+  for (std::size_t o = 0; o < n;) {
+    const std::size_t zeros = *runs++;
+    const std::size_t others = *runs++;
+    std::memset(out + o, 0, zeros);
+    std::memcpy(out + o + zeros, runs, others);
+    runs += others;
+    o += zeros + others;
+  }
+}
+
 // Drivers' answers, by interface and request, with what a reader made of them. A scan keeps some
 // eight a function: each is an entry of a table reached through open-addressed slots, its bytes
 // and its interface's name in a store of blocks (the name once for the run of answers of one
 // interface), instead of a node and a string or two an answer. Most of an answer's bytes are
-// zeros (the unused room of its texts and fields): its bytes are kept as runs, each pair a byte
-// that counts zeros and a byte that counts the other bytes that follow them.
+// zeros (the unused room of its texts and fields): its bytes are kept as runs (ZeroRuns).
 class KeptAnswers {
  public:
   struct Entry {
@@ -52,15 +90,7 @@ class KeptAnswers {
       if (n != 0) std::memcpy(to, e.bytes, n);
       return;
     }
-    const std::uint8_t* in = e.bytes;
-    for (std::size_t o = 0; o < n;) {
-      const std::size_t zeros = *in++;
-      const std::size_t others = *in++;
-      std::memset(to + o, 0, zeros);
-      std::memcpy(to + o + zeros, in, others);
-      in += others;
-      o += zeros + others;
-    }
+    FromZeroRuns(e.bytes, n, to);
   }
 
   bool empty() const { return entries_.empty(); }
@@ -97,7 +127,7 @@ class KeptAnswers {
       return;
     }
     std::uint8_t runs[2 * kRunsAtMost + 16];  // runs never take more than twice the bytes
-    const std::size_t kept = InRuns(in, length, runs);
+    const std::size_t kept = ZeroRuns(in, length, runs);
     std::uint8_t* room = Take(kept);
     if (kept != 0) std::memcpy(room, runs, kept);
     e->bytes = room;
@@ -125,30 +155,6 @@ class KeptAnswers {
  private:
   static constexpr std::size_t kBlock = 8192;
   static constexpr std::uint32_t kAsAnswered = 0x80000000u;
-  // A larger answer is kept as it is.
-  static constexpr std::size_t kRunsAtMost = 2048;
-
-  // The bytes as runs into `out`: a run of other bytes goes on over single zeros and ends before
-  // two or more (or at 255 bytes).
-  static std::size_t InRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-    std::size_t o = 0;
-    for (std::size_t i = 0; i < n;) {
-      std::size_t zeros = 0;
-      while (i + zeros < n && in[i + zeros] == 0 && zeros < 255) ++zeros;
-      i += zeros;
-      std::size_t others = 0;
-      while (i + others < n && others < 255 &&
-             (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) {
-        ++others;
-      }
-      out[o++] = static_cast<std::uint8_t>(zeros);
-      out[o++] = static_cast<std::uint8_t>(others);
-      std::memcpy(out + o, in + i, others);
-      o += others;
-      i += others;
-    }
-    return o;
-  }
 
   static std::size_t Hash(const char* service, std::uint32_t request) {
     std::uint64_t h = 0xcbf29ce484222325ull ^ request;
@@ -209,10 +215,13 @@ struct KeptRuns {
   // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
   // answered, and the chains' change count they were read at. A caller asks with a zeroed
   // record but for its first word (the version): such a record is kept as that word alone.
+  // The answer is kept as runs (ZeroRuns) when it is not larger than kRunsAtMost bytes, else as
+  // it is.
   struct EntryAnswer {
     std::string asked;
     bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
     std::string answer;
+    std::size_t length = 0;  // the answer's bytes
     std::uint64_t chain = 0;
   };
   std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
@@ -523,8 +532,13 @@ bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   const auto it = g_kept->entry_answers.find(EntryKey(entry, handle));
   if (it == g_kept->entry_answers.end()) return false;
   const KeptRuns::EntryAnswer& kept = it->second;
-  if (kept.chain != chain || kept.answer.size() != length || !SameAsked(kept, asked, length)) return false;
-  std::memcpy(answer, kept.answer.data(), length);
+  if (kept.chain != chain || kept.length != length || !SameAsked(kept, asked, length)) return false;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(kept.answer.data());
+  if (length > kRunsAtMost) {
+    std::memcpy(answer, bytes, length);
+  } else {
+    FromZeroRuns(bytes, length, static_cast<std::uint8_t*>(answer));
+  }
   return true;
 }
 
@@ -534,7 +548,14 @@ void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   KeptRuns::EntryAnswer& kept = g_kept->entry_answers[EntryKey(entry, handle)];
   kept.asked_rest_zero = length >= kFirstWord && RestZero(asked, length);
   kept.asked.assign(static_cast<const char*>(asked), kept.asked_rest_zero ? kFirstWord : length);
-  kept.answer.assign(static_cast<const char*>(answer), length);
+  kept.length = length;
+  if (length > kRunsAtMost) {
+    kept.answer.assign(static_cast<const char*>(answer), length);
+  } else {
+    std::uint8_t runs[2 * kRunsAtMost + 16];
+    const std::size_t n = ZeroRuns(static_cast<const std::uint8_t*>(answer), length, runs);
+    kept.answer.assign(reinterpret_cast<const char*>(runs), n);
+  }
   kept.chain = chain;
 }
 

@@ -466,5 +466,63 @@ TEST_F(DeviceSnapshotTest, ManyAnswersAreKeptEachWithItsOwnBytes) {
   EXPECT_EQ(other, neighbour) << "the other interface's answer stays";
 }
 
+
+// An entry's answers are kept byte for byte per entry and handle, whatever their zeros: none,
+// single ones, runs beyond 255 at the start, inside and at the end, other bytes beyond 255 in a
+// row, and a large answer; one asked with another length is not answered, and an answer kept
+// again (shorter, then longer) replaces the first.
+TEST_F(DeviceSnapshotTest, EntryAnswersAreKeptByteForByte) {
+  CurrentDescription described;
+  Start(described);
+  const auto pattern = [](int kind, std::size_t length) {
+    std::vector<std::uint8_t> b(length);
+    for (std::size_t i = 0; i < length; ++i) {
+      const auto other = static_cast<std::uint8_t>(i * 13 + kind) | 1;
+      switch (kind) {
+        case 0: b[i] = other; break;                                      // no zeros
+        case 1: b[i] = i % 2 == 0 ? 0 : other; break;                     // single zeros
+        case 2: b[i] = i < 600 || (i > 700 && i < 1000) ? 0 : other; break;  // long runs of zeros
+        case 3: b[i] = i + 300 >= length ? 0 : other; break;             // zeros at the end
+        default: b[i] = i % 400 < 3 ? other : 0; break;                  // a few bytes in zeros
+      }
+    }
+    return b;
+  };
+  struct Case {
+    int kind;
+    std::size_t length;
+  } cases[] = {{0, 4}, {0, 700}, {1, 301}, {2, 1200}, {3, 352}, {4, 5000}, {2, 2048}, {2, 2049}};
+  // The caller asks with a zeroed record but for its version (and one byte more for the longer
+  // ask below).
+  const auto asking = [](std::size_t length) {
+    std::vector<std::uint8_t> record(length + 1, 0);
+    record[0] = 13;
+    return record;
+  };
+  VykmapiHostScan scan;
+  const std::uint64_t now = DeviceSnapshotGeneration();
+  for (std::uint32_t h = 0; h < std::size(cases); ++h) {
+    const std::vector<std::uint8_t> b = pattern(cases[h].kind, cases[h].length);
+    RecordEntryAnswer(KeptEntry::kExtendedInfo, h + 1, 1, asking(b.size()).data(), b.data(), b.size(), now);
+  }
+  for (std::uint32_t h = 0; h < std::size(cases); ++h) {
+    SCOPED_TRACE("case " + std::to_string(h));
+    const std::vector<std::uint8_t> want = pattern(cases[h].kind, cases[h].length);
+    std::vector<std::uint8_t> got(want.size() + 1, 0xEE);
+    const std::vector<std::uint8_t> asked = asking(want.size());
+    EXPECT_TRUE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, h + 1, 1, asked.data(), got.data(), want.size()));
+    EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end() - 1), want);
+    EXPECT_EQ(got.back(), 0xEE) << "nothing written beyond the answer";
+    EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, h + 1, 1, asked.data(), got.data(), want.size() + 1));
+    EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kLinkStatus, h + 1, 1, asked.data(), got.data(), want.size()));
+  }
+  for (const Case& again : {Case{1, 40}, Case{0, 3000}}) {
+    const std::vector<std::uint8_t> b = pattern(again.kind, again.length);
+    RecordEntryAnswer(KeptEntry::kExtendedInfo, 2, 1, asking(b.size()).data(), b.data(), b.size(), now);
+    std::vector<std::uint8_t> got(b.size());
+    EXPECT_TRUE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, 2, 1, asking(b.size()).data(), got.data(), got.size()));
+    EXPECT_EQ(got, b) << "kept again with " << again.length << " bytes";
+  }
+}
 }  // namespace
 }  // namespace skelder::testing
