@@ -151,24 +151,22 @@ int GetInfoFromEthtool(AdapterRecord* rec) {
 
 namespace {
 
-// What the driver information answer gives a record, parsed once per kept answer.
+// What the driver information answer gives a record, parsed once per kept answer (its texts
+// are copied from the answer, which is at hand whenever the reading is).
 struct DriverInfoReading : KeptAnswerReading {
   std::uint32_t eedump_len = 0;
-  char driver[sizeof ethtool_drvinfo::driver + 1] = {};
-  char version[sizeof ethtool_drvinfo::version + 1] = {};
   std::uint32_t major = 0, minor = 0, build = 0;
   int bus_fields = 0;  // 3: bus, device, function; 4: with the domain before them
   std::uint32_t bus_numbers[4] = {};
-  char fw_version[sizeof AdapterRecord::fw_version] = {};  // as the record holds it
   char ext_phy[sizeof AdapterRecord::ext_phy_fw_ver] = {};
 };
 
 void Parse(const ethtool_drvinfo& info, DriverInfoReading* r) {
   r->eedump_len = info.eedump_len;
-  CopyText(r->driver, sizeof r->driver, info.driver, sizeof info.driver);
-  CopyText(r->version, sizeof r->version, info.version, sizeof info.version);
+  char version[sizeof info.version + 1];
+  CopyText(version, sizeof version, info.version, sizeof info.version);
   unsigned major = 0, minor = 0, build = 0;
-  ScanText(r->version, "%u.%u.%u", &major, &minor, &build);
+  ScanText(version, "%u.%u.%u", &major, &minor, &build);
   r->major = major;
   r->minor = minor;
   r->build = build;
@@ -184,9 +182,10 @@ void Parse(const ethtool_drvinfo& info, DriverInfoReading* r) {
   r->bus_numbers[1] = b;
   r->bus_numbers[2] = c;
   r->bus_numbers[3] = d;
-  CopyText(r->fw_version, sizeof r->fw_version, info.fw_version, sizeof info.fw_version);
-  const char* phy = std::strstr(r->fw_version, "PHY:");
-  if (phy == nullptr) phy = std::strstr(r->fw_version, "phy ");
+  char fw_version[sizeof AdapterRecord::fw_version];  // as the record holds it
+  CopyText(fw_version, sizeof fw_version, info.fw_version, sizeof info.fw_version);
+  const char* phy = std::strstr(fw_version, "PHY:");
+  if (phy == nullptr) phy = std::strstr(fw_version, "phy ");
   if (phy != nullptr) CopyText(r->ext_phy, sizeof r->ext_phy, phy + 4, 15);
 }
 
@@ -226,11 +225,11 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
   rec->nvram_size = r.eedump_len;
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: ioctl() %s ETHTOOL_GDRVINFO, eedump_len = 0x%x\n", rec->service_name,
                  r.eedump_len);
-  CopyText(rec->info.product_name, sizeof rec->info.product_name, r.driver);
-  CopyText(rec->driver_name, sizeof rec->driver_name, r.driver);
+  CopyText(rec->info.product_name, sizeof rec->info.product_name, info.driver, sizeof info.driver);
+  CopyText(rec->driver_name, sizeof rec->driver_name, info.driver, sizeof info.driver);
   MapiDebugPrint(kLogInfo, "EthtoolGetDrvInfo: driver_name = %s\n", rec->driver_name);
 
-  CopyText(rec->info.driver_version, sizeof rec->info.driver_version, r.version);
+  CopyText(rec->info.driver_version, sizeof rec->info.driver_version, info.version, sizeof info.version);
   rec->drv_major = r.major;
   rec->drv_minor = r.minor;
   rec->drv_build = r.build;
@@ -253,7 +252,7 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
                    static_cast<int>(n[0]), static_cast<int>(n[1]), static_cast<int>(n[2]), static_cast<int>(n[3]));
   }
 
-  CopyText(rec->fw_version, sizeof rec->fw_version, r.fw_version);
+  CopyText(rec->fw_version, sizeof rec->fw_version, info.fw_version, sizeof info.fw_version);
   CopyText(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, r.ext_phy);
 
   if (IsSupportedDriver(rec) == 0 || rec->support_word == 1) {
