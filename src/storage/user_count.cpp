@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -57,12 +58,15 @@ bool MappedFile(const char* line, unsigned* major_no, unsigned* minor_no, unsign
 }
 
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
+// `maps` is the file's name below the table's folder `table` (a descriptor of `table_path`);
 // `content` holds the file's copy between calls (one buffer for every process); `inode_text` is
 // the inode in decimal, as the kernel writes it on every line that maps the file: a list without
 // those digits maps nothing of it and is not parsed.
-bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, unsigned long long inode,
-              std::string_view inode_text, std::string& content) {
-  if (!platform::ReadHostFile(maps, kMaxMapsBytes, &content)) return false;
+bool MapsFile(int table, const std::string& table_path, const char* maps, unsigned major_no, unsigned minor_no,
+              unsigned long long inode, std::string_view inode_text, std::string& content) {
+  off_t size = 0;
+  const int fd = platform::OpenHostFileAt(table, table_path, maps, &size);
+  if (fd < 0 || !platform::ReadOpenedHostFile(fd, size, kMaxMapsBytes, &content)) return false;
   if (content.find(inode_text) == std::string::npos) return false;
   // Each line is parsed where it lies, its newline made the end of its text.
   char* line = content.data();
@@ -82,10 +86,11 @@ bool MapsFile(const std::string& maps, unsigned major_no, unsigned minor_no, uns
 
 // Whether the process may have memory of its own: a kernel thread, or a process that has ended,
 // has no program (its "exe" link names none), and its maps list is empty. Any other answer of the
-// link (a program, or a link that cannot be read) leaves the list to be read.
-bool MayMapFiles(const std::string& process) {
+// link (a program, or a link that cannot be read) leaves the list to be read. `exe` is the link's
+// name below the table's folder.
+bool MayMapFiles(int table, const char* exe) {
   char target[1];
-  return ::readlink((process + "/exe").c_str(), target, sizeof target) >= 0 || errno != ENOENT;
+  return ::readlinkat(table, exe, target, sizeof target) >= 0 || errno != ENOENT;
 }
 
 }  // namespace
@@ -94,14 +99,22 @@ int count_processes_mapping(dev_t dev, ino_t ino) {
   const std::string& table = process_table_dir();
   DIR* dir = ::opendir(table.c_str());
   if (dir == nullptr) return -1;
+  // Each process's files are reached from the table's folder by "<pid>/<file>": only the two
+  // names below it are looked up for each process, never the table's own path again.
+  const int folder = ::dirfd(dir);
   int count = 0;
   std::string content;
   const std::string inode_text = std::to_string(ino);
+  char name[NAME_MAX + sizeof "/maps"];
   while (dirent* e = ::readdir(dir)) {
     if (!IsPid(e->d_name)) continue;
-    const std::string process = table + "/" + e->d_name;
-    if (!MayMapFiles(process)) continue;
-    if (MapsFile(process + "/maps", ::major(dev), ::minor(dev), ino, inode_text, content)) ++count;
+    const std::size_t length = std::strlen(e->d_name);
+    if (length > NAME_MAX) continue;
+    std::memcpy(name, e->d_name, length);
+    std::memcpy(name + length, "/exe", sizeof "/exe");
+    if (!MayMapFiles(folder, name)) continue;
+    std::memcpy(name + length, "/maps", sizeof "/maps");
+    if (MapsFile(folder, table, name, ::major(dev), ::minor(dev), ino, inode_text, content)) ++count;
   }
   ::closedir(dir);
   return count;

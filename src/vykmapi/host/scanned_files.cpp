@@ -39,8 +39,9 @@ struct ScannedFile {
 
 // The folders whose files a pass opens from a descriptor of the folder it holds, by their names
 // below it: the path of the folder itself is walked once a pass instead of once a file (the PCI
-// functions' files: five a function).
-constexpr std::string_view kHeldFolders[] = {"/sys/bus/pci/devices/"};
+// functions' files: five a function; the storage class entries' files: a few an entry).
+constexpr std::string_view kHeldFolders[] = {"/sys/bus/pci/devices/", "/sys/class/iscsi_host/", "/sys/class/fc_host/",
+                                             "/sys/class/uio/"};
 constexpr std::size_t kHeldFolderCount = std::size(kHeldFolders);
 
 // A held folder: its host path (without the last slash) and descriptor, once a pass has tried to

@@ -8,6 +8,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -70,6 +71,31 @@ TEST_F(UserCountTest, EveryProcessMappingTheFileCountsOnce) {
   EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242), 2);
   storage::set_process_table_dir(table + "/missing");
   EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242), -1);
+}
+
+// An entry with a process's name that holds no process's files (a plain file, an empty folder,
+// a folder whose list is itself a folder) counts nothing and the walk goes on to the entries
+// after it.
+TEST_F(UserCountTest, EntriesWithoutAProcessesFilesArePassedOver) {
+  const std::string table = MakeScratchDir() + "/processes";
+  WriteFile(table + "/200", kMapped);
+  ASSERT_EQ(::mkdir((table + "/300").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((table + "/400").c_str(), 0700), 0);
+  ASSERT_EQ(::mkdir((table + "/400/maps").c_str(), 0700), 0);
+  ASSERT_EQ(::symlink("/usr/bin/prog", (table + "/400/exe").c_str()), 0);
+  Process(table, "500", kMapped);
+  storage::set_process_table_dir(table);
+  EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242), 1);
+  // The table named by a path relative to the working folder, with a closing slash.
+  char* here = ::getcwd(nullptr, 0);
+  ASSERT_NE(here, nullptr);
+  const std::string working(here);
+  std::free(here);
+  ASSERT_EQ(::chdir(table.c_str()), 0);
+  storage::set_process_table_dir("../processes/");
+  const int relative = storage::count_processes_mapping(makedev(0, 0x1a), 4242);
+  ASSERT_EQ(::chdir(working.c_str()), 0);
+  EXPECT_EQ(relative, 1);
 }
 
 // A kernel thread has no program and an empty list: an entry without its program link is not read
