@@ -1,6 +1,7 @@
 #pragma once
 // The library's one state record: the adapter lists with their handle counter (adapter_list.h),
-// the library lock, the PCI device list of the last build and the reference count. The configuration pairs are kept by config_file.h.
+// the library lock, the PCI device list of the last build and the reference count. The
+// configuration pairs are kept by config_file.h.
 
 #include <cstdint>
 
