@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -22,8 +23,12 @@ struct Kept {
   int undo;  // what the system would add back when the process ends
 };
 
+// The first id of a lock: below -1, the "no lock" id.
+constexpr int kFirstId = -2;
+
 struct KeptLocks {
   std::mutex mutex;
+  int next_id = kFirstId;
   std::condition_variable changed;
   std::vector<Kept> locks;
 
@@ -41,23 +46,25 @@ KeptLocks& TheLocks() {
 
 }  // namespace
 
-void KeepPrivateLock(int set, int value) {
+int NewPrivateLock(int value) {
   KeptLocks& kept = TheLocks();
   std::lock_guard<std::mutex> hold(kept.mutex);
-  if (Kept* k = kept.Find(set)) {
-    *k = {set, value, 0};
-  } else {
-    kept.locks.push_back({set, value, 0});
-  }
-  kept.changed.notify_all();
+  // A removed lock's id is not given again while the process lives: a late operation on it
+  // finds no lock.
+  const int set = kept.next_id;
+  kept.next_id = set == std::numeric_limits<int>::min() ? kFirstId : set - 1;
+  kept.locks.push_back({set, value, 0});
+  return set;
 }
 
-void ForgetPrivateLock(int set) {
+bool ForgetPrivateLock(int set) {
   KeptLocks& kept = TheLocks();
   std::lock_guard<std::mutex> hold(kept.mutex);
-  kept.locks.erase(std::remove_if(kept.locks.begin(), kept.locks.end(), [set](const Kept& k) { return k.set == set; }),
-                   kept.locks.end());
+  const auto it = std::remove_if(kept.locks.begin(), kept.locks.end(), [set](const Kept& k) { return k.set == set; });
+  const bool found = it != kept.locks.end();
+  kept.locks.erase(it, kept.locks.end());
   kept.changed.notify_all();
+  return found;
 }
 
 bool OperatePrivateLock(int set, int value, int flags, int* result) {

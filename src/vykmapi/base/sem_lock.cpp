@@ -234,11 +234,13 @@ int SemRemove(int set) {
 }
 
 int LockCreate(key_t key, int flags) {
-  // The library's own lock is a new private set; a named one is joined by the shared-set rule
-  // (with IPC_EXCL only a set this call makes).
+  // The library's own lock serialises the threads of this process only: it is held here, with
+  // an id that no system set has, and no set of the system is made for it, so that a process
+  // that ends without removing it (killed, or never closing the library) leaves nothing behind.
+  if (key == IPC_PRIVATE) return NewPrivateLock(1);
+  // A named one is joined by the shared-set rule (with IPC_EXCL only a set this call makes).
   bool created = true;
-  int set = key == IPC_PRIVATE ? skelder::platform::CreatePrivateSemSet(1, {1})
-                               : skelder::platform::JoinSemSet(key, 1, {1}, &created);
+  int set = skelder::platform::JoinSemSet(key, 1, {1}, &created);
   if (set >= 0 && !created && (flags & IPC_EXCL) != 0) {
     set = -1;
     errno = EEXIST;
@@ -252,8 +254,6 @@ int LockCreate(key_t key, int flags) {
     ::semctl(set, 0, IPC_RMID);  // a set that cannot be used is not left behind
     return -1;
   }
-  // Nobody but this process's threads can reach a private set: its semaphore is kept here.
-  if (key == IPC_PRIVATE) KeepPrivateLock(set, 1);
   return set;
 }
 
@@ -262,11 +262,9 @@ void LockAcquire(int set) { SemOperation(set, -1, 0); }
 int LockRelease(int set) { return SemOperation(set, 1, 0); }
 
 int LockRemove(int set) {
-  const int removed = ::semctl(set, 0, IPC_RMID);
-  const int error = errno;
-  if (removed == 0 || error == EINVAL || error == EIDRM) ForgetPrivateLock(set);  // the set is gone
-  errno = error;
-  if (removed < 0) {
+  // The library lock is forgotten here; its waiters are let go with EIDRM.
+  if (ForgetPrivateLock(set)) return 1;
+  if (::semctl(set, 0, IPC_RMID) < 0) {
     MapiDebugPrint(kLogError, "LockRemove() semctl() IPC_RMID failed! %s", std::strerror(errno));
     return 0;
   }

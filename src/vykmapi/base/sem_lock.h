@@ -1,9 +1,10 @@
 #pragma once
-// System V semaphores of the library: the library lock (one private semaphore serialising the
-// threads of this process, its value kept in the process: private_lock.h) and counted sets (three semaphores named by a key, shared between
-// processes, removed by the last user). Sets are made and joined by the shared-set rule of
-// platform/shared_objects.h: created for their owner only, joined only when this user made them
-// and nobody else can reach them. Every failure is logged at level 4.
+// Semaphores of the library: the library lock (one semaphore serialising the threads of this
+// process, kept in the process without a set of the system: private_lock.h) and counted System V
+// sets (three semaphores named by a key, shared between processes, removed by the last user).
+// Sets are made and joined by the shared-set rule of platform/shared_objects.h: created for their
+// owner only, joined only when this user made them and nobody else can reach them. Every failure
+// is logged at level 4.
 
 #include <sys/types.h>
 

@@ -42,19 +42,28 @@ TEST_F(SemLockTest, KeysZeroAndAllOnesCreateNothing) {
   EXPECT_EQ(SemOpen(0), -1);
 }
 
-TEST_F(SemLockTest, SetsAndTheLibraryLockAreTheOwnersOnly) {
+TEST_F(SemLockTest, SetsAreTheOwnersOnlyAndTheLibraryLockIsNoSetOfTheSystem) {
   int counted = SemCreate(TestKey(0), 1);
   ASSERT_GE(counted, 0);
-  int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
-  ASSERT_GE(lock, 0);
-  for (int set : {counted, lock}) {
-    semid_ds ds{};
-    ASSERT_EQ(::semctl(set, 0, IPC_STAT, &ds), 0);
-    EXPECT_EQ(ds.sem_perm.mode & 0777, 0600u);
-  }
-  EXPECT_EQ(Value(lock, 0), 1);
-  EXPECT_EQ(LockRemove(lock), 1);
+  semid_ds ds{};
+  ASSERT_EQ(::semctl(counted, 0, IPC_STAT, &ds), 0);
+  EXPECT_EQ(ds.sem_perm.mode & 0777, 0600u);
   EXPECT_EQ(SemClose(counted), 1);
+
+  // The library lock is this process's own: a process that ends without removing it (killed, or
+  // never closing the library) leaves no set behind, and two locks never share an id.
+  const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  const int other = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  EXPECT_LT(lock, -1);
+  EXPECT_LT(other, -1);
+  EXPECT_NE(lock, other);
+  errno = 0;
+  EXPECT_EQ(::semctl(lock, 0, IPC_STAT, &ds), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(LockRemove(other), 1);
+  EXPECT_EQ(SemWait(lock, IPC_NOWAIT), 1) << "the other lock's removal leaves this one";
+  EXPECT_EQ(LockRelease(lock), 1);
+  EXPECT_EQ(LockRemove(lock), 1);
 }
 
 TEST_F(SemLockTest, UsersAreCountedAcrossProcessesAndTheLastRemovesTheSet) {
@@ -125,7 +134,7 @@ TEST_F(SemLockTest, OpenJoinsAnExistingSetOnly) {
 
 TEST_F(SemLockTest, AZeroOperationIsRefused) {
   int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
-  ASSERT_GE(lock, 0);
+  ASSERT_LT(lock, -1);
   EXPECT_EQ(SemOperation(lock, 0, 0), 0);
   EXPECT_EQ(SemWait(lock, IPC_NOWAIT), 1);  // still free: taken at once
   EXPECT_EQ(LockRelease(lock), 1);
@@ -147,7 +156,7 @@ TEST_F(SemLockTest, TheLibraryLockAnswersAsTheSystemsOwnSet) {
   const Step steps[] = {{-1, IPC_NOWAIT}, {-1, IPC_NOWAIT}, {1, 0},     {32767, 0},        {32766, 0},
                         {1, 0},           {-32767, IPC_NOWAIT}, {-1, IPC_NOWAIT}, {2, 0}, {-2, 0}};
   const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
-  ASSERT_GE(lock, 0);
+  ASSERT_LT(lock, -1);
   // The same steps on a set that only the system keeps (not made as the library's lock).
   const int system = ::semget(IPC_PRIVATE, 1, IPC_CREAT | 0600);
   ASSERT_GE(system, 0);
@@ -162,9 +171,8 @@ TEST_F(SemLockTest, TheLibraryLockAnswersAsTheSystemsOwnSet) {
     EXPECT_EQ(SemOperation(lock, step.value, step.flags), expected);
     EXPECT_EQ(errno, expected_errno);
   }
-  EXPECT_EQ(Value(lock, 0), 1) << "no operation reached the system";
   EXPECT_EQ(LockRemove(lock), 1);
-  // Once removed, the id is the system's again, and unknown to it.
+  // Once removed, the id goes to the system, which knows no set of it.
   EXPECT_EQ(SemOperation(lock, -1, IPC_NOWAIT), 0);
   EXPECT_EQ(errno, EINVAL);
   EXPECT_EQ(LockRemove(lock), 0);
@@ -177,7 +185,7 @@ TEST_F(SemLockTest, TheLibraryLockAnswersAsTheSystemsOwnSet) {
 // The threads of the process wait for each other; a waiter whose lock is removed is let go.
 TEST_F(SemLockTest, TheLibraryLockSerialisesThreads) {
   const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
-  ASSERT_GE(lock, 0);
+  ASSERT_LT(lock, -1);
   LockAcquire(lock);
   std::atomic<bool> released{false};
   bool released_when_taken = false;
