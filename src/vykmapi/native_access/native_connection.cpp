@@ -7,7 +7,6 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "vykmapi/base/device_snapshot.h"
@@ -329,7 +328,10 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
     *call = VMK_OK;
     return kNativeOk;
   }
-  std::vector<std::uint8_t> asked(bytes, bytes + size);
+  // What the caller passed in, before the driver writes its answer over it (the buffers of the
+  // reading are reused, not made again for every ask).
+  thread_local std::vector<std::uint8_t> t_asked;
+  t_asked.assign(bytes, bytes + size);
   *call = Invoke(kind, id, callback, p1, nullptr);
   if (*call != VMK_OK || DeviceSnapshotGeneration() != before) {
     // Nothing newer to hold: the next ask goes to the driver again.
@@ -338,7 +340,7 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
   }
   if (held == nullptr) held = &t_held.emplace_back(HeldAnswer{kind, name, callback, before, {}, {}});
   held->generation = before;
-  held->asked = std::move(asked);
+  held->asked.swap(t_asked);
   held->bytes.assign(bytes, bytes + size);
   return kNativeOk;
 }
