@@ -13,11 +13,12 @@
 #include "vykmapi/host/scanned_files.h"
 
 std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pattern) {
-  // Within a scan pass the folder is read once for every interface that asks.
-  std::vector<std::string> names;
+  // Within a scan pass the folder is read once for every interface that asks (and its names are
+  // looked at where they are kept, not copied).
   std::vector<std::string> matched;
-  if (!ScannedFolderNames(folder, &names)) return matched;
-  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+  const ScannedNames names = ScannedFolder(folder);
+  if (names == nullptr) return matched;
+  for (auto it = names->rbegin(); it != names->rend(); ++it) {
     if (::fnmatch(name_pattern, it->c_str(), FNM_PERIOD) == 0) matched.push_back(std::string(folder) + "/" + *it);
   }
   return matched;

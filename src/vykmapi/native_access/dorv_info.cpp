@@ -51,14 +51,15 @@ std::uint32_t Read(const char* name, std::uint32_t command, std::uint32_t offset
   }
 }
 
-// `kept`: an answer that stays while nothing is written (native_call_kept).
+// `kept`: an answer that stays while nothing is written (native_call_kept); else one asked once
+// within one reading of the function (native_call_held).
 std::uint32_t Fetch(const char* name, std::uint64_t callback, std::uint32_t size, std::uint8_t* buffer,
                     bool kept = false) {
   if (buffer == nullptr) return kNativeInvalid;
   std::memset(buffer, 0, size);
   int call = 0;
   const std::uint32_t s = kept ? native_call_kept(kKind, name, callback, &call, buffer, size)
-                               : native_call(kKind, name, callback, &call, buffer);
+                               : native_call_held(kKind, name, callback, &call, buffer, size);
   if (s != kNativeOk) return s;
   return call == VMK_OK ? kNativeOk : kNativeCallFailed;
 }

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native_access/native_call_reads.h"
 #include "vykmapi/native_access/native_log.h"
 #include "vykmapi/native_access/native_wire.h"
@@ -282,6 +285,63 @@ std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t ca
   std::uint64_t id = 0;
   if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
   *call = Invoke(kind, id, callback, p1, p2);
+  return kNativeOk;
+}
+
+namespace {
+
+// What the outermost NativeOneReading of the thread holds.
+struct HeldAnswer {
+  std::uint32_t kind;
+  std::string name;
+  std::uint64_t callback;
+  std::uint64_t generation;  // DeviceSnapshotGeneration() when it was asked
+  std::vector<std::uint8_t> asked;  // the buffer as the caller passed it in
+  std::vector<std::uint8_t> bytes;  // and as the driver answered
+};
+thread_local int t_reading_depth = 0;
+thread_local std::vector<HeldAnswer> t_held;
+
+}  // namespace
+
+NativeOneReading::NativeOneReading() { ++t_reading_depth; }
+
+NativeOneReading::~NativeOneReading() {
+  if (--t_reading_depth == 0) t_held.clear();
+}
+
+std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
+                               std::size_t size) {
+  if (t_reading_depth == 0 || MapiLogMask() != 0 || name == nullptr || p1 == nullptr) {
+    return native_call(kind, name, callback, call, p1);
+  }
+  std::uint64_t id = 0;
+  if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
+  const std::uint64_t before = DeviceSnapshotGeneration();
+  const auto* bytes = static_cast<const std::uint8_t*>(p1);
+  HeldAnswer* held = nullptr;
+  for (HeldAnswer& a : t_held) {
+    if (a.kind == kind && a.callback == callback && a.bytes.size() == size && a.name == name) held = &a;
+  }
+  if (held != nullptr && held->generation == before && std::memcmp(held->asked.data(), p1, size) == 0) {
+    std::memcpy(p1, held->bytes.data(), size);
+    *call = VMK_OK;
+    return kNativeOk;
+  }
+  // What the caller passed in, before the driver writes its answer over it (the buffers of the
+  // reading are reused, not made again for every ask).
+  thread_local std::vector<std::uint8_t> t_asked;
+  t_asked.assign(bytes, bytes + size);
+  *call = Invoke(kind, id, callback, p1, nullptr);
+  if (*call != VMK_OK || DeviceSnapshotGeneration() != before) {
+    // Nothing newer to hold: the next ask goes to the driver again.
+    if (held != nullptr) held->generation = ~before;
+    return kNativeOk;
+  }
+  if (held == nullptr) held = &t_held.emplace_back(HeldAnswer{kind, name, callback, before, {}, {}});
+  held->generation = before;
+  held->asked.swap(t_asked);
+  held->bytes.assign(bytes, bytes + size);
   return kNativeOk;
 }
 

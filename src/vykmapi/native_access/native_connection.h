@@ -36,6 +36,26 @@ std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t ca
 std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                                std::size_t size);
 
+// While one is held (the steps of one reading of a function, its function information: port
+// attribute, link status, speed, duplex, port type, MTU), a callback whose answer tells the
+// function's present state (its adapter or link information), which each step asks for again, is
+// asked of the driver once: native_call_held answers the later asks of the same instance, callback
+// and size with the first successful answer, while no request that may change a device was sent
+// since and the library log is off (with the log on every ask goes to the driver). A failed call
+// holds nothing. Readings nest; the outermost one holds the answers, forgotten at its end.
+class NativeOneReading {
+ public:
+  NativeOneReading();
+  ~NativeOneReading();
+  NativeOneReading(const NativeOneReading&) = delete;
+  NativeOneReading& operator=(const NativeOneReading&) = delete;
+};
+
+// native_call with one buffer of `size` bytes, answered within a NativeOneReading as it says; the
+// instance is looked up each time.
+std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
+                               std::size_t size);
+
 // native_call of the command callback with a command block `b` that reads a PCI function's
 // configuration word: the words of its identity (vendor and device, revision and class, the
 // subsystem's ids: offsets 0, 8 and 44, four bytes) stay as they are, so while the device snapshot

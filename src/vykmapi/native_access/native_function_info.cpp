@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "vykmapi/native_access/native_connection.h"
 #include "vykmapi/native_access/native_family.h"
 #include "vykmapi/native_access/vyk_native.h"
 
@@ -70,6 +71,8 @@ constexpr InfoRoutines kTenGig = {
 
 std::uint32_t Fill(const InfoRoutines& r, const char* name, NativeFunctionInfo* info) {
   if (info == nullptr) return kNativeInvalid;
+  // The steps read the function's adapter or link information each: it is asked once.
+  const NativeOneReading reading;
   std::uint32_t s = r.kind(name, &info->connection_kind);
   if (s == kNativeOk) s = r.pci_location(name, &info->pci_bus, &info->pci_device, &info->pci_function, &info->pci_segment);
   std::uint32_t dword = 0;

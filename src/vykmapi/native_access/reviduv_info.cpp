@@ -76,7 +76,8 @@ std::uint32_t FetchAdapterInfo(const char* name, std::uint64_t callback, std::ui
   if (buffer == nullptr) return kNativeInvalid;
   std::memset(buffer, 0, size);
   int call = 0;
-  if (std::uint32_t s = native_call(kKind, name, callback, &call, buffer); s != kNativeOk) return s;
+  // Within one reading of the function (NativeOneReading) the driver is asked once.
+  if (std::uint32_t s = native_call_held(kKind, name, callback, &call, buffer, size); s != kNativeOk) return s;
   return call == VMK_OK ? kNativeOk : kNativeCallFailed;
 }
 

@@ -5,6 +5,10 @@
 
 #include "native_fixture.h"
 #include "sim/pci_config.h"
+#include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/native_access/native_connection.h"
+#include "vykmapi/native_access/native_wire.h"
 
 namespace skelder::testing {
 namespace {
@@ -184,6 +188,84 @@ TEST_F(EntriesTest, FunctionInformationStopsAtTheFirstFailure) {
   EXPECT_EQ(info.device_id, 0x168au) << "filled before the failing step";
   EXPECT_EQ(info.connection_kind, kNativeKindTenGig);
   EXPECT_EQ(info.driver_name[0], '\0') << "not reached";
+}
+
+// The steps of one function information read the same adapter or link information: the driver
+// is asked once per reading (and once per step that reads it while the library log is on).
+TEST_F(EntriesTest, FunctionInformationAsksForTheFunctionsStateOnce) {
+  Start();
+  const auto state_asks = [] {
+    std::size_t n = 0;
+    for (const sim::JournalEntry& e : Calls()) {
+      const bool dorv = e.driver == "DORV";
+      n += dorv ? e.callback == kNativeCallbackLinkInfo
+                : e.callback == kNativeCallbackAdapterInfo || e.callback == kNativeCallbackAdapterInfoNew;
+    }
+    return n;
+  };
+  struct Case {
+    const char* name;
+    bool log;
+    std::size_t asks;  // of one reading
+  } cases[] = {
+      {"vmnic6", false, 1},
+      {"vmnic4", false, 1},
+      // Port attribute, link status, speed, duplex, port type (the current family's speed has a
+      // command of its own).
+      {"vmnic6", true, 5},
+      {"vmnic4", true, 4},
+  };
+  for (const Case& c : cases) {
+    if (c.log) {
+      ::setenv("DebugLevel", "1", 1);
+      ReadDebugLevel();
+    }
+    NativeFunctionInfo once{};
+    NativeFunctionInfo again{};
+    ClearCalls();
+    ASSERT_EQ(vyk_native_get_function_info(c.name, &once), kNativeOk) << c.name;
+    EXPECT_EQ(state_asks(), c.asks) << c.name << (c.log ? " with the log on" : "");
+    ASSERT_EQ(vyk_native_get_function_info(c.name, &again), kNativeOk) << c.name;
+    EXPECT_EQ(state_asks(), 2 * c.asks) << c.name << ": a new reading asks again";
+    EXPECT_EQ(std::memcmp(&once, &again, sizeof once), 0) << c.name;
+    if (c.log) {
+      CloseDebugLog();
+      ::unsetenv("DebugLevel");
+    }
+  }
+}
+
+// Within a reading a held answer goes with a request that may change a device; a failed call
+// holds nothing; another ask of the same callback (other bytes passed in) is not answered by it.
+TEST_F(EntriesTest, HeldAnswerGoesWithAChangeAndIsNeverAFailure) {
+  HostDescription setup;
+  setup.faults = R"([{"on": "vmnic6", "request": "callback.20", "errno": "EIO", "nth": 3}])";
+  Start(setup);
+  const auto asks = [] { return CallsOf(kNativeCallbackLinkInfo).size(); };
+  const NativeOneReading reading;
+  std::uint32_t word = 0;
+  ClearCalls();
+  ASSERT_EQ(dorv_get_link_status("vmnic6", &word), kNativeOk);
+  ASSERT_EQ(dorv_get_link_speed("vmnic6", &word), kNativeOk);
+  EXPECT_EQ(asks(), 1u) << "held";
+  ForgetDeviceSnapshot();
+  ASSERT_EQ(dorv_get_link_status("vmnic6", &word), kNativeOk);
+  EXPECT_EQ(asks(), 2u) << "a change since: asked again";
+  ForgetDeviceSnapshot();
+  EXPECT_NE(dorv_get_duplex_mode("vmnic6", &word), kNativeOk) << "the third call fails";
+  EXPECT_EQ(dorv_get_duplex_mode("vmnic6", &word), kNativeOk) << "the failure was not held";
+  const std::size_t n = asks();
+  EXPECT_EQ(dorv_get_port_type("vmnic6", &word), kNativeOk);
+  EXPECT_EQ(asks(), n) << "the answer after the failure is held";
+
+  int call = -1;
+  std::uint8_t block[kDorvLinkInfoSize] = {};
+  ASSERT_EQ(native_call_held(kNativeKindTenGig, "vmnic6", kNativeCallbackLinkInfo, &call, block, sizeof block), 0u);
+  EXPECT_EQ(call, 0);
+  EXPECT_EQ(asks(), n) << "the same ask";
+  std::uint8_t other[kDorvLinkInfoSize] = {1};
+  ASSERT_EQ(native_call_held(kNativeKindTenGig, "vmnic6", kNativeCallbackLinkInfo, &call, other, sizeof other), 0u);
+  EXPECT_EQ(asks(), n + 1) << "other bytes passed in: asked of the driver";
 }
 
 TEST_F(EntriesTest, PcieLinkDwordSitsByDeviceId) {

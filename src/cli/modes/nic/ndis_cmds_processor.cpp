@@ -41,18 +41,20 @@ NdisCmdsProcessor::NdisCmdsProcessor(void* context, const std::string& name, con
 
 kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects::DvFunctionInfo& function,
                               const objects::DvNdisInfo& nic) {
-  return {
-      kit::StringField("Name", kit::VmnicNameOf(function.sTitle)),
-      kit::StringField("PCI Device", kit::PciAddressText(port.domain_number, port.bus_number, port.device_number,
-                                                         function.uFunction)),
-      kit::StringField("Driver", function.sDriverName),
-      kit::StringField("Link Status", function.bLinkUp == 1 ? "Up" : "Down"),
-      kit::IntField("Speed", kit::SpeedMbps(function.uLinkSpeedKbps), kIntU32),
-      kit::StringField("Duplex", port.duplex == 2 ? "Full" : "Half"),
-      kit::StringField("MAC Address", kit::MacTextWithColons(nic.sMac)),
-      kit::IntField("MTU", nic.uMtu, kIntU32),
-      kit::StringField("Description", function.sTitle),
-  };
+  // Each field is moved in (a braced list would copy every one): the list makes a row per function.
+  kit::FieldList row;
+  row.reserve(9);
+  row.push_back(kit::StringField("Name", kit::VmnicNameOf(function.sTitle)));
+  row.push_back(kit::StringField("PCI Device", kit::PciAddressText(port.domain_number, port.bus_number,
+                                                                   port.device_number, function.uFunction)));
+  row.push_back(kit::StringField("Driver", function.sDriverName));
+  row.push_back(kit::StringField("Link Status", function.bLinkUp == 1 ? "Up" : "Down"));
+  row.push_back(kit::IntField("Speed", kit::SpeedMbps(function.uLinkSpeedKbps), kIntU32));
+  row.push_back(kit::StringField("Duplex", port.duplex == 2 ? "Full" : "Half"));
+  row.push_back(kit::StringField("MAC Address", kit::MacTextWithColons(nic.sMac)));
+  row.push_back(kit::IntField("MTU", nic.uMtu, kIntU32));
+  row.push_back(kit::StringField("Description", function.sTitle));
+  return row;
 }
 
 std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args,

@@ -55,6 +55,9 @@ TEST(ModeKitTest, ByteAndAddressTexts) {
   EXPECT_EQ(Ipv4Text(ip), "10.0.0.255");
   EXPECT_EQ(PciAddressText(0, 0x5e, 0, 1), "0000:5e:00.1");
   EXPECT_EQ(PciAddressText(0x1234, 0x100, 0x1f, 7), "1234:100:1f.7");
+  // The widest numbers, as printf writes them (no digit is cut).
+  EXPECT_EQ(PciAddressText(0xFFFFFFFF, 0xABCDEF12, 0x10000, 4294967295u), "ffffffff:abcdef12:10000.4294967295");
+  EXPECT_EQ(PciAddressText(0xA, 0, 0xF, 10), "000a:00:0f.10");
 }
 
 TEST(ModeKitTest, IdentifiersMatchWithoutCase) {
