@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -21,7 +22,7 @@ namespace {
 
 // A new field of a record below is a field of the form too: each record's size is checked here,
 // so that one cannot be added without the list of its fields (and the form's version) moving on.
-constexpr std::uint32_t kFormVersion = 4;
+constexpr std::uint32_t kFormVersion = 5;
 constexpr char kMagic[8] = {'s', 'k', 'h', 'o', 's', 't', 'p', 'f'};
 
 
@@ -359,12 +360,44 @@ struct Header {
   std::uint64_t text_hash;
 };
 
+// One step of the text's hash: a bijection of the hash so far for each word, so that texts that
+// differ in one word always hash apart.
+constexpr std::uint64_t Mix(std::uint64_t hash, std::uint64_t word) {
+  hash ^= word;
+  hash = (hash << 29) | (hash >> 35);
+  return hash * 0x9e3779b97f4a7c15ull;
+}
+
 }  // namespace
 
+// Eight bytes at a time (little-endian words), the bytes of a word that spans two pieces held
+// in `tail` until it is whole.
 void TextIdentity::Add(std::string_view piece) {
-  // FNV-1a, 64 bits.
-  for (unsigned char c : piece) hash = (hash ^ c) * 0x100000001b3ull;
-  length += piece.size();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+  std::size_t at = 0;
+  const std::size_t size = piece.size();
+  for (; at < size && length % 8 != 0; ++at, ++length) {
+    tail |= static_cast<std::uint64_t>(bytes[at]) << (8 * (length % 8));
+    if (length % 8 == 7) {
+      words = Mix(words, tail);
+      tail = 0;
+    }
+  }
+  for (; at + 8 <= size; at += 8, length += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes + at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    words = Mix(words, word);
+  }
+  for (; at < size; ++at, ++length) tail |= static_cast<std::uint64_t>(bytes[at]) << (8 * (length % 8));
+}
+
+std::uint64_t TextIdentity::Hash() const {
+  std::uint64_t h = Mix(Mix(words, tail), length);
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  return h;
 }
 
 TextIdentity IdentityOf(std::string_view text) {
@@ -380,7 +413,7 @@ std::string ParsedForm(const Host& host, const TextIdentity& text) {
   std::memcpy(header.magic, kMagic, sizeof kMagic);
   header.version = kFormVersion;
   header.text_length = text.length;
-  header.text_hash = text.hash;
+  header.text_hash = text.Hash();
   Writer w;
   w.bytes.assign(reinterpret_cast<const char*>(&header), sizeof header);
   HostFields(w, const_cast<Host&>(host));
@@ -394,7 +427,7 @@ template <class Source>
 std::unique_ptr<Host> HostFromForm(const Header& header, Source& source, const TextIdentity& text,
                                    const std::string& root) {
   if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kFormVersion ||
-      header.text_length != text.length || header.text_hash != text.hash) {
+      header.text_length != text.length || header.text_hash != text.Hash()) {
     return nullptr;
   }
   auto host = std::make_unique<Host>();

@@ -19,11 +19,14 @@ namespace skelder::sim {
 inline constexpr const char* kParsedFormFile = "sim/host-parsed.bin";
 
 // What a form names of the text it was made from: its length and a hash of its bytes, made at
-// once or a piece of the text at a time.
+// once or a piece of the text at a time (the same wherever the pieces end).
 struct TextIdentity {
   std::uint64_t length = 0;
-  std::uint64_t hash = 0xcbf29ce484222325ull;
+  std::uint64_t words = 0x243f6a8885a308d3ull;  // the hash of the whole eight-byte words so far
+  std::uint64_t tail = 0;                       // the length % 8 bytes after them
   void Add(std::string_view piece);
+  // The hash of the whole text added.
+  std::uint64_t Hash() const;
 };
 TextIdentity IdentityOf(std::string_view text);
 

@@ -52,7 +52,7 @@ bool SetUpgCommand(std::initializer_list<std::string_view> words);
 // The status the last command left (tool_status.h).
 extern std::uint32_t g_uUpgRetCode;
 // 1 once the front end has started the Tcl library in this process; whoever finalises the
-// library at the end (Tcl_Finalize) asks it.
+// library at the end (FinalizeTclLibrary) asks it.
 extern std::uint8_t g_bTclInitialized;
 
 // True when the adapter's driver is one the tool knows and at least its minimum version.

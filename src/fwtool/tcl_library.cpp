@@ -1,13 +1,13 @@
-// The Tcl library of the process: started once before the first interpreter, with standard
-// channels of its own. Standard output carries the program's XML answer, so nothing of the tool
-// may reach it: the interpreter's stdout and stderr write to the trace, and its stdin reads
-// nothing.
-
-#include "fwtool/tool_interp.h"
+// The Tcl library of the process: loaded at its first use (tcl_loader.h), started once before the
+// first interpreter, with standard channels of its own. Standard output carries the program's XML
+// answer, so nothing of the tool may reach it: the interpreter's stdout and stderr write to the
+// trace, and its stdin reads nothing.
 
 #include <string>
 
 #include "fwtool/front_end.h"
+#include "fwtool/tcl_loader.h"
+#include "fwtool/tool_interp.h"
 #include "runtime/trace.h"
 
 namespace skelder::fwtool {
@@ -49,17 +49,19 @@ void SetChannel(const char* name, int mask, int which) {
 
 }  // namespace
 
-void EnsureTclLibrary() {
+bool EnsureTclLibrary() {
+  if (!LoadTclLibrary()) return false;
   if (g_bTclInitialized == 0) {
-    Tcl_FindExecutable(nullptr);
+    StartTclLibrary();
     g_bTclInitialized = 1;
   }
   // Installed again when the library was finalised and started anew.
   Tcl_Channel out = Tcl_GetStdChannel(TCL_STDOUT);
-  if (out != nullptr && Tcl_GetChannelType(out) == &kTraceChannel) return;
+  if (out != nullptr && Tcl_GetChannelType(out) == &kTraceChannel) return true;
   SetChannel("stdin", TCL_READABLE, TCL_STDIN);
   SetChannel("stdout", TCL_WRITABLE, TCL_STDOUT);
   SetChannel("stderr", TCL_WRITABLE, TCL_STDERR);
+  return true;
 }
 
 }  // namespace skelder::fwtool

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "fwtool/tcl_loader.h"
+
 namespace skelder::fwtool {
 
 bool MergeToolCommand(std::span<const std::string> words, char* out, std::size_t size) {
@@ -19,6 +21,7 @@ bool MergeToolCommand(std::span<const std::string> words, char* out, std::size_t
     if (word.find('\0') != std::string::npos) return false;
     argv.push_back(word.c_str());
   }
+  if (!LoadTclLibrary()) return false;
   char* merged = Tcl_Merge(static_cast<int>(argv.size()), argv.data());
   if (merged == nullptr) return false;
   const std::size_t length = std::strlen(merged);

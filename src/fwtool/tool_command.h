@@ -9,7 +9,7 @@
 namespace skelder::fwtool {
 
 // The command of `words` as a Tcl list (Tcl_Merge); false when it does not fit `size` bytes
-// with its terminator, `out` then left empty.
+// with its terminator or the Tcl library cannot be loaded, `out` then left empty.
 bool MergeToolCommand(std::span<const std::string> words, char* out, std::size_t size);
 
 }  // namespace skelder::fwtool

@@ -14,9 +14,9 @@
 
 namespace skelder::fwtool {
 
-// Starts the Tcl library once per process (setting g_bTclInitialized) and gives it standard
-// channels that write to the trace.
-void EnsureTclLibrary();
+// Loads and starts the Tcl library once per process (setting g_bTclInitialized) and gives it
+// standard channels that write to the trace; false when it cannot be loaded.
+bool EnsureTclLibrary();
 
 // What an interpreter of the tool keeps: the context of the run in progress.
 struct ToolSession {

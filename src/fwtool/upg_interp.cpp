@@ -62,7 +62,7 @@ ToolSession* SessionOf(Tcl_Interp* interp) {
 }
 
 Tcl_Interp* CreateUpgInterp() {
-  EnsureTclLibrary();
+  if (!EnsureTclLibrary()) return nullptr;
   Tcl_Interp* interp = Tcl_CreateInterp();
   if (interp == nullptr) {
     Trace("CreateUpgInterp(): Tcl_CreateInterp() failed");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fwtool/tcl_loader.h"
 #include "fwtool/tool_command.h"
 #include "objects/function/dv_function_imp.h"
 #include "objects/function/function_entries.h"
@@ -61,9 +62,15 @@ bool ReadVpdLine(const char* argument, bool keepLineFeed, std::string& line) {
 namespace {
 
 // The tool's command of `words` into g_szUpgCommand; false (the tool's parameter error) when
-// the command does not fit.
+// the command does not fit, or the status of a tool that cannot start when its library cannot be
+// loaded.
 bool SetToolCommand(const char* operation, const std::vector<std::string>& words, std::uint32_t& status) {
   std::memset(fwtool::g_szUpgCommand, 0, sizeof fwtool::g_szUpgCommand);
+  if (!fwtool::LoadTclLibrary()) {
+    TraceLevel(kTraceDebug, "DvFunctionImp::%s() the tool's library cannot be loaded.\n", operation);
+    status = fwtool::kToolDeviceUnavailable;
+    return false;
+  }
   if (fwtool::MergeToolCommand(words, fwtool::g_szUpgCommand, sizeof fwtool::g_szUpgCommand)) return true;
   TraceLevel(kTraceDebug, "DvFunctionImp::%s() the command does not fit the tool's %zu characters.\n", operation,
              sizeof fwtool::g_szUpgCommand - 1);

@@ -1,13 +1,8 @@
 #include "objects/host/host_entries.h"
 
-#include <tcl.h>
+#include "fwtool/tcl_loader.h"
 
 namespace skelder::objects {
-namespace {
-
-void FinalizeTclLibrary() { Tcl_Finalize(); }
-
-}  // namespace
 
 template <>
 HostEntries LibraryEntries<HostEntries>() {
@@ -16,7 +11,7 @@ HostEntries LibraryEntries<HostEntries>() {
           &TAMSIN_LoadLibrary,    &TAMSIN_FreeLibrary,  &TAMSIN_GetPortCount, &TAMSIN_OpenAdapter,
           &TAMSIN_GetFcoeInfo,    &TAMSIN_CloseAdapter, &ORLAN_LoadLibrary,   &ORLAN_FreeLibrary,
           &ORLAN_GetPortCount,    &ORLAN_OpenAdapter,   &ORLAN_GetPhyPortInfo, &ORLAN_CloseAdapter,
-          &FinalizeTclLibrary};
+          &fwtool::FinalizeTclLibrary};
 }
 
 }  // namespace skelder::objects

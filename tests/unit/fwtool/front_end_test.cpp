@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fwtool/tcl_loader.h"
 #include "platform/backend.h"
 #include "sim/journal.h"
 #include "tool_fixture.h"
@@ -33,6 +34,20 @@ TEST_F(ToolTest, InterpreterHasTheCommandTableAndIsDeleted) {
   ProcessCommand(plain);
   EXPECT_EQ(g_uUpgRetCode, kToolDeviceUnavailable);
   Tcl_DeleteInterp(plain);
+}
+
+// The library is loaded by its shared name at the tool's first use: a name that is missing or
+// names no Tcl library is refused, the stubs table untouched, and the tool still starts.
+TEST_F(ToolTest, ALibraryThatIsNotTclIsRefusedAndTheToolStillStarts) {
+  for (const char* name : {"libskelder-no-such-library.so", "libz.so.1"}) {
+    EXPECT_FALSE(LoadTclLibraryNamed(name)) << name;
+  }
+  ASSERT_TRUE(LoadTclLibrary());
+  Tcl_Interp* interp = CreateUpgInterp();
+  ASSERT_NE(interp, nullptr);
+  EXPECT_EQ(Tcl_Eval(interp, "llength {a b}"), TCL_OK);
+  EXPECT_STREQ(Tcl_GetStringResult(interp), "2");
+  Tcl_DeleteInterp(interp);
 }
 
 struct CommandCase {

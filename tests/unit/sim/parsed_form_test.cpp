@@ -1,5 +1,5 @@
-// The parsed form of a laid-out host: every kept description comes back from it as parsed, a form
-// of another text or version is refused, a load takes the form of its own text (also in a copy of
+// The parsed form of a laid-out host: every kept description comes back from it as parsed, a text
+// has one identity however it is read, a form of another text or version is refused, a load takes the form of its own text (also in a copy of
 // the folder) and parses a text that changed, and a build writes the form.
 
 #include <gtest/gtest.h>
@@ -90,6 +90,29 @@ TEST(ParsedFormTest, AFormOfAnotherTextOrAVersionOrADamagedOneIsRefused) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(sim::HostFromParsedForm(c.form, c.text, "/h"), nullptr);
   }
+}
+
+// A text read a piece at a time names the same text wherever its pieces end; a text that
+// differs in any one byte, or by a zero byte more, names another.
+TEST(ParsedFormTest, ATextHasOneIdentityWhereverItsPiecesEnd) {
+  const std::string text = OneAdapterHost("hoxx", "vmnic0").substr(0, 61);
+  const sim::TextIdentity whole = sim::IdentityOf(text);
+  for (std::size_t first = 0; first <= text.size(); ++first) {
+    for (std::size_t second : {std::size_t{1}, std::size_t{7}, std::size_t{8}, std::size_t{13}}) {
+      sim::TextIdentity pieces;
+      pieces.Add(std::string_view(text).substr(0, first));
+      for (std::size_t at = first; at < text.size(); at += second) pieces.Add(std::string_view(text).substr(at, second));
+      EXPECT_EQ(pieces.length, whole.length) << first << " " << second;
+      EXPECT_EQ(pieces.Hash(), whole.Hash()) << first << " " << second;
+    }
+  }
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    std::string changed = text;
+    changed[at] ^= 0x20;
+    EXPECT_NE(sim::IdentityOf(changed).Hash(), whole.Hash()) << at;
+  }
+  EXPECT_NE(sim::IdentityOf(text + std::string(1, '\0')).Hash(), whole.Hash());
+  EXPECT_NE(sim::IdentityOf("").Hash(), sim::IdentityOf(std::string(8, '\0')).Hash());
 }
 
 // A load takes the form the folder holds for its text (in a copy of the folder too) and parses a

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # skelder names both query libraries as needed libraries and finds them through its own folder
-# only; each library exports exactly its public functions.
+# only, and does not need the Tcl library at start; each library exports exactly its public
+# functions.
 #   linkage_test.sh SKELDER LIBORLAN LIBTAMSIN
 set -euo pipefail
 skelder=$1
@@ -13,6 +14,8 @@ done
 runpath=$(sed -n 's/.*(RUNPATH) *Library runpath: \[\(.*\)\]/\1/p' <<<"$dynamic")
 [ "$runpath" = '$ORIGIN:$ORIGIN/../lib64' ] || fail "skelder's run path is '$runpath'"
 ! grep -q '(RPATH)' <<<"$dynamic" || fail "skelder has an RPATH besides its RUNPATH"
+# The Tcl library is loaded when the firmware tool first runs, never at the start of a command.
+! grep -q 'Shared library: \[libtcl' <<<"$dynamic" || fail "skelder needs the Tcl library at start"
 
 check_exports() {  # library, then its exported names
   local lib=$1

@@ -1,6 +1,7 @@
 #include "memory_nvram.h"
 
 #include "fwtool/nvm/vpd.h"
+#include "fwtool/tcl_loader.h"
 #include "sim/images/nvram_image.h"
 
 #include <algorithm>
@@ -30,8 +31,18 @@ std::vector<std::uint8_t> TenGigNvram() {
   return image;
 }
 
+namespace {
+
+// An interpreter of its own, the Tcl library loaded first.
+Tcl_Interp* NewInterp() {
+  if (!LoadTclLibrary()) std::abort();
+  return Tcl_CreateInterp();
+}
+
+}  // namespace
+
 MemoryNvram::MemoryNvram(std::vector<std::uint8_t> bytes, std::uint32_t nic_type, std::uint32_t chip_id)
-    : bytes_(std::move(bytes)), interp_(Tcl_CreateInterp()) {
+    : bytes_(std::move(bytes)), interp_(NewInterp()) {
   current_ = this;
   context_.interp = interp_;
   context_.device_handle = 7;
