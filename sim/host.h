@@ -132,33 +132,33 @@ struct Port;
 
 // A part of a function that few functions have (a storage port's): held only once a description
 // gives it, read as its defaults (not enabled) until then.
-template <class Part>
+template <class Record>
 class Sparse {
  public:
   Sparse() = default;
-  Sparse(const Sparse& other) : part_(other.part_ ? std::make_unique<Part>(*other.part_) : nullptr) {}
+  Sparse(const Sparse& other) : part_(other.part_ ? std::make_unique<Record>(*other.part_) : nullptr) {}
   Sparse& operator=(const Sparse& other) {
-    if (this != &other) part_ = other.part_ ? std::make_unique<Part>(*other.part_) : nullptr;
+    if (this != &other) part_ = other.part_ ? std::make_unique<Record>(*other.part_) : nullptr;
     return *this;
   }
   Sparse(Sparse&&) noexcept = default;
   Sparse& operator=(Sparse&&) noexcept = default;
 
-  const Part& operator*() const { return part_ ? *part_ : Defaults(); }
-  const Part* operator->() const { return &**this; }
+  const Record& operator*() const { return part_ ? *part_ : Defaults(); }
+  const Record* operator->() const { return &**this; }
   // The part to fill in, made on the first call.
-  Part& Make() {
-    if (!part_) part_ = std::make_unique<Part>();
+  Record& Make() {
+    if (!part_) part_ = std::make_unique<Record>();
     return *part_;
   }
   bool Held() const { return part_ != nullptr; }
 
  private:
-  static const Part& Defaults() {
-    static const Part defaults{};
+  static const Record& Defaults() {
+    static const Record defaults{};
     return defaults;
   }
-  std::unique_ptr<Part> part_;
+  std::unique_ptr<Record> part_;
 };
 
 // The PCIe link speed code and lane count a function reports unless described.

@@ -315,7 +315,7 @@ constexpr SfpFieldRow kQsfpRows[] = {
     {128, "Identifier:", "identifier_upper", kIdentifiers, 1, K::kByteCode},
     {129, "Ext. Identifier:", "ext_identifier", {}, 1, K::kHexBytes},
     {130, "Connector:", "connector", kConnectors, 1, K::kByteCode},
-    {131, "Specification Compliance:", "compliance", {}, 8, K::kHexBytes},
+    {131, "Compliance Codes:", "compliance", {}, 8, K::kHexBytes},
     {139, "Encoding:", "encoding", kEncodings, 1, K::kByteCode},
     {140, "BR, Nominal:", "br_nominal", {}, 1, K::kHexBytes},
     {142, "Length (SMF,km):", "length_smf_km", {}, 1, K::kHexBytes},
