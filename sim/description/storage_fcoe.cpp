@@ -4,16 +4,13 @@
 
 #include "sim/description/parsers.h"
 #include "sim/description/reader.h"
+#include "sim/description/storage_fields.h"
 #include "sim/host.h"
 
 namespace skelder::sim {
 
 void ParseFcoeFunction(ObjectReader& r, Function& fn) {
-  FcoeFunction& fcoe = fn.fcoe.Make();
-  fcoe.enabled = true;
-  fcoe.host_no = r.U32("host_no", 0);
-  fcoe.on_node = r.Word("transport", {"native", "node"}, "native") == "node";
-  fcoe.driver_name = r.String("driver_name", "");
+  FcoeFunction& fcoe = ParseStorageFields(r, fn.fcoe);
   fcoe.online = r.Bool("online", true);
   fcoe.wwnn = r.Unsigned("wwnn", std::numeric_limits<std::uint64_t>::max(), 0);
   fcoe.wwpn = r.Unsigned("wwpn", std::numeric_limits<std::uint64_t>::max(), 0);
