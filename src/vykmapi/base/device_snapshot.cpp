@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -67,6 +68,26 @@ void FromZeroRuns(const std::uint8_t* runs, std::size_t n, std::uint8_t* out) {
   }
 }
 
+// Room for the kept form of an answer of at most kRunsAtMost bytes.
+using RunsRoom = std::uint8_t[2 * kRunsAtMost + 16];
+
+// The form in which an answer of `n` bytes is kept: its runs (written into `room`) when it is not
+// larger than kRunsAtMost bytes, else its bytes as they are. Which of the two follows from `n`.
+std::string_view KeptForm(const void* answer, std::size_t n, RunsRoom& room) {
+  const auto* in = static_cast<const std::uint8_t*>(answer);
+  if (n > kRunsAtMost) return {reinterpret_cast<const char*>(in), n};
+  return {reinterpret_cast<const char*>(room), ZeroRuns(in, n, room)};
+}
+
+// The `n` bytes of an answer from its kept form, into `out`.
+void FromKeptForm(const void* kept, std::size_t n, void* out) {
+  if (n > kRunsAtMost) {
+    std::memcpy(out, kept, n);
+    return;
+  }
+  FromZeroRuns(static_cast<const std::uint8_t*>(kept), n, static_cast<std::uint8_t*>(out));
+}
+
 // Drivers' answers, by interface and request, with what a reader made of them. A scan keeps some
 // eight a function: each is an entry of a table reached through open-addressed slots, its bytes
 // and its interface's name in a store of blocks (the name once for the run of answers of one
@@ -76,22 +97,13 @@ class KeptAnswers {
  public:
   struct Entry {
     const char* name;
-    const std::uint8_t* bytes;  // as kept: in runs, or as they are (kAsAnswered in `length`)
+    const std::uint8_t* bytes;  // the answer's kept form (KeptForm)
     std::uint32_t request;
     std::uint32_t length;
   };
 
-  static std::size_t Length(const Entry& e) { return e.length & ~kAsAnswered; }
-  // The answer's bytes into `out` (Length(e) of them).
-  static void Copy(const Entry& e, void* out) {
-    auto* to = static_cast<std::uint8_t*>(out);
-    const std::size_t n = Length(e);
-    if ((e.length & kAsAnswered) != 0) {
-      if (n != 0) std::memcpy(to, e.bytes, n);
-      return;
-    }
-    FromZeroRuns(e.bytes, n, to);
-  }
+  // The answer's bytes into `out` (e.length of them).
+  static void Copy(const Entry& e, void* out) { FromKeptForm(e.bytes, e.length, out); }
 
   bool empty() const { return entries_.empty(); }
 
@@ -118,18 +130,10 @@ class KeptAnswers {
     } else {
       readings_.erase(Index(*e));
     }
-    const auto* in = static_cast<const std::uint8_t*>(bytes);
-    if (length > kRunsAtMost) {
-      std::uint8_t* room = Take(length);
-      std::memcpy(room, in, length);
-      e->bytes = room;
-      e->length = static_cast<std::uint32_t>(length) | kAsAnswered;
-      return;
-    }
-    std::uint8_t runs[2 * kRunsAtMost + 16];  // runs never take more than twice the bytes
-    const std::size_t kept = ZeroRuns(in, length, runs);
-    std::uint8_t* room = Take(kept);
-    if (kept != 0) std::memcpy(room, runs, kept);
+    RunsRoom runs;
+    const std::string_view kept = KeptForm(bytes, length, runs);
+    std::uint8_t* room = Take(kept.size());
+    if (!kept.empty()) std::memcpy(room, kept.data(), kept.size());
     e->bytes = room;
     e->length = static_cast<std::uint32_t>(length);
   }
@@ -154,7 +158,6 @@ class KeptAnswers {
 
  private:
   static constexpr std::size_t kBlock = 8192;
-  static constexpr std::uint32_t kAsAnswered = 0x80000000u;
 
   static std::size_t Hash(const char* service, std::uint32_t request) {
     std::uint64_t h = 0xcbf29ce484222325ull ^ request;
@@ -215,8 +218,7 @@ struct KeptRuns {
   // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
   // answered, and the chains' change count they were read at. A caller asks with a zeroed
   // record but for its first word (the version): such a record is kept as that word alone.
-  // The answer is kept as runs (ZeroRuns) when it is not larger than kRunsAtMost bytes, else as
-  // it is.
+  // The answer is kept in its kept form (KeptForm).
   struct EntryAnswer {
     std::string asked;
     bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
@@ -474,7 +476,7 @@ bool KeepsAnswers(const char* service) {
 bool ReplayDriverAnswer(const char* service, std::uint32_t request, void* out, std::size_t length) {
   if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
   const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request);
-  if (kept == nullptr || KeptAnswers::Length(*kept) != length) return false;
+  if (kept == nullptr || kept->length != length) return false;
   KeptAnswers::Copy(*kept, out);
   return true;
 }
@@ -533,12 +535,7 @@ bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   if (it == g_kept->entry_answers.end()) return false;
   const KeptRuns::EntryAnswer& kept = it->second;
   if (kept.chain != chain || kept.length != length || !SameAsked(kept, asked, length)) return false;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(kept.answer.data());
-  if (length > kRunsAtMost) {
-    std::memcpy(answer, bytes, length);
-  } else {
-    FromZeroRuns(bytes, length, static_cast<std::uint8_t*>(answer));
-  }
+  FromKeptForm(kept.answer.data(), length, answer);
   return true;
 }
 
@@ -549,13 +546,8 @@ void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   kept.asked_rest_zero = length >= kFirstWord && RestZero(asked, length);
   kept.asked.assign(static_cast<const char*>(asked), kept.asked_rest_zero ? kFirstWord : length);
   kept.length = length;
-  if (length > kRunsAtMost) {
-    kept.answer.assign(static_cast<const char*>(answer), length);
-  } else {
-    std::uint8_t runs[2 * kRunsAtMost + 16];
-    const std::size_t n = ZeroRuns(static_cast<const std::uint8_t*>(answer), length, runs);
-    kept.answer.assign(reinterpret_cast<const char*>(runs), n);
-  }
+  RunsRoom runs;
+  kept.answer.assign(KeptForm(answer, length, runs));
   kept.chain = chain;
 }
 
