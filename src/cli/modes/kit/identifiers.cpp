@@ -1,9 +1,9 @@
 #include "cli/modes/kit/identifiers.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "objects/base/compare_no_case.h"
+#include "platform/number_text.h"
 
 namespace skelder::cli::kit {
 
@@ -42,33 +42,19 @@ std::string Ipv4Text(std::span<const std::uint8_t, 4> bytes) {
   return text;
 }
 
-namespace {
-
-// `value` in `base` (lower-case digits), at least `width` digits (zeros before), as printf's
-// "%0<width>x" and "%u" write it; returns the end.
-char* PutDigits(char* at, char* end, std::uint32_t value, int base, std::size_t width) {
-  char digits[16];
-  const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value, base);
-  const auto n = static_cast<std::size_t>(done.ptr - digits);
-  for (std::size_t i = n; i < width && at < end; ++i) *at++ = '0';
-  for (std::size_t i = 0; i < n && at < end; ++i) *at++ = digits[i];
-  return at;
-}
-
-}  // namespace
 
 std::string PciAddressText(std::uint32_t segment, std::uint32_t bus, std::uint32_t device, std::uint32_t function) {
   // "%04x:%02x:%02x.%u", without the formatter: the lists write one per function.
-  char text[48];
-  char* const end = text + sizeof text;
-  char* at = PutDigits(text, end, segment, 16, 4);
-  *at++ = ':';
-  at = PutDigits(at, end, bus, 16, 2);
-  *at++ = ':';
-  at = PutDigits(at, end, device, 16, 2);
-  *at++ = '.';
-  at = PutDigits(at, end, function, 10, 1);
-  return std::string(text, at);
+  std::string text;
+  text.reserve(24);
+  platform::AppendHex(text, segment, 4);
+  text += ':';
+  platform::AppendHex(text, bus, 2);
+  text += ':';
+  platform::AppendHex(text, device, 2);
+  text += '.';
+  platform::AppendDecimal(text, function);
+  return text;
 }
 
 bool SameIdentifier(const std::string& typed, const std::string& formatted) {
