@@ -130,7 +130,7 @@ struct DhcpLease {
 struct Adapter;
 struct Port;
 
-// A part of a function that few functions have (a storage port's): held only once a description
+// A record of a function that few functions have (a storage port's): held only once a description
 // gives it, read as its defaults (not enabled) until then.
 template <class Record>
 class Sparse {
