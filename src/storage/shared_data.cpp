@@ -262,12 +262,16 @@ u32 open_database(int* ret_handle) {
   return kOk;
 }
 
-u8 get_total_libinst_count() {
+u8 get_total_libinst_count(unsigned enough) {
   SharedState& s = State();
   struct stat st {};
   bool known = s.fd >= 0 ? ::fstat(s.fd, &st) == 0 : ::lstat(MappedFileName().c_str(), &st) == 0;
   if (!known) return 0;
-  int n = count_processes_mapping(st.st_dev, st.st_ino);
+  MappingCount count;
+  // The mapping is of the open file, so this process's own list has the file's line there.
+  if (s.fd >= 0) count.own_mapping = s.data;
+  if ((dbg_level() & kDbgError) == 0) count.enough = static_cast<int>(enough < 255 ? enough : 255);
+  int n = count_processes_mapping(st.st_dev, st.st_ino, count);
   if (n < 0) {
     LogLine(kDbgError, "get_total_libinst_count").text(": process table unreadable.");
     return 0;
@@ -286,7 +290,8 @@ u32 close_database(int /*fildes*/) {
     holding = sem_wait(s.sem_id) == 0;
     if (s.data != nullptr) ::msync(s.data, kSharedDataSize, MS_SYNC);
     if (s.guard_hook != nullptr) s.guard_hook(GuardPoint::kBeforeCount);
-    count = get_total_libinst_count();
+    // Only 0, 1 and more tell what goes; the exact number is in the log line below.
+    count = get_total_libinst_count(2);
     if (count > 1) {
       remove_set = false;
       LogLine(kDbgError, kClose).text(": inst=").dec(s.instance).text(", this is not last instance. load_inst=").dec(count);

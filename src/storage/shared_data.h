@@ -49,8 +49,10 @@ u32 open_database(int* ret_handle);
 u32 close_database(int fildes);
 
 // The number of processes that have the shared data file mapped (this one included), at most
-// 255; 0 when the process table cannot be read.
-u8 get_total_libinst_count();
+// 255; 0 when the process table cannot be read. With `enough` above 0 the count stops there: for
+// a caller that tells only the counts below it apart, while the log writes no error lines (the
+// walk would log the process lists it refuses).
+u8 get_total_libinst_count(unsigned enough = 0);
 
 // Tests: a hook run at two points inside the guarded sections, while the database semaphore is
 // held: before open_database claims a slot, and before close_database counts the users.

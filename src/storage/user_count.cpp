@@ -1,12 +1,14 @@
 #include "storage/user_count.h"
 
 #include <dirent.h>
+#include <sys/ioctl.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -57,16 +59,56 @@ bool MappedFile(const char* line, unsigned* major_no, unsigned* minor_no, unsign
   return true;
 }
 
+// The kernel's question about one mapping of a process, asked on the process's open maps list:
+// the mapping holding an address, with the device numbers and inode its line of the list shows.
+// A kernel without the question, or a file that is no such list, refuses it.
+struct MappingQuery {
+  std::uint64_t size;
+  std::uint64_t query_flags;
+  std::uint64_t query_addr;
+  std::uint64_t vma_start;
+  std::uint64_t vma_end;
+  std::uint64_t vma_flags;
+  std::uint64_t vma_page_size;
+  std::uint64_t vma_offset;
+  std::uint64_t inode;
+  std::uint32_t dev_major;
+  std::uint32_t dev_minor;
+  std::uint32_t vma_name_size;
+  std::uint32_t build_id_size;
+  std::uint64_t vma_name_addr;
+  std::uint64_t build_id_addr;
+};
+static_assert(sizeof(MappingQuery) == 104);
+constexpr unsigned long kQueryMapping = _IOWR('f', 17, MappingQuery);
+
+// Whether the list open at `fd` says the file lies at `address`: then the list has the file's
+// line and the process counts without its list being read. Any other answer (another file, no
+// file, no mapping there, a refused question) says nothing, and the list is read.
+bool FileAt(int fd, const void* address, unsigned major_no, unsigned minor_no, unsigned long long inode) {
+  MappingQuery query{};
+  query.size = sizeof query;
+  query.query_addr = reinterpret_cast<std::uintptr_t>(address);
+  if (::ioctl(fd, kQueryMapping, &query) != 0) return false;
+  return query.inode == inode && inode != 0 && query.dev_major == major_no && query.dev_minor == minor_no;
+}
+
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
 // `maps` is the file's name below the table's folder `table` (a descriptor of `table_path`);
 // `content` holds the file's copy between calls (one buffer for every process); `inode_text` is
 // the inode in decimal, as the kernel writes it on every line that maps the file: a list without
-// those digits maps nothing of it and is not parsed.
+// those digits maps nothing of it and is not parsed. `own_mapping`: where this process maps the
+// file, when the list is this process's own (null otherwise).
 bool MapsFile(int table, const std::string& table_path, const char* maps, unsigned major_no, unsigned minor_no,
-              unsigned long long inode, std::string_view inode_text, std::string& content) {
+              unsigned long long inode, std::string_view inode_text, const void* own_mapping, std::string& content) {
   off_t size = 0;
   const int fd = platform::OpenHostFileAt(table, table_path, maps, &size);
-  if (fd < 0 || !platform::ReadOpenedHostFile(fd, size, kMaxMapsBytes, &content)) return false;
+  if (fd < 0) return false;
+  if (own_mapping != nullptr && FileAt(fd, own_mapping, major_no, minor_no, inode)) {
+    ::close(fd);
+    return true;
+  }
+  if (!platform::ReadOpenedHostFile(fd, size, kMaxMapsBytes, &content)) return false;
   if (content.find(inode_text) == std::string::npos) return false;
   // Each line is parsed where it lies, its newline made the end of its text.
   char* line = content.data();
@@ -95,7 +137,7 @@ bool MayMapFiles(int table, const char* exe) {
 
 }  // namespace
 
-int count_processes_mapping(dev_t dev, ino_t ino) {
+int count_processes_mapping(dev_t dev, ino_t ino, const MappingCount& known) {
   const std::string& table = process_table_dir();
   DIR* dir = ::opendir(table.c_str());
   if (dir == nullptr) return -1;
@@ -105,6 +147,8 @@ int count_processes_mapping(dev_t dev, ino_t ino) {
   int count = 0;
   std::string content;
   const std::string inode_text = std::to_string(ino);
+  // This process's own entry is the one named by its process number.
+  const std::string own = known.own_mapping != nullptr ? std::to_string(::getpid()) : std::string();
   char name[NAME_MAX + sizeof "/maps"];
   while (dirent* e = ::readdir(dir)) {
     if (!IsPid(e->d_name)) continue;
@@ -114,7 +158,10 @@ int count_processes_mapping(dev_t dev, ino_t ino) {
     std::memcpy(name + length, "/exe", sizeof "/exe");
     if (!MayMapFiles(folder, name)) continue;
     std::memcpy(name + length, "/maps", sizeof "/maps");
-    if (MapsFile(folder, table, name, ::major(dev), ::minor(dev), ino, inode_text, content)) ++count;
+    const void* own_mapping = !own.empty() && own == e->d_name ? known.own_mapping : nullptr;
+    if (!MapsFile(folder, table, name, ::major(dev), ::minor(dev), ino, inode_text, own_mapping, content)) continue;
+    ++count;
+    if (known.enough > 0 && count >= known.enough) break;
   }
   ::closedir(dir);
   return count;
