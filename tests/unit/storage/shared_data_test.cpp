@@ -117,6 +117,34 @@ TEST_F(SharedDataTest, WhenEverySlotIsMarkedSlotZeroIsTaken) {
   EXPECT_EQ(Flags(), (std::vector<std::uint32_t>{5, 1, 1, 1, 1, 1, 1, 1}));
 }
 
+// A process that unloads while others use the file tells them apart from its being the last
+// alone; with the error log on, its line gives the whole count of users.
+TEST_F(SharedDataTest, AnUnloadAmongSeveralUsersKeepsFileAndSetAndLogsTheirNumber) {
+  std::string logged;
+  std::unique_ptr<Child> first;
+  {
+    StderrCapture err;
+    first = Spawn([] {
+      ::setenv(storage::library().debug_env, "4", 1);
+      storage::set_debug_level();
+    });
+    auto second = Spawn();
+    auto third = Spawn();
+    ASSERT_EQ(first->Load(), 0u);
+    ASSERT_EQ(second->Load(), 0u);
+    ASSERT_EQ(third->Load(), 0u);
+    ASSERT_EQ(first->Free(), 0u);
+    logged = err.Take();
+    ASSERT_EQ(second->Free(), 0u);
+    EXPECT_TRUE(Exists(SharedFile())) << "the third still maps the file";
+    EXPECT_GE(Set(), 0);
+    ASSERT_EQ(third->Free(), 0u);
+  }
+  EXPECT_NE(logged.find("close_database: inst=0, this is not last instance. load_inst=3\n"), std::string::npos) << logged;
+  EXPECT_FALSE(Exists(SharedFile()));
+  EXPECT_EQ(Set(), -1);
+}
+
 TEST_F(SharedDataTest, AKilledProcessLeavesItsSlotButNoUser) {
   auto killed = Spawn();
   ASSERT_EQ(killed->Load(), 0u);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,75 @@ TEST_F(UserCountTest, TheSystemsTableCountsThisProcess) {
   EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), 1);
   ::munmap(map, 4096);
   EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), 0);
+}
+
+// A walk that may stop at a count reads no entry past the one that reaches it; the count below it
+// is the whole count.
+TEST_F(UserCountTest, AWalkStopsAtTheCountItsCallerNeeds) {
+  const std::string table = MakeScratchDir() + "/processes";
+  for (const char* pid : {"100", "200", "300"}) Process(table, pid, kMapped);
+  Process(table, "400", "7f00-7f10 rw-s 00000000 00:1a 4243 /dev/shm/other.dat\n");
+  storage::set_process_table_dir(table);
+  const std::pair<int, int> cases[] = {{0, 3}, {1, 1}, {2, 2}, {3, 3}, {4, 3}};
+  for (const auto& [enough, count] : cases) {
+    EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242, {enough, nullptr}), count) << enough;
+  }
+}
+
+// This process's own entry, told where the process maps the file, counts when the kernel says the
+// file lies there; any other answer reads the list as before, so the count never changes.
+TEST_F(UserCountTest, ThisProcessesEntryIsAskedWhatLiesAtItsMapping) {
+  const std::string dir = MakeScratchDir();
+  const std::string path = dir + "/mapped.dat";
+  const std::string other = dir + "/other.dat";
+  WriteFile(path, std::string(4096, 'x'));
+  WriteFile(other, std::string(4096, 'y'));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  auto map = [](const std::string& file, void* at) {
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    void* m = ::mmap(at, 4096, PROT_READ, at != nullptr ? MAP_SHARED | MAP_FIXED : MAP_SHARED, fd, 0);
+    ::close(fd);
+    return m;
+  };
+  void* anonymous = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(anonymous, MAP_FAILED);
+  void* file = map(path, nullptr);
+  ASSERT_NE(file, MAP_FAILED);
+  void* unmapped = ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(unmapped, MAP_FAILED);
+  ::munmap(unmapped, 4096);
+  const storage::MappingCount at_file{0, file};
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, at_file), 1) << "the file at the address";
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, {0, anonymous}), 1) << "no file there: the list";
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, {0, unmapped}), 1) << "nothing there: the list";
+  // Another file in the file's place: the list says the process maps the file no longer.
+  ASSERT_EQ(map(other, file), file);
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, at_file), 0);
+  // The file again, and a second mapping of it elsewhere: one process, counted once.
+  ASSERT_EQ(map(path, file), file);
+  void* again = map(path, nullptr);
+  ASSERT_NE(again, MAP_FAILED);
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, at_file), 1);
+  ::munmap(again, 4096);
+  ::munmap(file, 4096);
+  ::munmap(anonymous, 4096);
+  EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, at_file), 0);
+}
+
+// In a table that is not the system's, the entry named by this process's number is a plain file,
+// which cannot answer the question: its list is read.
+TEST_F(UserCountTest, AnEntryWithThisProcessesNumberThatIsNoProcessIsRead) {
+  const std::string own = std::to_string(::getpid());
+  int here = 0;
+  const storage::MappingCount known{0, &here};
+  const std::pair<const char*, int> cases[] = {{kMapped, 1}, {"7f00-7f10 rw-s 00000000 00:1a 4243 /tmp/other\n", 0}};
+  for (const auto& [maps, count] : cases) {
+    const std::string table = MakeScratchDir() + "/processes";
+    Process(table, own, maps);
+    storage::set_process_table_dir(table);
+    EXPECT_EQ(storage::count_processes_mapping(makedev(0, 0x1a), 4242, known), count) << maps;
+  }
 }
 
 }  // namespace
