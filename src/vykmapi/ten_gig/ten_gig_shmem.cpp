@@ -1,6 +1,12 @@
 // 10G readings from the chip and its shared memory: the PCI Express link with the port's flag
 // bits, the chip temperature and the current configuration method.
 
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "vykmapi/base/handle_index.h"
 #include "vykmapi/core/entry.h"
 #include "vykmapi/ten_gig/ten_gig_config.h"
 #include "vykmapi/base/mapi_log.h"
@@ -57,6 +63,62 @@ std::uint32_t ReadShmem2Word(AdapterRecord* rec, std::uint32_t base_reg, std::ui
   return VYKMAPI_OK;
 }
 
+bool IsFunctionZeroOf(const AdapterRecord* r, const AdapterRecord* rec) {
+  return r->pci_domain == rec->pci_domain && r->pci_bus == rec->pci_bus && r->pci_device == rec->pci_device &&
+         r->function_no == 0;
+}
+
+// The first function 0 of each chip (PCI domain, bus and device) in the physical chain, in chain
+// order, for the temperature of every function of a list: made at the second search while no
+// chain changed (the first one walks), as the handle index is, and used under the library lock.
+struct FunctionZeroIndex {
+  const AdapterRecord* head = nullptr;
+  std::uint64_t changes = 0;
+  bool searched = false;  // the chain was walked once at `changes`
+  bool made = false;
+  std::vector<std::pair<std::array<std::uint32_t, 3>, const AdapterRecord*>> by_chip;  // sorted
+};
+
+std::array<std::uint32_t, 3> ChipOf(const AdapterRecord* r) { return {r->pci_domain, r->pci_bus, r->pci_device}; }
+
+const AdapterRecord* WalkForFunctionZero(const AdapterRecord* head, const AdapterRecord* rec) {
+  for (const AdapterRecord* r = head; r != nullptr; r = r->next) {
+    if (IsFunctionZeroOf(r, rec)) return r;
+  }
+  return nullptr;
+}
+
+// Function 0 of the record's chip in the physical chain: the walk's answer (the first record
+// there), through the index while it holds.
+const AdapterRecord* FindFunctionZero(const AdapterRecord* rec) {
+  static FunctionZeroIndex index;
+  const AdapterRecord* head = pelmapi.phy_list.head;
+  const std::uint64_t now = AdapterChainChanges();
+  if (index.head != head || index.changes != now || !index.searched) {
+    index = FunctionZeroIndex{head, now, true, false, {}};
+    return WalkForFunctionZero(head, rec);
+  }
+  if (!index.made) {
+    for (const AdapterRecord* r = head; r != nullptr; r = r->next) {
+      if (r->function_no == 0) index.by_chip.emplace_back(ChipOf(r), r);
+    }
+    std::stable_sort(index.by_chip.begin(), index.by_chip.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    index.made = true;
+  }
+  const auto chip = ChipOf(rec);
+  const auto it = std::lower_bound(index.by_chip.begin(), index.by_chip.end(), chip,
+                                   [](const auto& entry, const auto& c) { return entry.first < c; });
+  const AdapterRecord* found = it != index.by_chip.end() && it->first == chip ? it->second : nullptr;
+  // A record whose place changed since the index was made: the index is let go.
+  if (found != nullptr && !IsFunctionZeroOf(found, rec)) found = nullptr;
+  if (found == nullptr) {
+    index = FunctionZeroIndex{};
+    return WalkForFunctionZero(head, rec);
+  }
+  return found;
+}
+
 // A copy of function 0 of the record's adapter, found under the library lock: 0, 39, 51.
 std::uint32_t FunctionZero(const AdapterRecord* rec, AdapterRecord* out) {
   LibraryLock lock;
@@ -64,14 +126,10 @@ std::uint32_t FunctionZero(const AdapterRecord* rec, AdapterRecord* out) {
     MapiDebugPrint(kLogError, "get_curr_temperature() return VYKMAPI_VYKMAPI_NOT_INITIALIZED");
     return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
   }
-  for (const AdapterRecord* r = pelmapi.phy_list.head; r != nullptr; r = r->next) {
-    if (r->pci_domain == rec->pci_domain && r->pci_bus == rec->pci_bus && r->pci_device == rec->pci_device &&
-        r->function_no == 0) {
-      *out = *r;
-      return VYKMAPI_OK;
-    }
-  }
-  return VYKMAPI_NIC_NOT_FOUND;
+  const AdapterRecord* r = FindFunctionZero(rec);
+  if (r == nullptr) return VYKMAPI_NIC_NOT_FOUND;
+  *out = *r;
+  return VYKMAPI_OK;
 }
 
 }  // namespace
