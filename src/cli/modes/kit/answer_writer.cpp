@@ -100,6 +100,15 @@ void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typ
   out.EndOutput();
 }
 
+void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName, std::size_t count,
+                     const std::function<FieldList(std::size_t)>& row, const char* owner) {
+  out.BeginOutput(mode);
+  out.BeginList(kListStructure);
+  for (std::size_t i = 0; i < count; ++i) WriteStructure(out, typeName, row(i), owner);
+  out.EndList();
+  out.EndOutput();
+}
+
 void WriteGetSuccess(Serializer& out, std::uint32_t mode, const GetAnswer& answer, const std::vector<FieldList>& items,
                      const FieldList& extra) {
   out.BeginOutput(mode);

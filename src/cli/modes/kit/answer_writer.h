@@ -7,7 +7,9 @@
 //   structure with the mode's status text and an empty list (WriteFailureAnswer).
 // Each field written is traced as "<owner>: <name>=<value>" at mask 1.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ void WriteStructure(Serializer& out, const std::string& typeName, const FieldLis
 // A whole list answer: every row a structure of `typeName`.
 void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName,
                      const std::vector<FieldList>& rows, const char* owner);
+// The same for `count` rows whose fields `row(i)` makes as row i is written (a list that keeps its
+// rows in a smaller form than their fields until then).
+void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName, std::size_t count,
+                     const std::function<FieldList(std::size_t)>& row, const char* owner);
 
 // What a mode's get answers are made of.
 struct GetAnswer {

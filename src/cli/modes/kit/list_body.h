@@ -27,4 +27,27 @@ using ListCollector = std::function<void(HostView& host, std::vector<FieldList>&
 std::uint32_t RunList(CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
                       const ListAnswer& answer, const ListCollector& collect);
 
+// The same body with the rows kept as the command gathers them (`gather` reads the host) and
+// written by `write` after the host is let go.
+std::uint32_t RunListWith(const std::vector<std::string>& args, const ListAnswer& answer,
+                         const std::function<void(HostView& host)>& gather,
+                         const std::function<void()>& write);
+
+// A list whose rows are kept as `Row`s, smaller than their fields, until each is written with the
+// fields `fields` makes of it (a list of a row per function).
+template <typename Row>
+std::uint32_t RunCompactList(CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
+                             const ListAnswer& answer,
+                             const std::function<void(HostView& host, std::vector<Row>& rows)>& collect,
+                             FieldList (*fields)(const Row& row)) {
+  std::vector<Row> rows;
+  return RunListWith(
+      args, answer, [&](HostView& host) { collect(host, rows); },
+      [&] {
+        WriteListAnswer(
+            mode, outputMode, answer.typeName, rows.size(), [&](std::size_t i) { return fields(rows[i]); },
+            answer.fieldOwner);
+      });
+}
+
 }  // namespace skelder::cli::kit

@@ -1,5 +1,7 @@
 #include "cli/modes/nic/ndis_cmds_processor.h"
 
+#include <utility>
+
 #include "cli/modes/kit/identifiers.h"
 #include "cli/modes/kit/list_body.h"
 #include "cli/modes/nic/ndis_adv_params_cmds_processor.h"
@@ -39,41 +41,79 @@ NdisCmdsProcessor::NdisCmdsProcessor(void* context, const std::string& name, con
                                      std::uint32_t accessFlags)
     : kit::CommandMode(context, name, option, description, commandId, accessFlags, kTable) {}
 
-kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects::DvFunctionInfo& function,
-                              const objects::DvNdisInfo& nic) {
-  // Each field is moved in (a braced list would copy every one): the list makes a row per function.
+namespace {
+
+// What a row of the list is made of, as small as it can be kept: the list holds one per function
+// until it is written, and only then are its texts made.
+struct NicListEntry {
+  std::string title;   // the function's description; its vmnic name is read from it
+  std::string driver;
+  std::string mac;     // twelve hexadecimal digits
+  std::uint32_t domain, bus, device, function;
+  std::uint32_t speedKbps, mtu;
+  bool up, full;
+};
+
+NicListEntry EntryOf(const objects::DvPhyPortInfo& port, objects::DvFunctionInfo& function, objects::DvNdisInfo& nic) {
+  return {std::move(function.sTitle),
+          std::move(function.sDriverName),
+          std::move(nic.sMac),
+          port.domain_number,
+          port.bus_number,
+          port.device_number,
+          function.uFunction,
+          function.uLinkSpeedKbps,
+          nic.uMtu,
+          function.bLinkUp == 1,
+          port.duplex == 2};
+}
+
+kit::FieldList RowFields(const NicListEntry& entry) {
+  // Each field is moved in (a braced list would copy every one).
   kit::FieldList row;
   row.reserve(9);
-  row.push_back(kit::StringField("Name", kit::VmnicNameOf(function.sTitle)));
-  row.push_back(kit::StringField("PCI Device", kit::PciAddressText(port.domain_number, port.bus_number,
-                                                                   port.device_number, function.uFunction)));
-  row.push_back(kit::StringField("Driver", function.sDriverName));
-  row.push_back(kit::StringField("Link Status", function.bLinkUp == 1 ? "Up" : "Down"));
-  row.push_back(kit::IntField("Speed", kit::SpeedMbps(function.uLinkSpeedKbps), kIntU32));
-  row.push_back(kit::StringField("Duplex", port.duplex == 2 ? "Full" : "Half"));
-  row.push_back(kit::StringField("MAC Address", kit::MacTextWithColons(nic.sMac)));
-  row.push_back(kit::IntField("MTU", nic.uMtu, kIntU32));
-  row.push_back(kit::StringField("Description", function.sTitle));
+  row.push_back(kit::StringField("Name", kit::VmnicNameOf(entry.title)));
+  row.push_back(kit::StringField("PCI Device", kit::PciAddressText(entry.domain, entry.bus, entry.device, entry.function)));
+  row.push_back(kit::StringField("Driver", entry.driver));
+  row.push_back(kit::StringField("Link Status", entry.up ? "Up" : "Down"));
+  row.push_back(kit::IntField("Speed", kit::SpeedMbps(entry.speedKbps), kIntU32));
+  row.push_back(kit::StringField("Duplex", entry.full ? "Full" : "Half"));
+  row.push_back(kit::StringField("MAC Address", kit::MacTextWithColons(entry.mac)));
+  row.push_back(kit::IntField("MTU", entry.mtu, kIntU32));
+  row.push_back(kit::StringField("Description", entry.title));
   return row;
+}
+
+}  // namespace
+
+kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects::DvFunctionInfo& function,
+                              const objects::DvNdisInfo& nic) {
+  objects::DvFunctionInfo f = function;
+  objects::DvNdisInfo n = nic;
+  return RowFields(EntryOf(port, f, n));
 }
 
 std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                                std::uint32_t outputMode) {
   constexpr kit::ListAnswer kList = {"NdisCmdsProcessor", "NicList", "NdisCmdsProcessor::SetNdisNicListStruct"};
-  return kit::RunList(mode, args, outputMode, kList, [](kit::HostView& host, std::vector<kit::FieldList>& rows) {
-    kit::WalkStep step;
-    kit::WalkFunctions(host, kListWalk, step, [&](kit::WalkStep& at) {
-      objects::DvObjPtr holder;
-      auto* nic = kit::FunctionDevice<objects::DvNdisDevice>(*at.function, &objects::DvFunction::GetNdisDevice, holder);
-      if (nic == nullptr) return kit::WalkNext::kNext;
-      objects::DvFunctionInfo functionInfo;
-      objects::DvNdisInfo nicInfo;
-      if (at.function->GetFunctionInfo(functionInfo) != objects::kDvOk) return kit::WalkNext::kNext;
-      if (nic->GetNdisInfo(nicInfo) != objects::kDvOk) return kit::WalkNext::kNext;
-      rows.push_back(NdisNicListRow(at.portInfo, functionInfo, nicInfo));
-      return kit::WalkNext::kNext;
-    });
-  });
+  return kit::RunCompactList<NicListEntry>(
+      mode, args, outputMode, kList,
+      [](kit::HostView& host, std::vector<NicListEntry>& rows) {
+        kit::WalkStep step;
+        kit::WalkFunctions(host, kListWalk, step, [&](kit::WalkStep& at) {
+          objects::DvObjPtr holder;
+          auto* nic =
+              kit::FunctionDevice<objects::DvNdisDevice>(*at.function, &objects::DvFunction::GetNdisDevice, holder);
+          if (nic == nullptr) return kit::WalkNext::kNext;
+          objects::DvFunctionInfo functionInfo;
+          objects::DvNdisInfo nicInfo;
+          if (at.function->GetFunctionInfo(functionInfo) != objects::kDvOk) return kit::WalkNext::kNext;
+          if (nic->GetNdisInfo(nicInfo) != objects::kDvOk) return kit::WalkNext::kNext;
+          rows.push_back(EntryOf(at.portInfo, functionInfo, nicInfo));
+          return kit::WalkNext::kNext;
+        });
+      },
+      &RowFields);
 }
 
 }  // namespace skelder::cli
