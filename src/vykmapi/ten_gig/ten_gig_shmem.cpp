@@ -110,9 +110,9 @@ const AdapterRecord* FindFunctionZero(const AdapterRecord* rec) {
   const auto it = std::lower_bound(index.by_chip.begin(), index.by_chip.end(), chip,
                                    [](const auto& entry, const auto& c) { return entry.first < c; });
   const AdapterRecord* found = it != index.by_chip.end() && it->first == chip ? it->second : nullptr;
+  if (found == nullptr) return WalkForFunctionZero(head, rec);
   // A record whose place changed since the index was made: the index is let go.
-  if (found != nullptr && !IsFunctionZeroOf(found, rec)) found = nullptr;
-  if (found == nullptr) {
+  if (!IsFunctionZeroOf(found, rec)) {
     index = FunctionZeroIndex{};
     return WalkForFunctionZero(head, rec);
   }

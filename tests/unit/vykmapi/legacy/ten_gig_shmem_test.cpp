@@ -98,6 +98,15 @@ TEST_F(TenGigShmemTest, TemperatureThroughFunctionZero) {
   orphan.temperature = 5;
   EXPECT_EQ(get_curr_temperature(&orphan), VYKMAPI_NIC_NOT_FOUND);
   EXPECT_EQ(orphan.temperature, 5u);
+  // Function 0 listed at another place since it was last found: the other functions find none.
+  Find("vmnic20")->pci_device += 1;
+  AdapterRecord moved = Copy("vmnic21");
+  moved.temperature = 5;
+  EXPECT_EQ(get_curr_temperature(&moved), VYKMAPI_NIC_NOT_FOUND);
+  EXPECT_EQ(moved.temperature, 5u);
+  Find("vmnic20")->pci_device -= 1;
+  ASSERT_EQ(get_curr_temperature(&moved), VYKMAPI_OK);
+  EXPECT_EQ(moved.temperature, 0x3Au);
   AdapterRecord other = Copy("vmnic20");
   other.info.nic_type = kNicCurrent;
   EXPECT_EQ(get_curr_temperature(&other), VYKMAPI_NOT_SUPPORTED_NIC);
