@@ -1,6 +1,8 @@
 #include "vykmapi/base/device_snapshot.h"
 
+#include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -35,18 +37,58 @@ struct KeyHash {
 // as it is.
 constexpr std::size_t kRunsAtMost = 2048;
 
+// The bytes of an answer eight at a time (most of them are long runs of zeros): the word at `p`,
+// its lowest byte the first.
+std::uint64_t Word(const std::uint8_t* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+// The top bit of each byte of `w` that is zero, and no other bit.
+std::uint64_t ZeroBytes(std::uint64_t w) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+constexpr bool kWords = std::endian::native == std::endian::little;
+
+// The zeros at in[i..n), at most 255.
+std::size_t ZeroRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
+  const std::size_t limit = std::min<std::size_t>(n - i, 255);
+  std::size_t zeros = 0;
+  if constexpr (kWords) {
+    for (; zeros + 8 <= limit; zeros += 8) {
+      if (const std::uint64_t w = Word(in + i + zeros); w != 0) return zeros + std::countr_zero(w) / 8;
+    }
+  }
+  while (zeros < limit && in[i + zeros] == 0) ++zeros;
+  return zeros;
+}
+
+// The other bytes at in[i..n), at most 255: up to two zeros in a row (or a last zero).
+std::size_t OtherRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
+  const std::size_t limit = std::min<std::size_t>(n - i, 255);
+  std::size_t others = 0;
+  if constexpr (kWords) {
+    // A byte ends the run when it and the next are zeros: both words' zero bytes at its place.
+    for (; others < limit && i + others + 9 <= n; others += 8) {
+      const std::uint8_t* at = in + i + others;
+      if (const std::uint64_t pairs = ZeroBytes(Word(at)) & ZeroBytes(Word(at + 1)); pairs != 0) {
+        return std::min<std::size_t>(others + std::countr_zero(pairs) / 8, limit);
+      }
+    }
+    others = std::min(others, limit);
+  }
+  while (others < limit && (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) ++others;
+  return others;
+}
+
 // The runs of in[0..n) into `out` (room for 2 * n + 16 bytes); answers how many it wrote.
 std::size_t ZeroRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   std::size_t o = 0;
   for (std::size_t i = 0; i < n;) {
-    std::size_t zeros = 0;
-    while (i + zeros < n && in[i + zeros] == 0 && zeros < 255) ++zeros;
+    const std::size_t zeros = ZeroRun(in, i, n);
     i += zeros;
-    std::size_t others = 0;
-    while (i + others < n && others < 255 &&
-           (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) {
-      ++others;
-    }
+    const std::size_t others = i < n ? OtherRun(in, i, n) : 0;
     out[o++] = static_cast<std::uint8_t>(zeros);
     out[o++] = static_cast<std::uint8_t>(others);
     std::memcpy(out + o, in + i, others);
@@ -234,6 +276,7 @@ struct KeptRuns {
   bool Failing(const char* service, const KeptDeviceReads::Key& key) const { return Listed(failing, service, key); }
   static bool Listed(const std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash>& lists,
                      const char* service, const KeptDeviceReads::Key& key) {
+    if (lists.empty()) return false;  // as a rule: no read has failed
     auto it = lists.find(key);
     if (it == lists.end()) return false;
     for (const std::string& name : it->second) {

@@ -1,6 +1,7 @@
 #include "vykmapi/core/entry.h"
 
 #include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/handle_index.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/base/sem_lock.h"
 #include "vykmapi/vykmapi.h"
@@ -21,7 +22,11 @@ std::uint32_t LookupLocked(const char* entry, std::uint32_t handle, ListSearch l
     return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
   }
   for (AdapterList* list : lists) {
-    if (AdapterRecord* rec = FindAdapterByHandle(handle, list->head, copy)) {
+    // Without a copy to fill, the live record alone is looked for.
+    AdapterRecord* rec = copy != nullptr || live == nullptr
+                             ? FindAdapterByHandle(handle, list->head, copy)
+                             : (list->head != nullptr ? FindHandleInChain(list->head, handle) : nullptr);
+    if (rec != nullptr) {
       if (live != nullptr) {
         *live = rec;
         ++pelmapi.records_handed_out;

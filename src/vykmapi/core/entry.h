@@ -27,7 +27,8 @@ using ListSearch = std::initializer_list<AdapterList*>;
 // Steps 1 to 5 of the entry pattern for `entry` (its name, logged as "Enter <entry>()"):
 // 39 when the library is not initialised ("<entry>() return VYKMAPI_VYKMAPI_NOT_INITIALIZED"),
 // 4 when no list holds the handle ("<entry>()<not_found>"), else 0 with the live record in
-// *live and a copy of it in *copy. The lock is released on every path.
+// *live and a copy of it in *copy (none made for a null `copy`: the caller then passes `live`).
+// The lock is released on every path.
 std::uint32_t EntryLookup(const char* entry, std::uint32_t handle, ListSearch lists, AdapterRecord* copy,
                           AdapterRecord** live, const char* not_found = ": invald adapter handle");
 

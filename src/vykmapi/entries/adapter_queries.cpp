@@ -147,13 +147,12 @@ std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info) {
     MapiDebugPrint(kLogError, "VykmapiGetPhyNic(): adapter information is NULL");
     return VYKMAPI_INVALID_PARAMETER;
   }
-  AdapterRecord copy;
   AdapterRecord* rec = nullptr;
   std::uint32_t status =
       info->version > 8
-          ? EntryLookup("VykmapiGetPhyNic", handle, {&pelmapi.phy_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}, &copy,
-                        &rec)
-          : EntryLookup("VykmapiGetPhyNic", handle, {&pelmapi.phy_list}, &copy, &rec);
+          ? EntryLookup("VykmapiGetPhyNic", handle, {&pelmapi.phy_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list},
+                        nullptr, &rec)
+          : EntryLookup("VykmapiGetPhyNic", handle, {&pelmapi.phy_list}, nullptr, &rec);
   if (status != VYKMAPI_OK) return status;
 
   if (NodeFamily(rec)) {
@@ -291,9 +290,8 @@ std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info) {
 namespace {
 
 std::uint32_t ReadPlorNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* info) {
-  AdapterRecord copy;
   AdapterRecord* rec = nullptr;
-  std::uint32_t status = EntryLookup("VykmapiGetPLORNicInfoEx", handle, {&pelmapi.phy_list}, &copy, &rec);
+  std::uint32_t status = EntryLookup("VykmapiGetPLORNicInfoEx", handle, {&pelmapi.phy_list}, nullptr, &rec);
   if (status != VYKMAPI_OK) return status;
   if ((rec->flags & kFlagDriverNotInstalled) != 0) {
     MapiDebugPrint(kLogInfo, "VykmapiGetPLORNicInfoEx(): miniport driver is not installed");

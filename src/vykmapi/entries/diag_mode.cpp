@@ -77,9 +77,8 @@ class WaitEnd {
 std::uint32_t EnterDiag(std::uint32_t handle, unsigned wait_ms, bool trial) {
   MapiDebugPrint(kLogInfo, "Enter VykmapiInitDiag()");
   LibraryLock lock;
-  AdapterRecord copy;
   AdapterRecord* rec = nullptr;
-  std::uint32_t status = LookupLocked("VykmapiInitDiag", handle, {&pelmapi.phy_list}, &copy, &rec,
+  std::uint32_t status = LookupLocked("VykmapiInitDiag", handle, {&pelmapi.phy_list}, nullptr, &rec,
                                       "(): invalid adapter handle");
   if (status != VYKMAPI_OK) return status;
   if (IsSupportedDriver(rec) == 0) {
@@ -154,9 +153,8 @@ std::uint32_t TrialDiag(std::uint32_t handle) {
 std::uint32_t VykmapiUnInitDiag(std::uint32_t handle) {
   MapiDebugPrint(kLogInfo, "Enter VykmapiUnInitDiag()");
   LibraryLock lock;
-  AdapterRecord copy;
   AdapterRecord* rec = nullptr;
-  std::uint32_t status = LookupLocked("VykmapiUnInitDiag", handle, {&pelmapi.phy_list}, &copy, &rec,
+  std::uint32_t status = LookupLocked("VykmapiUnInitDiag", handle, {&pelmapi.phy_list}, nullptr, &rec,
                                       "(): invalid adapter handle");
   if (status != VYKMAPI_OK) return status;
   if ((rec->flags & kFlagDriverNotInstalled) != 0) {

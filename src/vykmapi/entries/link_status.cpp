@@ -147,7 +147,6 @@ std::uint32_t RetrieveLinkStatus(AdapterRecord* rec, VYK_LINK_STATUS* st, std::u
 }
 
 std::uint32_t RetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st, std::uint32_t with_ip) {
-  AdapterRecord copy;
   AdapterRecord* rec = nullptr;
   {
     LibraryLock lock;
@@ -157,7 +156,7 @@ std::uint32_t RetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st, st
     }
     const std::uint32_t s =
         LookupLocked("RetrieveLinkStatusEx", handle,
-                     {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}, &copy, &rec,
+                     {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}, nullptr, &rec,
                      " invald adapter handle\r\n");
     if (s != VYKMAPI_OK) return s;
   }
