@@ -32,7 +32,10 @@ DvPlorObjImp::~DvPlorObjImp() {
   unassociateHandle(handle);
   // "Calling unassociateHandle -  m_nObjHandle: %u  objectType = %d ObjectPath = %s \n ", cut
   // to the record's line of kApiLogLine bytes.
-  std::string line = "Calling unassociateHandle -  m_nObjHandle: ";
+  // Its room taken at once: the numbers and the words around the path take under 112 bytes.
+  std::string line;
+  line.reserve(std::min<std::size_t>(path.size() + 112, kApiLogLine));
+  line = "Calling unassociateHandle -  m_nObjHandle: ";
   platform::AppendDecimal(line, handle);
   line += "  objectType = ";
   platform::AppendSignedDecimal(line, static_cast<int>(type));

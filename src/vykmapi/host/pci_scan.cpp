@@ -159,16 +159,25 @@ const FunctionFiles& ReadResource(FunctionFiles* f, const std::string& path) {
     return *f;
   }
   r.base.readable = true;
-  if (ScanText(text->c_str(), "%lx %lx %lx", &r.start, &r.end, &r.flags) != 3) r.start = 0;
   std::string_view rest(*text);
   char line[128];
+  // The text's first three numbers are its first line's when that line, read whole, holds them.
+  bool scanned = false;
   for (int i = 0; i < 3 && NextTextLine(&rest, line, sizeof line); ++i) {
     if (i == 1) continue;  // the second region is not kept
     std::uint64_t start = 0, end = 0, flags = 0;
     if (ScanText(line, "%lx %lx %lx", &start, &end, &flags) != 3) continue;
     (i == 0 ? r.base.has_first : r.base.has_third) = true;
     (i == 0 ? r.base.first : r.base.third) = start;
+    const std::size_t length = std::strlen(line);
+    if (i == 0 && ((length != 0 && line[length - 1] == '\n') || rest.empty())) {
+      r.start = start;
+      r.end = end;
+      r.flags = flags;
+      scanned = true;
+    }
   }
+  if (!scanned && ScanText(text->c_str(), "%lx %lx %lx", &r.start, &r.end, &r.flags) != 3) r.start = 0;
   return *f;
 }
 
