@@ -149,19 +149,24 @@ class KeptAnswers {
 
   bool empty() const { return entries_.empty(); }
 
-  Entry* Find(const char* service, std::uint32_t request) {
+  // The entry and (in *number) its place among the entries.
+  Entry* Find(const char* service, std::uint32_t request, std::uint32_t* number = nullptr) {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = Hash(service, request) & mask; slots_[i] != 0; i = (i + 1) & mask) {
       Entry& e = entries_[slots_[i] - 1];
-      if (e.request == request && std::strcmp(e.name, service) == 0) return &e;
+      if (e.request == request && std::strcmp(e.name, service) == 0) {
+        if (number != nullptr) *number = slots_[i] - 1;
+        return &e;
+      }
     }
     return nullptr;
   }
 
   // Keeps the answer (in place of one kept before, whose reading goes).
   void Put(const char* service, std::uint32_t request, const void* bytes, std::size_t length) {
-    Entry* e = Find(service, request);
+    std::uint32_t number = 0;
+    Entry* e = Find(service, request, &number);
     if (e == nullptr) {
       if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
       const bool same_name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
@@ -169,8 +174,8 @@ class KeptAnswers {
       const char* name = last_name_;
       e = &entries_.emplace_back(Entry{name, nullptr, request, 0});
       Place(entries_.size());
-    } else {
-      readings_.erase(Index(*e));
+    } else if (!readings_.empty()) {
+      readings_.erase(number);
     }
     RunsRoom runs;
     const std::string_view kept = KeptForm(bytes, length, runs);
@@ -180,12 +185,14 @@ class KeptAnswers {
     e->length = static_cast<std::uint32_t>(length);
   }
 
-  const KeptAnswerReading* Reading(const Entry& e) const {
-    const auto it = readings_.find(Index(e));
+  // The reading of entry `number` (as Find tells it).
+  const KeptAnswerReading* Reading(std::uint32_t number) const {
+    if (readings_.empty()) return nullptr;
+    const auto it = readings_.find(number);
     return it != readings_.end() ? it->second.get() : nullptr;
   }
-  void SetReading(const Entry& e, std::unique_ptr<const KeptAnswerReading> reading) {
-    readings_[Index(e)] = std::move(reading);
+  void SetReading(std::uint32_t number, std::unique_ptr<const KeptAnswerReading> reading) {
+    readings_[number] = std::move(reading);
   }
 
   void clear() {
@@ -205,11 +212,6 @@ class KeptAnswers {
     std::uint64_t h = 0xcbf29ce484222325ull ^ request;
     for (const char* c = service; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
     return static_cast<std::size_t>(h ^ (h >> 29));
-  }
-  std::uint32_t Index(const Entry& e) const {
-    for (std::size_t i = Hash(e.name, e.request) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
-      if (&entries_[slots_[i] - 1] == &e) return slots_[i] - 1;
-    }
   }
   // Puts entry number `n` (1-based) into its slot.
   void Place(std::uint32_t n) {
@@ -532,15 +534,26 @@ void RecordDriverAnswer(const char* service, std::uint32_t request, const void* 
 
 const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request) {
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return nullptr;
-  const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request);
-  return kept != nullptr ? g_kept->answers.Reading(*kept) : nullptr;
+  std::uint32_t number = 0;
+  return g_kept->answers.Find(service, request, &number) != nullptr ? g_kept->answers.Reading(number) : nullptr;
+}
+
+bool ReplayDriverAnswerAndReading(const char* service, std::uint32_t request, void* out, std::size_t length,
+                                  const KeptAnswerReading** reading) {
+  *reading = nullptr;
+  if (!KeepsAnswers(service) || out == nullptr || g_kept->answers.empty()) return false;
+  std::uint32_t number = 0;
+  const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request, &number);
+  if (kept == nullptr || kept->length != length) return false;
+  KeptAnswers::Copy(*kept, out);
+  *reading = g_kept->answers.Reading(number);
+  return true;
 }
 
 void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading) {
   if (!KeepsAnswers(service) || g_kept->answers.empty()) return;
-  if (const KeptAnswers::Entry* kept = g_kept->answers.Find(service, request)) {
-    g_kept->answers.SetReading(*kept, std::move(reading));
-  }
+  std::uint32_t number = 0;
+  if (g_kept->answers.Find(service, request, &number) != nullptr) g_kept->answers.SetReading(number, std::move(reading));
 }
 
 namespace {

@@ -150,6 +150,10 @@ struct KeptAnswerReading {
 };
 // The reading kept with the answer to `request` of `service`; null when none is kept.
 const KeptAnswerReading* KeptReading(const char* service, std::uint32_t request);
+// ReplayDriverAnswer and KeptReading in one look-up: true with *out filled and *reading the
+// reading kept with the answer (null when none) when the answer is kept.
+bool ReplayDriverAnswerAndReading(const char* service, std::uint32_t request, void* out, std::size_t length,
+                                  const KeptAnswerReading** reading);
 // Keeps `reading` with the answer kept now; dropped when no answer is kept.
 void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<const KeptAnswerReading> reading);
 

@@ -195,8 +195,9 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
   ethtool_drvinfo info{};
   info.cmd = ETHTOOL_GDRVINFO;
   const DriverInfoReading* reading = nullptr;
-  if (ReplayDriverAnswer(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info)) {
-    reading = dynamic_cast<const DriverInfoReading*>(KeptReading(rec->service_name, ETHTOOL_GDRVINFO));
+  if (const KeptAnswerReading* kept = nullptr;
+      ReplayDriverAnswerAndReading(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info, &kept)) {
+    reading = dynamic_cast<const DriverInfoReading*>(kept);
   } else {
     const std::uint64_t before = DeviceSnapshotGeneration();
     DriverNode node(rec->service_name);
