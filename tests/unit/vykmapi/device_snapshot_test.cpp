@@ -393,8 +393,21 @@ TEST_F(DeviceSnapshotTest, AWordOrAnswerReadWhileAChangeWasSentIsNotKeptAndARead
     if (changed_during_read) continue;
     EXPECT_EQ(word, 7u);
     EXPECT_EQ(std::memcmp(replayed, answer, sizeof answer), 0);
+    // The answer and its reading in one look-up: the reading as KeptReading gives it.
+    const Reading marker;
+    const KeptAnswerReading* with_answer = &marker;  // overwritten by every look-up
+    std::uint8_t again[4] = {};
+    EXPECT_TRUE(ReplayDriverAnswerAndReading(rec->service_name, kRequest, again, sizeof again, &with_answer));
+    EXPECT_EQ(with_answer, nullptr) << "no reading kept yet";
     KeepReading(rec->service_name, kRequest, std::make_unique<const Reading>());
     EXPECT_NE(KeptReading(rec->service_name, kRequest), nullptr);
+    std::memset(again, 0, sizeof again);
+    EXPECT_TRUE(ReplayDriverAnswerAndReading(rec->service_name, kRequest, again, sizeof again, &with_answer));
+    EXPECT_EQ(std::memcmp(again, answer, sizeof answer), 0);
+    EXPECT_EQ(with_answer, KeptReading(rec->service_name, kRequest));
+    EXPECT_FALSE(ReplayDriverAnswerAndReading(rec->service_name, kRequest, again, sizeof again - 1, &with_answer))
+        << "an answer of another length is not the kept one";
+    EXPECT_EQ(with_answer, nullptr);
     RecordDriverAnswer(rec->service_name, kRequest, answer, sizeof answer, DeviceSnapshotGeneration());
     EXPECT_EQ(KeptReading(rec->service_name, kRequest), nullptr) << "a new answer drops the reading of the old one";
     KeepReading(rec->service_name, kRequest, std::make_unique<const Reading>());
