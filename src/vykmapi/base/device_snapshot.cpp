@@ -149,14 +149,19 @@ class KeptAnswers {
 
   bool empty() const { return entries_.empty(); }
 
-  // The entry and (in *number) its place among the entries.
+  // The entry and (in *number) its place among the entries. A slot whose tag differs holds
+  // another answer: its entry is not looked at.
   Entry* Find(const char* service, std::uint32_t request, std::uint32_t* number = nullptr) {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = Hash(service, request) & mask; slots_[i] != 0; i = (i + 1) & mask) {
-      Entry& e = entries_[slots_[i] - 1];
+    const std::uint64_t h = Hash(service, request);
+    const std::uint32_t tag = Tag(h);
+    for (std::size_t i = static_cast<std::size_t>(h) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+      const std::uint32_t slot = slots_[i];
+      if ((slot & ~kNumberMask) != tag) continue;
+      Entry& e = entries_[(slot & kNumberMask) - 1];
       if (e.request == request && std::strcmp(e.name, service) == 0) {
-        if (number != nullptr) *number = slots_[i] - 1;
+        if (number != nullptr) *number = (slot & kNumberMask) - 1;
         return &e;
       }
     }
@@ -168,6 +173,7 @@ class KeptAnswers {
     std::uint32_t number = 0;
     Entry* e = Find(service, request, &number);
     if (e == nullptr) {
+      if (entries_.size() >= kMostEntries) return;  // not kept: asked of the driver again
       if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
       const bool same_name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
       last_name_ = same_name ? last_name_ : KeepName(service);
@@ -208,18 +214,25 @@ class KeptAnswers {
  private:
   static constexpr std::size_t kBlock = 8192;
 
-  static std::size_t Hash(const char* service, std::uint32_t request) {
+  // A slot: the entry's number (1-based) in its low bits, the top byte of its hash above them.
+  static constexpr unsigned kNumberBits = 24;
+  static constexpr std::uint32_t kNumberMask = (std::uint32_t{1} << kNumberBits) - 1;
+  static constexpr std::size_t kMostEntries = kNumberMask;
+
+  static std::uint64_t Hash(const char* service, std::uint32_t request) {
     std::uint64_t h = 0xcbf29ce484222325ull ^ request;
     for (const char* c = service; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
+    return h ^ (h >> 29);
   }
+  static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 56) << kNumberBits; }
   // Puts entry number `n` (1-based) into its slot.
   void Place(std::uint32_t n) {
     const Entry& e = entries_[n - 1];
     const std::size_t mask = slots_.size() - 1;
-    std::size_t i = Hash(e.name, e.request) & mask;
+    const std::uint64_t h = Hash(e.name, e.request);
+    std::size_t i = static_cast<std::size_t>(h) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = n;
+    slots_[i] = n | Tag(h);
   }
   void Grow() {
     slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
@@ -245,7 +258,7 @@ class KeptAnswers {
   }
 
   std::deque<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // entry number + 1, or 0; a power of two, at most 3/4 full
+  std::vector<std::uint32_t> slots_;  // tag and entry number + 1, or 0; a power of two, at most 3/4 full
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::uint8_t* last_block_ = nullptr;  // the block bytes are taken from
   std::size_t free_ = 0;                // its bytes not taken yet
