@@ -74,10 +74,14 @@ DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleLi
   SetId(id != nullptr ? id : "");
   muNicHdls = nicHandles;
   mAdapterInfos = records;
-  // Exchange sort: the two lists stay paired (the handle list may be the shorter one).
+  // Exchange sort: the two lists stay paired (the handle list may be the shorter one). Each
+  // record's place is read once.
+  std::vector<PciPlace> places(mAdapterInfos.size());
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = PciPlaceOf(*mAdapterInfos[i]);
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
-      if (!PciPrecedes(*mAdapterInfos[j], *mAdapterInfos[i])) continue;
+      if (!(places[j] < places[i])) continue;
+      std::swap(places[i], places[j]);
       std::swap(mAdapterInfos[i], mAdapterInfos[j]);
       if (j < muNicHdls.size()) std::swap(muNicHdls[i], muNicHdls[j]);
     }
@@ -250,7 +254,8 @@ DvPhysicalPort* DvPhysicalAdapterImp::StoragePort(const std::string& id, bool is
 void DvPhysicalAdapterImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
   if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
   mAdapterDetails.emplace_back().Set(details);
-  initPhyAdapterInfo(*mAdapterInfos.front(), &*mAdapterDetails.front());
+  const VYK_PLOR_ADAPTER_INFO_EX first = *mAdapterDetails.front();
+  initPhyAdapterInfo(*mAdapterInfos.front(), &first);
   muNicType = kNicCurrent;
 }
 

@@ -17,6 +17,7 @@
 // port count is the speed in Mbit/s; the word after the port count is passed through. The
 // chip-layer address bytes hold the iSCSI MAC address.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -52,12 +53,10 @@ inline std::uint32_t ResourceKind(const VYK_ADAPTER_INFO& r) { return r.chip_wor
 inline std::uint32_t MemoryBase(const VYK_ADAPTER_INFO& r) { return r.chip_words[2]; }
 inline std::uint32_t MemoryEnd(const VYK_ADAPTER_INFO& r) { return r.chip_words[3]; }
 
-// PCI location order: bus, then device, then function number.
-inline bool PciPrecedes(const VYK_ADAPTER_INFO& a, const VYK_ADAPTER_INFO& b) {
-  if (PciBus(a) != PciBus(b)) return PciBus(a) < PciBus(b);
-  if (PciDevice(a) != PciDevice(b)) return PciDevice(a) < PciDevice(b);
-  return PciFunction(a) < PciFunction(b);
-}
+// A record's place in PCI location order (bus, then device, then function number): places
+// compare as the records' locations do.
+using PciPlace = std::array<std::uint32_t, 3>;
+inline PciPlace PciPlaceOf(const VYK_ADAPTER_INFO& r) { return {PciBus(r), PciDevice(r), PciFunction(r)}; }
 
 // The resource kind of a memory resource.
 inline constexpr std::uint32_t kMemoryResource = 2;

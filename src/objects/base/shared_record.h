@@ -2,29 +2,108 @@
 // A record that objects hand down to the objects they make, which keep it as it was given: one
 // copy for all of them instead of one each. A record is never written after it is set; setting
 // another one leaves those who share the old one with the old one.
+//
+// Most of an adapter record's bytes are zeros (the unused room of its fixed texts, fields a family
+// never fills): the copy keeps only the record's 8-byte words that are not zero, after a map of
+// which words those are. A read makes the whole record again from them; a field read often is read
+// alone (Field), from the words it lies in.
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace skelder::objects {
 
 template <class Record>
 class SharedRecord {
- public:
-  // The record; a zeroed one until the first Set or Share.
-  const Record& operator*() const { return mRecord != nullptr ? *mRecord : Zeroed(); }
-  const Record* operator->() const { return &**this; }
-  // Keeps a copy of `record` (shared with whoever is given this one next).
-  void Set(const Record& record) { mRecord = std::make_shared<const Record>(record); }
-  // Keeps the record that `other` holds (a zeroed one when it holds none).
-  void Share(const SharedRecord& other) { mRecord = other.mRecord; }
+  static_assert(std::is_trivially_copyable_v<Record> && sizeof(Record) % 8 == 0);
+  static constexpr std::size_t kWords = sizeof(Record) / 8;
+  static constexpr std::size_t kMapWords = (kWords + 63) / 64;
 
- private:
-  static const Record& Zeroed() {
-    static const Record zeroed{};
-    return zeroed;
+ public:
+  // A read of one field (`shared->field`): the record made for the expression that reads it.
+  class Reading {
+   public:
+    explicit Reading(const SharedRecord& shared) { shared.MakeInto(mRecord); }
+    const Record* operator->() const { return &mRecord; }
+
+   private:
+    Record mRecord{};
+  };
+
+  // The record (a zeroed one until the first Set or Share).
+  Record operator*() const {
+    Record record{};
+    MakeInto(record);
+    return record;
+  }
+  Reading operator->() const { return Reading(*this); }
+
+  // The field of type T at `offset` of the record.
+  template <class T>
+  T Field(std::size_t offset) const {
+    static_assert(std::is_trivially_copyable_v<T>);
+    unsigned char bytes[sizeof(T) + 16] = {};
+    const std::size_t first = offset / 8;
+    const std::size_t last = (offset + sizeof(T) - 1) / 8;
+    for (std::size_t i = first; i <= last && i < kWords; ++i) {
+      const std::uint64_t word = Word(i);
+      std::memcpy(bytes + (i - first) * 8, &word, 8);
+    }
+    T value;
+    std::memcpy(&value, bytes + offset % 8, sizeof value);
+    return value;
   }
 
-  std::shared_ptr<const Record> mRecord;
+  // Keeps a copy of `record` (shared with whoever is given this one next).
+  void Set(const Record& record) {
+    std::uint64_t words[kWords];
+    std::memcpy(words, &record, sizeof words);
+    std::uint64_t map[kMapWords] = {};
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < kWords; ++i) {
+      if (words[i] == 0) continue;
+      map[i / 64] |= std::uint64_t{1} << (i % 64);
+      ++kept;
+    }
+    std::shared_ptr<std::uint64_t[]> form = std::make_shared_for_overwrite<std::uint64_t[]>(kMapWords + kept);
+    std::memcpy(form.get(), map, sizeof map);
+    std::uint64_t* next = form.get() + kMapWords;
+    for (std::size_t i = 0; i < kWords; ++i) {
+      if (words[i] != 0) *next++ = words[i];
+    }
+    mKept = std::move(form);
+  }
+  // Keeps the record that `other` holds (a zeroed one when it holds none).
+  void Share(const SharedRecord& other) { mKept = other.mKept; }
+
+ private:
+  // Writes the words that are not zero into `record` (a zeroed one).
+  void MakeInto(Record& record) const {
+    if (mKept == nullptr) return;
+    auto* out = reinterpret_cast<unsigned char*>(&record);
+    const std::uint64_t* next = mKept.get() + kMapWords;
+    for (std::size_t m = 0; m < kMapWords; ++m) {
+      for (std::uint64_t bits = mKept[m]; bits != 0; bits &= bits - 1) {
+        std::memcpy(out + (m * 64 + static_cast<std::size_t>(std::countr_zero(bits))) * 8, next++, 8);
+      }
+    }
+  }
+  // The record's word `i`.
+  std::uint64_t Word(std::size_t i) const {
+    if (mKept == nullptr) return 0;
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    if ((mKept[i / 64] & bit) == 0) return 0;
+    auto before = static_cast<std::size_t>(std::popcount(mKept[i / 64] & (bit - 1)));
+    for (std::size_t m = 0; m < i / 64; ++m) before += static_cast<std::size_t>(std::popcount(mKept[m]));
+    return mKept[kMapWords + before];
+  }
+
+  // The map of the words that are not zero, then those words in order; null: a zeroed record.
+  std::shared_ptr<const std::uint64_t[]> mKept;
 };
 
 }  // namespace skelder::objects

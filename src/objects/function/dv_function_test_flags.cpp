@@ -2,6 +2,7 @@
 // whole, and the chip predicates beside them.
 
 #include <bit>
+#include <cstddef>
 
 #include "objects/base/adapter_fields.h"
 #include "objects/function/dv_function_imp.h"
@@ -9,6 +10,19 @@
 
 namespace skelder::objects {
 namespace {
+
+// The fields the tests read, each read alone.
+std::uint32_t SupportedFlag(const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>& d) {
+  return d.Field<std::uint32_t>(offsetof(VYK_PLOR_ADAPTER_INFO_EX, supported_flag));
+}
+
+std::uint32_t MfMode(const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>& d) {
+  return d.Field<std::uint32_t>(offsetof(VYK_PLOR_ADAPTER_INFO_EX, mf_mode));
+}
+
+std::uint32_t MediaType(const SharedRecord<VYK_ADAPTER_INFO>& r) {
+  return r.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, media_type));
+}
 
 // The test bits (they carry no names of their own).
 constexpr std::uint16_t kTest01 = 0x01;
@@ -22,26 +36,27 @@ constexpr std::uint16_t kTest100 = 0x100;
 
 constexpr std::uint32_t kCopperMedia = 4;
 
-std::uint32_t ChipNumber(const VYK_ADAPTER_INFO& r) { return r.chip_rev >> 12; }
+std::uint32_t ChipNumber(std::uint32_t chipRev) { return chipRev >> 12; }
 
 // The revision condition of the revision-test chip: any other chip meets it.
-bool RevisionAllows(const VYK_ADAPTER_INFO& r) {
-  if (ChipNumber(r) != product::kRevisionTestChipNumber) return true;
+bool RevisionAllows(std::uint32_t chipRev) {
+  if (ChipNumber(chipRev) != product::kRevisionTestChipNumber) return true;
   for (const product::ChipRevision& rev : product::kRevisionTestRevisions) {
-    if ((r.chip_rev & ~rev.ignored_bits) == (rev.chip_rev & ~rev.ignored_bits)) return true;
+    if ((chipRev & ~rev.ignored_bits) == (rev.chip_rev & ~rev.ignored_bits)) return true;
   }
   return false;
 }
 
 // The boot bit: the 10G family's, read only from details that carry a version.
-bool BootBit(std::uint32_t nicType, const VYK_PLOR_ADAPTER_INFO_EX& d) {
-  return nicType == kNicTenGig && d.version != 0 && (d.supported_flag & kTenGigBootBit) != 0;
+bool BootBit(std::uint32_t nicType, const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>& d) {
+  return nicType == kNicTenGig && d.Field<std::uint32_t>(offsetof(VYK_PLOR_ADAPTER_INFO_EX, version)) != 0 &&
+         (SupportedFlag(d) & kTenGigBootBit) != 0;
 }
 
 }  // namespace
 
 bool DvFunctionImp::IsIscsiBootDevice() const {
-  return IsPelorin() && (m_PlorAdaptEx->supported_flag & kIscsiBootDevice) != 0;
+  return IsPelorin() && (SupportedFlag(m_PlorAdaptEx) & kIscsiBootDevice) != 0;
 }
 
 void DvFunctionImp::ComputeTestFlags() {
@@ -51,7 +66,7 @@ void DvFunctionImp::ComputeTestFlags() {
   std::uint16_t flags = 0;
   if (IsIscsiBootDevice()) {
     flags = kTest04 | kTest100;
-  } else if (NicType() == kNicTenGig && m_PlorAdaptEx->mf_mode != 0) {
+  } else if (NicType() == kNicTenGig && MfMode(m_PlorAdaptEx) != 0) {
     flags = kTest20 | kTest04 | kTest100;
     if (TestFlagRule02()) flags |= kTest02;
   } else {
@@ -66,31 +81,31 @@ void DvFunctionImp::ComputeTestFlags() {
 
 bool DvFunctionImp::TestFlagRule40() const {
   if (IsIscsiBootDevice()) return false;
-  const std::uint32_t chip = ChipNumber(*m_AdaptEx);
+  const std::uint32_t chip = ChipNumber(GetChipRevId());
   return chip <= 7 || (chip >= 9 && chip <= 12) || product::Contains(product::kMemoryTestChipNumbers, chip);
 }
 
 bool DvFunctionImp::TestFlagRule80() const {
-  if (IsIscsiBootDevice() || BootBit(NicType(), *m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
-  return !(NicType() == kNicGigabit && m_AdaptEx->media_type == kCopperMedia);
+  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(GetChipRevId())) return false;
+  return !(NicType() == kNicGigabit && MediaType(m_AdaptEx) == kCopperMedia);
 }
 
 bool DvFunctionImp::TestFlagRule02() const {
-  if (IsIscsiBootDevice() || BootBit(NicType(), *m_PlorAdaptEx) || !RevisionAllows(*m_AdaptEx)) return false;
-  return NicType() != kNicTenGig && NicType() != kNicCurrent && m_AdaptEx->media_type != kCopperMedia;
+  if (IsIscsiBootDevice() || BootBit(NicType(), m_PlorAdaptEx) || !RevisionAllows(GetChipRevId())) return false;
+  return NicType() != kNicTenGig && NicType() != kNicCurrent && MediaType(m_AdaptEx) != kCopperMedia;
 }
 
 bool DvFunctionImp::IsMediaTestable() const {
-  return NicType() == kNicGigabit && !IsIscsiBootDevice() && m_AdaptEx->media_type != kCopperMedia &&
+  return NicType() == kNicGigabit && !IsIscsiBootDevice() && MediaType(m_AdaptEx) != kCopperMedia &&
          (m_PlorAdaptEx->media_type == 3 || m_PlorAdaptEx->media_type == 4);
 }
 
 bool DvFunctionImp::HasSupportedFlag10() const {
-  return IsPelorin() && (m_PlorAdaptEx->supported_flag & (1u << 10)) != 0;
+  return IsPelorin() && (SupportedFlag(m_PlorAdaptEx) & (1u << 10)) != 0;
 }
 
 bool DvFunctionImp::IsTestableChip() const {
-  return !IsIscsiBootDevice() && IsKwaa() == 0 && ChipNumber(*m_AdaptEx) != product::kUntestableChipNumber;
+  return !IsIscsiBootDevice() && IsKwaa() == 0 && ChipNumber(GetChipRevId()) != product::kUntestableChipNumber;
 }
 
 bool DvFunctionImp::IsTzraVariant() const { return NicType() == kNicTenGig && LocationWord(*m_AdaptEx) == 1; }
@@ -104,7 +119,7 @@ bool DvFunctionImp::IsTzraVariantB() const {
 }
 
 bool DvFunctionImp::IsTzraChipOutsideSet() const {
-  return NicType() == kNicTenGig && !product::Contains(product::kFirstTenGigChipIds, ChipNumber(*m_AdaptEx));
+  return NicType() == kNicTenGig && !product::Contains(product::kFirstTenGigChipIds, ChipNumber(GetChipRevId()));
 }
 
 }  // namespace skelder::objects

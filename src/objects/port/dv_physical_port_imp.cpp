@@ -66,9 +66,13 @@ DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList
   mAdapterDetails = details;
   m_info.port_number = static_cast<std::uint16_t>(portNumber);
   // Exchange sort of the three lists together (a shorter list keeps its own entries in place).
+  // Each record's place is read once.
+  std::vector<PciPlace> places(mAdapterInfos.size());
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = PciPlaceOf(*mAdapterInfos[i]);
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
-      if (!PciPrecedes(*mAdapterInfos[j], *mAdapterInfos[i])) continue;
+      if (!(places[j] < places[i])) continue;
+      std::swap(places[i], places[j]);
       std::swap(mAdapterInfos[i], mAdapterInfos[j]);
       if (j < muHdls.size()) std::swap(muHdls[i], muHdls[j]);
       if (j < mAdapterDetails.size()) std::swap(mAdapterDetails[i], mAdapterDetails[j]);
@@ -113,7 +117,8 @@ DvResult DvPhysicalPortImp::refresh(std::uint32_t flags) {
     const SharedRecord<VYK_PLOR_ADAPTER_INFO_EX>* details =
         IsPelorinType(record.block.nic_type) && i < mAdapterDetails.size() ? &mAdapterDetails[i] : nullptr;
     if (i == 0) {
-      FillPortInfo(record, details != nullptr ? &**details : nullptr);
+      const VYK_PLOR_ADAPTER_INFO_EX first = details != nullptr ? **details : VYK_PLOR_ADAPTER_INFO_EX{};
+      FillPortInfo(record, details != nullptr ? &first : nullptr);
       m_uNicType = record.block.nic_type;
     }
     std::string id;
@@ -167,7 +172,8 @@ DvFunction* DvPhysicalPortImp::StorageFunction(const std::string& id, bool iscsi
 void DvPhysicalPortImp::TakeStorageOnlyDetails(const VYK_PLOR_ADAPTER_INFO_EX& details) {
   if (mAdapterInfos.empty() || mAdapterInfos.front()->block.nic_type != kNicCurrent) return;
   mAdapterDetails.emplace_back().Set(details);
-  FillPortInfo(*mAdapterInfos.front(), &*mAdapterDetails.front());
+  const VYK_PLOR_ADAPTER_INFO_EX first = *mAdapterDetails.front();
+  FillPortInfo(*mAdapterInfos.front(), &first);
   m_uNicType = mAdapterInfos.front()->block.nic_type;
 }
 

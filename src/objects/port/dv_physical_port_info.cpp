@@ -134,12 +134,12 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
       m_info.vantix_capability = 0;
       TraceLevel(kTraceDetail, "DvPhysicalPortImp::GetPhyPortInfo() 10G-basedT device has vantix_capability disabled.\n");
     }
-    const VYK_ADAPTER_INFO* first = mAdapterInfos.empty() ? nullptr : &*mAdapterInfos.front();
-    if (first != nullptr && first->vendor_id == product::kMakerVendorId) {
-      if (IsMarselTansyWkbBoard(*first)) {
+    const VYK_ADAPTER_INFO first = mAdapterInfos.empty() ? VYK_ADAPTER_INFO{} : *mAdapterInfos.front();
+    if (!mAdapterInfos.empty() && first.vendor_id == product::kMakerVendorId) {
+      if (IsMarselTansyWkbBoard(first)) {
         m_info.vantix_capability = 0;
         TraceLevel(kTraceDetail, "DvPhysicalPortImp::GetPhyPortInfo() Marsel Tansy Wkb has vantix_capability disabled.\n");
-      } else if (IsTovoPloverBoard(*first)) {
+      } else if (IsTovoPloverBoard(first)) {
         m_info.vantix_capability = 1;
         TraceLevel(kTraceDetail, "DvPhysicalPortImp::GetPhyPortInfo() Tovar Plover has vantix_capability enabled.\n");
       }
