@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,11 +68,15 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   struct ValueList {
     std::vector<std::uint32_t> values;
     std::vector<const char*> names;  // texts of the program, never freed
+    bool operator==(const ValueList&) const = default;
   };
-  const ValueList& NvmSpeeds() const { return mNvmSpeed; }
-  const ValueList& FecForceModes() const { return mFecForceMode; }
-  const ValueList& FecAnModes() const { return mFecAnMode; }
-  const ValueList& DcbxModes() const { return mDcbxMode; }
+  // A list as ports keep it: one copy of each list for all the ports that have it (most ports of
+  // a host have the same lists); null: an empty list.
+  using KeptValueList = std::shared_ptr<const ValueList>;
+  const ValueList& NvmSpeeds() const { return Listed(mNvmSpeed); }
+  const ValueList& FecForceModes() const { return Listed(mFecForceMode); }
+  const ValueList& FecAnModes() const { return Listed(mFecAnMode); }
+  const ValueList& DcbxModes() const { return Listed(mDcbxMode); }
 
   // ---- Link-settings parameters (dv_physical_port_link_settings.cpp) ----
 
@@ -158,10 +163,13 @@ class DvPhysicalPortImp : public DvPlorObjImp {
   OnDemand<TAMSIN_FCOE_INFO> m_FcoeInfo;
   std::uint32_t m_hIscsi = kNoHandle;
   OnDemand<ORLAN_PHY_PORT_INFO> m_IscsiInfo;
-  ValueList mNvmSpeed;
-  ValueList mFecForceMode;
-  ValueList mFecAnMode;
-  ValueList mDcbxMode;
+  static const ValueList& Listed(const KeptValueList& list);
+  // The one kept copy of a list equal to `list` (made on its first use).
+  static KeptValueList KeepValueList(const ValueList& list);
+  KeptValueList mNvmSpeed;
+  KeptValueList mFecForceMode;
+  KeptValueList mFecAnMode;
+  KeptValueList mDcbxMode;
   std::uint32_t m_nSpeedCapMask = 0;
 };
 

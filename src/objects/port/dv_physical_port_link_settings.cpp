@@ -169,11 +169,10 @@ DvResult DvPhysicalPortImp::ReadLinkOptions(const char* reader, const std::uint3
 }
 
 void DvPhysicalPortImp::RebuildFecForceModes(std::uint32_t speed) {
-  mFecForceMode.values.clear();
-  mFecForceMode.names.clear();
-  auto add = [this](std::uint32_t value, const char* name) {
-    mFecForceMode.values.push_back(value);
-    mFecForceMode.names.emplace_back(name);
+  ValueList modes;
+  auto add = [&modes](std::uint32_t value, const char* name) {
+    modes.values.push_back(value);
+    modes.names.emplace_back(name);
   };
   add(0, "None");
   add(7, "Auto");
@@ -186,6 +185,7 @@ void DvPhysicalPortImp::RebuildFecForceModes(std::uint32_t speed) {
     add(1, "Firecode");
     if (speed != 2 && (variant == kFlagLka || variant == kFlagLkp)) add(2, "RS");
   }
+  mFecForceMode = KeepValueList(modes);
 }
 
 DvResult DvPhysicalPortImp::GetLinkSettingsParams(PlorNicParamList& params, VykEnumParamList& enums,
@@ -199,13 +199,13 @@ DvResult DvPhysicalPortImp::GetLinkSettingsParams(PlorNicParamList& params, VykE
   if (result != kDvOk) return result;
 
   const std::uint32_t speed = opt[31] == opt[29] ? opt[29] : kUnknownSpeed;
-  AppendEnum(params, enums, EnumDescriptor("NVM", "NVM Speed", mNvmSpeed, speed, 0));
+  AppendEnum(params, enums, EnumDescriptor("NVM", "NVM Speed", NvmSpeeds(), speed, 0));
   RebuildFecForceModes(speed);
-  AppendEnum(params, enums, EnumDescriptor("FECForceMode", "FEC Force Mode", mFecForceMode, opt[145], 0));
+  AppendEnum(params, enums, EnumDescriptor("FECForceMode", "FEC Force Mode", FecForceModes(), opt[145], 0));
   const std::uint32_t fecAn = wkb ? ((opt[kOptionWkbFec] & kWkbFecDisabledBit) == 0 ? 1 : 0) : opt[212];
-  AppendEnum(params, enums, EnumDescriptor("FECAnMode", "FEC An Mode", mFecAnMode, fecAn, 0));
+  AppendEnum(params, enums, EnumDescriptor("FECAnMode", "FEC An Mode", FecAnModes(), fecAn, 0));
   params.push_back(IntDescriptor("Vantix", "Vantix Mode", 1, opt[239]));
-  AppendEnum(params, enums, EnumDescriptor("DCBXMode", "DCBXMode", mDcbxMode, opt[26], 0));
+  AppendEnum(params, enums, EnumDescriptor("DCBXMode", "DCBXMode", DcbxModes(), opt[26], 0));
   params.push_back(IntDescriptor("RoCE", "RoCE Priority", 7, opt[20]));
   params.push_back(IntDescriptor("FECOverride", "FEC Override", 1, opt[272]));
   return kDvOk;
@@ -221,10 +221,10 @@ DvResult DvPhysicalPortImp::GetLinkSettingsParamsForTovoPlover(PlorNicParamList&
 
   std::uint32_t speed = 14;
   if (opt[27] == opt[28] && opt[29] == 0 && opt[31] == 0 && (opt[27] == 6 || opt[27] == 8)) speed = opt[27];
-  AppendEnum(params, enums, EnumDescriptor("NVM", "NVM Speed", mNvmSpeed, speed, 14));
+  AppendEnum(params, enums, EnumDescriptor("NVM", "NVM Speed", NvmSpeeds(), speed, 14));
   if (m_info.vantix_capability != 0) params.push_back(IntDescriptor("Vantix", "Vantix Mode", 1, opt[239]));
   params.push_back(IntDescriptor("FECOverride", "FEC Override", 1, opt[272]));
-  AppendEnum(params, enums, EnumDescriptor("DCBXMode", "DCBXMode", mDcbxMode, opt[26], 0));
+  AppendEnum(params, enums, EnumDescriptor("DCBXMode", "DCBXMode", DcbxModes(), opt[26], 0));
   params.push_back(IntDescriptor("RoCE", "RoCE Priority", 7, opt[20]));
   return kDvOk;
 }
