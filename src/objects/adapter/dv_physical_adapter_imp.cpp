@@ -120,8 +120,8 @@ bool DvPhysicalAdapterImp::IsPelorin() const {
 
 std::uint32_t DvPhysicalAdapterImp::GetPortIndex(std::uint32_t functionNumber,
                                                  const VYK_PLOR_ADAPTER_INFO_EX& details) const {
-  const std::uint32_t family = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->block.nic_type;
-  const std::uint32_t chip = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->chip_rev >> 12;
+  const std::uint32_t family = mAdapterInfos.empty() ? 0 : NicTypeOf(mAdapterInfos.front());
+  const std::uint32_t chip = mAdapterInfos.empty() ? 0 : ChipRevOf(mAdapterInfos.front()) >> 12;
   const bool byPortCount =
       family == kNicCurrent || (family == kNicTenGig && !product::Contains(product::kFirstTenGigChipIds, chip));
   if (byPortCount && details.uMaxPhyPorts != 0) return functionNumber % details.uMaxPhyPorts;

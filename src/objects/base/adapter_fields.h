@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "objects/base/shared_record.h"
 #include "vykmapi/vykmapi.h"
 
 namespace skelder::objects {
@@ -52,6 +53,14 @@ inline std::uint32_t ResourceValue(const VYK_ADAPTER_INFO& r) { return r.chip_wo
 inline std::uint32_t ResourceKind(const VYK_ADAPTER_INFO& r) { return r.chip_words[1]; }
 inline std::uint32_t MemoryBase(const VYK_ADAPTER_INFO& r) { return r.chip_words[2]; }
 inline std::uint32_t MemoryEnd(const VYK_ADAPTER_INFO& r) { return r.chip_words[3]; }
+
+// Words of a kept record read often, each read alone.
+inline std::uint32_t NicTypeOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
+  return r.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, block) + offsetof(AdapterInfoBlock, nic_type));
+}
+inline std::uint32_t ChipRevOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
+  return r.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, chip_rev));
+}
 
 // A record's place in PCI location order (bus, then device, then function number): places
 // compare as the records' locations do.

@@ -1,5 +1,6 @@
 #include "objects/function/dv_function_imp.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -137,7 +138,7 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
   // over stay unless the glue filled a record.
   if ((flags & kRefreshIscsi) != 0) {
     DestroyDevice(m_pISCSIDevice);
-    const std::uint32_t child = m_AdaptEx->iscsi_handle;
+    const std::uint32_t child = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, iscsi_handle));
     std::string id;
     if (IsPelorin() && child != 0 && DvUtility::GetUniqueID(child, id, true) == 0) {
       m_pISCSIDevice = new DvISCSIDevice();
@@ -151,7 +152,7 @@ DvResult DvFunctionImp::refresh(std::uint32_t flags) {
 
   if ((flags & kRefreshFcoe) != 0) {
     DestroyDevice(m_pFCoEDevice);
-    const std::uint32_t child = m_AdaptEx->fcoe_handle;
+    const std::uint32_t child = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, fcoe_handle));
     std::string id;
     const bool attempted = IsPelorin() && child != 0;
     const bool named = attempted && DvUtility::GetUniqueID(child, id, true) == 0;

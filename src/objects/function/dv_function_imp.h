@@ -4,11 +4,11 @@
 // its NIC, iSCSI and FCoE devices, the diagnostic tests it offers, and the firmware,
 // configuration and diagnostic operations run on its adapter through it.
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "objects/function/dv_function.h"
+#include "objects/base/adapter_fields.h"
 #include "objects/base/dv_plor_obj_imp.h"
 #include "objects/base/on_demand.h"
 #include "objects/base/shared_record.h"
@@ -55,10 +55,8 @@ class DvFunctionImp : public DvPlorObjImp {
   DvResult GetISCSIDevice(DvObjPtr& device);
   DvResult GetFCoEDevice(DvObjPtr& device);
   bool IsChildDevice(const char* id);
-  std::uint32_t NicType() const {
-    return m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, block) + offsetof(AdapterInfoBlock, nic_type));
-  }
-  std::uint32_t GetChipRevId() const { return m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, chip_rev)); }
+  std::uint32_t NicType() const { return NicTypeOf(m_AdaptEx); }
+  std::uint32_t GetChipRevId() const { return ChipRevOf(m_AdaptEx); }
   std::uint32_t IsKwaa() const;
   std::uint32_t IsInDiag() const { return m_bInDiag; }
   std::uint16_t GetTestFlags() const { return m_uTestFlags; }

@@ -1,5 +1,6 @@
 #include "objects/nic/dv_ndis_device_imp.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string_view>
 
@@ -12,6 +13,9 @@
 
 namespace skelder::objects {
 namespace {
+
+// Where the family word lies in an adapter record (read alone when traced).
+constexpr std::size_t kNicTypeOffset = offsetof(VYK_ADAPTER_INFO, block) + offsetof(AdapterInfoBlock, nic_type);
 
 constexpr std::uint32_t kLinkStatusVersion = 4;
 constexpr std::uint32_t kPlorStatisticsVersion = 7;
@@ -141,7 +145,7 @@ DvResult DvNdisDeviceImp::TakeIdAndHandle(const std::string& id, std::uint32_t h
   if (info != nullptr) {
     m_AdaptEx.Share(*info);
     TraceLevel(kTraceDetail, "DvNdisDeviceImp::SetIdAndHandle:  pAdaptInfo->adap_info.nic_typee = %u\r\n",
-               m_AdaptEx->block.nic_type);
+               m_AdaptEx.Field<std::uint32_t>(kNicTypeOffset));
   } else {
     VYK_ADAPTER_INFO record{};
     record.version = kAdapterInfoVersion;
