@@ -77,7 +77,7 @@ DvResult DvPhysicalAdapterImp::SetIdAndHandles(const char* id, const NicHandleLi
   // Exchange sort: the two lists stay paired (the handle list may be the shorter one). Each
   // record's place is read once.
   std::vector<PciPlace> places(mAdapterInfos.size());
-  for (std::size_t i = 0; i < places.size(); ++i) places[i] = PciPlaceOf(*mAdapterInfos[i]);
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = PciPlaceOf(mAdapterInfos[i]);
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
       if (!(places[j] < places[i])) continue;

@@ -65,7 +65,9 @@ inline std::uint32_t ChipRevOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
 // A record's place in PCI location order (bus, then device, then function number): places
 // compare as the records' locations do.
 using PciPlace = std::array<std::uint32_t, 3>;
-inline PciPlace PciPlaceOf(const VYK_ADAPTER_INFO& r) { return {PciBus(r), PciDevice(r), PciFunction(r)}; }
+inline PciPlace PciPlaceOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
+  return r.Field<PciPlace>(offsetof(VYK_ADAPTER_INFO, location) + sizeof(std::uint32_t));  // bus, device, function
+}
 
 // The resource kind of a memory resource.
 inline constexpr std::uint32_t kMemoryResource = 2;

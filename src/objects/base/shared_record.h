@@ -64,16 +64,28 @@ class SharedRecord {
     std::memcpy(words, &record, sizeof words);
     std::uint64_t map[kMapWords] = {};
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < kWords; ++i) {
-      if (words[i] == 0) continue;
-      map[i / 64] |= std::uint64_t{1} << (i % 64);
-      ++kept;
+    auto note = [&](std::size_t i) {
+      const bool nonzero = words[i] != 0;
+      map[i / 64] |= std::uint64_t{nonzero} << (i % 64);
+      kept += nonzero ? 1 : 0;
+    };
+    // Four words at a time: most runs of four are all zeros (the unused room of the texts).
+    std::size_t at = 0;
+    for (; at + 4 <= kWords; at += 4) {
+      if ((words[at] | words[at + 1] | words[at + 2] | words[at + 3]) == 0) continue;
+      note(at);
+      note(at + 1);
+      note(at + 2);
+      note(at + 3);
     }
+    for (; at < kWords; ++at) note(at);
     std::shared_ptr<std::uint64_t[]> form = std::make_shared_for_overwrite<std::uint64_t[]>(kMapWords + kept);
     std::memcpy(form.get(), map, sizeof map);
     std::uint64_t* next = form.get() + kMapWords;
-    for (std::size_t i = 0; i < kWords; ++i) {
-      if (words[i] != 0) *next++ = words[i];
+    for (std::size_t m = 0; m < kMapWords; ++m) {
+      for (std::uint64_t bits = map[m]; bits != 0; bits &= bits - 1) {
+        *next++ = words[m * 64 + static_cast<std::size_t>(std::countr_zero(bits))];
+      }
     }
     mKept = std::move(form);
   }
@@ -97,9 +109,17 @@ class SharedRecord {
     if (mKept == nullptr) return 0;
     const std::uint64_t bit = std::uint64_t{1} << (i % 64);
     if ((mKept[i / 64] & bit) == 0) return 0;
-    auto before = static_cast<std::size_t>(std::popcount(mKept[i / 64] & (bit - 1)));
-    for (std::size_t m = 0; m < i / 64; ++m) before += static_cast<std::size_t>(std::popcount(mKept[m]));
+    std::size_t before = Ones(mKept[i / 64] & (bit - 1));
+    for (std::size_t m = 0; m < i / 64; ++m) before += Ones(mKept[m]);
     return mKept[kMapWords + before];
+  }
+  // The number of ones of `x`, counted in place (without a call for machines without the
+  // instruction).
+  static std::size_t Ones(std::uint64_t x) {
+    x -= (x >> 1) & 0x5555555555555555ull;
+    x = (x & 0x3333333333333333ull) + ((x >> 2) & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<std::size_t>((x * 0x0101010101010101ull) >> 56);
   }
 
   // The map of the words that are not zero, then those words in order; null: a zeroed record.

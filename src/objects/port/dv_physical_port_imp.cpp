@@ -68,7 +68,7 @@ DvResult DvPhysicalPortImp::SetIdAndHandles(const char* id, const PortHandleList
   // Exchange sort of the three lists together (a shorter list keeps its own entries in place).
   // Each record's place is read once.
   std::vector<PciPlace> places(mAdapterInfos.size());
-  for (std::size_t i = 0; i < places.size(); ++i) places[i] = PciPlaceOf(*mAdapterInfos[i]);
+  for (std::size_t i = 0; i < places.size(); ++i) places[i] = PciPlaceOf(mAdapterInfos[i]);
   for (std::size_t i = 0; i < mAdapterInfos.size(); ++i) {
     for (std::size_t j = i + 1; j < mAdapterInfos.size(); ++j) {
       if (!(places[j] < places[i])) continue;

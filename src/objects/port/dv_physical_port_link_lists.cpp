@@ -1,6 +1,7 @@
 // The link-settings value lists a port fills at refresh from its first function's speed
 // capabilities and chip variant; the Tovar Plover board has lists of its own.
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -56,11 +57,15 @@ bool DvPhysicalPortImp::IsTovoPloverBoard(const VYK_ADAPTER_INFO& r) {
 }
 
 void DvPhysicalPortImp::initLinkSettingsParams() {
-  ValueList nvmSpeed;
-  ValueList fecForceMode;
-  ValueList fecAnMode;
-  ValueList dcbxMode;
-  const std::uint32_t variant = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->flags;
+  // The lists are made in room kept for the next port's, then kept once (KeepValueList).
+  thread_local ValueList room[4];
+  for (ValueList& list : room) {
+    list.values.clear();
+    list.names.clear();
+  }
+  auto& [nvmSpeed, fecForceMode, fecAnMode, dcbxMode] = room;
+  const std::uint32_t variant =
+      mAdapterInfos.empty() ? 0 : mAdapterInfos.front().Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, flags));
   const bool wkb = variant == kFlagWkb;
   const std::uint32_t mask = m_nSpeedCapMask;
 
