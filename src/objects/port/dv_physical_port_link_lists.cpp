@@ -63,7 +63,10 @@ void DvPhysicalPortImp::initLinkSettingsParams() {
     list.values.clear();
     list.names.clear();
   }
-  auto& [nvmSpeed, fecForceMode, fecAnMode, dcbxMode] = room;
+  ValueList& nvmSpeed = room[0];
+  ValueList& fecForceMode = room[1];
+  ValueList& fecAnMode = room[2];
+  ValueList& dcbxMode = room[3];
   const std::uint32_t variant =
       mAdapterInfos.empty() ? 0 : mAdapterInfos.front().Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, flags));
   const bool wkb = variant == kFlagWkb;
