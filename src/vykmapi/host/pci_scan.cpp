@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -347,10 +348,87 @@ void GetPciCfgData(PciDevRecord* dev) {
   }
 }
 
+namespace {
+
+// A line of the device list as a scan of its numbers reads it: both of its forms are up to 18
+// numbers apart by white space (the first three or four of 32 bits, cut from what the wide scan
+// reads), so ScanText's count and numbers of either form come from one scan.
+constexpr int kDeviceLineNumbers = 18;
+struct DeviceLine {
+  int scanned = 0;  // ScanText's count of 18 conversions
+  std::uint64_t number[kDeviceLineNumbers] = {};
+};
+
+DeviceLine ScanDeviceLine(const char* text) {
+  DeviceLine l;
+  std::uint64_t* t = l.number;
+  l.scanned = ScanText(text, "%lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx", &t[0], &t[1],
+                       &t[2], &t[3], &t[4], &t[5], &t[6], &t[7], &t[8], &t[9], &t[10], &t[11], &t[12], &t[13], &t[14],
+                       &t[15], &t[16], &t[17]);
+  return l;
+}
+
+// The device list as a read of it found it: its lines' numbers, or (not readable) the error of
+// the read.
+struct DeviceList {
+  bool readable = false;
+  int error = 0;
+  std::vector<DeviceLine> lines;
+};
+
+// Reads the list a piece at a time, each line (as fgets of kDeviceLineSize cuts it) read as it
+// comes: the text itself is not kept.
+void ReadDeviceList(DeviceList* list) {
+  list->lines.clear();
+  char line[kDeviceLineSize];
+  std::size_t filled = 0;
+  const auto end_line = [&] {
+    line[filled] = '\0';
+    list->lines.push_back(ScanDeviceLine(line));
+    filled = 0;
+  };
+  const auto take = [&](std::string_view piece) {
+    while (!piece.empty()) {
+      const std::size_t room = sizeof line - 1 - filled;
+      std::size_t n = std::min(piece.size(), room);
+      const void* found = std::memchr(piece.data(), '\n', n);
+      if (found != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(found) - piece.data()) + 1;
+      std::memcpy(line + filled, piece.data(), n);
+      filled += n;
+      piece.remove_prefix(n);
+      if (found != nullptr || filled == sizeof line - 1) end_line();
+    }
+  };
+  list->readable = ReadHostTextInPieces("/proc/bus/pci/devices", skelder::platform::kHostFileLimit, take);
+  list->error = list->readable ? 0 : errno;
+  if (!list->readable) {
+    list->lines.clear();
+    return;
+  }
+  if (filled != 0) end_line();
+}
+
+// Within a pass the list is read once, kept as its lines' numbers.
+struct KeptDeviceList : PassKeptDatum {
+  bool read = false;
+  DeviceList list;
+};
+
+}  // namespace
+
 BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
-  const ScannedText devices = Read("/proc/bus/pci/devices");
-  if (devices == nullptr) {
+  DeviceList fresh;
+  const DeviceList* devices = &fresh;
+  if (KeptDeviceList* kept = PassDatum<KeptDeviceList>()) {
+    if (!kept->read) ReadDeviceList(&kept->list);
+    kept->read = true;
+    devices = &kept->list;
+  } else {
+    ReadDeviceList(&fresh);
+  }
+  if (!devices->readable) {
     MapiDebugPrint(kLogInfo, "GetAllPciDevInfo: %s failed.\n", "/proc/bus/pci/devices");
+    errno = devices->error;
     return nullptr;
   }
   auto* list = static_cast<BUF_LIST*>(AllocZeroBytes(sizeof(BUF_LIST)));
@@ -362,36 +440,37 @@ BUF_LIST* ReadPciDeviceList(std::uint32_t esxi_major) {
   // Within a pass the list and every function's files answer as they did the first time (the
   // functions' files as what the scan made of them), so a second scan of the same list makes the
   // same devices.
-  std::string_view rest(*devices);
-  char line[kDeviceLineSize];
-  while (NextTextLine(&rest, line, sizeof line)) {
+  for (const DeviceLine& l : devices->lines) {
     PciDevRecord dev{};
-    unsigned word = 0, vendor_device = 0, irq = 0, domain = 0;
-    std::uint64_t* b = dev.base_addr;
-    std::uint64_t* s = dev.region_size;
+    // The numbers of the host's form: its ScanText count, and where its fields start.
     int n = 0;
+    std::size_t at = 0;
     if (esxi_major == 4) {
-      n = ScanText(line, "%x %x %x %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx", &word, &vendor_device, &irq,
-                   &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base, &s[0], &s[1], &s[2], &s[3], &s[4], &s[5],
-                   &dev.rom_size);
+      n = std::min(l.scanned, 17);
       if (n != 9 && n != 10 && n != 17) {
         MapiDebugPrint(kLogError, "GetAllPciDevInfo: parse error (read only %d items)", n);
         continue;
       }
     } else if (esxi_major >= 5) {
-      n = ScanText(line, "%x %x %x %x %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx %lx", &domain, &word,
-                   &vendor_device, &irq, &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &dev.rom_base, &s[0], &s[1], &s[2],
-                   &s[3], &s[4], &s[5], &dev.rom_size);
+      n = l.scanned;
       if (n != 18) {
         MapiDebugPrint(kLogError, "GetAllPciDevInfo: parse error (read only %d items)", n);
         continue;
       }
-      dev.domain_num = domain;
+      dev.domain_num = static_cast<unsigned>(l.number[0]);
+      at = 1;
     } else {
       MapiDebugPrint(kLogError, "GetAllPciDevInfo: Invalid ESXi version %u", esxi_major);
       break;
     }
-    dev.irq = irq;
+    const std::uint64_t* t = l.number + at;
+    const auto word = static_cast<unsigned>(t[0]);
+    const auto vendor_device = static_cast<unsigned>(t[1]);
+    dev.irq = static_cast<unsigned>(t[2]);
+    std::copy(t + 3, t + 9, dev.base_addr);
+    dev.rom_base = t[9];
+    std::copy(t + 10, t + 16, dev.region_size);
+    dev.rom_size = t[16];
     dev.config_size = 64;
     dev.func = static_cast<std::uint8_t>(word & 7);
     dev.dev = static_cast<std::uint8_t>((word & 0xFF) >> 3);

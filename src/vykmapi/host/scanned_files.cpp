@@ -22,6 +22,8 @@ namespace {
 
 constexpr std::size_t kTextSize = 256;
 constexpr std::size_t kPassFiles = 256;
+// The buffer a file read in pieces goes through.
+constexpr std::size_t kPieceBytes = 4096;
 
 // A folder's names as a walk visits them: from the last to the first, without "." and "..".
 using Names = std::shared_ptr<const std::vector<std::string>>;
@@ -241,6 +243,40 @@ ScannedText ReadHostTextUnkept(const std::string& path, std::size_t limit) {
     }
   }
   return ReadText(path, limit);
+}
+
+bool ReadHostTextInPieces(const std::string& path, std::size_t limit,
+                          const std::function<void(std::string_view)>& take) {
+  if (g_pass != nullptr && g_pass->files.find(path) != g_pass->files.end()) {
+    const ScannedText content = ReadHostTextUnkept(path, limit);
+    if (content == nullptr) return false;
+    if (!content->empty()) take(*content);
+    return true;
+  }
+  off_t size = 0;
+  const int fd = OpenFile(path, &size);
+  if (fd < 0) return false;
+  // As ReadOpenedHostFile reads: to the end, or to the status's size when the file gave one
+  // (the reads that bring exactly that size have the whole file), never past the bound.
+  const std::size_t whole = size > 0 ? static_cast<std::size_t>(size) : 0;
+  char piece[kPieceBytes];
+  std::size_t got = 0;
+  while (got < limit) {
+    const ssize_t n = ::read(fd, piece, std::min(sizeof piece, limit - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+    take(std::string_view(piece, static_cast<std::size_t>(n)));
+    if (got == whole) break;
+  }
+  ::close(fd);
+  return true;
 }
 
 bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string* out) {

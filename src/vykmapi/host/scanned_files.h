@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,6 +35,13 @@ bool ReadScannedHostFile(const std::string& path, std::size_t limit, std::string
 // pass), so that the pass does not keep the text: within a pass the file is opened as the pass
 // opens it, and a file the pass has read (or refused) answers as then.
 ScannedText ReadHostTextUnkept(const std::string& path, std::size_t limit = skelder::platform::kHostFileLimit);
+// A host file's text up to `limit` bytes handed to `take` a piece at a time, in order, through
+// one small buffer, for a reader that keeps only what it makes of it (ReadHostTextUnkept without
+// the whole text in memory): a file the pass has read, opened or refused answers as then, in one
+// piece. False with errno set when the file cannot be opened or a read of it fails (after the
+// pieces read before the failure).
+bool ReadHostTextInPieces(const std::string& path, std::size_t limit,
+                          const std::function<void(std::string_view)>& take);
 // What fgets(line, size, ...) gives from a text: the next line with its line end, cut to size - 1
 // characters, the rest left in *text; false when *text is empty (or size is below 2).
 bool NextTextLine(std::string_view* text, char* line, std::size_t size);

@@ -4,12 +4,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -391,6 +394,50 @@ TEST_F(PciScanTest, DeviceListLinesOfEachForm) {
       EXPECT_EQ(dev->domain_num, c.major >= 5 ? 2u : 0u);
       EXPECT_EQ(dev->config_size, 64u);
     }
+    BufListDestroy(list);
+  }
+}
+
+// A list of many lines is read as its lines, wherever the reads of the file end: a line longer
+// than a line's room reads as two (as fgets cuts it), and the last line needs no line end.
+TEST_F(PciScanTest, ALongDeviceListReadsLineByLine) {
+  UseAdapters("");
+  std::string text;
+  std::vector<unsigned> buses;
+  const std::string fields = "\t1d7a168a\t20\tf0000004\t0\tf0800004\t0\t0\t0\t0\t800000\t0\t10000\t0\t0\t0\t0\t";
+  for (unsigned i = 0; i < 300; ++i) {
+    char head[16];
+    std::snprintf(head, sizeof head, "0002\t%04x", (i + 1) << 8);
+    // Names of growing length put the line ends at every place of a read.
+    text += head + fields + std::string(i % 97, 'p') + "\n";
+    buses.push_back(i + 1);
+    if (i == 150) {
+      // Past the room of a line: the rest reads as a line of its own, which does not read.
+      std::snprintf(head, sizeof head, "0002\t%04x", 0xfe00);
+      text += head + fields + std::string(900, 'p') + "\n";
+      buses.push_back(0xfe);
+    }
+  }
+  text += "0002\tff00" + fields + "last";
+  buses.push_back(0xff);
+  std::sort(buses.begin(), buses.end());
+  WriteFile(root_ + "/proc/bus/pci/devices", text);
+  for (const bool in_pass : {false, true}) {
+    SCOPED_TRACE(in_pass);
+    std::optional<HostScanPass> pass;
+    if (in_pass) pass.emplace();
+    BUF_LIST* list = ReadPciDeviceList(7);
+    ASSERT_NE(list, nullptr);
+    std::vector<unsigned> read;
+    for (BUF_NODE* n = BufListNext(list, nullptr); n != nullptr; n = BufListNext(list, n)) {
+      const auto* dev = reinterpret_cast<const PciDevRecord*>(n->data);
+      EXPECT_EQ(dev->domain_num, 2u);
+      EXPECT_EQ(dev->device_id, 0x168a);
+      EXPECT_EQ(dev->region_size[0], 0x800000u);
+      read.push_back(dev->bus);
+    }
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, buses);
     BufListDestroy(list);
   }
 }
