@@ -1,7 +1,6 @@
 #include "sim/host.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace skelder::sim {
 
@@ -31,17 +30,14 @@ Function* Host::FindInterface(std::string_view name) const {
   Function* last = last_interface_.load(std::memory_order_acquire);
   if (last != nullptr && last->interface == name) return last;
   Function* found = nullptr;
-  if (name.size() > kSlotName) {
-    auto it = long_interfaces_.find(std::string(name));
-    if (it != long_interfaces_.end()) found = it->second;
-  } else if (!name.empty() && !interface_slots_.empty()) {
+  if (!name.empty() && !interface_slots_.empty()) {
     const std::uint32_t hash = NameHash(name);
     const std::size_t mask = interface_slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const InterfaceSlot& slot = interface_slots_[i];
-      if (slot.length == 0) break;
-      if (slot.hash == hash && slot.length == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0) {
-        found = slot.fn;
+      if (slot.place == 0) break;
+      if (slot.hash == hash && functions[slot.place - 1]->interface == name) {
+        found = functions[slot.place - 1];
         break;
       }
     }
@@ -51,24 +47,18 @@ Function* Host::FindInterface(std::string_view name) const {
 }
 
 // The first function of a name keeps it.
-void Host::AddInterface(Function* fn) {
-  const std::string& name = fn->interface;
-  if (name.size() > kSlotName) {
-    long_interfaces_.emplace(name, fn);
-    return;
-  }
+void Host::AddInterface(std::uint32_t index) {
+  const std::string& name = functions[index]->interface;
   const std::uint32_t hash = NameHash(name);
   const std::size_t mask = interface_slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     InterfaceSlot& slot = interface_slots_[i];
-    if (slot.length == 0) {
+    if (slot.place == 0) {
       slot.hash = hash;
-      slot.length = static_cast<std::uint8_t>(name.size());
-      std::memcpy(slot.name, name.data(), name.size());
-      slot.fn = fn;
+      slot.place = index + 1;
       return;
     }
-    if (slot.hash == hash && slot.length == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0) return;
+    if (slot.hash == hash && functions[slot.place - 1]->interface == name) return;
   }
 }
 
@@ -83,7 +73,6 @@ void Host::Index() {
   static std::atomic<std::uint64_t> next_serial{1};
   functions.clear();
   interface_slots_.clear();
-  long_interfaces_.clear();
   last_interface_.store(nullptr, std::memory_order_release);
   derived.reset();
   for (auto& a : adapters) {
@@ -100,8 +89,8 @@ void Host::Index() {
   std::size_t slots = 16;
   while (slots < 2 * functions.size()) slots *= 2;
   interface_slots_.assign(slots, InterfaceSlot{});
-  for (Function* f : functions) {
-    if (!f->interface.empty()) AddInterface(f);
+  for (std::size_t i = 0; i < functions.size(); ++i) {
+    if (!functions[i]->interface.empty()) AddInterface(static_cast<std::uint32_t>(i));
   }
 }
 

@@ -165,6 +165,18 @@ class Sparse {
 inline constexpr std::uint32_t kPcieSpeedCode = 3;
 inline constexpr std::uint32_t kPcieWidth = 8;
 
+// What few functions' descriptions give (routes, a DHCP lease, self-test results, counters'
+// counts and values): held apart, so that every other function's record stays small.
+struct FunctionExtras {
+  std::vector<Ipv6Route> ipv6_routes;
+  DhcpLease dhcp;
+  // The driver's self-test results by index (ETHTOOL_TEST); missing results are 0 (passed).
+  std::vector<std::uint64_t> self_test;
+  StatCounts stat_counts;
+  // Counters GSTATS answers with these values instead of their own, by the driver's names.
+  std::unordered_map<std::string, std::uint64_t> stat_values;
+};
+
 struct Function {
   Adapter* adapter = nullptr;
   Port* port = nullptr;
@@ -178,21 +190,15 @@ struct Function {
   bool native = false;  // reached through a management connection, has no driver node
   bool nic = true;
   Ipv4 ipv4;
+  bool wake_on_lan = true;  // magic-packet wake supported (ETHTOOL_GWOL)
   std::vector<Ipv6Address> ipv6;
-  std::vector<Ipv6Route> ipv6_routes;
-  DhcpLease dhcp;
   std::uint32_t phy_address = 1;
   std::uint32_t irq = 0;
   // The PCI Express link its configuration space reports ("pcie_link"): lanes and speed code.
   std::uint32_t pcie_width = kPcieWidth;
   std::uint32_t pcie_speed_code = kPcieSpeedCode;
-  // The driver's self-test results by index (ETHTOOL_TEST); missing results are 0 (passed).
-  std::vector<std::uint64_t> self_test;
   RingSizes rings;
-  bool wake_on_lan = true;  // magic-packet wake supported (ETHTOOL_GWOL)
-  StatCounts stat_counts;
-  // Counters GSTATS answers with these values instead of their own, by the driver's names.
-  std::unordered_map<std::string, std::uint64_t> stat_values;
+  Sparse<FunctionExtras> extras;  // read as empty until a description gives one of its fields
   Sparse<IscsiFunction> iscsi;  // present when iscsi->enabled
   Sparse<FcoeFunction> fcoe;    // present when fcoe->enabled
 
@@ -230,9 +236,13 @@ struct Adapter {
   std::uint32_t device = 0;
   std::uint64_t bar0 = 0;  // memory window of function 0; others follow at 16 MiB steps
   std::vector<Port> ports;
-  CurrentFamilyAdapter current;  // family "current"
-  TenGigAdapter ten_gig;         // family "10g"
-  GigabitAdapter gigabit;        // family "gigabit"
+  // The family's own record, held for the adapter's family alone (the others read as their
+  // defaults).
+  Sparse<CurrentFamilyAdapter> current;  // family "current"
+  Sparse<TenGigAdapter> ten_gig;         // family "10g"
+  Sparse<GigabitAdapter> gigabit;        // family "gigabit"
+  // The ten-gig family's behavioural PHYs (models/ext_phy.cpp), made at the first access.
+  std::shared_ptr<ExtPhyBench> ext_phy_bench;
 
   std::uint64_t Bar0Of(const Function& fn) const;
 };
@@ -284,20 +294,16 @@ struct Host {
   mutable std::shared_ptr<DerivedLists> derived;
 
  private:
-  // The interface index: open addressing over slots that hold the names themselves, so that a
-  // look-up (one per driver node opened) reads one slot, not a chain of nodes. A name longer
-  // than a slot holds (none the description accepts) is found in `long_interfaces_`.
-  static constexpr std::size_t kSlotName = 15;
+  // The interface index: open addressing over small slots that hold a name's hash and where its
+  // function stands in `functions`, so that a look-up (one per driver node opened) reads one slot
+  // and the one function whose hash matches, not a chain of nodes.
   struct InterfaceSlot {
     std::uint32_t hash = 0;
-    std::uint8_t length = 0;  // 0: the slot is free
-    char name[kSlotName] = {};
-    Function* fn = nullptr;
+    std::uint32_t place = 0;  // 1 + the function's index in `functions`; 0: the slot is free
   };
   static std::uint32_t NameHash(std::string_view name);
-  void AddInterface(Function* fn);
+  void AddInterface(std::uint32_t index);
   std::vector<InterfaceSlot> interface_slots_;  // a power of two, at most half of it in use
-  std::unordered_map<std::string, Function*> long_interfaces_;
   // What FindInterface found last; dropped by Index().
   mutable std::atomic<Function*> last_interface_{nullptr};
 };

@@ -100,7 +100,7 @@ bool CurrentFamilyAdapter::RdmaOn(std::uint32_t function) const {
 }
 
 void ParseCurrentFamily(ObjectReader& r, Adapter& adapter) {
-  CurrentFamilyAdapter& c = adapter.current;
+  CurrentFamilyAdapter& c = adapter.current.Make();
   ParseRegisters(r, "registers", &c.registers);
   ParseRegisters(r, "self_clearing", &c.self_clearing);
   ParseImage(r, "nvm", &c.nvm);

@@ -7,10 +7,11 @@
 namespace skelder::sim {
 
 void ParseGigabitFamily(ObjectReader& r, Adapter& adapter) {
-  ParseRegisters(r, "registers", &adapter.gigabit.registers);
-  ParseRegisters(r, "self_clearing", &adapter.gigabit.self_clearing);
-  ParseImage(r, "nvram", &adapter.gigabit.nvram);
-  adapter.gigabit.eeprom_answer_limit = r.U32("eeprom_answer_limit", 0);
+  GigabitAdapter& g = adapter.gigabit.Make();
+  ParseRegisters(r, "registers", &g.registers);
+  ParseRegisters(r, "self_clearing", &g.self_clearing);
+  ParseImage(r, "nvram", &g.nvram);
+  g.eeprom_answer_limit = r.U32("eeprom_answer_limit", 0);
   r.Finish();
 }
 

@@ -101,7 +101,7 @@ void ParseExtPhys(ObjectReader& r, std::vector<ExtPhyDescription>* phys) {
 }  // namespace
 
 void ParseTenGigFamily(ObjectReader& r, Adapter& adapter) {
-  TenGigAdapter& t = adapter.ten_gig;
+  TenGigAdapter& t = adapter.ten_gig.Make();
   t.native = r.Bool("native", false);
   ParseRegisters(r, "registers", &t.registers);
   ParseRegisters(r, "self_clearing", &t.self_clearing);

@@ -104,7 +104,6 @@ struct TenGigAdapter {
   // firmware lasts as the image "ext_phy<address>.bin". Registers of other addresses are the
   // plain "phy" registers above.
   std::vector<ExtPhyDescription> ext_phys;
-  std::shared_ptr<ExtPhyBench> ext_phy_bench;  // made at the first access
   // "read_widths": {"0x7000": 2}: configuration and register reads of these offsets answer with
   // this width (1, 2, or any other value a faulty driver might give) instead of 4.
   RegisterMap read_widths;

@@ -73,16 +73,17 @@ void ParseFunctionNetwork(ObjectReader& r, Function& fn) {
     route.next_hop = ReadIpv6(a, "next_hop", std::nullopt);
     route.metric = a.U32("metric", route.metric);
     route.flags = a.U32("flags", route.flags);
-    fn.ipv6_routes.push_back(route);
+    fn.extras.Make().ipv6_routes.push_back(route);
   });
   if (std::optional<ObjectReader> d = r.Object("dhcp")) {
-    fn.dhcp.present = true;
-    fn.dhcp.dhcpcd = d->Word("client", {"dhclient", "dhcpcd"}, "dhclient") == "dhcpcd";
-    if (fn.dhcp.dhcpcd) {
-      fn.dhcp.leased_from = d->Unsigned("leased_from", INT64_MAX, std::nullopt);
-      fn.dhcp.lease_time = d->Unsigned("lease_time", INT64_MAX, std::nullopt);
+    DhcpLease& dhcp = fn.extras.Make().dhcp;
+    dhcp.present = true;
+    dhcp.dhcpcd = d->Word("client", {"dhclient", "dhcpcd"}, "dhclient") == "dhcpcd";
+    if (dhcp.dhcpcd) {
+      dhcp.leased_from = d->Unsigned("leased_from", INT64_MAX, std::nullopt);
+      dhcp.lease_time = d->Unsigned("lease_time", INT64_MAX, std::nullopt);
     } else {
-      fn.dhcp.expire = d->I64("expire");
+      dhcp.expire = d->I64("expire");
     }
     d->Finish();
   }

@@ -127,7 +127,7 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
   }
   if (const Document* results = r.Array("self_test")) {
     for (std::size_t i = 0; i < results->size(); ++i) {
-      fn->self_test.push_back(ReadUnsigned((*results)[i], r.PathOf("self_test") + "[" + std::to_string(i) + "]",
+      fn->extras.Make().self_test.push_back(ReadUnsigned((*results)[i], r.PathOf("self_test") + "[" + std::to_string(i) + "]",
                                            UINT64_MAX));
     }
   }
@@ -142,16 +142,16 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
   }
   fn->wake_on_lan = r.Bool("wake_on_lan", true);
   if (std::optional<ObjectReader> sc = r.Object("stat_counts")) {
-    for (auto [key, field] : {std::pair{"drvinfo", &fn->stat_counts.drvinfo}, std::pair{"stats", &fn->stat_counts.stats},
-                              std::pair{"strings", &fn->stat_counts.strings}}) {
-      if (sc->Has(key)) *field = sc->U32(key);
+    for (auto [key, field] : {std::pair{"drvinfo", &StatCounts::drvinfo}, std::pair{"stats", &StatCounts::stats},
+                              std::pair{"strings", &StatCounts::strings}}) {
+      if (sc->Has(key)) fn->extras.Make().stat_counts.*field = sc->U32(key);
     }
     sc->Finish();
   }
   if (const Document* values = r.Value("stat_values")) {
     if (!values->is_object()) r.Fail("stat_values", "must be an object of counter names and values");
     for (auto it = values->begin(); it != values->end(); ++it) {
-      fn->stat_values[it.key()] = ReadUnsigned(it.value(), r.PathOf("stat_values") + "." + it.key(), UINT64_MAX);
+      fn->extras.Make().stat_values[it.key()] = ReadUnsigned(it.value(), r.PathOf("stat_values") + "." + it.key(), UINT64_MAX);
     }
   }
   fn->driver.name = family.default_driver;
@@ -231,7 +231,7 @@ void ParseAdapter(ObjectReader& r, std::size_t index, Adapter* a) {
       Function& fn = port.functions[f];
       ParseFunction(fr, *family, &fn);
       if (fn.device_id == 0) fn.device_id = a->ids.device;
-      fn.native = a->family == Family::kCurrent || (a->family == Family::kTenGig && a->ten_gig.native);
+      fn.native = a->family == Family::kCurrent || (a->family == Family::kTenGig && a->ten_gig->native);
       if (!numbers.insert(fn.number).second) {
         throw DescriptionError(fr.PathOf("function"), "function " + std::to_string(fn.number) + " appears twice in the adapter");
       }

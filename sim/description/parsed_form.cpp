@@ -22,7 +22,7 @@ namespace {
 
 // A new field of a record below is a field of the form too: each record's size is checked here,
 // so that one cannot be added without the list of its fields (and the form's version) moving on.
-constexpr std::uint32_t kFormVersion = 5;
+constexpr std::uint32_t kFormVersion = 6;
 constexpr char kMagic[8] = {'s', 'k', 'h', 'o', 's', 't', 'p', 'f'};
 
 
@@ -307,9 +307,10 @@ SKELDER_FIELDS(Ipv6Address, 48, v.address, v.prefix, v.scope, v.flags, v.leased,
                v.preferred_lifetime, v.rebind_time)
 SKELDER_FIELDS(Ipv6Route, 44, v.destination, v.prefix, v.next_hop, v.metric, v.flags)
 SKELDER_FIELDS(DhcpLease, 32, v.present, v.dhcpcd, v.expire, v.leased_from, v.lease_time)
-SKELDER_FIELDS(Function, 432, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
-               v.nic, v.ipv4, v.ipv6, v.ipv6_routes, v.dhcp, v.phy_address, v.irq, v.pcie_width, v.pcie_speed_code,
-               v.self_test, v.rings, v.wake_on_lan, v.stat_counts, v.stat_values, v.iscsi, v.fcoe)
+SKELDER_FIELDS(FunctionExtras, 160, v.ipv6_routes, v.dhcp, v.self_test, v.stat_counts, v.stat_values)
+SKELDER_FIELDS(Function, 272, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
+               v.nic, v.ipv4, v.wake_on_lan, v.ipv6, v.phy_address, v.irq, v.pcie_width, v.pcie_speed_code, v.rings,
+               v.extras, v.iscsi, v.fcoe)
 SKELDER_FIELDS(Port, 64, v.index, v.link, v.functions)
 SKELDER_FIELDS(PciIds, 20, v.vendor, v.device, v.subsystem_vendor, v.subsystem, v.revision)
 SKELDER_FIELDS(HostFacts, 240, v.hostname, v.sysname, v.kernel_release, v.machine, v.esxi_version, v.euid, v.time,
@@ -327,15 +328,12 @@ SKELDER_FIELDS(HostFile, 152, v.path, v.kind, v.text, v.image, v.mode)
 SKELDER_FIELDS(SemSetDescription, 12, v.key, v.semaphores, v.mode)
 SKELDER_FIELDS(NamedFile, 64, v.key_path, v.file)
 
-// The ten-gig and the adapter records hold what a parse never fills (made at first use, or given
-// by the index): their fields are listed without it.
-static_assert(sizeof(TenGigAdapter) == 736, "a field of TenGigAdapter is not in the form");
-template <class A>
-void Fields(A& a, TenGigAdapter& v) {
-  a(v.native, v.registers, v.self_clearing, v.nvram, v.eeprom_answer_limit, v.native_answers, v.lldp, v.phy,
-    v.ext_phys, v.read_widths, v.paths);
-}
-static_assert(sizeof(Adapter) == 1848, "a field of Adapter is not in the form");
+SKELDER_FIELDS(TenGigAdapter, 720, v.native, v.registers, v.self_clearing, v.nvram, v.eeprom_answer_limit,
+               v.native_answers, v.lldp, v.phy, v.ext_phys, v.read_widths, v.paths)
+
+// The adapter record holds what a parse never fills (given by the index, or made at first use):
+// its fields are listed without it.
+static_assert(sizeof(Adapter) == 152, "a field of Adapter is not in the form");
 template <class A>
 void Fields(A& a, Adapter& v) {
   a(v.name, v.keep_state, v.family, v.ids, v.domain, v.bus, v.device, v.bar0, v.ports, v.current, v.ten_gig,

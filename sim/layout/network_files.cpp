@@ -52,19 +52,19 @@ void LayOutNetworkFiles(const Host& host, HostWriter& out) {
       leases6 += "    ValidLifeTime: " + std::to_string(a.valid_lifetime) + "\n";
       leases6 += "    PreferredLifeTime: " + std::to_string(a.preferred_lifetime) + "\n}\n";
     }
-    for (const Ipv6Route& r : fn->ipv6_routes) {
+    for (const Ipv6Route& r : fn->extras->ipv6_routes) {
       std::snprintf(line, sizeof line, "%s %02x %s %02x %s %08x %08x %08x %08x %8s\n", HexText(r.destination).c_str(),
                     r.prefix, std::string(32, '0').c_str(), 0, HexText(r.next_hop).c_str(), r.metric, 1, 0, r.flags, name);
       routes += line;
     }
-    if (fn->dhcp.present && fn->dhcp.dhcpcd) {
+    if (const DhcpLease& dhcp = fn->extras->dhcp; dhcp.present && dhcp.dhcpcd) {
       out.File("/var/lib/dhcpcd/dhcpcd-" + fn->interface + ".info",
                "INTERFACE='" + fn->interface + "'\nIPADDR='" + AddressText(AF_INET, fn->ipv4.address.data()) + "'\nLEASETIME='" +
-                   std::to_string(fn->dhcp.lease_time) + "'\nLEASEDFROM='" + std::to_string(fn->dhcp.leased_from) + "'\n");
-    } else if (fn->dhcp.present) {
+                   std::to_string(dhcp.lease_time) + "'\nLEASEDFROM='" + std::to_string(dhcp.leased_from) + "'\n");
+    } else if (dhcp.present) {
       out.File("/var/lib/dhcp/dhclient-" + fn->interface + ".leases",
                "lease {\n  interface \"" + fn->interface + "\";\n  fixed-address " + AddressText(AF_INET, fn->ipv4.address.data()) +
-                   ";\n  expire " + ExpireText(fn->dhcp.expire) + ";\n}\n");
+                   ";\n  expire " + ExpireText(dhcp.expire) + ";\n}\n");
     }
   }
   if (!addresses.empty()) out.File("/proc/net/if_inet6", addresses);

@@ -60,7 +60,7 @@ bool ReadInsideFolder(const std::string& root, const std::string& relative, std:
 // The flash ("nvm.bin", raw or laid out from its images) and the live NVM_CFG1 copy of the
 // chip ("live_cfg1.bin").
 bool LayOutCurrentFlash(const Host& host, const Adapter& a, HostWriter& out) {
-  const CurrentFamilyAdapter& c = a.current;
+  const CurrentFamilyAdapter& c = *a.current;
   std::vector<std::uint8_t> bytes;
   std::string error;
   bool ok = c.flash.present ? FlashBytes(host, c.flash, &bytes, &error)
@@ -101,7 +101,7 @@ void LayOutState(const Host& host, HostWriter& out) {
     if (KeptFolder(host, *a)) continue;
     out.Folder("/sim/state/" + a->name);
     if (a->family == Family::kCurrent && !LayOutCurrentFlash(host, *a, out)) return;
-    const ImageRow images[] = {{&a->ten_gig.nvram, "nvram.bin"}, {&a->gigabit.nvram, "nvram.bin"}};
+    const ImageRow images[] = {{&a->ten_gig->nvram, "nvram.bin"}, {&a->gigabit->nvram, "nvram.bin"}};
     for (const ImageRow& row : images) {
       if (!row.image->present) continue;
       std::vector<std::uint8_t> bytes;
@@ -112,7 +112,7 @@ void LayOutState(const Host& host, HostWriter& out) {
       }
       out.Bytes("/sim/state/" + a->name + "/" + row.file, bytes);
     }
-    for (const ExtPhyDescription& phy : a->ten_gig.ext_phys) {
+    for (const ExtPhyDescription& phy : a->ten_gig->ext_phys) {
       out.Bytes("/sim/state/" + a->name + "/" + ExtPhyImageName(phy.address),
                 std::vector<std::uint8_t>(ExtPhyImageSize(phy.kind), 0xFF));
     }

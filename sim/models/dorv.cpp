@@ -43,7 +43,7 @@ std::vector<std::uint32_t> Words(MgmtCall& call, const char* key, std::vector<st
 // Commands 1 and 3 answer with the width the description names for the offset (value cut to it).
 int Narrowed(MgmtCall& call, std::uint8_t* block, CommandHandler read) {
   int status = read(call, block);
-  const auto& widths = call.fn->adapter->ten_gig.read_widths.words;
+  const auto& widths = call.fn->adapter->ten_gig->read_widths.words;
   auto it = widths.find(static_cast<std::uint32_t>(GetU64(block, kCmdOffset)));
   if (status != 0 || it == widths.end()) return status;
   if (it->second < 4) PutU32(block, kCmdData, GetU32(block, kCmdData) & ((1u << (8 * it->second)) - 1));
@@ -268,11 +268,11 @@ constexpr FaultName kFaultNames[] = {
 };
 
 bool IsInstance(const Function& fn) {
-  return fn.adapter->family == Family::kTenGig && fn.adapter->ten_gig.native && fn.nic;
+  return fn.adapter->family == Family::kTenGig && fn.adapter->ten_gig->native && fn.nic;
 }
 
 std::string InstanceName(const Function& fn) {
-  const auto& names = fn.adapter->ten_gig.native_answers.instance_names;
+  const auto& names = fn.adapter->ten_gig->native_answers.instance_names;
   auto it = names.find(fn.interface);
   return it != names.end() ? it->second : fn.interface;
 }

@@ -16,8 +16,8 @@ namespace {
 
 std::uint32_t AnswerLimit(const Adapter& a) {
   switch (a.family) {
-    case Family::kGigabit: return a.gigabit.eeprom_answer_limit;
-    case Family::kTenGig: return a.ten_gig.eeprom_answer_limit;
+    case Family::kGigabit: return a.gigabit->eeprom_answer_limit;
+    case Family::kTenGig: return a.ten_gig->eeprom_answer_limit;
     default: return 0;
   }
 }

@@ -41,9 +41,10 @@ std::size_t NvramSize(SimContext& ctx, const Function& fn) {
 std::uint64_t StatValue(const Function& fn, std::size_t i) { return 1000 * (i + 1) + fn.number; }
 
 std::uint64_t DescribedStat(const Function& fn, const char* name, std::uint64_t fallback) {
-  if (fn.stat_values.empty()) return fallback;
-  const auto given = fn.stat_values.find(name);
-  return given != fn.stat_values.end() ? given->second : fallback;
+  const auto& values = fn.extras->stat_values;
+  if (values.empty()) return fallback;
+  const auto given = values.find(name);
+  return given != values.end() ? given->second : fallback;
 }
 
 int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
@@ -59,7 +60,8 @@ int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
   put(info->fw_version, sizeof info->fw_version, fn.driver.firmware);
   put(info->bus_info, sizeof info->bus_info, BusInfo(fn));
   const NicNodeModel* model = NodeModelFor(fn);
-  info->n_stats = fn.stat_counts.drvinfo.value_or(model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0);
+  const std::uint32_t names = model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0;
+  info->n_stats = fn.extras->stat_counts.drvinfo.value_or(names);
   info->testinfo_len = SelfTestCount(fn);
   info->eedump_len = static_cast<std::uint32_t>(NvramSize(call.ctx, fn));
   info->regdump_len = 0;
@@ -67,15 +69,16 @@ int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
 }
 
 std::uint32_t SelfTestCount(const Function& fn) {
-  return std::max<std::uint32_t>(kSelfTestResults, static_cast<std::uint32_t>(fn.self_test.size()));
+  return std::max<std::uint32_t>(kSelfTestResults, static_cast<std::uint32_t>(fn.extras->self_test.size()));
 }
 
 namespace {
 
 // Fills `count` results of an ethtool self-test block (16-byte header, then u64 results).
 void FillSelfTest(const Function& fn, std::uint8_t* block, std::uint32_t count) {
+  const std::vector<std::uint64_t>& results = fn.extras->self_test;
   for (std::uint32_t i = 0; i < count; ++i) {
-    PutU64(block, 16 + 8 * std::size_t{i}, i < fn.self_test.size() ? fn.self_test[i] : 0);
+    PutU64(block, 16 + 8 * std::size_t{i}, i < results.size() ? results[i] : 0);
   }
 }
 
@@ -142,7 +145,7 @@ int GetStrings(NodeCall& call, std::uint8_t* record) {
   auto* s = reinterpret_cast<ethtool_gstrings*>(record);
   const NicNodeModel* model = NodeModelFor(call.fn);
   if (s->string_set != ETH_SS_STATS || model == nullptr) return -EOPNOTSUPP;
-  const std::size_t n = DeliveredStats(*model, call.fn.stat_counts.strings);
+  const std::size_t n = DeliveredStats(*model, call.fn.extras->stat_counts.strings);
   s->len = static_cast<std::uint32_t>(n);
   for (std::size_t i = 0; i < n; ++i) {
     PutText(s->data, i * ETH_GSTRING_LEN, ETH_GSTRING_LEN, model->stats[i]);
@@ -153,7 +156,7 @@ int GetStrings(NodeCall& call, std::uint8_t* record) {
 int GetStats(NodeCall& call, std::uint8_t* record) {
   auto* s = reinterpret_cast<ethtool_stats*>(record);
   const NicNodeModel* model = NodeModelFor(call.fn);
-  const std::size_t n = model != nullptr ? DeliveredStats(*model, call.fn.stat_counts.stats) : 0;
+  const std::size_t n = model != nullptr ? DeliveredStats(*model, call.fn.extras->stat_counts.stats) : 0;
   s->n_stats = static_cast<std::uint32_t>(n);
   for (std::size_t i = 0; i < n; ++i) {
     PutU64(s->data, 8 * i, DescribedStat(call.fn, model->stats[i], StatValue(call.fn, i)));

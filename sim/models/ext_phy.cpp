@@ -92,12 +92,13 @@ std::mutex g_bench_mutex;
 
 ExtPhyBench& BenchOf(Adapter& adapter) {
   std::lock_guard<std::mutex> lock(g_bench_mutex);
-  if (!adapter.ten_gig.ext_phy_bench) adapter.ten_gig.ext_phy_bench = std::make_shared<ExtPhyBench>();
-  return *adapter.ten_gig.ext_phy_bench;
+  std::shared_ptr<ExtPhyBench>& bench = adapter.ext_phy_bench;
+  if (!bench) bench = std::make_shared<ExtPhyBench>();
+  return *bench;
 }
 
 const ExtPhyDescription* DescriptionAt(const Adapter& adapter, std::uint32_t port_address) {
-  for (const ExtPhyDescription& s : adapter.ten_gig.ext_phys) {
+  for (const ExtPhyDescription& s : adapter.ten_gig->ext_phys) {
     if (s.address == port_address) return &s;
   }
   return nullptr;
@@ -229,8 +230,8 @@ void MailboxCommand(Phy& phy, std::uint16_t command) {
 std::uint16_t BehaviourRead(const Adapter& adapter, Phy& phy, std::uint32_t word) {
   const std::uint32_t key = word & 0x1FFFFF;
   auto described = [&](std::uint16_t fallback) {
-    auto it = adapter.ten_gig.phy.words.find(word);
-    return phy.Written(key, it != adapter.ten_gig.phy.words.end() ? static_cast<std::uint16_t>(it->second) : fallback);
+    auto it = adapter.ten_gig->phy.words.find(word);
+    return phy.Written(key, it != adapter.ten_gig->phy.words.end() ? static_cast<std::uint16_t>(it->second) : fallback);
   };
   switch (phy.described->kind) {
     case ExtPhyKind::kSpiRom:
@@ -334,8 +335,8 @@ bool Read(SimContext& ctx, Adapter& adapter, std::uint32_t word, std::uint16_t* 
     *value = stored.get<std::uint16_t>();
     return true;
   }
-  auto it = adapter.ten_gig.phy.words.find(word);
-  if (it == adapter.ten_gig.phy.words.end()) return false;
+  auto it = adapter.ten_gig->phy.words.find(word);
+  if (it == adapter.ten_gig->phy.words.end()) return false;
   *value = static_cast<std::uint16_t>(it->second);
   return true;
 }
@@ -361,7 +362,7 @@ void Command(SimContext& ctx, Adapter& adapter, const std::string& interface, st
   // The SPI flash PHYs take a download between the prepare and the complete command.
   ExtPhyBench& bench = BenchOf(adapter);
   std::lock_guard<std::mutex> lock(bench.mutex);
-  for (const ExtPhyDescription& described : adapter.ten_gig.ext_phys) {
+  for (const ExtPhyDescription& described : adapter.ten_gig->ext_phys) {
     if (described.kind != ExtPhyKind::kSfx7101) continue;
     Phy& phy = PhyOf(ctx, adapter, bench, described);
     phy.completed = complete;

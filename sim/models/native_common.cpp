@@ -75,8 +75,8 @@ bool ApplyFault(MgmtCall& call, std::string_view request, std::uint8_t* block, s
 }
 
 const NativeAnswers& AnswersOf(const Function& fn) {
-  return fn.adapter->family == Family::kCurrent ? fn.adapter->current.native_answers
-                                                : fn.adapter->ten_gig.native_answers;
+  return fn.adapter->family == Family::kCurrent ? fn.adapter->current->native_answers
+                                                : fn.adapter->ten_gig->native_answers;
 }
 
 nlohmann::json FunctionSetting(MgmtCall& call, const std::string& key) {

@@ -45,7 +45,7 @@ std::vector<std::uint8_t> PortBuffer(const std::vector<DcbxBuffer>& list, const 
 // Command 9, sub-version 2: the port's LLDP answer at offset 8.
 int PrivGetLldp(NodeCall& call, std::uint8_t* block) {
   if (GetU32(block, kPrivArg) != 2) return -EINVAL;
-  std::vector<std::uint8_t> bytes = PortBuffer(call.fn.adapter->ten_gig.lldp, call.fn, kTenGigLldpAnswerSize);
+  std::vector<std::uint8_t> bytes = PortBuffer(call.fn.adapter->ten_gig->lldp, call.fn, kTenGigLldpAnswerSize);
   std::memcpy(block + 8, bytes.data(), bytes.size());
   return 0;
 }
@@ -55,7 +55,7 @@ int PrivGetLldp(NodeCall& call, std::uint8_t* block) {
 int PrivGetDcbx(NodeCall& call, std::uint8_t* block) {
   if (GetU32(block, kPrivArg) != 3) return -EINVAL;
   const Function& fn = call.fn;
-  const std::vector<DcbxBuffer>& described = fn.adapter->ten_gig.native_answers.dcbx;
+  const std::vector<DcbxBuffer>& described = fn.adapter->ten_gig->native_answers.dcbx;
   std::vector<std::uint8_t> answer = PortBuffer(described, fn, kDcbxAnswer);
   if (PortBufferOf(described, fn.port->index) == nullptr) PutU32(answer.data(), 0, 3);
   nlohmann::json committed = call.ctx.state.Get(fn.adapter->name, CommittedKey(fn));

@@ -34,9 +34,9 @@ std::uint32_t DefaultRegister(const Function& fn, std::uint32_t address, bool* k
 
 const RegisterMap* DescribedRegisters(const Adapter& a) {
   switch (a.family) {
-    case Family::kGigabit: return &a.gigabit.registers;
-    case Family::kTenGig: return &a.ten_gig.registers;
-    case Family::kCurrent: return &a.current.registers;
+    case Family::kGigabit: return &a.gigabit->registers;
+    case Family::kTenGig: return &a.ten_gig->registers;
+    case Family::kCurrent: return &a.current->registers;
     case Family::kOther: return nullptr;
   }
   return nullptr;
@@ -44,9 +44,9 @@ const RegisterMap* DescribedRegisters(const Adapter& a) {
 
 const RegisterMap* SelfClearingBits(const Adapter& a) {
   switch (a.family) {
-    case Family::kGigabit: return &a.gigabit.self_clearing;
-    case Family::kTenGig: return &a.ten_gig.self_clearing;
-    case Family::kCurrent: return &a.current.self_clearing;
+    case Family::kGigabit: return &a.gigabit->self_clearing;
+    case Family::kTenGig: return &a.ten_gig->self_clearing;
+    case Family::kCurrent: return &a.current->self_clearing;
     case Family::kOther: return nullptr;
   }
   return nullptr;

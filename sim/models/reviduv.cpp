@@ -35,7 +35,7 @@ constexpr CallbackShape kTable[] = {
 constexpr std::uint32_t kFecModes[] = {1, 2, 4, 8, 16};
 constexpr std::size_t kExtStatsSize = 280;
 
-const CurrentFamilyAdapter& Current(const MgmtCall& call) { return call.fn->adapter->current; }
+const CurrentFamilyAdapter& Current(const MgmtCall& call) { return *call.fn->adapter->current; }
 
 // Command 10: the size of the port's DCBX buffer.
 int DcbxSize(MgmtCall& call, std::uint8_t* block) {
@@ -254,7 +254,7 @@ constexpr FaultName kFaultNames[] = {
 bool IsInstance(const Function& fn) { return fn.adapter->family == Family::kCurrent && fn.nic; }
 
 std::string InstanceName(const Function& fn) {
-  const auto& names = fn.adapter->current.native_answers.instance_names;
+  const auto& names = fn.adapter->current->native_answers.instance_names;
   auto it = names.find(fn.interface);
   return it != names.end() ? it->second : fn.interface;
 }

@@ -72,7 +72,7 @@ void PutWords(std::vector<std::uint8_t>& block, const std::map<std::uint32_t, st
 }
 
 void AddPublicArea(const Adapter& a, ChipMemory& m) {
-  const PublicAreaDescription& p = a.current.chip.public_area;
+  const PublicAreaDescription& p = a.current->chip.public_area;
   Region header{0xE00000 | kPublicPointer, std::vector<std::uint8_t>(28, 0)};
   PutU32(header.bytes.data(), 0, p.first_word);
   PutU32(header.bytes.data(), 12, Descriptor(kGlobalSection, p.global_bytes));
@@ -129,7 +129,7 @@ ChipMemory LayOut(SimContext& ctx, const Adapter& a, nlohmann::json boot) {
   ChipMemory m;
   m.boot = std::move(boot);
   m.flash_size_code = FlashSizeCode(ctx, a);
-  if (a.current.chip.public_area.present) AddPublicArea(a, m);
+  if (a.current->chip.public_area.present) AddPublicArea(a, m);
   Region cfg{kCfgPointer, std::vector<std::uint8_t>(8 + kNvmCfg1Size, 0)};
   PutU32(cfg.bytes.data(), 4, kCfg1Offset);
   ctx.state.ReadImage(a.name, kLiveImage, 0, {cfg.bytes.data() + 8, kNvmCfg1Size});
@@ -232,16 +232,16 @@ bool CounterWord(const ChipDescription& chip, std::uint32_t address, std::uint32
 bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::uint32_t* value) {
   const Adapter& a = *fn.adapter;
   switch (address) {
-    case 0x8C20: *value = a.current.chip.public_area.present ? kPublicPointer : 0; return true;
+    case 0x8C20: *value = a.current->chip.public_area.present ? kPublicPointer : 0; return true;
     case 0x8C80: *value = kCfgPointer; return true;
     case 0x9760:
     case 0x9778: *value = 0; return true;
     default: break;
   }
-  if (CounterWord(a.current.chip, address, value)) return true;
+  if (CounterWord(a.current->chip, address, value)) return true;
   const bool global_word10 = address == kSectionArea + kGlobalSection + kPhyUpgradeStatusOffset;
-  if (global_word10 && a.current.chip.public_area.global_bytes > kPhyUpgradeStatusOffset &&
-      a.current.chip.public_area.present && PhyUpgradeWord(ctx, a, value)) {
+  if (global_word10 && a.current->chip.public_area.global_bytes > kPhyUpgradeStatusOffset &&
+      a.current->chip.public_area.present && PhyUpgradeWord(ctx, a, value)) {
     return true;
   }
   const StateStore::Stamp now = ctx.state.CurrentStamp();
@@ -266,7 +266,7 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
 }
 
 bool StartPhyUpgrade(SimContext& ctx, const Adapter& adapter) {
-  const PhyUpgradeDescription& described = adapter.current.chip.phy_upgrade;
+  const PhyUpgradeDescription& described = adapter.current->chip.phy_upgrade;
   return ctx.state.Set(adapter.name, kPhyUpgradeKey,
                        nlohmann::json::object({{"left", described.in_progress_reads}, {"result", described.result}}));
 }

@@ -54,7 +54,7 @@ std::string Key(std::uint16_t id, std::uint8_t entity) { return std::to_string(i
 // The option's current value: the lasting write, else the description's default. False when the
 // adapter has no such option.
 bool Value(MgmtCall& call, std::uint16_t id, std::uint8_t entity, std::vector<std::uint8_t>* value) {
-  const NvmOption* o = call.fn->adapter->current.FindOption(id, entity);
+  const NvmOption* o = call.fn->adapter->current->FindOption(id, entity);
   if (o == nullptr) return false;
   nlohmann::json stored = call.ctx.state.Get(call.fn->adapter->name, "options");
   if (stored.is_object() && stored.contains(Key(id, entity)) && stored[Key(id, entity)].is_string()) {
@@ -77,7 +77,7 @@ std::string AdapterKey(MgmtCall& call) { return call.ctx.host.root + "/" + call.
 int OptionLength(MgmtCall& call, std::uint8_t* block) {
   Request r{};
   if (!ReadRequest(block, &r)) return kStatusBadRequest;
-  for (const NvmOption& o : call.fn->adapter->current.options) {
+  for (const NvmOption& o : call.fn->adapter->current->options) {
     if (o.id != r.id) continue;
     PutU32(r.raw, 9, static_cast<std::uint32_t>(o.value.size()));
     return 0;
@@ -103,7 +103,7 @@ int OptionWrite(MgmtCall& call, std::uint8_t* block) {
   std::string adapter = AdapterKey(call);
   if (r.id == 0) {
     if (r.flags != kFlagsRestore) return kStatusBadRequest;
-    std::uint32_t answer = call.fn->adapter->current.default_restore_status;
+    std::uint32_t answer = call.fn->adapter->current->default_restore_status;
     if (answer != 0) return static_cast<int>(answer);
     {
       std::lock_guard<std::mutex> lock(g_mutex);
@@ -134,7 +134,7 @@ int OptionWrite(MgmtCall& call, std::uint8_t* block) {
   for (const auto& [key, bytes] : commit) {
     unsigned id = 0, entity = 0;
     const NvmOption* o = std::sscanf(key.c_str(), "%u.%u", &id, &entity) == 2
-                             ? call.fn->adapter->current.FindOption(static_cast<std::uint16_t>(id),
+                             ? call.fn->adapter->current->FindOption(static_cast<std::uint16_t>(id),
                                                                     static_cast<std::uint8_t>(entity))
                              : nullptr;
     if (o != nullptr && o->value == bytes) {

@@ -56,7 +56,7 @@ bool OnePath(const Function& fn) {
 std::uint32_t PathOf(const Function& fn) { return OnePath(fn) ? 0 : fn.number & 1; }
 
 std::uint32_t ShmemBase(const Adapter& adapter, std::uint32_t path) {
-  const std::uint32_t described = adapter.ten_gig.paths[path & 1].shmem;
+  const std::uint32_t described = adapter.ten_gig->paths[path & 1].shmem;
   return described != 0 ? described : kDefaultShmemBase[path & 1];
 }
 
@@ -84,15 +84,15 @@ bool ChipWord(SimContext& ctx, const Function& fn, std::uint32_t address, std::u
       *value = OnePath(fn) ? (fn.number & 1) : (((fn.number >> 1) & 7) | ((fn.number & 1) << 16));
       return true;
     case kShmemBaseRegister: *value = ShmemBase(a, PathOf(fn)); return true;
-    case kRegion2Register[0]: *value = a.ten_gig.paths[0].region2; return true;
-    case kRegion2Register[1]: *value = a.ten_gig.paths[1].region2; return true;
+    case kRegion2Register[0]: *value = a.ten_gig->paths[0].region2; return true;
+    case kRegion2Register[1]: *value = a.ten_gig->paths[1].region2; return true;
     case kSpio:
     case kPort4ModeOverride:
     case kPort4Mode: *value = 0; return true;
     default: break;
   }
   for (std::uint32_t path = 0; path < 2; ++path) {
-    const TenGigPath& p = a.ten_gig.paths[path];
+    const TenGigPath& p = a.ten_gig->paths[path];
     const std::uint32_t base = ShmemBase(a, path);
     if (address >= base && address - base < kTenGigShmemWindow) {
       const std::uint32_t offset = address - base;
