@@ -62,6 +62,52 @@ TEST(ParsedFormTest, EveryKeptDescriptionComesBackAsItWasParsed) {
   EXPECT_GT(seen, 10u) << "too few descriptions found";
 }
 
+// What few functions and adapters are given (a function's self-test results and counters, an
+// adapter's family record) is held only where the description gives it, the others reading as
+// the defaults, and a form keeps it so.
+TEST(ParsedFormTest, RareFieldsAreHeldOnlyWhereDescribedAndKeptByTheForm) {
+  const std::string text =
+      R"({"adapters": [)"
+      R"({"name": "given", "family": "10g", "10g": {"eeprom_answer_limit": 7}, "pci": {"vendor": "0x1d7a", )"
+      R"("device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"}, "location": {"bus": 60}, )"
+      R"("ports": [{"functions": [{"function": 0, "interface": "vmnic0", "mac": "02:00:00:00:00:01", )"
+      R"("self_test": [0, 9], "stat_counts": {"stats": 3}, "stat_values": {"rx_packets": 5}}, )"
+      R"({"function": 1, "interface": "vmnic1", "mac": "02:00:00:00:00:02"}]}]}, )"
+      R"({"name": "plain", "family": "10g", "pci": {"vendor": "0x1d7a", "device": "0x168a", )"
+      R"("subsystem_vendor": "0x1d7a", "subsystem": "0x0201"}, "location": {"bus": 61}, )"
+      R"("ports": [{"functions": [{"function": 0, "interface": "vmnic2", "mac": "02:00:00:00:00:03"}]}]}]})";
+  sim::LoadResult parsed = sim::ParseHost(text, "host.json", "/h");
+  ASSERT_TRUE(parsed.host) << parsed.error;
+  const std::string form = sim::ParsedForm(*parsed.host, text);
+  std::unique_ptr<sim::Host> back = sim::HostFromParsedForm(form, text, "/h");
+  ASSERT_NE(back, nullptr);
+  for (const sim::Host* host : {parsed.host.get(), back.get()}) {
+    SCOPED_TRACE(host == back.get() ? "read from the form" : "parsed");
+    const sim::Function* given = host->FindInterface("vmnic0");
+    const sim::Function* plain = host->FindInterface("vmnic1");
+    ASSERT_TRUE(given && plain && host->FindInterface("vmnic2"));
+    EXPECT_TRUE(given->extras.Held());
+    EXPECT_EQ(given->extras->self_test, (std::vector<std::uint64_t>{0, 9}));
+    EXPECT_EQ(given->extras->stat_counts.stats, 3u);
+    EXPECT_FALSE(given->extras->stat_counts.drvinfo.has_value());
+    EXPECT_EQ(given->extras->stat_values.at("rx_packets"), 5u);
+    EXPECT_FALSE(plain->extras.Held());
+    EXPECT_TRUE(plain->extras->self_test.empty());
+    EXPECT_TRUE(plain->extras->stat_values.empty());
+    EXPECT_FALSE(plain->extras->dhcp.present);
+
+    const sim::Adapter& first = *host->adapters[0];
+    const sim::Adapter& second = *host->adapters[1];
+    EXPECT_TRUE(first.ten_gig.Held());
+    EXPECT_EQ(first.ten_gig->eeprom_answer_limit, 7u);
+    EXPECT_FALSE(first.current.Held() || first.gigabit.Held());
+    EXPECT_FALSE(second.ten_gig.Held() || second.current.Held() || second.gigabit.Held());
+    EXPECT_EQ(second.ten_gig->eeprom_answer_limit, 0u);
+    EXPECT_FALSE(second.ten_gig->native);
+  }
+  EXPECT_EQ(sim::ParsedForm(*back, text), form);
+}
+
 // A form is taken only for the text it was made from, whole and of this version.
 TEST(ParsedFormTest, AFormOfAnotherTextOrAVersionOrADamagedOneIsRefused) {
   const std::string text = OneAdapterHost("hoxx", "vmnic0");
