@@ -14,6 +14,11 @@ const char* FamilyName(Family family) {
   return "other";
 }
 
+const std::shared_ptr<const DriverInfo>& DriverInfo::None() {
+  static const std::shared_ptr<const DriverInfo> none = std::make_shared<const DriverInfo>();
+  return none;
+}
+
 std::uint32_t Function::PciDevice() const { return adapter->device + number / 8; }
 
 std::uint32_t Function::PciFunction() const { return number % 8; }

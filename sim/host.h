@@ -88,6 +88,9 @@ struct DriverInfo {
   std::string name;
   std::string version;
   std::string firmware;
+  bool operator==(const DriverInfo&) const = default;
+  // Texts for a function no description made (all empty).
+  static const std::shared_ptr<const DriverInfo>& None();
 };
 
 struct Ipv4 {
@@ -186,7 +189,8 @@ struct Function {
   MacAddress mac{};
   MacAddress permanent_mac{};
   std::uint32_t mtu = 1500;
-  DriverInfo driver;
+  // Its driver's texts, shared by the functions that have the same (most of an adapter's).
+  std::shared_ptr<const DriverInfo> driver = DriverInfo::None();
   bool native = false;  // reached through a management connection, has no driver node
   bool nic = true;
   Ipv4 ipv4;

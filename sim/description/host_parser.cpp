@@ -154,14 +154,14 @@ void ParseFunction(ObjectReader& r, const FamilyRow& family, Function* fn) {
       fn->extras.Make().stat_values[it.key()] = ReadUnsigned(it.value(), r.PathOf("stat_values") + "." + it.key(), UINT64_MAX);
     }
   }
-  fn->driver.name = family.default_driver;
-  fn->driver.version = "1.0.0";
+  DriverInfo driver{family.default_driver, "1.0.0", ""};
   if (std::optional<ObjectReader> d = r.Object("driver")) {
-    fn->driver.name = d->String("name", fn->driver.name);
-    fn->driver.version = d->String("version", fn->driver.version);
-    fn->driver.firmware = d->String("firmware", "");
+    driver.name = d->String("name", driver.name);
+    driver.version = d->String("version", driver.version);
+    driver.firmware = d->String("firmware", "");
     d->Finish();
   }
+  fn->driver = std::make_shared<const DriverInfo>(std::move(driver));
   if (std::optional<ObjectReader> ip = r.Object("ipv4")) {
     fn->ipv4.present = true;
     fn->ipv4.address = ReadIpv4(*ip, "address");

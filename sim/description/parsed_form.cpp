@@ -57,6 +57,7 @@ class Writer {
   void Put(const std::unique_ptr<T>& p) {
     Put(*p);
   }
+  void Put(const std::shared_ptr<const DriverInfo>& p) { Put(*p); }
   template <class T, std::size_t N>
   void Put(const std::array<T, N>& a) {
     for (const T& e : a) Put(e);
@@ -205,6 +206,13 @@ class Reader {
     p = std::make_unique<T>();
     Get(*p);
   }
+  // The functions one after the other that have the same driver texts share them.
+  void Get(std::shared_ptr<const DriverInfo>& p) {
+    DriverInfo info;
+    Get(info);
+    if (!last_driver_ || !(*last_driver_ == info)) last_driver_ = std::make_shared<const DriverInfo>(std::move(info));
+    p = last_driver_;
+  }
   template <class T, std::size_t N>
   void Get(std::array<T, N>& a) {
     for (T& e : a) Get(e);
@@ -252,6 +260,7 @@ class Reader {
   }
 
   Source& source_;
+  std::shared_ptr<const DriverInfo> last_driver_;
 };
 
 }  // namespace
@@ -308,7 +317,7 @@ SKELDER_FIELDS(Ipv6Address, 48, v.address, v.prefix, v.scope, v.flags, v.leased,
 SKELDER_FIELDS(Ipv6Route, 44, v.destination, v.prefix, v.next_hop, v.metric, v.flags)
 SKELDER_FIELDS(DhcpLease, 32, v.present, v.dhcpcd, v.expire, v.leased_from, v.lease_time)
 SKELDER_FIELDS(FunctionExtras, 160, v.ipv6_routes, v.dhcp, v.self_test, v.stat_counts, v.stat_values)
-SKELDER_FIELDS(Function, 272, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
+SKELDER_FIELDS(Function, 192, v.number, v.interface, v.device_id, v.mac, v.permanent_mac, v.mtu, v.driver, v.native,
                v.nic, v.ipv4, v.wake_on_lan, v.ipv6, v.phy_address, v.irq, v.pcie_width, v.pcie_speed_code, v.rings,
                v.extras, v.iscsi, v.fcoe)
 SKELDER_FIELDS(Port, 64, v.index, v.link, v.functions)

@@ -46,7 +46,7 @@ std::string DevicesLine(const Function& fn, bool with_domain) {
                      a.ids.vendor, fn.device_id, fn.irq);
   for (std::uint64_t s : starts) n += std::snprintf(text + n, sizeof text - n, "\t%16llx", static_cast<unsigned long long>(s));
   for (std::uint64_t s : sizes) n += std::snprintf(text + n, sizeof text - n, "\t%16llx", static_cast<unsigned long long>(s));
-  std::snprintf(text + n, sizeof text - n, "\t%s\n", fn.driver.name.c_str());
+  std::snprintf(text + n, sizeof text - n, "\t%s\n", fn.driver->name.c_str());
   return text;
 }
 

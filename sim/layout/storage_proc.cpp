@@ -40,7 +40,7 @@ void LayOutStorageProc(const Host& host, HostWriter& out) {
     const storage::Hba& hba = hbas[i];
     if (hba.vport == 0) {
       file = std::string(kDir) + "/" + std::to_string(hba.host_no);
-      text = "pwf2fc " + hba.fn->driver.version + " FCoE host " + std::to_string(hba.host_no) + "\n\n";
+      text = "pwf2fc " + hba.fn->driver->version + " FCoE host " + std::to_string(hba.host_no) + "\n\n";
     }
     text += Section(hba);
     bool last_of_port = i + 1 == hbas.size() || hbas[i + 1].vport == 0;

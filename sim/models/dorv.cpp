@@ -163,9 +163,9 @@ int DeviceInfo(MgmtCall& call) {
   std::uint8_t* out = call.Param(0);
   const Function& fn = *call.fn;
   std::memset(out, 0, 136);
-  PutText(out, 0, 32, fn.driver.name);
-  PutText(out, 32, 32, fn.driver.version);
-  PutText(out, 64, 32, fn.driver.firmware);
+  PutText(out, 0, 32, fn.driver->name);
+  PutText(out, 32, 32, fn.driver->version);
+  PutText(out, 64, 32, fn.driver->firmware);
   PutPciAddress(out + 96, fn);
   PutU32(out, 128, static_cast<std::uint32_t>(node::NvramSize(call.ctx, fn)));
   return VMK_OK;

@@ -55,9 +55,9 @@ int GetDrvInfo(NodeCall& call, std::uint8_t* record) {
     std::memset(field, 0, size);
     std::memcpy(field, text.data(), std::min(text.size(), size - 1));
   };
-  put(info->driver, sizeof info->driver, fn.driver.name);
-  put(info->version, sizeof info->version, fn.driver.version);
-  put(info->fw_version, sizeof info->fw_version, fn.driver.firmware);
+  put(info->driver, sizeof info->driver, fn.driver->name);
+  put(info->version, sizeof info->version, fn.driver->version);
+  put(info->fw_version, sizeof info->fw_version, fn.driver->firmware);
   put(info->bus_info, sizeof info->bus_info, BusInfo(fn));
   const NicNodeModel* model = NodeModelFor(fn);
   const std::uint32_t names = model != nullptr ? static_cast<std::uint32_t>(model->stats.size()) : 0;

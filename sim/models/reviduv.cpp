@@ -154,9 +154,9 @@ int Bandwidth(MgmtCall& call) {
 int DeviceInfo(MgmtCall& call) {
   std::uint8_t* out = call.Param(0);
   std::memset(out, 0, 132);
-  PutText(out, 0, 32, call.fn->driver.name);
-  PutText(out, 32, 32, call.fn->driver.version);
-  PutText(out, 64, 32, call.fn->driver.firmware);
+  PutText(out, 0, 32, call.fn->driver->name);
+  PutText(out, 32, 32, call.fn->driver->version);
+  PutText(out, 64, 32, call.fn->driver->firmware);
   PutPciAddress(out + 96, *call.fn);
   return VMK_OK;
 }

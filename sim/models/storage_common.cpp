@@ -85,11 +85,11 @@ void WriteHead(std::uint8_t* r, const Hba& hba, const char* driver) {
   PutText(r, 64, 32, ModelName(fn));
   PutText(r, 96, 128, BoardName(*fn.adapter));
   PutText(r, 224, 32, "SN" + MacHex(fn.permanent_mac));
-  PutText(r, 256, 32, fn.driver.version);
+  PutText(r, 256, 32, fn.driver->version);
   PutText(r, 288, 32, "01/15/2026");
   PutText(r, 320, 16, driver);
   PutU8(r, 336, 1);
-  PutText(r, 337, 32, fn.driver.firmware);
+  PutText(r, 337, 32, fn.driver->firmware);
 }
 
 void Status(std::uint8_t* block, std::size_t offset, std::uint32_t status) { PutU32(block, offset, status); }
@@ -231,7 +231,7 @@ void WriteIscsiPortRecord(std::uint8_t* r, const Hba& hba, const char* driver) {
   PutU32(r, 704, OnlineTargets(hba, Protocol::kIscsi));
   PutU32(r, 708, fn.mtu);
   PutU32(r, 712, 0);
-  PutU32(r, 716, MfwVersion(fn.driver.firmware));
+  PutU32(r, 716, MfwVersion(fn.driver->firmware));
   PutText(r, 720, 32, "vmhba" + std::to_string(hba.host_no));
 }
 
@@ -256,7 +256,7 @@ void WriteFcoePortRecord(std::uint8_t* r, const Hba& hba, FcoeForm form, const c
   PutU32(r, 425, hba.vport);
   std::string hba_name = "vmhba" + std::to_string(hba.host_no);
   if (form == FcoeForm::kCurrent) {
-    PutU32(r, 429, MfwVersion(fn.driver.firmware));
+    PutU32(r, 429, MfwVersion(fn.driver->firmware));
     PutText(r, 433, 32, hba_name);
   } else {
     PutText(r, 429, 32, hba_name);

@@ -35,7 +35,7 @@ TEST(DescriptionTest, AValidHostLoads) {
   ASSERT_TRUE(r.host) << r.error;
   EXPECT_EQ(r.host->functions.size(), 2u);
   EXPECT_EQ(r.host->FindInterface("vmnic1")->adapter->name, "avmnic1");
-  EXPECT_EQ(r.host->FindInterface("vmnic0")->driver.name, "pwf2x") << "the family's driver by default";
+  EXPECT_EQ(r.host->FindInterface("vmnic0")->driver->name, "pwf2x") << "the family's driver by default";
 }
 
 // Names asked in turn and again find their own function; a name of a function gone after the

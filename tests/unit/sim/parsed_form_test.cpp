@@ -106,6 +106,9 @@ TEST(ParsedFormTest, RareFieldsAreHeldOnlyWhereDescribedAndKeptByTheForm) {
     EXPECT_FALSE(second.ten_gig->native);
   }
   EXPECT_EQ(sim::ParsedForm(*back, text), form);
+  // Functions of the same driver texts share them once read from the form.
+  EXPECT_EQ(back->FindInterface("vmnic0")->driver, back->FindInterface("vmnic1")->driver);
+  EXPECT_EQ(back->FindInterface("vmnic0")->driver->version, "1.0.0");
 }
 
 // A form is taken only for the text it was made from, whole and of this version.
