@@ -80,6 +80,11 @@ void Host::Index() {
   interface_slots_.clear();
   last_interface_.store(nullptr, std::memory_order_release);
   derived.reset();
+  std::size_t count = 0;
+  for (const auto& a : adapters) {
+    for (const Port& p : a->ports) count += p.functions.size();
+  }
+  functions.reserve(count);
   for (auto& a : adapters) {
     a->serial = next_serial.fetch_add(1, std::memory_order_relaxed);
     for (Port& p : a->ports) {
