@@ -60,8 +60,9 @@ bool MappedFile(const char* line, unsigned* major_no, unsigned* minor_no, unsign
 }
 
 // The kernel's question about one mapping of a process, asked on the process's open maps list:
-// the mapping holding an address, with the device numbers and inode its line of the list shows.
-// A kernel without the question, or a file that is no such list, refuses it.
+// the mapping holding an address (or the first file mapping at or after it), with the device
+// numbers and inode its line of the list shows. A kernel without the question, or a file that is
+// no such list, refuses it.
 struct MappingQuery {
   std::uint64_t size;
   std::uint64_t query_flags;
@@ -81,16 +82,51 @@ struct MappingQuery {
 };
 static_assert(sizeof(MappingQuery) == 104);
 constexpr unsigned long kQueryMapping = _IOWR('f', 17, MappingQuery);
+// Flags of the question: the mapping at the address or else the next one; file mappings only.
+constexpr std::uint64_t kCoveringOrNext = 0x10;
+constexpr std::uint64_t kFileBacked = 0x20;
+// The most file mappings of one process asked one by one; a process with more has its list read
+// (with the list's own bound).
+constexpr std::size_t kMaxMappingsAsked = 64 * 1024;
+
+bool SameFile(const MappingQuery& query, unsigned major_no, unsigned minor_no, unsigned long long inode) {
+  return query.inode == inode && inode != 0 && query.dev_major == major_no && query.dev_minor == minor_no;
+}
 
 // Whether the list open at `fd` says the file lies at `address`: then the list has the file's
 // line and the process counts without its list being read. Any other answer (another file, no
-// file, no mapping there, a refused question) says nothing, and the list is read.
+// file, no mapping there, a refused question) says nothing.
 bool FileAt(int fd, const void* address, unsigned major_no, unsigned minor_no, unsigned long long inode) {
   MappingQuery query{};
   query.size = sizeof query;
   query.query_addr = reinterpret_cast<std::uintptr_t>(address);
   if (::ioctl(fd, kQueryMapping, &query) != 0) return false;
-  return query.inode == inode && inode != 0 && query.dev_major == major_no && query.dev_minor == minor_no;
+  return SameFile(query, major_no, minor_no, inode);
+}
+
+// What the kernel tells of a process's file mappings, asked one mapping after the other from the
+// lowest address on the list open at `fd`: the same mappings, devices and inodes as the lines of
+// the list, without the list's text (each line's path) being made.
+enum class Asked { kMapsTheFile, kMapsItNot, kUnanswered };
+
+Asked AskFileMappings(int fd, unsigned major_no, unsigned minor_no, unsigned long long inode) {
+  std::uint64_t from = 0;
+  for (std::size_t asked = 0; asked < kMaxMappingsAsked; ++asked) {
+    MappingQuery query{};
+    query.size = sizeof query;
+    query.query_flags = kCoveringOrNext | kFileBacked;
+    query.query_addr = from;
+    if (::ioctl(fd, kQueryMapping, &query) != 0) {
+      // "No mapping there" ends the mappings of a list that has answered before; as the first
+      // answer it proves nothing (a process always maps its program), and the list is read.
+      return errno == ENOENT && asked > 0 ? Asked::kMapsItNot : Asked::kUnanswered;
+    }
+    if (SameFile(query, major_no, minor_no, inode)) return Asked::kMapsTheFile;
+    // An answer that does not move past the address asked is no answer the list can be trusted for.
+    if (query.vma_end <= from) return Asked::kUnanswered;
+    from = query.vma_end;
+  }
+  return Asked::kUnanswered;
 }
 
 // Whether one maps file (lines "start-end perms offset major:minor inode path") maps the file.
@@ -98,7 +134,8 @@ bool FileAt(int fd, const void* address, unsigned major_no, unsigned minor_no, u
 // `content` holds the file's copy between calls (one buffer for every process); `inode_text` is
 // the inode in decimal, as the kernel writes it on every line that maps the file: a list without
 // those digits maps nothing of it and is not parsed. `own_mapping`: where this process maps the
-// file, when the list is this process's own (null otherwise).
+// file, when the list is this process's own (null otherwise). The list is read only when the
+// kernel does not answer for its mappings.
 bool MapsFile(int table, const std::string& table_path, const char* maps, unsigned major_no, unsigned minor_no,
               unsigned long long inode, std::string_view inode_text, const void* own_mapping, std::string& content) {
   off_t size = 0;
@@ -107,6 +144,11 @@ bool MapsFile(int table, const std::string& table_path, const char* maps, unsign
   if (own_mapping != nullptr && FileAt(fd, own_mapping, major_no, minor_no, inode)) {
     ::close(fd);
     return true;
+  }
+  const Asked asked = AskFileMappings(fd, major_no, minor_no, inode);
+  if (asked != Asked::kUnanswered) {
+    ::close(fd);
+    return asked == Asked::kMapsTheFile;
   }
   if (!platform::ReadOpenedHostFile(fd, size, kMaxMapsBytes, &content)) return false;
   if (content.find(inode_text) == std::string::npos) return false;

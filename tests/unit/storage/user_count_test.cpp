@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "scratch.h"
 #include "storage/settings.h"
 #include "storage/user_count.h"
@@ -140,6 +141,73 @@ TEST_F(UserCountTest, TheSystemsTableCountsThisProcess) {
   EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), 1);
   ::munmap(map, 4096);
   EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), 0);
+}
+
+// On the system's own table another process counts when any of its mappings is of the file,
+// wherever it lies among its other mappings, and not when it maps other files only.
+TEST_F(UserCountTest, AnotherProcessOnTheSystemsTableCountsByItsMappings) {
+  const std::string dir = MakeScratchDir();
+  static std::string path;
+  static std::string other;
+  path = dir + "/mapped.dat";
+  other = dir + "/other.dat";
+  WriteFile(path, std::string(2 * 4096, 'x'));
+  WriteFile(other, std::string(4096, 'y'));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  // Maps a page of a file in the child (its descriptor closed at once); exits the child on failure.
+  static auto map = [](const std::string& file, int prot, int flags, off_t offset) {
+    const int fd = ::open(file.c_str(), prot & PROT_WRITE ? O_RDWR : O_RDONLY);
+    void* m = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, prot, flags, fd, offset);
+    if (fd >= 0) ::close(fd);
+    if (m == MAP_FAILED) ::_exit(2);
+    return m;
+  };
+  // Pages of the other file, each its own mapping (each starts at the file's first page, so
+  // neighbours do not merge).
+  static auto many_others = [] {
+    for (int i = 0; i < 300; ++i) map(other, i % 2 == 0 ? PROT_READ : PROT_READ | PROT_WRITE, MAP_SHARED, 0);
+  };
+  struct Case {
+    const char* what;
+    void (*setup)();
+    int count;
+  };
+  const Case cases[] = {
+      {"the file mapped shared", [] { map(path, PROT_READ | PROT_WRITE, MAP_SHARED, 0); }, 2},
+      {"the file mapped private and read only", [] { map(path, PROT_READ, MAP_PRIVATE, 0); }, 2},
+      {"the file's second page only", [] { map(path, PROT_READ, MAP_SHARED, 4096); }, 2},
+      // Mappings are placed downwards: the file lies above the others, the last one reached.
+      {"the file above many mappings of another file",
+       [] {
+         map(path, PROT_READ, MAP_SHARED, 0);
+         many_others();
+       },
+       2},
+      {"the file below many mappings of another file",
+       [] {
+         many_others();
+         map(path, PROT_READ, MAP_SHARED, 0);
+       },
+       2},
+      {"another file only", many_others, 1},
+      {"the file mapped and given back", [] { ::munmap(map(path, PROT_READ, MAP_SHARED, 0), 4096); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Child child([] { return 0u; }, [] { return 0u; }, c.setup);
+    // The child answers its first command once its mappings are made.
+    ASSERT_EQ(child.Load(), 0u);
+    // This process maps the file after the child has left it: the child has no copy of this mapping.
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    void* mine = ::mmap(nullptr, 4096, PROT_READ, MAP_SHARED, fd, 0);
+    ::close(fd);
+    ASSERT_NE(mine, MAP_FAILED);
+    EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino), c.count);
+    EXPECT_EQ(storage::count_processes_mapping(st.st_dev, st.st_ino, {2, mine}), c.count) << "stopping at two";
+    ::munmap(mine, 4096);
+  }
 }
 
 // A walk that may stop at a count reads no entry past the one that reaches it; the count below it
