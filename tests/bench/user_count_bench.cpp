@@ -1,6 +1,7 @@
 // The count of the processes that map a file, on the system's process table, as the storage
-// libraries make it when they unload: every list read, or this process's own entry asked what
-// lies at its mapping (its list, often the longest, not read).
+// libraries make it when they unload: each process's file mappings asked of the kernel one by
+// one (its list read where the kernel does not answer), with or without this process's own entry
+// first asked what lies at the address where it maps the file.
 //
 //   build/rel/bin/user_count_bench
 
@@ -47,8 +48,8 @@ void BM_Count(benchmark::State& state, bool own) {
     benchmark::DoNotOptimize(n);
   }
 }
-BENCHMARK_CAPTURE(BM_Count, every_list_read, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
-BENCHMARK_CAPTURE(BM_Count, own_entry_asked, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Count, own_address_unknown, false)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(BM_Count, own_address_known, true)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
