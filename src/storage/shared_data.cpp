@@ -78,23 +78,29 @@ void RemoveFile(const char* fn) {
   if (::unlink(MappedFileName().c_str()) != 0) ErrorWithErrno(fn, ": Unable to remove shared data file. errno=", errno);
 }
 
-// Makes the file with 163,840 zero bytes; the descriptor, or -1 (a partly written file removed).
+// Makes the file with 163,840 zero bytes; the descriptor, or -1 (a partly made file removed).
 int CreateFile() {
   int fd = platform::CreateTrustedFile(MappedFileName(), O_RDWR);
   if (fd < 0) {
     ErrorWithErrno(kOpen, ": Unable to create shared data file. errno=", errno);
     return -1;
   }
-  auto* zeros = static_cast<u8*>(storage_alloc(kSharedDataSize));
-  if (zeros == nullptr) {
-    ErrorWithErrno(kOpen, ": malloc tmp mem failed=", ENOMEM);
-    platform::Close(fd);
-    RemoveFile(kOpen);
-    return -1;
-  }
-  bool written = WriteAll(fd, zeros, kSharedDataSize);
+  // The file system reserves the zeros itself where it can (refusing them when it is full, as a
+  // write would be refused); where it cannot, they are written.
+  bool written = ::fallocate(fd, 0, 0, kSharedDataSize) == 0;
   int error = errno;
-  storage_free(zeros);
+  if (!written && (error == EOPNOTSUPP || error == ENOSYS)) {
+    auto* zeros = static_cast<u8*>(storage_alloc(kSharedDataSize));
+    if (zeros == nullptr) {
+      ErrorWithErrno(kOpen, ": malloc tmp mem failed=", ENOMEM);
+      platform::Close(fd);
+      RemoveFile(kOpen);
+      return -1;
+    }
+    written = WriteAll(fd, zeros, kSharedDataSize);
+    error = errno;
+    storage_free(zeros);
+  }
   if (!written) {
     ErrorWithErrno(kOpen, ": Unable to write completely to shared data file. errno=", error);
     platform::Close(fd);
