@@ -198,6 +198,9 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
   VYK_LINK_STATUS status{};
   status.version = kLinkStatusVersion;
   const std::uint32_t result = Fn().RetrieveLinkStatusEx(m_uHdl, &status);
+  // The records made once for all the fields below (each read of a shared one makes it whole).
+  const VYK_ADAPTER_INFO adapter = *m_AdaptEx;
+  const VYK_PLOR_ADAPTER_INFO_EX details = *m_PlorAdaptEx;
   if (result == VYKMAPI_OK) {
     TraceLevel(kTraceInformation,
                "VykmapiRetrieveLinkStatusEx() call in DvFunctionImp::GetFunctionInfo()succeeded m_uHdl = %lu\r\n",
@@ -206,9 +209,9 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
     info.bLinkUp = status.link_up != 0 ? 1 : 0;
     info.uLinkSpeedKbps = info.bInterfaceUp && info.bLinkUp != 0 ? status.link_speed_kbps : kNoSpeed;
   } else {
-    TraceLevel(kTraceInformation, "m_AdaptEx.line_speed_Kbps = %u, m_uHdl = %u\r\n", m_AdaptEx->link_speed, m_uHdl);
-    info.uLinkSpeedKbps = m_AdaptEx->link_speed;
-    const bool up = m_AdaptEx->link_state == kLinkUp;
+    TraceLevel(kTraceInformation, "m_AdaptEx.line_speed_Kbps = %u, m_uHdl = %u\r\n", adapter.link_speed, m_uHdl);
+    info.uLinkSpeedKbps = adapter.link_speed;
+    const bool up = adapter.link_state == kLinkUp;
     info.bLinkUp = up ? 1 : 0;
     info.bInterfaceUp = up;
     TraceLevel(kTraceDebug,
@@ -216,47 +219,47 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
                static_cast<unsigned long>(result));
   }
 
-  info.uFunction = PciFunction(*m_AdaptEx);
+  info.uFunction = PciFunction(adapter);
   info.sId = GetId();
-  info.sDescription = FieldText(m_AdaptEx->block.pci_product);
-  info.sTitle = FieldText(m_AdaptEx->block.title);
-  info.sDriverName = FieldText(m_AdaptEx->driver_name);
-  info.sDriverVersion = FieldText(m_AdaptEx->block.driver_version);
-  info.sPermanentMac = FieldText(m_AdaptEx->block.permanent_mac_addr);
-  info.uPlorWord = PortCountWord(*m_PlorAdaptEx);
-  info.uSupportedFlag = m_PlorAdaptEx->supported_flag;
+  info.sDescription = FieldText(adapter.block.pci_product);
+  info.sTitle = FieldText(adapter.block.title);
+  info.sDriverName = FieldText(adapter.driver_name);
+  info.sDriverVersion = FieldText(adapter.block.driver_version);
+  info.sPermanentMac = FieldText(adapter.block.permanent_mac_addr);
+  info.uPlorWord = PortCountWord(details);
+  info.uSupportedFlag = details.supported_flag;
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
 
   if (IsPelorin()) {
     bool fromDetails = false;
-    if ((m_PlorAdaptEx->supported_flag & kExtendedInfoPresent) != 0) {
-      if (InterruptKind(*m_PlorAdaptEx) == 0) {
-        info.uResource1 = ResourceValue(*m_AdaptEx);
+    if ((details.supported_flag & kExtendedInfoPresent) != 0) {
+      if (InterruptKind(details) == 0) {
+        info.uResource1 = ResourceValue(adapter);
         info.uResource2 = 0;
         fromDetails = true;
-      } else if (InterruptKind(*m_PlorAdaptEx) == 1) {
+      } else if (InterruptKind(details) == 1) {
         info.uResource1 = 0;
-        info.uResource2 = InterruptValue(*m_PlorAdaptEx);
+        info.uResource2 = InterruptValue(details);
         fromDetails = true;
       }
     }
-    if (!fromDetails && ResourceValue(*m_AdaptEx) < 0xFFFFFFFF && ResourceKind(*m_AdaptEx) == kMemoryResource) {
-      info.uResource1 = ResourceValue(*m_AdaptEx);
+    if (!fromDetails && ResourceValue(adapter) < 0xFFFFFFFF && ResourceKind(adapter) == kMemoryResource) {
+      info.uResource1 = ResourceValue(adapter);
       info.uResource2 = 0;
     }
-    info.uMfMode = NicType() == kNicGigabit ? 0 : m_PlorAdaptEx->mf_mode;
+    info.uMfMode = NicType() == kNicGigabit ? 0 : details.mf_mode;
   } else {
     info.uResource1 = 0;
     info.uResource2 = 0;
     info.uMfMode = 0;
   }
 
-  if (MemoryBase(*m_AdaptEx) != 0 && ResourceKind(*m_AdaptEx) == kMemoryResource) {
+  if (MemoryBase(adapter) != 0 && ResourceKind(adapter) == kMemoryResource) {
     char range[48];
-    if (MemoryEnd(*m_AdaptEx) != 0) {
-      std::snprintf(range, sizeof range, "0x%8.8X  - 0x%8.8X", MemoryBase(*m_AdaptEx), MemoryEnd(*m_AdaptEx));
+    if (MemoryEnd(adapter) != 0) {
+      std::snprintf(range, sizeof range, "0x%8.8X  - 0x%8.8X", MemoryBase(adapter), MemoryEnd(adapter));
     } else {
-      std::snprintf(range, sizeof range, "0x%8.8X", MemoryBase(*m_AdaptEx));
+      std::snprintf(range, sizeof range, "0x%8.8X", MemoryBase(adapter));
     }
     info.sMemoryRange = range;
   }

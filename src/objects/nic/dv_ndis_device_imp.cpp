@@ -217,13 +217,15 @@ DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
     info.bLinkUp = status.link_up == 1 ? 1 : 0;
   }
   info.sId = GetId();
-  info.sDescription = FieldText(m_AdaptEx->block.pci_product);
-  info.sTitle = FieldText(m_AdaptEx->block.title);
-  info.sDriverVersion = FieldText(m_AdaptEx->block.driver_version);
-  info.sDriverName = FieldText(m_AdaptEx->driver_name);
+  // The record made once for all the fields below (each read of the shared one makes it whole).
+  const VYK_ADAPTER_INFO adapter = *m_AdaptEx;
+  info.sDescription = FieldText(adapter.block.pci_product);
+  info.sTitle = FieldText(adapter.block.title);
+  info.sDriverVersion = FieldText(adapter.block.driver_version);
+  info.sDriverName = FieldText(adapter.driver_name);
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
-  info.sMac = FieldText(m_AdaptEx->block.current_mac_addr).substr(0, 12);
-  info.uMtu = m_AdaptEx->mtu;
+  info.sMac = FieldText(adapter.block.current_mac_addr).substr(0, 12);
+  info.uMtu = adapter.mtu;
   if (const VYK_PLOR_ADAPTER_INFO_EX* details = Details()) info.ullDetailsWord = details->max_speed_code;
   info.bValid = 1;
   return kDvOk;
