@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (AdapterRecord* child = nic.fcoe_child) {
     Check(child->parent == &nic, "the FCoE child is the NIC's");
     Check(std::strcmp(child->service_name, "fcoe_vmnic0") == 0, "the FCoE child is named after the NIC");
-    Check(Ended(child->fcoe_host_name, sizeof child->fcoe_host_name), "the FC host name is ended");
+    Check(Ended(child->fcoe_host_name.Get().text, sizeof child->fcoe_host_name.Get().text), "the FC host name is ended");
     UpdateFcoeServiceName(child);
     Check(Ended(child->service_name, sizeof child->service_name), "the FCoE name is ended");
     const int online = FcoeDeviceOnLine(child);

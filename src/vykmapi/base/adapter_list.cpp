@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -23,7 +24,7 @@ void CloseIfOpen(int* fd) {
 }  // namespace
 
 AdapterRecord* AllocAdapterRecord() {
-  auto* rec = static_cast<AdapterRecord*>(std::calloc(1, sizeof(AdapterRecord)));
+  auto* rec = new (std::nothrow) AdapterRecord();  // every plain member zero
   if (rec == nullptr) return nullptr;
   rec->fd = -1;
   rec->hMutex = -1;
@@ -53,7 +54,7 @@ int FreeAdapterRecord(AdapterRecord* rec) {
   }
   CloseIfOpen(&rec->fd);
   CloseIfOpen(&rec->diag_fd);
-  std::free(rec);
+  delete rec;
   NoteAdapterChainChange();
   return 1;
 }
@@ -90,7 +91,7 @@ int AppendAdapterList(AdapterRecord* rec, AdapterRecord** head, AdapterRecord** 
 AdapterRecord* FindAdapterByHandle(std::uint32_t handle, AdapterRecord* head, AdapterRecord* copy) {
   if (head == nullptr || copy == nullptr) return nullptr;
   AdapterRecord* rec = FindHandleInChain(head, handle);
-  if (rec != nullptr) std::memcpy(copy, rec, sizeof *rec);
+  if (rec != nullptr) *copy = *rec;
   return rec;
 }
 
@@ -98,7 +99,7 @@ AdapterRecord* FindAdapterByName(const char* name, AdapterRecord* head, AdapterR
   if (name == nullptr || head == nullptr || copy == nullptr) return nullptr;
   for (AdapterRecord* rec = head; rec != nullptr; rec = rec->next) {
     if (::strcasecmp(rec->service_name, name) == 0) {
-      std::memcpy(copy, rec, sizeof *rec);
+      *copy = *rec;
       return rec;
     }
   }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "vykmapi/base/cold_part.h"
 #include "vykmapi/vykmapi.h"
 
 inline constexpr std::size_t kIfiNameSize = 16;
@@ -16,6 +17,17 @@ inline constexpr std::size_t kServiceNameSize = 72;
 inline constexpr std::size_t kFcHostNameSize = 256;
 
 inline constexpr std::uint32_t kUnset = 0xFFFFFFFF;
+
+// An interface's IPv6 addresses and gateway, as discovery and the TCP/IP reading leave them.
+struct RecordIpv6 {
+  IPV6_ADDR_INFO addrs;
+  IPV6_GATEWAY_INFO gateway;
+};
+
+// An FCoE child's fc_host name, ended by a zero byte.
+struct FcHostName {
+  char text[kFcHostNameSize];
+};
 
 struct PhyFwCtx;
 
@@ -98,7 +110,10 @@ struct AdapterRecord {
   std::uint32_t word_after_pause;
   std::uint32_t pcie_link_width;
   std::uint32_t pcie_link_speed;
-  IPV6_ADDR_INFO ipv6;
+  // Kept apart while empty: most interfaces have no IPv6 address, and only FCoE children an
+  // fc_host name.
+  ColdPart<RecordIpv6> ipv6;
+  ColdPart<FcHostName> fcoe_host_name;
 
   std::uint32_t nvram_size;
   std::uint32_t lom_state;  // kLomShared: the EEPROM is shared with lom_peer
@@ -111,7 +126,6 @@ struct AdapterRecord {
   std::uint32_t word_after_domain;
   std::uint8_t chip_address_bytes[8];
   char ext_phy_fw_ver[16];
-  IPV6_GATEWAY_INFO ipv6_gateway;
   std::uint32_t word_after_ipv6_gateway;
   std::uint32_t mf_mode;  // 0 single function, 1 switch dependent, 2 switch independent, 3 Wexo, 4 Tkmo
   std::uint32_t highest_vnic_in_port;  // the virtual NICs (partitions) per port; 1 in a new record
@@ -140,7 +154,6 @@ struct AdapterRecord {
   std::uint32_t nvram_present;
   std::uint32_t lom_checked;
 
-  char fcoe_host_name[kFcHostNameSize];
   std::uint8_t fcoe_mac_addr[8];
   std::uint8_t fcoe_wwn_port_name[8];
   std::uint8_t fcoe_wwn_node_name[8];

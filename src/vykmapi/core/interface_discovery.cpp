@@ -196,8 +196,7 @@ int FillAdapterFromIfi(AdapterRecord* rec, const IFI_INFO* ifi) {
   if (rec->info.default_gateway[0] == '\0') {
     CopyText(rec->info.default_gateway, sizeof rec->info.default_gateway, ifi->default_gateway, 19);
   }
-  rec->ipv6 = ifi->ipv6;
-  rec->ipv6_gateway = ifi->ipv6_gateway;
+  rec->ipv6.Assign(RecordIpv6{ifi->ipv6, ifi->ipv6_gateway});
   rec->info.driver_loaded = ifi->ifi_flags & 1u;
   rec->mtu = ifi->ifi_mtu;
   if (rec->mtu == 0) return 1;

@@ -41,16 +41,18 @@ int ReadTcpipInfoNET(AdapterRecord* rec) {
   ok = ReadAddress(sock, rec, SIOCGIFNETMASK, rec->info.subnet_mask) && ok;
   MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: %s default_gateway = %s\n", rec->service_name,
                  rec->info.default_gateway);
-  int rc = GetBestIPv6Addr(rec->service_name, &rec->ipv6);
+  RecordIpv6 ipv6 = rec->ipv6.Get();
+  int rc = GetBestIPv6Addr(rec->service_name, &ipv6.addrs);
   if (rc < 0) {
     MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: GetBestIPv6Addr(%s) iRet = %d\n", rec->service_name, rc);
     ok = false;
   }
-  rc = GetGatewayAddr6(rec->service_name, &rec->ipv6_gateway, &rec->ipv6);
+  rc = GetGatewayAddr6(rec->service_name, &ipv6.gateway, &ipv6.addrs);
   if (rc < 0) {
     MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: GetGatewayAddr6(%s) iRet = %d\n", rec->service_name, rc);
     ok = false;
   }
+  rec->ipv6.Assign(ipv6);
   skelder::platform::Close(sock);
   return ok ? 1 : 0;
 }

@@ -164,7 +164,7 @@ std::uint32_t GetPortTypeName(std::uint32_t port_type, char* out) {
 std::uint32_t GetOemIpv6Text(const AdapterRecord* rec, char* out) {
   if (rec == nullptr || out == nullptr) return VYKMAPI_INVALID_PARAMETER;
   char text[INET6_ADDRSTRLEN];
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&rec->ipv6) + kIpv6Address;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&rec->ipv6.Get().addrs) + kIpv6Address;
   if (inet_ntop(AF_INET6, bytes, text, sizeof text) == nullptr || std::strcmp(text, "::") == 0) {
     return VYKMAPI_NOT_FOUND;
   }

@@ -230,8 +230,8 @@ std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info) {
     }
   }
   if (v >= 8) {
-    info->ipv6 = rec->ipv6;
-    info->ipv6_gateway = rec->ipv6_gateway;
+    info->ipv6 = rec->ipv6.Get().addrs;
+    info->ipv6_gateway = rec->ipv6.Get().gateway;
     info->word_after_ipv6_gateway = rec->word_after_ipv6_gateway;
   }
   if (v >= 7) {

@@ -38,11 +38,12 @@ void CopyText(char* to, const char* from) {
 
 void CopyIpData(const AdapterRecord* rec, VYK_LINK_STATUS* st) {
   // The record keeps a 32-byte IPv6 gateway; the answer's field is 36 bytes.
-  static_assert(sizeof st->ipv6_gateway >= sizeof rec->ipv6_gateway);
+  const RecordIpv6& ipv6 = rec->ipv6.Get();
+  static_assert(sizeof st->ipv6_gateway >= sizeof ipv6.gateway);
   std::memset(st->ipv6_gateway, 0, sizeof st->ipv6_gateway);
-  std::memcpy(st->ipv6_gateway, &rec->ipv6_gateway, sizeof rec->ipv6_gateway);
-  static_assert(sizeof st->ipv6_addrs == sizeof rec->ipv6);
-  std::memcpy(st->ipv6_addrs, &rec->ipv6, sizeof st->ipv6_addrs);
+  std::memcpy(st->ipv6_gateway, &ipv6.gateway, sizeof ipv6.gateway);
+  static_assert(sizeof st->ipv6_addrs == sizeof ipv6.addrs);
+  std::memcpy(st->ipv6_addrs, &ipv6.addrs, sizeof st->ipv6_addrs);
   st->dhcp_enabled = rec->info.dhcp;
   CopyText(st->ip_addr, rec->info.ip_addr);
   CopyText(st->subnet_mask, rec->info.subnet_mask);

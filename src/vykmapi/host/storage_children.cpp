@@ -249,9 +249,20 @@ int IscsiDevBound(const AdapterRecord* child) {
   return 0;
 }
 
+namespace {
+
+// The child's fc_host name, cut to what its room holds as the name of a folder entry is.
+void KeepFcHostName(AdapterRecord* child, const std::string& name) {
+  FcHostName held{};
+  std::snprintf(held.text, sizeof held.text, "%s", name.c_str());
+  child->fcoe_host_name.Assign(held);
+}
+
+}  // namespace
+
 int FcoeDeviceOnLine(const AdapterRecord* child) {
-  MapiDebugPrint(kLogInfo, "%s: fcoe_host_name = %s\n", "FcoeDeviceOnLine", child->fcoe_host_name);
-  const std::string state = Read(std::string(kFcHostDir) + "/" + child->fcoe_host_name, "port_state");
+  MapiDebugPrint(kLogInfo, "%s: fcoe_host_name = %s\n", "FcoeDeviceOnLine", child->fcoe_host_name.Get().text);
+  const std::string state = Read(std::string(kFcHostDir) + "/" + child->fcoe_host_name.Get().text, "port_state");
   return state == "Online" ? 1 : 0;
 }
 
@@ -339,7 +350,7 @@ std::uint32_t GetChildInfo(AdapterRecord* nic, std::uint32_t iscsi_mode, Adapter
     }
     if (nic->fcoe_child != nullptr || AddFcoeChild(nic, netdev.c_str(), lists, handles) == 0) return false;
     AdapterRecord* child = nic->fcoe_child;
-    std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
+    KeepFcHostName(child, host.name);
     child->info.driver_loaded = static_cast<std::uint32_t>(FcoeDeviceOnLine(child));
     return true;
   });
@@ -356,7 +367,7 @@ int UpdateFcoeServiceName(AdapterRecord* child) {
   VisitHostsWithLine(*hosts, kFcOverDevice, child->parent->service_name, [&](ClassHost& host, const std::string& netdev) {
     if (!DriverIs(child->parent, "pwf2x") || Read(host.dir, "port_state") != "Online") return false;
     std::snprintf(child->service_name, sizeof child->service_name, "fcoe_%s", netdev.c_str());
-    std::snprintf(child->fcoe_host_name, sizeof child->fcoe_host_name, "%s", host.name.c_str());
+    KeepFcHostName(child, host.name);
     child->info.driver_loaded = 1;
     MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, net_dev_name = %s\n", netdev.c_str());
     MapiDebugPrint(kLogInfo, "UpdateFcoeServiceName: online state detected, host_name = %s.\n", host.name.c_str());

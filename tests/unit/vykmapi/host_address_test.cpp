@@ -459,16 +459,16 @@ TEST_F(HostAddressTest, TheInterfaceRefreshFillsIpv6AndDhcp) {
   std::strcpy(rec->info.ip_addr, "10.1.2.3");
   ASSERT_EQ(ReadTcpipInfoNET(rec), 1);
   EXPECT_EQ(rec->info.dhcp, 1u);
-  EXPECT_EQ(U32At(&rec->ipv6, kIpv6Found), 1u);
-  EXPECT_EQ(Address6Of(rec->ipv6), "2001:db8::5");
-  EXPECT_EQ(BytesOf(rec->ipv6)[kIpv6Prefix], 64);
-  EXPECT_EQ(U32At(&rec->ipv6, kIpv6State), 4u);
-  EXPECT_EQ(U32At(&rec->ipv6, kIpv6ValidLifetime), 7200u);
-  EXPECT_EQ(U32At(&rec->ipv6, kIpv6PreferredLifetime), 3600u);
-  EXPECT_EQ(U32At(&rec->ipv6, kIpv6RebindTime), 5400u);
-  EXPECT_EQ(U32At(&rec->ipv6, kIpv6LeaseOrigin), 3u);
-  EXPECT_EQ(U32At(rec->ipv6_gateway.bytes, kGateway6Found), 1u);
-  EXPECT_EQ(Address6(rec->ipv6_gateway.bytes + kGateway6Address), "2001:db8::1");
+  EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6Found), 1u);
+  EXPECT_EQ(Address6Of(rec->ipv6.Get().addrs), "2001:db8::5");
+  EXPECT_EQ(BytesOf(rec->ipv6.Get().addrs)[kIpv6Prefix], 64);
+  EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6State), 4u);
+  EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6ValidLifetime), 7200u);
+  EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6PreferredLifetime), 3600u);
+  EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6RebindTime), 5400u);
+  EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6LeaseOrigin), 3u);
+  EXPECT_EQ(U32At(rec->ipv6.Get().gateway.bytes, kGateway6Found), 1u);
+  EXPECT_EQ(Address6(rec->ipv6.Get().gateway.bytes + kGateway6Address), "2001:db8::1");
 }
 
 }  // namespace

@@ -318,7 +318,7 @@ class OemReportTest : public EntriesTest {
     rec->link_state = kLinkUp;
     rec->media_type = 4;            // fiber
     const std::uint8_t address[16] = {0x20, 0x01, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5};
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&rec->ipv6) + 16, address, 16);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&rec->ipv6.Edit().addrs) + 16, address, 16);
   }
   // The report for `service`, its status and its raw text.
   std::string Report(const char* service, std::uint32_t* status) {
@@ -560,9 +560,9 @@ TEST_F(OemReportTest, SpeedsPortTypesAndAddresses) {
   AdapterRecord rec{};
   char text[kOemTextSize] = "";
   EXPECT_EQ(GetOemIpv6Text(&rec, text), VYKMAPI_NOT_FOUND) << "\"::\" is no address";
-  reinterpret_cast<std::uint8_t*>(&rec.ipv6)[16] = 0xfe;
-  reinterpret_cast<std::uint8_t*>(&rec.ipv6)[17] = 0x80;
-  reinterpret_cast<std::uint8_t*>(&rec.ipv6)[31] = 0x01;
+  reinterpret_cast<std::uint8_t*>(&rec.ipv6.Edit().addrs)[16] = 0xfe;
+  reinterpret_cast<std::uint8_t*>(&rec.ipv6.Edit().addrs)[17] = 0x80;
+  reinterpret_cast<std::uint8_t*>(&rec.ipv6.Edit().addrs)[31] = 0x01;
   EXPECT_EQ(GetOemIpv6Text(&rec, text), VYKMAPI_OK);
   EXPECT_STREQ(text, "fe80::1");
   EXPECT_EQ(GetOemIpv6Text(nullptr, text), VYKMAPI_INVALID_PARAMETER);

@@ -26,7 +26,7 @@ class PersistentFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     UseRoot();
-    std::memset(&rec_, 0, sizeof rec_);
+    rec_ = AdapterRecord{};
     std::snprintf(rec_.service_name, sizeof rec_.service_name, "vmnic3");
     std::snprintf(rec_.info.current_mac_addr, sizeof rec_.info.current_mac_addr, "000E1EA00004");
   }

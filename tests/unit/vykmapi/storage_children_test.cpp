@@ -78,7 +78,7 @@ TEST_F(StorageChildrenTest, ChildrenFollowThePhysicalRecordsParentByParent) {
     ASSERT_NE(child->parent, nullptr);
     EXPECT_STREQ(child->parent->service_name, r.parent);
     EXPECT_EQ(child->info.driver_loaded, r.loaded);
-    EXPECT_STREQ(child->fcoe_host_name, r.fc_host);
+    EXPECT_STREQ(child->fcoe_host_name.Get().text, r.fc_host);
     EXPECT_EQ(child->pci_bus, child->parent->pci_bus);
     EXPECT_EQ(child->function_no, child->parent->function_no);
     EXPECT_EQ(child->chip_rev_id, child->parent->chip_rev_id);
@@ -145,14 +145,14 @@ TEST_F(StorageChildrenTest, TheFcoeServiceNameFollowsTheOnlineHost) {
   char name[64];
   ASSERT_EQ(GetNicServiceName(child, name, sizeof name), VYKMAPI_OK);
   EXPECT_STREQ(name, "fcoe_vmnic0");
-  EXPECT_STREQ(child->fcoe_host_name, "host30");
+  EXPECT_STREQ(child->fcoe_host_name.Get().text, "host30");
   EXPECT_EQ(child->info.driver_loaded, 1u);
   EXPECT_EQ(FcoeDeviceOnLine(child), 1);
 
   // No online host: nothing changes.
   WriteFile(root_ + "/sys/class/fc_host/host30/port_state", "Linkdown\n");
   EXPECT_EQ(UpdateFcoeServiceName(child), 0);
-  EXPECT_STREQ(child->fcoe_host_name, "host30");
+  EXPECT_STREQ(child->fcoe_host_name.Get().text, "host30");
   EXPECT_EQ(FcoeDeviceOnLine(child), 0);
 }
 
@@ -228,7 +228,7 @@ Children AllChildren() {
   for (const AdapterList* list : {&pelmapi.iscsi_list, &pelmapi.fcoe_list}) {
     for (const AdapterRecord* r = list->head; r != nullptr; r = r->next) {
       out.emplace_back(r->service_name, r->handle, r->parent != nullptr ? r->parent->service_name : "",
-                       r->fcoe_host_name, r->info.driver_loaded);
+                       r->fcoe_host_name.Get().text, r->info.driver_loaded);
     }
   }
   return out;
@@ -334,7 +334,7 @@ TEST_F(StorageChildrenTest, EveryRecordsWalkFindsWhatAWalkWithoutPassesFinds) {
       ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
       with[passes] = AllChildren();
       const AdapterRecord* child = Find("fcoe_vmnic0");
-      EXPECT_STREQ(child != nullptr ? child->fcoe_host_name : "", c.fc_host_of_vmnic0) << "passes " << passes;
+      EXPECT_STREQ(child != nullptr ? child->fcoe_host_name.Get().text : "", c.fc_host_of_vmnic0) << "passes " << passes;
       VykmapiUninitialize();
     }
     SetHostScanPassesForTesting(true);
@@ -368,7 +368,7 @@ TEST_F(StorageChildrenTest, TheFcoeServiceNamesOfOnePassFollowTheirOnlineHosts) 
     AdapterRecord* child = Find(r.child);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(UpdateFcoeServiceName(child), r.found);
-    EXPECT_STREQ(child->fcoe_host_name, r.fc_host);
+    EXPECT_STREQ(child->fcoe_host_name.Get().text, r.fc_host);
     EXPECT_EQ(child->info.driver_loaded, 1u);
   }
 }

@@ -49,7 +49,7 @@ TEST_F(LinkStatusTest, VersionsOfTheGigabitAndCurrentFamilies) {
       const bool temperature = version >= 4 && rec->info.nic_type == kNicCurrent;
       EXPECT_EQ(st.temperature, temperature ? rec->temperature : kUntouched) << name << " " << version;
       // The record's 32-byte IPv6 gateway, and nothing past it.
-      EXPECT_EQ(0, std::memcmp(st.ipv6_gateway, &rec->ipv6_gateway, 32));
+      EXPECT_EQ(0, std::memcmp(st.ipv6_gateway, &rec->ipv6.Get().gateway, 32));
       for (int i = 32; i < 36; ++i) EXPECT_EQ(st.ipv6_gateway[i], 0) << i;
       EXPECT_STREQ(st.ip_addr, rec->info.ip_addr);
     }

@@ -1,0 +1,147 @@
+// A record's cold part: empty reads as zeros and takes no room, set reads back, a copy has room
+// of its own, a move takes the source's room; and a record's copy through a lookup keeps its own.
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "vykmapi/base/adapter_list.h"
+#include "vykmapi/base/cold_part.h"
+
+namespace skelder::testing {
+namespace {
+
+struct Words {
+  std::uint32_t w[5];
+};
+
+bool AllZero(const Words& v) { return v.w[0] == 0 && v.w[1] == 0 && v.w[2] == 0 && v.w[3] == 0 && v.w[4] == 0; }
+
+ColdPart<Words> Holding(std::uint32_t first, std::uint32_t last) {
+  ColdPart<Words> p;
+  p.Assign(Words{{first, 0, 0, 0, last}});
+  return p;
+}
+
+TEST(ColdPartTest, AnEmptyPartReadsAsZerosAndTakesNoRoom) {
+  ColdPart<Words> p;
+  EXPECT_TRUE(p.Empty());
+  EXPECT_TRUE(AllZero(p.Get()));
+  EXPECT_EQ(sizeof p, sizeof(void*));
+  p.Assign(Words{});
+  EXPECT_TRUE(p.Empty()) << "zeros take no room";
+  p.Edit();
+  EXPECT_FALSE(p.Empty());
+  EXPECT_TRUE(AllZero(p.Get())) << "room taken by an edit starts zeroed";
+  p.Compact();
+  EXPECT_TRUE(p.Empty()) << "zeroed room is given back";
+}
+
+TEST(ColdPartTest, WhatIsSetReadsBack) {
+  struct Case {
+    const char* name;
+    Words value;
+  };
+  const Case cases[] = {
+      {"first word", {{7, 0, 0, 0, 0}}},
+      {"last byte", {{0, 0, 0, 0, 0x01000000}}},
+      {"all ones", {{~0u, ~0u, ~0u, ~0u, ~0u}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColdPart<Words> by_assign;
+    by_assign.Assign(c.value);
+    ColdPart<Words> by_edit;
+    by_edit.Edit() = c.value;
+    by_edit.Compact();
+    for (const ColdPart<Words>* p : {&by_assign, &by_edit}) {
+      EXPECT_FALSE(p->Empty());
+      EXPECT_EQ(std::memcmp(&p->Get(), &c.value, sizeof c.value), 0);
+    }
+    by_assign.Assign(Words{{1, 2, 3, 4, 5}});
+    EXPECT_EQ(by_assign.Get().w[2], 3u) << "a held part is written over";
+    by_assign.Clear();
+    EXPECT_TRUE(by_assign.Empty());
+    EXPECT_TRUE(AllZero(by_assign.Get()));
+  }
+}
+
+TEST(ColdPartTest, ACopyHasRoomOfItsOwn) {
+  const ColdPart<Words> source = Holding(1, 9);
+  ColdPart<Words> copy(source);
+  EXPECT_NE(&copy.Get(), &source.Get());
+  EXPECT_EQ(std::memcmp(&copy.Get(), &source.Get(), sizeof(Words)), 0);
+  copy.Edit().w[0] = 2;
+  EXPECT_EQ(source.Get().w[0], 1u) << "writing the copy leaves the source";
+  const ColdPart<Words> empty;
+  const ColdPart<Words> empty_copy(empty);
+  EXPECT_TRUE(empty_copy.Empty());
+}
+
+TEST(ColdPartTest, CopyAssignmentOverEveryPairOfStates) {
+  struct Case {
+    bool source_held;
+    bool target_held;
+  };
+  for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(std::string("source ") + (c.source_held ? "held" : "empty") + ", target " +
+                 (c.target_held ? "held" : "empty"));
+    ColdPart<Words> source = c.source_held ? Holding(3, 4) : ColdPart<Words>();
+    ColdPart<Words> target = c.target_held ? Holding(5, 6) : ColdPart<Words>();
+    target = source;
+    EXPECT_EQ(target.Empty(), !c.source_held);
+    EXPECT_EQ(std::memcmp(&target.Get(), &source.Get(), sizeof(Words)), 0);
+    if (c.source_held) {
+      EXPECT_NE(&target.Get(), &source.Get());
+      target.Edit().w[4] = 40;
+      EXPECT_EQ(source.Get().w[4], 4u);
+    }
+  }
+  ColdPart<Words> self = Holding(8, 8);
+  const ColdPart<Words>& alias = self;
+  self = alias;
+  EXPECT_EQ(self.Get().w[0], 8u) << "assigned to itself";
+}
+
+TEST(ColdPartTest, AMoveTakesTheRoomAndLeavesTheSourceEmpty) {
+  ColdPart<Words> source = Holding(11, 12);
+  const Words* room = &source.Get();
+  ColdPart<Words> moved(std::move(source));
+  EXPECT_EQ(&moved.Get(), room);
+  EXPECT_TRUE(source.Empty());  // NOLINT(bugprone-use-after-move): a moved part is empty
+  ColdPart<Words> target = Holding(1, 1);
+  target = std::move(moved);
+  EXPECT_EQ(&target.Get(), room);
+  EXPECT_EQ(target.Get().w[4], 12u);
+  EXPECT_TRUE(moved.Empty());  // NOLINT(bugprone-use-after-move)
+}
+
+// A lookup's copy of a record carries its cold parts as values: writing or dropping either side
+// leaves the other whole.
+TEST(ColdPartTest, ARecordsCopyKeepsItsOwnColdParts) {
+  AdapterRecord* live = AllocAdapterRecord();
+  ASSERT_NE(live, nullptr);
+  EXPECT_TRUE(live->ipv6.Empty());
+  EXPECT_TRUE(live->fcoe_host_name.Empty());
+  std::snprintf(live->service_name, sizeof live->service_name, "fcoe_vmnic4");
+  SetRecordHandle(live, 5);
+  std::snprintf(live->fcoe_host_name.Edit().text, kFcHostNameSize, "host12");
+  live->ipv6.Edit().addrs.block[1][0] = 0xfe;
+  AdapterRecord* copy = AllocAdapterRecord();
+  ASSERT_NE(copy, nullptr);
+  ASSERT_EQ(FindAdapterByHandle(5, live, copy), live);
+  EXPECT_STREQ(copy->fcoe_host_name.Get().text, "host12");
+  EXPECT_EQ(copy->ipv6.Get().addrs.block[1][0], 0xfe);
+  EXPECT_NE(&copy->fcoe_host_name.Get(), &live->fcoe_host_name.Get());
+  copy->fcoe_host_name.Edit().text[4] = '9';
+  EXPECT_STREQ(live->fcoe_host_name.Get().text, "host12");
+  FreeAdapterRecord(live);
+  EXPECT_STREQ(copy->fcoe_host_name.Get().text, "host92") << "the copy outlives the live record";
+  EXPECT_EQ(copy->ipv6.Get().addrs.block[1][0], 0xfe);
+  FreeAdapterRecord(copy);
+}
+
+}  // namespace
+}  // namespace skelder::testing
