@@ -24,6 +24,25 @@ struct RecordIpv6 {
   IPV6_GATEWAY_INFO gateway;
 };
 
+// Words of the callers' adapter records that no reading here fills: they read as zero unless
+// something sets them. A query leaves a legacy chip's register base in the third chip word.
+struct RecordPassedWords {
+  std::uint32_t chip_word_after_driver;
+  char chip_text[16];
+  std::uint32_t chip_words_a[4];
+  std::uint32_t supported_word2;
+  std::uint32_t word_after_mtu;
+  std::uint32_t word_before_pause;
+  std::uint8_t chip_bytes_b[20];
+  std::uint32_t chip_words_after_function_id[3];
+  std::uint32_t word_after_domain;
+  std::uint8_t chip_address_bytes[8];
+  std::uint32_t word_after_ipv6_gateway;
+  std::uint32_t chip_words_c[2];
+  std::uint32_t current_word_a;
+  std::uint32_t current_words_b[2];
+};
+
 // An FCoE child's fc_host name, ended by a zero byte.
 struct FcHostName {
   char text[kFcHostNameSize];
@@ -82,13 +101,8 @@ struct AdapterRecord {
   int diag_fd;  // the driver node opened in diagnostic mode; -1 none
 
   char driver_name[32];
-  std::uint32_t chip_word_after_driver;
-  char chip_text[16];
-  std::uint32_t chip_words_a[4];  // the third: register base of a legacy chip
-
   std::uint32_t duplex_mode;
   std::uint32_t supported_flag;
-  std::uint32_t supported_word2;
   char fw_version[32];
 
   std::uint64_t max_speed;  // bits per second
@@ -97,48 +111,40 @@ struct AdapterRecord {
   std::uint32_t drv_minor;
   std::uint32_t drv_build;
   std::uint32_t mtu;
-  std::uint32_t word_after_mtu;
   std::uint32_t autoneg;
   std::uint32_t adv_speed;
+  std::uint32_t temperature;  // the chip's, as the 10G and current families' readers leave it
 
   AdapterRecord* iscsi_child;
   AdapterRecord* fcoe_child;
   AdapterRecord* parent;
 
-  std::uint32_t word_before_pause;
   std::uint32_t pause_flags;
   std::uint32_t word_after_pause;
   std::uint32_t pcie_link_width;
   std::uint32_t pcie_link_speed;
-  // Kept apart while empty: most interfaces have no IPv6 address, and only FCoE children an
-  // fc_host name.
+  // Kept apart while empty: most interfaces have no IPv6 address, only FCoE children have an
+  // fc_host name, and nothing here sets the passed words.
   ColdPart<RecordIpv6> ipv6;
   ColdPart<FcHostName> fcoe_host_name;
+  ColdPart<RecordPassedWords> passed;
 
   std::uint32_t nvram_size;
   std::uint32_t lom_state;  // kLomShared: the EEPROM is shared with lom_peer
-  std::uint8_t chip_bytes_b[20];
   AdapterRecord* lom_peer;  // the sibling function of a shared EEPROM; null when none
   std::uint32_t eeprom_type;  // what the NVRAM classification learnt (earlier/nvram_kind.h)
   std::uint32_t function_id;
-  std::uint32_t chip_words_after_function_id[3];
   std::uint32_t pci_domain;
-  std::uint32_t word_after_domain;
-  std::uint8_t chip_address_bytes[8];
   char ext_phy_fw_ver[16];
-  std::uint32_t word_after_ipv6_gateway;
   std::uint32_t mf_mode;  // 0 single function, 1 switch dependent, 2 switch independent, 3 Wexo, 4 Tkmo
   std::uint32_t highest_vnic_in_port;  // the virtual NICs (partitions) per port; 1 in a new record
+  std::uint32_t chip_word_d;
 
   std::uint64_t chip_u64[4];  // all ones after an ethtool refresh
   std::uint8_t chip_bytes_after_u64[12];
   std::uint32_t uMaxPhyPorts;
   std::uint32_t oem_mode;
   std::uint32_t legacy_port_word;
-  std::uint32_t chip_words_c[2];
-  std::uint32_t current_word_a;
-  std::uint32_t chip_word_d;
-  std::uint32_t current_words_b[2];
 
   // Written by the PCI scan.
   std::uint32_t bond_id;
@@ -185,7 +191,6 @@ struct AdapterRecord {
   std::uint32_t is_incompatible;  // the NVM_CFG1 layout is newer than this library writes
   std::uint32_t phy_link_speed_mbps;
   std::uint32_t additional_media_info;
-  std::uint32_t temperature;  // the chip's, as the 10G and current families' readers leave it
   // The external PHY access of a 10G firmware download (ten_gig/ext_phy_access.h); meaningful
   // only during the download, null otherwise.
   PhyFwCtx* phy_ctx;

@@ -232,27 +232,29 @@ std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info) {
   if (v >= 8) {
     info->ipv6 = rec->ipv6.Get().addrs;
     info->ipv6_gateway = rec->ipv6.Get().gateway;
-    info->word_after_ipv6_gateway = rec->word_after_ipv6_gateway;
+    info->word_after_ipv6_gateway = rec->passed.Get().word_after_ipv6_gateway;
   }
   if (v >= 7) {
-    info->word_before_pause = rec->word_before_pause;
-    std::memcpy(info->chip_words_after_function_id, rec->chip_words_after_function_id,
+    info->word_before_pause = rec->passed.Get().word_before_pause;
+    std::memcpy(info->chip_words_after_function_id, rec->passed.Get().chip_words_after_function_id,
                 sizeof info->chip_words_after_function_id);
   }
-  if (v >= 6) info->word_after_mtu = rec->word_after_mtu;
+  if (v >= 6) info->word_after_mtu = rec->passed.Get().word_after_mtu;
   if (v >= 5) {
     info->max_speed = rec->max_speed;
     if (IsSupportedDriver(rec) != 0) info->diag_held_elsewhere = HeldElsewhere(handle, rec);
   }
   if (v >= 4) {
     std::memcpy(info->driver_name, rec->driver_name, sizeof info->driver_name);
-    info->chip_word_after_driver = rec->chip_word_after_driver;
-    std::memcpy(info->chip_text, rec->chip_text, sizeof info->chip_text);
-    info->chip_words[0] = rec->chip_words_a[0];
-    info->chip_words[1] = rec->chip_words_a[1];
-    rec->chip_words_a[2] = LegacyRegisterBase(rec);
-    info->chip_words[2] = rec->chip_words_a[2];
-    info->chip_words[3] = rec->chip_words_a[3];
+    RecordPassedWords passed = rec->passed.Get();
+    passed.chip_words_a[2] = LegacyRegisterBase(rec);
+    rec->passed.Assign(passed);
+    info->chip_word_after_driver = passed.chip_word_after_driver;
+    std::memcpy(info->chip_text, passed.chip_text, sizeof info->chip_text);
+    info->chip_words[0] = passed.chip_words_a[0];
+    info->chip_words[1] = passed.chip_words_a[1];
+    info->chip_words[2] = passed.chip_words_a[2];
+    info->chip_words[3] = passed.chip_words_a[3];
   }
   if (v >= 3) info->chip_rev_id = rec->chip_rev_id;
   if (v >= 2 && NodeFamily(rec)) {
@@ -348,9 +350,10 @@ std::uint32_t ReadPlorNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* 
     return VYKMAPI_UNSUPPORTED_VERSION;
   }
   const bool pcie = IsPCIE(rec) != 0;
-  if (v >= 13) std::memcpy(info->current_words, rec->current_words_b, sizeof info->current_words);
+  const RecordPassedWords passed = rec->passed.Get();
+  if (v >= 13) std::memcpy(info->current_words, passed.current_words_b, sizeof info->current_words);
   if (v >= 12) {
-    info->current_word = rec->current_word_a;
+    info->current_word = passed.current_word_a;
     info->chip_word = rec->chip_word_d;
   }
   if (v >= 11) {
@@ -359,7 +362,7 @@ std::uint32_t ReadPlorNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* 
     std::memcpy(info->fcoe_node_name, rec->fcoe_wwn_node_name, sizeof info->fcoe_node_name);
     info->uMaxPhyPorts = rec->uMaxPhyPorts;
   }
-  if (v >= 9) std::memcpy(info->chip_words, rec->chip_words_c, sizeof info->chip_words);
+  if (v >= 9) std::memcpy(info->chip_words, passed.chip_words_c, sizeof info->chip_words);
   if (v >= 8) {
     struct {
       std::uint32_t word;
@@ -386,7 +389,7 @@ std::uint32_t ReadPlorNicInfoEx(std::uint32_t handle, VYK_PLOR_ADAPTER_INFO_EX* 
       info->pcie_words[1] = rec->pcie_link_speed;
       info->pcie_link = rec->pcie_link_width;
     }
-    std::memcpy(info->chip_address_bytes, rec->chip_address_bytes, sizeof info->chip_address_bytes);
+    std::memcpy(info->chip_address_bytes, passed.chip_address_bytes, sizeof info->chip_address_bytes);
   }
   if (v >= 7) {
     info->function_id = rec->function_id;

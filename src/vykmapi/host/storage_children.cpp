@@ -64,7 +64,9 @@ void CopyParentWords(AdapterRecord* child, AdapterRecord* parent) {
   child->phy_addr = parent->phy_addr;
   child->chip_rev_id = parent->chip_rev_id;
   child->media_type = parent->media_type;
-  child->chip_words_a[3] = parent->chip_words_a[3];
+  RecordPassedWords words = child->passed.Get();
+  words.chip_words_a[3] = parent->passed.Get().chip_words_a[3];
+  child->passed.Assign(words);
   child->parent = parent;
 }
 
