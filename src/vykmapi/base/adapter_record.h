@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vykmapi/base/cold_part.h"
+#include "vykmapi/base/kept_text.h"
 #include "vykmapi/vykmapi.h"
 
 inline constexpr std::size_t kIfiNameSize = 16;
@@ -79,7 +80,7 @@ struct AdapterRecord {
   std::uint32_t device_id;
   std::uint32_t subsys_vendor_id;
   std::uint32_t subsys_id;
-  char pci_vendor[80];
+  KeptText<80> pci_vendor;  // the same few names in every record
 
   // Location and link words (the first ten in VYK_ADAPTER_INFO order).
   std::uint32_t revision;

@@ -269,7 +269,7 @@ std::uint32_t VykmapiGetPhyNic(std::uint32_t handle, VYK_ADAPTER_INFO* info) {
   info->device_id = rec->device_id;
   info->subsys_vendor_id = rec->subsys_vendor_id;
   info->subsys_id = rec->subsys_id;
-  std::memcpy(info->pci_vendor, rec->pci_vendor, sizeof info->pci_vendor);
+  std::memcpy(info->pci_vendor, rec->pci_vendor.Bytes(), sizeof info->pci_vendor);
   const std::uint32_t location[10] = {rec->revision,    rec->pci_bus,      rec->pci_device,    rec->function_no,
                                       rec->location_word5, rec->mem_base_low, rec->mem_base_high, rec->irq_line,
                                       rec->phy_id,      rec->phy_addr};

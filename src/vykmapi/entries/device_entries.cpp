@@ -155,7 +155,7 @@ std::uint32_t VykmapiGetNicPciInfo(std::uint32_t handle, VYK_NIC_PCI_INFO* info)
   info->device_id = static_cast<std::uint16_t>(copy.device_id);
   info->subsys_vendor_id = static_cast<std::uint16_t>(copy.subsys_vendor_id);
   info->subsys_id = static_cast<std::uint16_t>(copy.subsys_id);
-  std::memcpy(info->vendor_name, copy.pci_vendor, sizeof info->vendor_name);
+  std::memcpy(info->vendor_name, copy.pci_vendor.Bytes(), sizeof info->vendor_name);
   if (info->version == 2) {
     const std::uint32_t words[8] = {copy.revision,       copy.pci_bus,      copy.pci_device,    copy.function_no,
                                     copy.location_word5, copy.mem_base_low, copy.mem_base_high, copy.irq_line};

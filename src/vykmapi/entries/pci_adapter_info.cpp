@@ -201,10 +201,13 @@ void UpdateAdapterInfo(AdapterRecord* rec, const PciDevIndex& devices, const cha
   }
   if (header != nullptr) {
     char product[kPciProductTextSize] = {};
-    GetProdInfo(*header, sys_ids, maker_ids, rec->pci_vendor, product, 1);
+    char vendor[kPciVendorTextSize];
+    std::memcpy(vendor, rec->pci_vendor.Bytes(), sizeof vendor);
+    GetProdInfo(*header, sys_ids, maker_ids, vendor, product, 1);
     if (rec->info.nic_type == kNicGigabit || rec->info.nic_type == kNicTenGig) {
-      std::snprintf(rec->pci_vendor, sizeof rec->pci_vendor, "%s", skelder::product::kMakerVendorName);
+      std::snprintf(vendor, sizeof vendor, "%s", skelder::product::kMakerVendorName);
     }
+    rec->pci_vendor.Set(vendor);
     std::uint32_t revision = IsNativeKind(rec) ? rec->revision : header->U8(8);
     SetTitle(rec, product, revision);
     if (IsNativeKind(rec)) {

@@ -1,5 +1,6 @@
 // A record's cold part: empty reads as zeros and takes no room, set reads back, a copy has room
 // of its own, a move takes the source's room; and a record's copy through a lookup keeps its own.
+// A kept text: alike bytes kept once, every byte read back, a record set anew leaving the others.
 
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "vykmapi/base/adapter_list.h"
 #include "vykmapi/base/cold_part.h"
+#include "vykmapi/base/kept_text.h"
 
 namespace skelder::testing {
 namespace {
@@ -141,6 +143,32 @@ TEST(ColdPartTest, ARecordsCopyKeepsItsOwnColdParts) {
   EXPECT_STREQ(copy->fcoe_host_name.Get().text, "host92") << "the copy outlives the live record";
   EXPECT_EQ(copy->ipv6.Get().addrs.block[1][0], 0xfe);
   FreeAdapterRecord(copy);
+}
+
+TEST(KeptTextTest, AlikeBytesAreKeptOnceAndEveryByteReadsBack) {
+  using Text = KeptText<8>;
+  const Text unset;
+  EXPECT_EQ(std::memcmp(unset.Bytes(), "\0\0\0\0\0\0\0\0", 8), 0);
+  // Bytes after the first zero are part of the text as well.
+  const char left[8] = {'K', 'o', 'l', 0, 'x', 0, 0, 0};
+  const char other[8] = {'K', 'o', 'l', 0, 'y', 0, 0, 0};
+  Text a;
+  Text b;
+  a.Set(left);
+  b.Set(left);
+  EXPECT_EQ(a.Bytes(), b.Bytes()) << "alike bytes are kept once";
+  EXPECT_EQ(std::memcmp(a.Bytes(), left, 8), 0);
+  const Text copy = a;
+  b.Set(other);
+  EXPECT_NE(a.Bytes(), b.Bytes());
+  EXPECT_EQ(std::memcmp(b.Bytes(), other, 8), 0);
+  EXPECT_EQ(std::memcmp(a.Bytes(), left, 8), 0) << "setting one text leaves the others";
+  EXPECT_EQ(std::memcmp(copy.Bytes(), left, 8), 0);
+  a.Set(other);
+  EXPECT_EQ(a.Bytes(), b.Bytes());
+  const char zeros[8] = {};
+  a.Set(zeros);
+  EXPECT_EQ(std::memcmp(a.Bytes(), zeros, 8), 0);
 }
 
 }  // namespace

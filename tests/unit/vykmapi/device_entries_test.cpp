@@ -82,7 +82,7 @@ TEST_F(DeviceEntriesTest, PciIdentityByVersion) {
   EXPECT_EQ(info.device_id, 0x168a);
   EXPECT_EQ(info.subsys_vendor_id, 0x1d7a);
   EXPECT_EQ(info.subsys_id, 0x0201);
-  EXPECT_STREQ(info.vendor_name, Find("vmnic0")->pci_vendor);
+  EXPECT_STREQ(info.vendor_name, Find("vmnic0")->pci_vendor.Bytes());
   EXPECT_EQ(info.location[1], 0xEEEEEEEEu);  // version 1 stops before the location
   info.version = 2;
   ASSERT_EQ(VykmapiGetNicPciInfo(H("vmnic0"), &info), VYKMAPI_OK);

@@ -142,7 +142,7 @@ TEST_F(PciScanTest, RecordsAreNamedAndCompletedFromTheirDevices) {
     const AdapterRecord* rec = Find(r.name);
     ASSERT_NE(rec, nullptr);
     EXPECT_STREQ(rec->info.title, r.title);
-    EXPECT_STREQ(rec->pci_vendor, r.vendor_text);
+    EXPECT_STREQ(rec->pci_vendor.Bytes(), r.vendor_text);
     EXPECT_EQ(rec->info.nic_type, r.nic_type);
     EXPECT_EQ(rec->support_word, r.nic_type == kNicUnsupported ? 1u : 2u);
   }
