@@ -143,7 +143,9 @@ TEST_F(ChipHoldTest, ReadersShareAChipAndAChangeWaitsForTheirEnd) {
       return t.ms >= at_least_ms ? 0 : 2;
     };
   };
-  Child first(changer(250, 300));
+  // The first keeps the chip long enough that the second, however slowly it starts on a busy
+  // machine, still finds it held.
+  Child first(changer(250, 800));
   ASSERT_EQ(first.AwaitReport(), 'w');
   ::usleep(300 * 1000);
   reader.Go();
