@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/serializer.h"
 #include "objects/base/compare_no_case.h"
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -32,6 +33,7 @@ void ConsolePrint(std::uint32_t attribute, const char* format, ...) {
   va_list args;
   va_start(args, format);
   if ((attribute & 0xFFFF) != kConsoleLogOnly) {
+    WritePendingAnswer();
     va_list copy;
     va_copy(copy, args);
     std::vfprintf(ConsoleStream(), format, copy);
@@ -85,6 +87,7 @@ int IsHelpWord(const std::string& word) {
 }
 
 void FatalPrint(const char* format, ...) {
+  WritePendingAnswer();
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);

@@ -15,22 +15,26 @@ namespace {
 constexpr const char* kStarRow = "****************************************************\n";
 
 // The pieces of one writer's operation (a field with its name and value, say), gathered and
-// written to the stream at once when the outermost operation ends; outside one, each piece goes
-// at once. The order of everything on the stream is the order of the pieces.
+// written to the stream when the outermost operation ends, or sooner once about a page of them is
+// held (a whole list answer gathered is written in a few writes, not one for each field, and never
+// held whole); outside one, each piece goes at once. The order of everything on the stream is the
+// order of the pieces: any other text for the stream first writes the pieces before it.
+constexpr std::size_t kPiecesWriteBytes = 4096;
 thread_local std::string t_pieces;
 thread_local int t_gathering = 0;
 
 void WritePieces() {
-  if (t_pieces.empty()) return;
-  std::fwrite(t_pieces.data(), 1, t_pieces.size(), ConsoleStream());
-  t_pieces.clear();
+  std::string& pieces = t_pieces;
+  if (pieces.empty()) return;
+  std::fwrite(pieces.data(), 1, pieces.size(), ConsoleStream());
+  pieces.clear();
 }
 
 class Gathered {
  public:
   Gathered() { ++t_gathering; }
   ~Gathered() {
-    if (--t_gathering == 0) WritePieces();
+    if (--t_gathering == 0 || t_pieces.size() >= kPiecesWriteBytes) WritePieces();
   }
   Gathered(const Gathered&) = delete;
   Gathered& operator=(const Gathered&) = delete;
@@ -76,15 +80,36 @@ bool StandsAsItIs(const std::string& text) {
   return true;
 }
 
-// `before`, the text as Value gives it, then `after`.
+// `before`, the text as Value gives it, then `after` (the pieces of one field while gathering).
 void PutValue(bool xml, std::string_view before, const std::string& text, std::string_view after) {
-  Put(before);
-  if (StandsAsItIs(text)) {
-    Put(text);
-  } else {
-    Put(Value(xml, text));
+  if (t_gathering == 0) {
+    Put(before);
+    if (StandsAsItIs(text)) {
+      Put(text);
+    } else {
+      Put(Value(xml, text));
+    }
+    Put(after);
+    return;
   }
-  Put(after);
+  std::string& pieces = t_pieces;
+  pieces.append(before);
+  if (StandsAsItIs(text)) {
+    pieces.append(text);
+  } else {
+    pieces.append(Value(xml, text));
+  }
+  pieces.append(after);
+}
+
+// A field's opening (its name) and the start of its value, in one go.
+void PutFieldStart(bool xml, const std::string& name, std::string_view valueStart) {
+  if (xml) {
+    PutValue(true, "<field name=\"", name, "\">\n");
+  } else {
+    PutValue(false, "", name, ": ");
+  }
+  Put(valueStart);
 }
 
 }  // namespace
@@ -208,6 +233,14 @@ std::string TextEscape(const std::string& text, bool keepLineFeeds) {
   return out;
 }
 
+AnswerBatch::AnswerBatch() { ++t_gathering; }
+
+AnswerBatch::~AnswerBatch() {
+  if (--t_gathering == 0) WritePieces();
+}
+
+void WritePendingAnswer() { WritePieces(); }
+
 std::uint32_t Serializer::BeginOutput(std::uint32_t mode) {
   mOutputMode = mode;
   if (!Writable()) return kCmdBadOutputMode;
@@ -302,46 +335,52 @@ std::uint32_t Serializer::EndField() {
 std::uint32_t Serializer::WriteStringField(const std::string& name, const std::string& value) {
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
-  BeginField(name);
   if (Xml()) {
-    PutValue(true, "<string>", value, "</string>");
+    PutFieldStart(true, name, "<string>");
+    PutValue(true, "", value, "</string></field>\n");
   } else {
+    PutFieldStart(false, name, "");
     PutValue(false, "", value, "\n");
   }
-  return EndField();
+  return kCmdSuccess;
 }
 
 std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind) {
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
-  BeginField(name);
+  const bool xml = Xml();
+  PutFieldStart(xml, name, xml && kind <= kIntHex32 ? "<int>" : "");
   const auto low = static_cast<std::uint32_t>(value);
-  const char* close = Xml() ? "</int>" : "\n";
-  if (Xml() && kind <= kIntHex32) Put("<int>");
   switch (kind) {
     case kIntS32: PutNumber(static_cast<std::int32_t>(low)); break;
     case kIntU32: PutNumber(low); break;
     case kIntS64: PutNumber(static_cast<std::int64_t>(value)); break;
     case kIntU64: PutNumber(value); break;
     case kIntHex32:
-      if (Xml()) {
+      if (xml) {
         PutNumber(static_cast<std::int32_t>(low));
       } else {
         PutNumber(low, 16);
       }
       break;
-    default: close = ""; break;
+    default:
+      // An unknown kind: the field holds no value.
+      Put(xml ? "</field>\n" : "");
+      return kCmdSuccess;
   }
-  Put(close);
-  return EndField();
+  Put(xml ? "</int></field>\n" : "\n");
+  return kCmdSuccess;
 }
 
 std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
-  BeginField(name);
-  Put(Xml() ? (value ? "<bool>true</bool>" : "<bool>false</bool>") : (value ? "true\n" : "false\n"));
-  return EndField();
+  if (Xml()) {
+    PutFieldStart(true, name, value ? "<bool>true</bool></field>\n" : "<bool>false</bool></field>\n");
+  } else {
+    PutFieldStart(false, name, value ? "true\n" : "false\n");
+  }
+  return kCmdSuccess;
 }
 
 std::uint32_t Serializer::WriteFormattedValue(std::uint32_t maxLength, const char* format, ...) {

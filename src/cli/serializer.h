@@ -63,6 +63,20 @@ class Serializer {
   std::uint32_t mOutputMode = kOutputNone;
 };
 
+// While one is held, what the writer writes is gathered and written to the stream a page or so
+// at a time and when the last one held ends (a list of many structures in a few writes, not one
+// for each field); console text and a fatal message first write what was gathered before them.
+class AnswerBatch {
+ public:
+  AnswerBatch();
+  ~AnswerBatch();
+  AnswerBatch(const AnswerBatch&) = delete;
+  AnswerBatch& operator=(const AnswerBatch&) = delete;
+};
+
+// Writes to the stream what the writer has gathered and not yet written.
+void WritePendingAnswer();
+
 // The text with the five XML special characters replaced by their entities, and every byte that
 // cannot stand in an XML text (a control byte other than tab, LF and CR, DEL, a byte outside a
 // well-formed UTF-8 sequence, U+FFFE and U+FFFF) written as '?'.

@@ -1,6 +1,7 @@
 // Whether an interface's IPv4 address came from DHCP: an unexpired lease of that address on that
 // interface in the lease files of the dhclient or dhcpcd client.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,23 @@ constexpr LeaseFiles kLeaseFiles[] = {
     {"/var/lib/dhclient", "dhclient-%s.leases", LeaseFormat::kDhclient},
     {"/var/lib/dhcpcd", "dhcpcd-%s.info", LeaseFormat::kDhcpcd},
 };
+
+// Room for a file name pattern with the interface's name (at most 64 characters) in it.
+constexpr std::size_t kLeaseNameRoom = 128;
+
+// The pattern with its "%s" (the first, if any) replaced by the interface's name, ended by a NUL.
+void LeaseFileName(const char* pattern, std::string_view interface, char (&out)[kLeaseNameRoom]) {
+  const std::string_view whole(pattern);
+  const std::size_t at = whole.find("%s");
+  const std::string_view before = whole.substr(0, at);
+  const std::string_view after = at == std::string_view::npos ? std::string_view() : whole.substr(at + 2);
+  const std::string_view middle = at == std::string_view::npos ? std::string_view() : interface.substr(0, 64);
+  static_assert(kLeaseNameRoom > 64 + sizeof "dhclient-%s.leases");
+  char* end = std::copy(before.begin(), before.end(), out);
+  end = std::copy(middle.begin(), middle.end(), end);
+  end = std::copy(after.begin(), after.end(), end);
+  *end = '\0';
+}
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
@@ -171,11 +189,14 @@ int IsUsingDHCP(const char* interface, const char* address) {
     return 0;
   }
   LeaseReader reader(interface, address);
+  // The plain name is at most 64 characters: each file name pattern is made in place, with no
+  // text allocated for each of the four patterns of every interface asked about.
+  const std::string_view plain(interface);
+  char name[kLeaseNameRoom];
   for (const LeaseFiles& files : kLeaseFiles) {
-    std::string name = files.name;
-    if (const std::size_t at = name.find("%s"); at != std::string::npos) name.replace(at, 2, interface);
-    MapiDebugPrint(kLogInfo, "IsUsingDHCP: %s/%s.\n", files.folder, name.c_str());
-    for (const std::string& file : MatchHostFiles(files.folder, name.c_str())) reader.ReadFile(file, files.format);
+    LeaseFileName(files.name, plain, name);
+    MapiDebugPrint(kLogInfo, "IsUsingDHCP: %s/%s.\n", files.folder, name);
+    for (const std::string& file : MatchHostFiles(files.folder, name)) reader.ReadFile(file, files.format);
   }
   if (static_cast<std::int64_t>(skelder::platform::Time(nullptr)) < reader.best()) return 1;
   MapiDebugPrint(kLogInfo, "IsUsingDHCP: return 0 at location 2.\n");

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "cli/cmd_status.h"
 #include "cli/console.h"
@@ -128,6 +130,76 @@ TEST(SerializerTest, APrintBetweenFieldsStaysBetweenThem) {
             "Second: 2\n"
             "x,y&z,\n"
             "****************************************************\n");
+}
+
+// Each field written alone, and the same fields in a batch that holds several pages of them:
+// the same bytes in the same order, with console text between two batched fields in its place.
+TEST(SerializerTest, FieldsInEachFormAloneAndBatched) {
+  const std::string page(5000, 'p');  // a value longer than what a batch holds before it writes
+  struct Case {
+    const char* name;
+    std::function<void(Serializer&)> write;
+    std::string xml;
+    std::string text;
+  } cases[] = {
+      {"plain", [](Serializer& s) { s.WriteStringField("Name", "vmnic0"); },
+       "<field name=\"Name\">\n<string>vmnic0</string></field>\n", "Name: vmnic0\n"},
+      {"empty value", [](Serializer& s) { s.WriteStringField("Driver", ""); },
+       "<field name=\"Driver\">\n<string></string></field>\n", "Driver: \n"},
+      {"XML's special characters", [](Serializer& s) { s.WriteStringField("A&B", "a<b>&\"c'"); },
+       "<field name=\"A&amp;B\">\n<string>a&lt;b&gt;&amp;&quot;c&apos;</string></field>\n", "A&B: a<b>&\"c'\n"},
+      {"control bytes and a line feed", [](Serializer& s) { s.WriteStringField("N\x01", "a\nb\x7F"); },
+       "<field name=\"N?\">\n<string>a\nb?</string></field>\n", "N\\x01: a\\x0Ab\\x7F\n"},
+      {"bytes of no UTF-8 character", [](Serializer& s) { s.WriteStringField("N", "\xFF\xC2"); },
+       "<field name=\"N\">\n<string>?" "?</string></field>\n", "N: \xFF\xC2\n"},
+      {"a C1 control and other UTF-8", [](Serializer& s) { s.WriteStringField("N", "\xC2\x85\xC3\xA9"); },
+       "<field name=\"N\">\n<string>\xC2\x85\xC3\xA9</string></field>\n", "N: \\xC2\\x85\xC3\xA9\n"},
+      {"a value longer than a batch's page", [&](Serializer& s) { s.WriteStringField("Long", page); },
+       "<field name=\"Long\">\n<string>" + page + "</string></field>\n", "Long: " + page + "\n"},
+      {"int kinds", [](Serializer& s) {
+         s.WriteIntField("S", 4294967295u, kIntS32);
+         s.WriteIntField("H", 255, kIntHex32);
+         s.WriteIntField("U", 0, kIntU64);
+       },
+       "<field name=\"S\">\n<int>-1</int></field>\n<field name=\"H\">\n<int>255</int></field>\n"
+       "<field name=\"U\">\n<int>0</int></field>\n",
+       "S: -1\nH: ff\nU: 0\n"},
+      {"an unknown int kind", [](Serializer& s) { s.WriteIntField("K", 7, kIntHex32 + 1); },
+       "<field name=\"K\">\n</field>\n", "K: "},
+      {"bools", [](Serializer& s) {
+         s.WriteBoolField("T", true);
+         s.WriteBoolField("F<", false);
+       },
+       "<field name=\"T\">\n<bool>true</bool></field>\n<field name=\"F&lt;\">\n<bool>false</bool></field>\n",
+       "T: true\nF<: false\n"},
+  };
+  for (const std::uint32_t mode : {kOutputXml, kOutputText}) {
+    std::string all;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mode == kOutputXml ? " as XML" : " as text"));
+      ConsoleCapture console;
+      Serializer out;
+      out.BeginOutput(mode);
+      console.Take();
+      c.write(out);
+      const std::string alone = console.Take();
+      EXPECT_EQ(alone, mode == kOutputXml ? c.xml : c.text);
+      all += alone;
+    }
+    // Every case three times over in one batch (several pages), a console line in the middle.
+    ConsoleCapture console;
+    Serializer out;
+    out.BeginOutput(mode);
+    console.Take();
+    {
+      const AnswerBatch batch;
+      for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) c.write(out);
+        if (round == 1) ConsolePrint(0, "between\n");
+      }
+    }
+    EXPECT_EQ(console.Take(), all + all + "between\n" + all) << (mode == kOutputXml ? "XML" : "text");
+  }
 }
 
 TEST(SerializerTest, SimpleListsInBothForms) {

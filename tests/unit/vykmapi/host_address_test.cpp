@@ -355,6 +355,33 @@ TEST_F(DhcpLeaseTest, InterfaceNamesNeverBecomePatterns) {
   EXPECT_EQ(At(1700000000, "vmk_1.a-b"), 1);
 }
 
+// The longest plain name (64 characters) reaches the lease file of each pattern that holds the
+// name; one character more is no plain name, and its files are never read.
+TEST_F(DhcpLeaseTest, TheLongestPlainNameReachesEachOfItsLeaseFiles) {
+  const std::string longest(64, 'v');
+  const std::string tooLong(65, 'v');
+  struct Case {
+    const char* folder;
+    const char* prefix;
+    const char* suffix;
+    bool dhcpcd;
+  } cases[] = {
+      {"/var/lib/dhcp", "dhclient-", ".leases", false},
+      {"/var/lib/dhclient", "dhclient-", ".leases", false},
+      {"/var/lib/dhcpcd", "dhcpcd-", ".info", true},
+  };
+  for (const Case& c : cases) {
+    for (const std::string* name : {&longest, &tooLong}) {
+      SCOPED_TRACE(std::string(c.folder) + " " + std::to_string(name->size()));
+      const std::string file = std::string(c.folder) + "/" + c.prefix + *name + c.suffix;
+      Put(file, c.dhcpcd ? "INTERFACE='" + *name + "'\nIPADDR='10.0.0.5'\nLEASETIME='86400'\nLEASEDFROM='1700000000'\n"
+                         : Dhclient(name->c_str(), "10.0.0.5", "2 2030/01/15 10:00:00"));
+      EXPECT_EQ(At(1700000000, name->c_str()), name == &longest ? 1 : 0);
+      Remove(file);
+    }
+  }
+}
+
 TEST_F(DhcpLeaseTest, LeaseFilesLieBelowAHostRootHoldingPatternCharacters) {
   root_ += "/ro[o]t*?";
   RebuildHost(R"({"adapters": []})");

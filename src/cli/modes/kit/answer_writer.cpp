@@ -93,6 +93,7 @@ void WriteStructure(Serializer& out, const std::string& typeName, const FieldLis
 
 void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName,
                      const std::vector<FieldList>& rows, const char* owner) {
+  const AnswerBatch batch;
   out.BeginOutput(mode);
   out.BeginList(kListStructure);
   for (const FieldList& row : rows) WriteStructure(out, typeName, row, owner);
@@ -101,10 +102,15 @@ void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typ
 }
 
 void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName, std::size_t count,
-                     const std::function<FieldList(std::size_t)>& row, const char* owner) {
+                     const std::function<void(std::size_t, FieldList&)>& row, const char* owner) {
+  const AnswerBatch batch;
   out.BeginOutput(mode);
   out.BeginList(kListStructure);
-  for (std::size_t i = 0; i < count; ++i) WriteStructure(out, typeName, row(i), owner);
+  FieldList fields;
+  for (std::size_t i = 0; i < count; ++i) {
+    row(i, fields);
+    WriteStructure(out, typeName, fields, owner);
+  }
   out.EndList();
   out.EndOutput();
 }

@@ -50,10 +50,11 @@ void WriteStructure(Serializer& out, const std::string& typeName, const FieldLis
 // A whole list answer: every row a structure of `typeName`.
 void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName,
                      const std::vector<FieldList>& rows, const char* owner);
-// The same for `count` rows whose fields `row(i)` makes as row i is written (a list that keeps its
-// rows in a smaller form than their fields until then).
+// The same for `count` rows whose fields `row(i, fields)` makes as row i is written (a list that
+// keeps its rows in a smaller form than their fields until then). Every row is made in the same
+// list: empty for the first row, as the row before left it for each other.
 void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName, std::size_t count,
-                     const std::function<FieldList(std::size_t)>& row, const char* owner);
+                     const std::function<void(std::size_t, FieldList&)>& row, const char* owner);
 
 // What a mode's get answers are made of.
 struct GetAnswer {

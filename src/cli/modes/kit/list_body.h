@@ -34,19 +34,19 @@ std::uint32_t RunListWith(const std::vector<std::string>& args, const ListAnswer
                          const std::function<void()>& write);
 
 // A list whose rows are kept as `Row`s, smaller than their fields, until each is written with the
-// fields `fields` makes of it (a list of a row per function).
+// fields `fields` makes of it in the one field list the rows share (a list of a row per function).
 template <typename Row>
 std::uint32_t RunCompactList(CommandMode& mode, const std::vector<std::string>& args, std::uint32_t outputMode,
                              const ListAnswer& answer,
                              const std::function<void(HostView& host, std::vector<Row>& rows)>& collect,
-                             FieldList (*fields)(const Row& row)) {
+                             void (*fields)(const Row& row, FieldList& out)) {
   std::vector<Row> rows;
   return RunListWith(
       args, answer, [&](HostView& host) { collect(host, rows); },
       [&] {
         WriteListAnswer(
-            mode, outputMode, answer.typeName, rows.size(), [&](std::size_t i) { return fields(rows[i]); },
-            answer.fieldOwner);
+            mode, outputMode, answer.typeName, rows.size(),
+            [&](std::size_t i, FieldList& out) { fields(rows[i], out); }, answer.fieldOwner);
       });
 }
 

@@ -68,19 +68,36 @@ NicListEntry EntryOf(const objects::DvPhyPortInfo& port, objects::DvFunctionInfo
           port.duplex == 2};
 }
 
+// The row's fields, made again in `row` for each entry written: the field names and kinds are set
+// when `row` is empty and only the values change from row to row (the texts keep their room).
+void SetRowFields(const NicListEntry& entry, kit::FieldList& row) {
+  if (row.empty()) {
+    // Each field is moved in (a braced list would copy every one).
+    row.reserve(9);
+    row.push_back(kit::StringField("Name", {}));
+    row.push_back(kit::StringField("PCI Device", {}));
+    row.push_back(kit::StringField("Driver", {}));
+    row.push_back(kit::StringField("Link Status", {}));
+    row.push_back(kit::IntField("Speed", 0, kIntU32));
+    row.push_back(kit::StringField("Duplex", {}));
+    row.push_back(kit::StringField("MAC Address", {}));
+    row.push_back(kit::IntField("MTU", 0, kIntU32));
+    row.push_back(kit::StringField("Description", {}));
+  }
+  row[0].text = kit::VmnicNameOf(entry.title);
+  row[1].text = kit::PciAddressText(entry.domain, entry.bus, entry.device, entry.function);
+  row[2].text = entry.driver;
+  row[3].text = entry.up ? "Up" : "Down";
+  row[4].number = kit::SpeedMbps(entry.speedKbps);
+  row[5].text = entry.full ? "Full" : "Half";
+  row[6].text = kit::MacTextWithColons(entry.mac);
+  row[7].number = entry.mtu;
+  row[8].text = entry.title;
+}
+
 kit::FieldList RowFields(const NicListEntry& entry) {
-  // Each field is moved in (a braced list would copy every one).
   kit::FieldList row;
-  row.reserve(9);
-  row.push_back(kit::StringField("Name", kit::VmnicNameOf(entry.title)));
-  row.push_back(kit::StringField("PCI Device", kit::PciAddressText(entry.domain, entry.bus, entry.device, entry.function)));
-  row.push_back(kit::StringField("Driver", entry.driver));
-  row.push_back(kit::StringField("Link Status", entry.up ? "Up" : "Down"));
-  row.push_back(kit::IntField("Speed", kit::SpeedMbps(entry.speedKbps), kIntU32));
-  row.push_back(kit::StringField("Duplex", entry.full ? "Full" : "Half"));
-  row.push_back(kit::StringField("MAC Address", kit::MacTextWithColons(entry.mac)));
-  row.push_back(kit::IntField("MTU", entry.mtu, kIntU32));
-  row.push_back(kit::StringField("Description", entry.title));
+  SetRowFields(entry, row);
   return row;
 }
 
@@ -113,7 +130,7 @@ std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vect
           return kit::WalkNext::kNext;
         });
       },
-      &RowFields);
+      &SetRowFields);
 }
 
 }  // namespace skelder::cli
