@@ -1,5 +1,6 @@
 #include "cli/serializer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdarg>
 #include <memory>
@@ -70,12 +71,19 @@ void PutNumber(Number value, int base = 10) {
 // XML needs its special characters replaced; text answers show control bytes as escapes.
 std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(text) : TextEscape(text, false); }
 
+// The bytes both escapes leave as they are: printable ASCII but XML's special characters.
+constexpr std::array<bool, 256> kStandingBytes = [] {
+  std::array<bool, 256> standing{};
+  for (int b = 0x20; b <= 0x7E; ++b) standing[static_cast<std::size_t>(b)] = true;
+  for (const char c : {'&', '<', '>', '"', '\''}) standing[static_cast<unsigned char>(c)] = false;
+  return standing;
+}();
+
 // Whether both escapes leave the text as it is: printable ASCII only, none of XML's special
 // characters (most names and values of an answer).
-bool StandsAsItIs(const std::string& text) {
+bool StandsAsItIs(std::string_view text) {
   for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b > 0x7E || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') return false;
+    if (!kStandingBytes[static_cast<unsigned char>(c)]) return false;
   }
   return true;
 }
@@ -92,11 +100,14 @@ void PutValue(bool xml, std::string_view before, const std::string& text, std::s
     Put(after);
     return;
   }
+  // The text goes in as it is and is looked at where it lies; a text that needs escaping is
+  // replaced by its escaped form.
   std::string& pieces = t_pieces;
   pieces.append(before);
-  if (StandsAsItIs(text)) {
-    pieces.append(text);
-  } else {
+  const std::size_t at = pieces.size();
+  pieces.append(text);
+  if (!StandsAsItIs(std::string_view(pieces).substr(at))) {
+    pieces.resize(at);
     pieces.append(Value(xml, text));
   }
   pieces.append(after);
