@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cli/serializer.h"
 #include "objects/base/compare_no_case.h"
 #include "platform/host_path.h"
 #include "platform/shared_objects.h"
@@ -22,6 +21,7 @@ constexpr std::size_t kLogCopySize = 4096;  // at most 4,095 characters reach th
 
 int gCommandLog = -1;
 std::FILE* gConsole = nullptr;
+void (*gBeforeConsoleText)() = nullptr;
 
 }  // namespace
 
@@ -29,11 +29,13 @@ std::FILE* ConsoleStream() { return gConsole != nullptr ? gConsole : stdout; }
 
 void SetConsoleStream(std::FILE* stream) { gConsole = stream; }
 
+void SetBeforeConsoleText(void (*hook)()) { gBeforeConsoleText = hook; }
+
 void ConsolePrint(std::uint32_t attribute, const char* format, ...) {
   va_list args;
   va_start(args, format);
   if ((attribute & 0xFFFF) != kConsoleLogOnly) {
-    WritePendingAnswer();
+    if (gBeforeConsoleText != nullptr) gBeforeConsoleText();
     va_list copy;
     va_copy(copy, args);
     std::vfprintf(ConsoleStream(), format, copy);
@@ -87,7 +89,7 @@ int IsHelpWord(const std::string& word) {
 }
 
 void FatalPrint(const char* format, ...) {
-  WritePendingAnswer();
+  if (gBeforeConsoleText != nullptr) gBeforeConsoleText();
   va_list args;
   va_start(args, format);
   std::vfprintf(stderr, format, args);

@@ -39,4 +39,8 @@ int IsHelpWord(const std::string& word);
 std::FILE* ConsoleStream();
 void SetConsoleStream(std::FILE* stream);
 
+// Called before console text and a fatal message are written (the answer writer first writes
+// what it has gathered, so the stream keeps the order of both); null: nothing is called.
+void SetBeforeConsoleText(void (*hook)());
+
 }  // namespace skelder::cli

@@ -31,6 +31,9 @@ void WritePieces() {
   pieces.clear();
 }
 
+// Console text written while pieces are gathered goes after them.
+[[maybe_unused]] const bool gConsoleTextAfterPieces = (SetBeforeConsoleText(&WritePieces), true);
+
 class Gathered {
  public:
   Gathered() { ++t_gathering; }
@@ -249,8 +252,6 @@ AnswerBatch::AnswerBatch() { ++t_gathering; }
 AnswerBatch::~AnswerBatch() {
   if (--t_gathering == 0) WritePieces();
 }
-
-void WritePendingAnswer() { WritePieces(); }
 
 std::uint32_t Serializer::BeginOutput(std::uint32_t mode) {
   mOutputMode = mode;

@@ -74,9 +74,6 @@ class AnswerBatch {
   AnswerBatch& operator=(const AnswerBatch&) = delete;
 };
 
-// Writes to the stream what the writer has gathered and not yet written.
-void WritePendingAnswer();
-
 // The text with the five XML special characters replaced by their entities, and every byte that
 // cannot stand in an XML text (a control byte other than tab, LF and CR, DEL, a byte outside a
 // well-formed UTF-8 sequence, U+FFFE and U+FFFF) written as '?'.
