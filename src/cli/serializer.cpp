@@ -106,7 +106,7 @@ void PutValue(bool xml, std::string_view before, const std::string& text, std::s
   // The text goes in as it is and is looked at where it lies; a text that needs escaping is
   // replaced by its escaped form.
   std::string& pieces = t_pieces;
-  pieces.append(before);
+  if (!before.empty()) pieces.append(before);
   const std::size_t at = pieces.size();
   pieces.append(text);
   if (!StandsAsItIs(std::string_view(pieces).substr(at))) {
@@ -123,7 +123,7 @@ void PutFieldStart(bool xml, const std::string& name, std::string_view valueStar
   } else {
     PutValue(false, "", name, ": ");
   }
-  Put(valueStart);
+  if (!valueStart.empty()) Put(valueStart);
 }
 
 }  // namespace
@@ -348,10 +348,10 @@ std::uint32_t Serializer::WriteStringField(const std::string& name, const std::s
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
   if (Xml()) {
-    PutFieldStart(true, name, "<string>");
+    PutValue(true, "<field name=\"", name, "\">\n<string>");
     PutValue(true, "", value, "</string></field>\n");
   } else {
-    PutFieldStart(false, name, "");
+    PutValue(false, "", name, ": ");
     PutValue(false, "", value, "\n");
   }
   return kCmdSuccess;
