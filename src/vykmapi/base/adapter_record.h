@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vykmapi/base/cold_part.h"
+#include "vykmapi/base/cold_room.h"
 #include "vykmapi/base/kept_text.h"
 #include "vykmapi/vykmapi.h"
 
@@ -126,9 +126,9 @@ struct AdapterRecord {
   std::uint32_t pcie_link_speed;
   // Kept apart while empty: most interfaces have no IPv6 address, only FCoE children have an
   // fc_host name, and nothing here sets the passed words.
-  ColdPart<RecordIpv6> ipv6;
-  ColdPart<FcHostName> fcoe_host_name;
-  ColdPart<RecordPassedWords> passed;
+  ColdRoom<RecordIpv6> ipv6;
+  ColdRoom<FcHostName> fcoe_host_name;
+  ColdRoom<RecordPassedWords> passed;
 
   std::uint32_t nvram_size;
   std::uint32_t lom_state;  // kLomShared: the EEPROM is shared with lom_peer

@@ -1,22 +1,22 @@
 #pragma once
-// A rarely set part of a record, kept apart from it by value: an empty part takes one pointer
-// and reads as all zero bytes; a part that holds something has room of its own, which a copy of
-// the record copies (a copy never shares its source's room) and a move takes over.
+// A rarely set section of a record, held apart from it by value: an empty section takes one
+// pointer and reads as all zero bytes; a section that holds something has room of its own, which
+// a copy of the record copies (a copy never shares its source's room) and a move takes over.
 
 #include <cstring>
 #include <memory>
 #include <type_traits>
 
 template <class T>
-class ColdPart {
+class ColdRoom {
   static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
-                "a cold part holds plain bytes");
+                "a cold section holds plain bytes");
 
  public:
-  ColdPart() noexcept = default;
-  ColdPart(const ColdPart& other) : room_(other.room_ ? std::make_unique<T>(*other.room_) : nullptr) {}
-  ColdPart(ColdPart&& other) noexcept = default;
-  ColdPart& operator=(const ColdPart& other) {
+  ColdRoom() noexcept = default;
+  ColdRoom(const ColdRoom& other) : room_(other.room_ ? std::make_unique<T>(*other.room_) : nullptr) {}
+  ColdRoom(ColdRoom&& other) noexcept = default;
+  ColdRoom& operator=(const ColdRoom& other) {
     if (!other.room_) {
       room_.reset();
     } else if (room_) {
@@ -26,19 +26,19 @@ class ColdPart {
     }
     return *this;
   }
-  ColdPart& operator=(ColdPart&& other) noexcept = default;
-  ~ColdPart() = default;
+  ColdRoom& operator=(ColdRoom&& other) noexcept = default;
+  ~ColdRoom() = default;
 
-  // The part, or all zero bytes while it is empty.
+  // The section, or all zero bytes while it is empty.
   const T& Get() const noexcept { return room_ ? *room_ : Zero(); }
 
-  // The part to write in place; an empty part takes zeroed room first.
+  // The section to write in place; an empty section takes zeroed room first.
   T& Edit() {
     if (!room_) room_ = std::make_unique<T>();  // value-initialised: all zero bytes
     return *room_;
   }
 
-  // Holds `value`; a value of all zero bytes leaves the part empty and its room given back.
+  // Holds `value`; a value of all zero bytes leaves the section empty and its room given back.
   void Assign(const T& value) {
     if (IsZero(value)) {
       room_.reset();

@@ -1,4 +1,4 @@
-// A record's cold part: empty reads as zeros and takes no room, set reads back, a copy has room
+// A record's cold section: empty reads as zeros and takes no room, set reads back, a copy has room
 // of its own, a move takes the source's room; and a record's copy through a lookup keeps its own.
 // A kept text: alike bytes kept once, every byte read back, a record set anew leaving the others.
 
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "vykmapi/base/adapter_list.h"
-#include "vykmapi/base/cold_part.h"
+#include "vykmapi/base/cold_room.h"
 #include "vykmapi/base/kept_text.h"
 
 namespace skelder::testing {
@@ -21,14 +21,14 @@ struct Words {
 
 bool AllZero(const Words& v) { return v.w[0] == 0 && v.w[1] == 0 && v.w[2] == 0 && v.w[3] == 0 && v.w[4] == 0; }
 
-ColdPart<Words> Holding(std::uint32_t first, std::uint32_t last) {
-  ColdPart<Words> p;
+ColdRoom<Words> Holding(std::uint32_t first, std::uint32_t last) {
+  ColdRoom<Words> p;
   p.Assign(Words{{first, 0, 0, 0, last}});
   return p;
 }
 
-TEST(ColdPartTest, AnEmptyPartReadsAsZerosAndTakesNoRoom) {
-  ColdPart<Words> p;
+TEST(ColdRoomTest, AnEmptySectionReadsAsZerosAndTakesNoRoom) {
+  ColdRoom<Words> p;
   EXPECT_TRUE(p.Empty());
   EXPECT_TRUE(AllZero(p.Get()));
   EXPECT_EQ(sizeof p, sizeof(void*));
@@ -41,7 +41,7 @@ TEST(ColdPartTest, AnEmptyPartReadsAsZerosAndTakesNoRoom) {
   EXPECT_TRUE(p.Empty()) << "zeroed room is given back";
 }
 
-TEST(ColdPartTest, WhatIsSetReadsBack) {
+TEST(ColdRoomTest, WhatIsSetReadsBack) {
   struct Case {
     const char* name;
     Words value;
@@ -53,36 +53,36 @@ TEST(ColdPartTest, WhatIsSetReadsBack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ColdPart<Words> by_assign;
+    ColdRoom<Words> by_assign;
     by_assign.Assign(c.value);
-    ColdPart<Words> by_edit;
+    ColdRoom<Words> by_edit;
     by_edit.Edit() = c.value;
     by_edit.Compact();
-    for (const ColdPart<Words>* p : {&by_assign, &by_edit}) {
+    for (const ColdRoom<Words>* p : {&by_assign, &by_edit}) {
       EXPECT_FALSE(p->Empty());
       EXPECT_EQ(std::memcmp(&p->Get(), &c.value, sizeof c.value), 0);
     }
     by_assign.Assign(Words{{1, 2, 3, 4, 5}});
-    EXPECT_EQ(by_assign.Get().w[2], 3u) << "a held part is written over";
+    EXPECT_EQ(by_assign.Get().w[2], 3u) << "a held section is written over";
     by_assign.Clear();
     EXPECT_TRUE(by_assign.Empty());
     EXPECT_TRUE(AllZero(by_assign.Get()));
   }
 }
 
-TEST(ColdPartTest, ACopyHasRoomOfItsOwn) {
-  const ColdPart<Words> source = Holding(1, 9);
-  ColdPart<Words> copy(source);
+TEST(ColdRoomTest, ACopyHasRoomOfItsOwn) {
+  const ColdRoom<Words> source = Holding(1, 9);
+  ColdRoom<Words> copy(source);
   EXPECT_NE(&copy.Get(), &source.Get());
   EXPECT_EQ(std::memcmp(&copy.Get(), &source.Get(), sizeof(Words)), 0);
   copy.Edit().w[0] = 2;
   EXPECT_EQ(source.Get().w[0], 1u) << "writing the copy leaves the source";
-  const ColdPart<Words> empty;
-  const ColdPart<Words> empty_copy(empty);
+  const ColdRoom<Words> empty;
+  const ColdRoom<Words> empty_copy(empty);
   EXPECT_TRUE(empty_copy.Empty());
 }
 
-TEST(ColdPartTest, CopyAssignmentOverEveryPairOfStates) {
+TEST(ColdRoomTest, CopyAssignmentOverEveryPairOfStates) {
   struct Case {
     bool source_held;
     bool target_held;
@@ -90,8 +90,8 @@ TEST(ColdPartTest, CopyAssignmentOverEveryPairOfStates) {
   for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
     SCOPED_TRACE(std::string("source ") + (c.source_held ? "held" : "empty") + ", target " +
                  (c.target_held ? "held" : "empty"));
-    ColdPart<Words> source = c.source_held ? Holding(3, 4) : ColdPart<Words>();
-    ColdPart<Words> target = c.target_held ? Holding(5, 6) : ColdPart<Words>();
+    ColdRoom<Words> source = c.source_held ? Holding(3, 4) : ColdRoom<Words>();
+    ColdRoom<Words> target = c.target_held ? Holding(5, 6) : ColdRoom<Words>();
     target = source;
     EXPECT_EQ(target.Empty(), !c.source_held);
     EXPECT_EQ(std::memcmp(&target.Get(), &source.Get(), sizeof(Words)), 0);
@@ -101,28 +101,28 @@ TEST(ColdPartTest, CopyAssignmentOverEveryPairOfStates) {
       EXPECT_EQ(source.Get().w[4], 4u);
     }
   }
-  ColdPart<Words> self = Holding(8, 8);
-  const ColdPart<Words>& alias = self;
+  ColdRoom<Words> self = Holding(8, 8);
+  const ColdRoom<Words>& alias = self;
   self = alias;
   EXPECT_EQ(self.Get().w[0], 8u) << "assigned to itself";
 }
 
-TEST(ColdPartTest, AMoveTakesTheRoomAndLeavesTheSourceEmpty) {
-  ColdPart<Words> source = Holding(11, 12);
+TEST(ColdRoomTest, AMoveTakesTheRoomAndLeavesTheSourceEmpty) {
+  ColdRoom<Words> source = Holding(11, 12);
   const Words* room = &source.Get();
-  ColdPart<Words> moved(std::move(source));
+  ColdRoom<Words> moved(std::move(source));
   EXPECT_EQ(&moved.Get(), room);
-  EXPECT_TRUE(source.Empty());  // NOLINT(bugprone-use-after-move): a moved part is empty
-  ColdPart<Words> target = Holding(1, 1);
+  EXPECT_TRUE(source.Empty());  // NOLINT(bugprone-use-after-move): a moved section is empty
+  ColdRoom<Words> target = Holding(1, 1);
   target = std::move(moved);
   EXPECT_EQ(&target.Get(), room);
   EXPECT_EQ(target.Get().w[4], 12u);
   EXPECT_TRUE(moved.Empty());  // NOLINT(bugprone-use-after-move)
 }
 
-// A lookup's copy of a record carries its cold parts as values: writing or dropping either side
+// A lookup's copy of a record carries its cold sections as values: writing or dropping either side
 // leaves the other whole.
-TEST(ColdPartTest, ARecordsCopyKeepsItsOwnColdParts) {
+TEST(ColdRoomTest, ARecordsCopyKeepsItsOwnColdRooms) {
   AdapterRecord* live = AllocAdapterRecord();
   ASSERT_NE(live, nullptr);
   EXPECT_TRUE(live->ipv6.Empty());
@@ -149,7 +149,7 @@ TEST(KeptTextTest, AlikeBytesAreKeptOnceAndEveryByteReadsBack) {
   using Text = KeptText<8>;
   const Text unset;
   EXPECT_EQ(std::memcmp(unset.Bytes(), "\0\0\0\0\0\0\0\0", 8), 0);
-  // Bytes after the first zero are part of the text as well.
+  // Bytes after the first zero belong to the text as well.
   const char left[8] = {'K', 'o', 'l', 0, 'x', 0, 0, 0};
   const char other[8] = {'K', 'o', 'l', 0, 'y', 0, 0, 0};
   Text a;
