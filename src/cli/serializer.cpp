@@ -1,8 +1,10 @@
 #include "cli/serializer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdarg>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -21,11 +23,53 @@ constexpr const char* kStarRow = "**********************************************
 // held whole); outside one, each piece goes at once. The order of everything on the stream is the
 // order of the pieces: any other text for the stream first writes the pieces before it.
 constexpr std::size_t kPiecesWriteBytes = 4096;
-thread_local std::string t_pieces;
+
+// The gathered pieces: bytes appended with one room check for all the pieces of a field.
+class Pieces {
+ public:
+  Pieces() = default;
+  ~Pieces() { delete[] mData; }
+  Pieces(const Pieces&) = delete;
+  Pieces& operator=(const Pieces&) = delete;
+
+  const char* data() const { return mData; }
+  std::size_t size() const { return mSize; }
+  bool empty() const { return mSize == 0; }
+  void clear() { mSize = 0; }
+  // Drops what was appended after the first `size` bytes.
+  void CutTo(std::size_t size) { mSize = size; }
+
+  // Appends the texts one after the other.
+  template <typename... Texts>
+  void Append(const Texts&... texts) {
+    const std::size_t total = (std::size_t{0} + ... + texts.size());
+    if (mCapacity - mSize < total) Grow(total);
+    char* out = mData + mSize;
+    ((std::memcpy(out, texts.data(), texts.size()), out += texts.size()), ...);
+    mSize += total;
+  }
+
+ private:
+  // Room for `more` bytes after those held, the held ones kept.
+  void Grow(std::size_t more) {
+    const std::size_t capacity = std::max({2 * mCapacity, mSize + more, 2 * kPiecesWriteBytes});
+    auto* data = new char[capacity];
+    if (mSize != 0) std::memcpy(data, mData, mSize);
+    delete[] mData;
+    mData = data;
+    mCapacity = capacity;
+  }
+
+  char* mData = nullptr;
+  std::size_t mSize = 0;
+  std::size_t mCapacity = 0;
+};
+
+thread_local Pieces t_pieces;
 thread_local int t_gathering = 0;
 
 void WritePieces() {
-  std::string& pieces = t_pieces;
+  Pieces& pieces = t_pieces;
   if (pieces.empty()) return;
   std::fwrite(pieces.data(), 1, pieces.size(), ConsoleStream());
   pieces.clear();
@@ -46,7 +90,7 @@ class Gathered {
 
 void Put(std::string_view text) {
   if (t_gathering != 0) {
-    t_pieces.append(text);
+    t_pieces.Append(text);
   } else {
     std::fwrite(text.data(), 1, text.size(), ConsoleStream());
   }
@@ -63,32 +107,41 @@ void Print(const char* format, ...) {
 
 const char* BoolText(bool value) { return value ? "true" : "false"; }
 
-// A number in decimal (or lower-case hexadecimal), as printf's %d, %u and %x write it.
+// A number in decimal (or lower-case hexadecimal), as printf's %d, %u and %x write it, made in
+// `text`; the number's length.
 template <typename Number>
-void PutNumber(Number value, int base = 10) {
-  char text[24];
+std::size_t NumberText(char (&text)[24], Number value, int base = 10) {
   const std::to_chars_result end = std::to_chars(text, text + sizeof text, value, base);
-  Put(std::string_view(text, static_cast<std::size_t>(end.ptr - text)));
+  return static_cast<std::size_t>(end.ptr - text);
 }
 
 // XML needs its special characters replaced; text answers show control bytes as escapes.
 std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(text) : TextEscape(text, false); }
 
-// The bytes both escapes leave as they are: printable ASCII but XML's special characters.
-constexpr std::array<bool, 256> kStandingBytes = [] {
-  std::array<bool, 256> standing{};
-  for (int b = 0x20; b <= 0x7E; ++b) standing[static_cast<std::size_t>(b)] = true;
-  for (const char c : {'&', '<', '>', '"', '\''}) standing[static_cast<unsigned char>(c)] = false;
+// The bytes both escapes leave as they are (1; the others 0): printable ASCII but XML's special
+// characters.
+constexpr std::array<unsigned char, 256> kStandingBytes = [] {
+  std::array<unsigned char, 256> standing{};
+  for (int b = 0x20; b <= 0x7E; ++b) standing[static_cast<std::size_t>(b)] = 1;
+  for (const char c : {'&', '<', '>', '"', '\''}) standing[static_cast<unsigned char>(c)] = 0;
   return standing;
 }();
 
 // Whether both escapes leave the text as it is: printable ASCII only, none of XML's special
-// characters (most names and values of an answer).
+// characters (most names and values of an answer). Four bytes are looked at in each step.
 bool StandsAsItIs(std::string_view text) {
-  for (const char c : text) {
-    if (!kStandingBytes[static_cast<unsigned char>(c)]) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t at = 0;
+  for (; at + 4 <= size; at += 4) {
+    if ((kStandingBytes[bytes[at]] & kStandingBytes[bytes[at + 1]] & kStandingBytes[bytes[at + 2]] &
+         kStandingBytes[bytes[at + 3]]) == 0) {
+      return false;
+    }
   }
-  return true;
+  unsigned standing = 1;
+  for (; at < size; ++at) standing &= kStandingBytes[bytes[at]];
+  return standing != 0;
 }
 
 // `before`, the text as Value gives it, then `after` (the pieces of one field while gathering).
@@ -103,27 +156,25 @@ void PutValue(bool xml, std::string_view before, const std::string& text, std::s
     Put(after);
     return;
   }
-  // The text goes in as it is and is looked at where it lies; a text that needs escaping is
-  // replaced by its escaped form.
-  std::string& pieces = t_pieces;
-  if (!before.empty()) pieces.append(before);
-  const std::size_t at = pieces.size();
-  pieces.append(text);
-  if (!StandsAsItIs(std::string_view(pieces).substr(at))) {
-    pieces.resize(at);
-    pieces.append(Value(xml, text));
+  // A text that needs escaping goes in as its escaped form.
+  Pieces& pieces = t_pieces;
+  if (StandsAsItIs(text)) {
+    pieces.Append(before, std::string_view(text), after);
+  } else {
+    pieces.Append(before, std::string_view(Value(xml, text)), after);
   }
-  pieces.append(after);
 }
 
-// A field's opening (its name) and the start of its value, in one go.
-void PutFieldStart(bool xml, const std::string& name, std::string_view valueStart) {
-  if (xml) {
-    PutValue(true, "<field name=\"", name, "\">\n");
-  } else {
-    PutValue(false, "", name, ": ");
+// `open`, the name, `middle`, the value (both as Value gives them), then `close`, while gathering:
+// one field's pieces in one go.
+void PutNamedValue(bool xml, std::string_view open, const std::string& name, std::string_view middle,
+                   std::string_view value, std::string_view close) {
+  if (StandsAsItIs(name) && StandsAsItIs(value)) {
+    t_pieces.Append(open, std::string_view(name), middle, value, close);
+    return;
   }
-  if (!valueStart.empty()) Put(valueStart);
+  PutValue(xml, open, name, middle);
+  PutValue(xml, "", std::string(value), close);
 }
 
 }  // namespace
@@ -348,11 +399,9 @@ std::uint32_t Serializer::WriteStringField(const std::string& name, const std::s
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
   if (Xml()) {
-    PutValue(true, "<field name=\"", name, "\">\n<string>");
-    PutValue(true, "", value, "</string></field>\n");
+    PutNamedValue(true, "<field name=\"", name, "\">\n<string>", value, "</string></field>\n");
   } else {
-    PutValue(false, "", name, ": ");
-    PutValue(false, "", value, "\n");
+    PutNamedValue(false, "", name, ": ", value, "\n");
   }
   return kCmdSuccess;
 }
@@ -361,26 +410,25 @@ std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t v
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
   const bool xml = Xml();
-  PutFieldStart(xml, name, xml && kind <= kIntHex32 ? "<int>" : "");
   const auto low = static_cast<std::uint32_t>(value);
+  char text[24];
+  std::size_t length = 0;
   switch (kind) {
-    case kIntS32: PutNumber(static_cast<std::int32_t>(low)); break;
-    case kIntU32: PutNumber(low); break;
-    case kIntS64: PutNumber(static_cast<std::int64_t>(value)); break;
-    case kIntU64: PutNumber(value); break;
-    case kIntHex32:
-      if (xml) {
-        PutNumber(static_cast<std::int32_t>(low));
-      } else {
-        PutNumber(low, 16);
-      }
-      break;
-    default:
-      // An unknown kind: the field holds no value.
-      Put(xml ? "</field>\n" : "");
-      return kCmdSuccess;
+    case kIntS32: length = NumberText(text, static_cast<std::int32_t>(low)); break;
+    case kIntU32: length = NumberText(text, low); break;
+    case kIntS64: length = NumberText(text, static_cast<std::int64_t>(value)); break;
+    case kIntU64: length = NumberText(text, value); break;
+    case kIntHex32: length = xml ? NumberText(text, static_cast<std::int32_t>(low)) : NumberText(text, low, 16); break;
+    default: break;  // an unknown kind: the field holds no value
   }
-  Put(xml ? "</int></field>\n" : "\n");
+  const bool known = kind <= kIntHex32;
+  const std::string_view number(text, length);
+  const std::string_view close = xml ? (known ? "</int></field>\n" : "</field>\n") : (known ? "\n" : "");
+  if (xml) {
+    PutNamedValue(true, "<field name=\"", name, known ? "\">\n<int>" : "\">\n", number, close);
+  } else {
+    PutNamedValue(false, "", name, ": ", number, close);
+  }
   return kCmdSuccess;
 }
 
@@ -388,9 +436,9 @@ std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
   if (Xml()) {
-    PutFieldStart(true, name, value ? "<bool>true</bool></field>\n" : "<bool>false</bool></field>\n");
+    PutNamedValue(true, "<field name=\"", name, "\">\n<bool>", BoolText(value), "</bool></field>\n");
   } else {
-    PutFieldStart(false, name, value ? "true\n" : "false\n");
+    PutNamedValue(false, "", name, ": ", BoolText(value), "\n");
   }
   return kCmdSuccess;
 }

@@ -14,7 +14,7 @@
 namespace skelder::objects {
 namespace {
 
-// Where the family word lies in an adapter record (read alone when traced).
+// Where the family word lies in an adapter record (read alone).
 constexpr std::size_t kNicTypeOffset = offsetof(VYK_ADAPTER_INFO, block) + offsetof(AdapterInfoBlock, nic_type);
 
 constexpr std::uint32_t kLinkStatusVersion = 4;
@@ -121,7 +121,7 @@ DvNdisDeviceImp::~DvNdisDeviceImp() {
 }
 
 bool DvNdisDeviceImp::IsPelorin() const {
-  const std::uint32_t type = m_AdaptEx->block.nic_type;
+  const std::uint32_t type = m_AdaptEx.Field<std::uint32_t>(kNicTypeOffset);
   return type == kNicGigabit || type == kNicTenGig || type == kNicCurrent;
 }
 

@@ -16,6 +16,10 @@
 #include "objects/storage_glue/storage_glue.h"
 #include "objects/base/vyk_enum_param.h"
 
+namespace skelder::product {
+struct BoardIds;
+}  // namespace skelder::product
+
 namespace skelder::objects {
 
 class DvFunction;
@@ -61,8 +65,9 @@ class DvPhysicalPortImp : public DvPlorObjImp {
 
   // ---- Link-settings value lists (dv_physical_port_link_lists.cpp) ----
 
-  // True when the record is of the Tovar Plover board.
+  // True when the record (or a record's four board ids) is of the Tovar Plover board.
   static bool IsTovoPloverBoard(const VYK_ADAPTER_INFO& record);
+  static bool IsTovoPloverBoard(const product::BoardIds& ids);
   void initLinkSettingsParams();
   void initLinkSettingsParamsForTovoPlover();
   struct ValueList {

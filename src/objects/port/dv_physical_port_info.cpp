@@ -2,6 +2,7 @@
 // link state read again when it is asked for, and the Vantix decision (the adapter's firmware,
 // the speeds and media, the board overrides).
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,12 +47,21 @@ bool IsPortModeBoard(const VYK_ADAPTER_INFO& r) {
           r.subsys_id == product::kPortModeSubsystemIdC);
 }
 
-bool IsMarselTansyWkbBoard(const VYK_ADAPTER_INFO& r) {
-  if (r.subsys_vendor_id != product::kMakerVendorId) return false;
+bool IsMarselTansyWkbBoard(const product::BoardIds& ids) {
+  if (ids.subsystem_vendor_id != product::kMakerVendorId) return false;
   for (const product::DeviceSubsystem& board : product::kMarselTansyWkbBoards) {
-    if (board.device_id == r.device_id && board.subsystem_id == r.subsys_id) return true;
+    if (board.device_id == ids.device_id && board.subsystem_id == ids.subsystem_id) return true;
   }
   return false;
+}
+
+// The four board ids of a kept record (vendor, device, subsystem vendor, subsystem), read alone.
+product::BoardIds BoardIdsOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
+  static_assert(offsetof(VYK_ADAPTER_INFO, device_id) == offsetof(VYK_ADAPTER_INFO, vendor_id) + 4 &&
+                offsetof(VYK_ADAPTER_INFO, subsys_vendor_id) == offsetof(VYK_ADAPTER_INFO, vendor_id) + 8 &&
+                offsetof(VYK_ADAPTER_INFO, subsys_id) == offsetof(VYK_ADAPTER_INFO, vendor_id) + 12 &&
+                sizeof(product::BoardIds) == 16);
+  return r.Field<product::BoardIds>(offsetof(VYK_ADAPTER_INFO, vendor_id));
 }
 
 }  // namespace
@@ -110,7 +120,7 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
     } else {
       m_info.link_up = status.link_up == 1 ? 1 : 0;
       m_info.link_speed = status.line_speed != 0 ? status.line_speed : SpeedCodeOfKbps(status.link_speed_kbps);
-      const std::uint32_t type = mAdapterInfos.empty() ? 0 : mAdapterInfos.front()->block.nic_type;
+      const std::uint32_t type = mAdapterInfos.empty() ? 0 : NicTypeOf(mAdapterInfos.front());
       if (type == kNicCurrent) m_info.port_value = status.temperature;
       if (type == kNicTenGig) m_info.port_value = status.temperature / 2;
     }
@@ -134,7 +144,7 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
       m_info.vantix_capability = 0;
       TraceLevel(kTraceDetail, "DvPhysicalPortImp::GetPhyPortInfo() 10G-basedT device has vantix_capability disabled.\n");
     }
-    const VYK_ADAPTER_INFO first = mAdapterInfos.empty() ? VYK_ADAPTER_INFO{} : *mAdapterInfos.front();
+    const product::BoardIds first = mAdapterInfos.empty() ? product::BoardIds{} : BoardIdsOf(mAdapterInfos.front());
     if (!mAdapterInfos.empty() && first.vendor_id == product::kMakerVendorId) {
       if (IsMarselTansyWkbBoard(first)) {
         m_info.vantix_capability = 0;

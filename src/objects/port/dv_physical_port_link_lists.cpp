@@ -52,8 +52,12 @@ const ValueList& DvPhysicalPortImp::Listed(const KeptValueList& list) {
 }
 
 bool DvPhysicalPortImp::IsTovoPloverBoard(const VYK_ADAPTER_INFO& r) {
-  return r.vendor_id == product::kMakerVendorId && product::Contains(product::kPloverDeviceIds, r.device_id) &&
-         r.subsys_vendor_id == product::kTovarSubsystemVendorId && r.subsys_id == product::kPloverSubsystemId;
+  return IsTovoPloverBoard(product::BoardIds{r.vendor_id, r.device_id, r.subsys_vendor_id, r.subsys_id});
+}
+
+bool DvPhysicalPortImp::IsTovoPloverBoard(const product::BoardIds& ids) {
+  return ids.vendor_id == product::kMakerVendorId && product::Contains(product::kPloverDeviceIds, ids.device_id) &&
+         ids.subsystem_vendor_id == product::kTovarSubsystemVendorId && ids.subsystem_id == product::kPloverSubsystemId;
 }
 
 void DvPhysicalPortImp::initLinkSettingsParams() {

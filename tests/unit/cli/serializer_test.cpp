@@ -164,6 +164,8 @@ TEST(SerializerTest, FieldsInEachFormAloneAndBatched) {
        "<field name=\"S\">\n<int>-1</int></field>\n<field name=\"H\">\n<int>255</int></field>\n"
        "<field name=\"U\">\n<int>0</int></field>\n",
        "S: -1\nH: ff\nU: 0\n"},
+      {"an int field whose name is escaped", [](Serializer& s) { s.WriteIntField("A&B", 5, kIntU32); },
+       "<field name=\"A&amp;B\">\n<int>5</int></field>\n", "A&B: 5\n"},
       {"an unknown int kind", [](Serializer& s) { s.WriteIntField("K", 7, kIntHex32 + 1); },
        "<field name=\"K\">\n</field>\n", "K: "},
       {"bools", [](Serializer& s) {
@@ -199,6 +201,37 @@ TEST(SerializerTest, FieldsInEachFormAloneAndBatched) {
       }
     }
     EXPECT_EQ(console.Take(), all + all + "between\n" + all) << (mode == kOutputXml ? "XML" : "text");
+  }
+}
+
+// A byte that needs escaping is found wherever it lies in a name or a value of any length: the
+// texts are looked at several bytes at a time, then byte by byte at their ends.
+TEST(SerializerTest, AByteToEscapeIsFoundAtEveryPlace) {
+  for (const char odd : {'<', '&', '\'', '\x01', '\x7F', '\xC2'}) {
+    for (std::size_t length = 1; length <= 11; ++length) {
+      for (std::size_t at = 0; at < length; ++at) {
+        std::string text(length, 'v');
+        text[at] = odd;
+        SCOPED_TRACE("byte " + std::to_string(static_cast<unsigned char>(odd)) + " at " + std::to_string(at) +
+                     " of " + std::to_string(length));
+        for (const std::uint32_t mode : {kOutputXml, kOutputText}) {
+          const bool xml = mode == kOutputXml;
+          auto escaped = [&](const std::string& t) { return xml ? XmlEscape(t) : TextEscape(t, false); };
+          auto field = [&](const std::string& name, const std::string& value) {
+            return xml ? "<field name=\"" + escaped(name) + "\">\n<string>" + escaped(value) + "</string></field>\n"
+                       : escaped(name) + ": " + escaped(value) + "\n";
+          };
+          ConsoleCapture console;
+          Serializer out;
+          out.BeginOutput(mode);
+          console.Take();
+          out.WriteStringField(text, "value");
+          out.WriteStringField("Name", text);
+          const std::string expected = field(text, "value") + field("Name", text);
+          EXPECT_EQ(console.Take(), expected);
+        }
+      }
+    }
   }
 }
 

@@ -7,22 +7,31 @@
 
 namespace skelder::cli::kit {
 
-std::string VmnicNameOf(const std::string& description) {
-  const std::string text = description.substr(0, kDescriptionLimit);
+std::string VmnicNameOf(const std::string& description) { return std::string(VmnicNameIn(description)); }
+
+std::string_view VmnicNameIn(std::string_view description) {
+  const std::string_view text = description.substr(0, kDescriptionLimit);
   const std::size_t open = text.rfind('(');
   const std::size_t close = text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close < open) return "";
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) return {};
   return text.substr(open + 1, close - open - 1).substr(0, kVmnicNameLimit);
 }
 
 std::string MacTextWithColons(const std::string& digits) {
-  const std::string text = digits.substr(0, kVmnicNameLimit);
   std::string out;
-  for (std::size_t i = 0; i < text.size() && i < 12; ++i) {
-    out += text[i];
-    if (i % 2 == 1 && i < 11) out += ':';
-  }
+  SetMacTextWithColons(out, digits);
   return out;
+}
+
+void SetMacTextWithColons(std::string& out, std::string_view digits) {
+  const std::string_view text = digits.substr(0, kVmnicNameLimit);
+  char made[18];
+  std::size_t length = 0;
+  for (std::size_t i = 0; i < text.size() && i < 12; ++i) {
+    made[length++] = text[i];
+    if (i % 2 == 1 && i < 11) made[length++] = ':';
+  }
+  out.assign(made, length);
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes, const char* separator) {
@@ -44,17 +53,23 @@ std::string Ipv4Text(std::span<const std::uint8_t, 4> bytes) {
 
 
 std::string PciAddressText(std::uint32_t segment, std::uint32_t bus, std::uint32_t device, std::uint32_t function) {
-  // "%04x:%02x:%02x.%u", without the formatter: the lists write one per function.
   std::string text;
   text.reserve(24);
-  platform::AppendHex(text, segment, 4);
-  text += ':';
-  platform::AppendHex(text, bus, 2);
-  text += ':';
-  platform::AppendHex(text, device, 2);
-  text += '.';
-  platform::AppendDecimal(text, function);
+  SetPciAddressText(text, segment, bus, device, function);
   return text;
+}
+
+void SetPciAddressText(std::string& out, std::uint32_t segment, std::uint32_t bus, std::uint32_t device,
+                       std::uint32_t function) {
+  // "%04x:%02x:%02x.%u", without the formatter: the lists write one per function.
+  out.clear();
+  platform::AppendHex(out, segment, 4);
+  out += ':';
+  platform::AppendHex(out, bus, 2);
+  out += ':';
+  platform::AppendHex(out, device, 2);
+  out += '.';
+  platform::AppendDecimal(out, function);
 }
 
 bool SameIdentifier(const std::string& typed, const std::string& formatted) {

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace skelder::cli::kit {
 
@@ -19,10 +20,14 @@ inline constexpr std::size_t kVmnicNameLimit = 31;
 // The text strictly between the last "(" and the last ")" of the description (its first 255
 // characters), cut to 31 characters; empty when either is missing or the ")" comes first.
 std::string VmnicNameOf(const std::string& description);
+// The same name, as a part of `description`.
+std::string_view VmnicNameIn(std::string_view description);
 
 // Twelve hexadecimal digits as six pairs joined by ':' (the first 31 characters of the text
 // count; a shorter text ends after its last character and the colon that follows a pair).
 std::string MacTextWithColons(const std::string& digits);
+// The same text, made in `out` (which keeps its room).
+void SetMacTextWithColons(std::string& out, std::string_view digits);
 
 // Each byte as "%02hhX", joined by `separator`.
 std::string HexBytes(std::span<const std::uint8_t> bytes, const char* separator);
@@ -30,6 +35,9 @@ std::string HexBytes(std::span<const std::uint8_t> bytes, const char* separator)
 std::string Ipv4Text(std::span<const std::uint8_t, 4> bytes);
 // "%04x:%02x:%02x.%d".
 std::string PciAddressText(std::uint32_t segment, std::uint32_t bus, std::uint32_t device, std::uint32_t function);
+// The same text, made in `out` (which keeps its room).
+void SetPciAddressText(std::string& out, std::uint32_t segment, std::uint32_t bus, std::uint32_t device,
+                       std::uint32_t function);
 
 // Identifiers and command words compare without regard to ASCII case.
 bool SameIdentifier(const std::string& typed, const std::string& formatted);

@@ -84,13 +84,13 @@ void SetRowFields(const NicListEntry& entry, kit::FieldList& row) {
     row.push_back(kit::IntField("MTU", 0, kIntU32));
     row.push_back(kit::StringField("Description", {}));
   }
-  row[0].text = kit::VmnicNameOf(entry.title);
-  row[1].text = kit::PciAddressText(entry.domain, entry.bus, entry.device, entry.function);
+  row[0].text.assign(kit::VmnicNameIn(entry.title));
+  kit::SetPciAddressText(row[1].text, entry.domain, entry.bus, entry.device, entry.function);
   row[2].text = entry.driver;
   row[3].text = entry.up ? "Up" : "Down";
   row[4].number = kit::SpeedMbps(entry.speedKbps);
   row[5].text = entry.full ? "Full" : "Half";
-  row[6].text = kit::MacTextWithColons(entry.mac);
+  kit::SetMacTextWithColons(row[6].text, entry.mac);
   row[7].number = entry.mtu;
   row[8].text = entry.title;
 }

@@ -60,6 +60,19 @@ TEST(ModeKitTest, ByteAndAddressTexts) {
   EXPECT_EQ(PciAddressText(0xA, 0, 0xF, 10), "000a:00:0f.10");
 }
 
+TEST(ModeKitTest, TextsMadeInAReusedStringKeepNothingOfTheOldOne) {
+  std::string mac(40, 'x');
+  for (const char* digits : {"0a1b2c3d4e5f77", "0a1b", "0a1", ""}) {
+    SetMacTextWithColons(mac, digits);
+    EXPECT_EQ(mac, MacTextWithColons(digits)) << digits;
+  }
+  std::string address(40, 'x');
+  SetPciAddressText(address, 0xFFFFFFFF, 0xABCDEF12, 0x10000, 4294967295u);
+  EXPECT_EQ(address, "ffffffff:abcdef12:10000.4294967295");
+  SetPciAddressText(address, 0, 0x5e, 0, 1);
+  EXPECT_EQ(address, "0000:5e:00.1");
+}
+
 TEST(ModeKitTest, IdentifiersMatchWithoutCase) {
   EXPECT_TRUE(SameIdentifier("VMNIC3", "vmnic3"));
   EXPECT_FALSE(SameIdentifier("vmnic3 ", "vmnic3"));
