@@ -9,6 +9,10 @@
 #include <new>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "cli/cmd_status.h"
 #include "cli/console.h"
 
@@ -41,7 +45,7 @@ class Pieces {
 
   // Appends the texts one after the other.
   template <typename... Texts>
-  void Append(const Texts&... texts) {
+  [[gnu::always_inline]] void Append(const Texts&... texts) {
     const std::size_t total = (std::size_t{0} + ... + texts.size());
     if (mCapacity - mSize < total) Grow(total);
     char* out = mData + mSize;
@@ -120,28 +124,71 @@ std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(te
 
 // The bytes both escapes leave as they are (1; the others 0): printable ASCII but XML's special
 // characters.
-constexpr std::array<unsigned char, 256> kStandingBytes = [] {
+[[maybe_unused]] constexpr std::array<unsigned char, 256> kStandingBytes = [] {
   std::array<unsigned char, 256> standing{};
   for (int b = 0x20; b <= 0x7E; ++b) standing[static_cast<std::size_t>(b)] = 1;
   for (const char c : {'&', '<', '>', '"', '\''}) standing[static_cast<unsigned char>(c)] = 0;
   return standing;
 }();
 
+#if defined(__SSE2__)
+// Whether the 16 bytes of `v` all stand (no signed byte below 0x20 or above 0x7E, none of XML's
+// special characters).
+[[gnu::always_inline]] inline bool SixteenStand(__m128i v) {
+  const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpgt_epi8(v, _mm_set1_epi8(0x7E)));
+  const __m128i special = _mm_or_si128(
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+  return _mm_movemask_epi8(_mm_or_si128(outside, special)) == 0;
+}
+
+[[gnu::always_inline]] inline std::uint64_t Load8(const unsigned char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+[[gnu::always_inline]] inline std::uint32_t Load4(const unsigned char* bytes) {
+  std::uint32_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+#endif
+
 // Whether both escapes leave the text as it is: printable ASCII only, none of XML's special
-// characters (most names and values of an answer). Four bytes are looked at in each step.
+// characters (most names and values of an answer). Sixteen bytes are looked at in one step: a
+// longer text in steps of sixteen, the last overlapping the one before it; a shorter one as two
+// overlapping halves (a byte looked at twice stands or not the same), the room left filled with
+// spaces.
 bool StandsAsItIs(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
-  std::size_t at = 0;
-  for (; at + 4 <= size; at += 4) {
-    if ((kStandingBytes[bytes[at]] & kStandingBytes[bytes[at + 1]] & kStandingBytes[bytes[at + 2]] &
-         kStandingBytes[bytes[at + 3]]) == 0) {
-      return false;
+#if defined(__SSE2__)
+  constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+  if (size >= 16) {
+    for (std::size_t at = 0; at + 16 < size; at += 16) {
+      if (!SixteenStand(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)))) return false;
     }
+    return SixteenStand(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + size - 16)));
   }
+  std::uint64_t low = kSpaces;
+  std::uint64_t high = kSpaces;
+  if (size >= 8) {
+    low = Load8(bytes);
+    high = Load8(bytes + size - 8);
+  } else if (size >= 4) {
+    low = (kSpaces << 32) | Load4(bytes);
+    high = (kSpaces << 32) | Load4(bytes + size - 4);
+  } else if (size != 0) {
+    // The first, middle and last bytes: every byte of a text of one to three.
+    low = (kSpaces << 24) | (std::uint64_t{bytes[size - 1]} << 16) | (std::uint64_t{bytes[size / 2]} << 8) | bytes[0];
+  }
+  return SixteenStand(_mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+#else
   unsigned standing = 1;
-  for (; at < size; ++at) standing &= kStandingBytes[bytes[at]];
+  for (std::size_t at = 0; at < size; ++at) standing &= kStandingBytes[bytes[at]];
   return standing != 0;
+#endif
 }
 
 // `before`, the text as Value gives it, then `after` (the pieces of one field while gathering).
@@ -166,10 +213,12 @@ void PutValue(bool xml, std::string_view before, const std::string& text, std::s
 }
 
 // `open`, the name, `middle`, the value (both as Value gives them), then `close`, while gathering:
-// one field's pieces in one go.
-void PutNamedValue(bool xml, std::string_view open, const std::string& name, std::string_view middle,
-                   std::string_view value, std::string_view close) {
-  if (StandsAsItIs(name) && StandsAsItIs(value)) {
+// one field's pieces in one go. `valueStands`: the value is known to stand as it is (a number,
+// a bool's word).
+[[gnu::always_inline]] inline void PutNamedValue(bool xml, std::string_view open, const std::string& name,
+                                                 std::string_view middle, std::string_view value,
+                                                 std::string_view close, bool valueStands = false) {
+  if (StandsAsItIs(name) && (valueStands || StandsAsItIs(value))) {
     t_pieces.Append(open, std::string_view(name), middle, value, close);
     return;
   }
@@ -425,9 +474,9 @@ std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t v
   const std::string_view number(text, length);
   const std::string_view close = xml ? (known ? "</int></field>\n" : "</field>\n") : (known ? "\n" : "");
   if (xml) {
-    PutNamedValue(true, "<field name=\"", name, known ? "\">\n<int>" : "\">\n", number, close);
+    PutNamedValue(true, "<field name=\"", name, known ? "\">\n<int>" : "\">\n", number, close, true);
   } else {
-    PutNamedValue(false, "", name, ": ", number, close);
+    PutNamedValue(false, "", name, ": ", number, close, true);
   }
   return kCmdSuccess;
 }
@@ -436,9 +485,9 @@ std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
   if (Xml()) {
-    PutNamedValue(true, "<field name=\"", name, "\">\n<bool>", BoolText(value), "</bool></field>\n");
+    PutNamedValue(true, "<field name=\"", name, "\">\n<bool>", BoolText(value), "</bool></field>\n", true);
   } else {
-    PutNamedValue(false, "", name, ": ", BoolText(value), "\n");
+    PutNamedValue(false, "", name, ": ", BoolText(value), "\n", true);
   }
   return kCmdSuccess;
 }

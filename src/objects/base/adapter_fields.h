@@ -137,15 +137,12 @@ inline std::uint32_t BusWidth(const VYK_PLOR_ADAPTER_INFO_EX& d) { return d.pcie
 // The text of a character field: up to its first zero, never beyond the field.
 template <std::size_t N>
 std::string FieldText(const char (&field)[N]) {
-  std::size_t n = 0;
-  while (n < N && field[n] != '\0') ++n;
-  return std::string(field, n);
+  return std::string(field, strnlen(field, N));
 }
 template <std::size_t N>
 std::string FieldText(const std::uint8_t (&field)[N]) {
-  std::size_t n = 0;
-  while (n < N && field[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(field), n);
+  const auto* text = reinterpret_cast<const char*>(field);
+  return std::string(text, strnlen(text, N));
 }
 
 // Copies the text of a source field (bytes up to its first zero or its end) into a character

@@ -1,5 +1,6 @@
 #include "objects/nic/dv_ndis_device_imp.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string_view>
@@ -224,7 +225,8 @@ DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
   info.sDriverVersion = FieldText(adapter.block.driver_version);
   info.sDriverName = FieldText(adapter.driver_name);
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
-  info.sMac = FieldText(adapter.block.current_mac_addr).substr(0, 12);
+  const char* mac = adapter.block.current_mac_addr;
+  info.sMac.assign(mac, std::min<std::size_t>(strnlen(mac, sizeof adapter.block.current_mac_addr), 12));
   info.uMtu = adapter.mtu;
   if (const VYK_PLOR_ADAPTER_INFO_EX* details = Details()) info.ullDetailsWord = details->max_speed_code;
   info.bValid = 1;

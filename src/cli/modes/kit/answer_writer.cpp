@@ -48,6 +48,9 @@ FieldValue StructureListField(std::string name, std::string itemType, std::vecto
 }
 
 void WriteFields(Serializer& out, const FieldList& fields, const char* owner) {
+  // Each field's trace line is asked for only while such lines are written (the lists write
+  // thousands of fields).
+  if (owner != nullptr && (GetTraceMask() & kTraceInformation) == 0) owner = nullptr;
   for (const FieldValue& f : fields) {
     switch (f.kind) {
       case FieldValue::Kind::kString:
