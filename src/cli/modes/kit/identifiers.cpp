@@ -1,9 +1,11 @@
 #include "cli/modes/kit/identifiers.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
 #include <cstdio>
 
 #include "objects/base/compare_no_case.h"
-#include "platform/number_text.h"
 
 namespace skelder::cli::kit {
 
@@ -26,10 +28,20 @@ std::string MacTextWithColons(const std::string& digits) {
 void SetMacTextWithColons(std::string& out, std::string_view digits) {
   const std::string_view text = digits.substr(0, kVmnicNameLimit);
   char made[18];
+  if (text.size() >= 12) {
+    // Six whole pairs (what a MAC text always is).
+    for (std::size_t pair = 0; pair < 6; ++pair) {
+      made[3 * pair] = text[2 * pair];
+      made[3 * pair + 1] = text[2 * pair + 1];
+      if (pair < 5) made[3 * pair + 2] = ':';
+    }
+    out.assign(made, 17);
+    return;
+  }
   std::size_t length = 0;
-  for (std::size_t i = 0; i < text.size() && i < 12; ++i) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
     made[length++] = text[i];
-    if (i % 2 == 1 && i < 11) made[length++] = ':';
+    if (i % 2 == 1) made[length++] = ':';
   }
   out.assign(made, length);
 }
@@ -59,17 +71,30 @@ std::string PciAddressText(std::uint32_t segment, std::uint32_t bus, std::uint32
   return text;
 }
 
+namespace {
+
+// `value` in lower-case hexadecimal at `at`, zeros before it up to `width` digits; the end.
+char* PutHex(char* at, std::uint32_t value, std::size_t width) {
+  const std::size_t digits = value == 0 ? 1 : (static_cast<std::size_t>(std::bit_width(value)) + 3) / 4;
+  const std::size_t count = std::max(digits, width);
+  for (std::size_t i = count; i-- > 0; value >>= 4) at[i] = "0123456789abcdef"[value & 0xF];
+  return at + count;
+}
+
+}  // namespace
+
 void SetPciAddressText(std::string& out, std::uint32_t segment, std::uint32_t bus, std::uint32_t device,
                        std::uint32_t function) {
   // "%04x:%02x:%02x.%u", without the formatter: the lists write one per function.
-  out.clear();
-  platform::AppendHex(out, segment, 4);
-  out += ':';
-  platform::AppendHex(out, bus, 2);
-  out += ':';
-  platform::AppendHex(out, device, 2);
-  out += '.';
-  platform::AppendDecimal(out, function);
+  char text[40];
+  char* at = PutHex(text, segment, 4);
+  *at++ = ':';
+  at = PutHex(at, bus, 2);
+  *at++ = ':';
+  at = PutHex(at, device, 2);
+  *at++ = '.';
+  at = std::to_chars(at, text + sizeof text, function).ptr;
+  out.assign(text, static_cast<std::size_t>(at - text));
 }
 
 bool SameIdentifier(const std::string& typed, const std::string& formatted) {
