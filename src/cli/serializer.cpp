@@ -40,16 +40,16 @@ class Pieces {
   std::size_t size() const { return mSize; }
   bool empty() const { return mSize == 0; }
   void clear() { mSize = 0; }
-  // Drops what was appended after the first `size` bytes.
-  void CutTo(std::size_t size) { mSize = size; }
 
-  // Appends the texts one after the other.
+  // Appends the texts one after the other (an empty one copies nothing: before the first room
+  // is made there is no buffer, and an empty view may point nowhere).
   template <typename... Texts>
   [[gnu::always_inline]] void Append(const Texts&... texts) {
     const std::size_t total = (std::size_t{0} + ... + texts.size());
+    if (total == 0) return;
     if (mCapacity - mSize < total) Grow(total);
     char* out = mData + mSize;
-    ((std::memcpy(out, texts.data(), texts.size()), out += texts.size()), ...);
+    ((texts.empty() ? void() : (std::memcpy(out, texts.data(), texts.size()), out += texts.size(), void())), ...);
     mSize += total;
   }
 
