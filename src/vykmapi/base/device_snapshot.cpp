@@ -211,6 +211,13 @@ class KeptAnswers {
     e->length = static_cast<std::uint32_t>(length);
   }
 
+  // `length` bytes kept in the store with the answers (and forgotten with them); where they are.
+  const std::uint8_t* KeepBytes(const void* bytes, std::size_t length) {
+    std::uint8_t* room = Take(length);
+    if (length != 0) std::memcpy(room, bytes, length);
+    return room;
+  }
+
   // The reading of entry `number` (as Find tells it).
   const KeptAnswerReading* Reading(std::uint32_t number) const {
     if (readings_.empty()) return nullptr;
@@ -295,12 +302,12 @@ struct KeptRuns {
   // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
   // answered, and the chains' change count they were read at. A caller asks with a zeroed
   // record but for its first word (the version): such a record is kept as that word alone.
-  // The answer is kept in its kept form (KeptForm).
+  // The answer is kept in its kept form (KeptForm) in the store of the drivers' answers.
   struct EntryAnswer {
     std::string asked;
     bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
-    std::string answer;
-    std::size_t length = 0;  // the answer's bytes
+    const std::uint8_t* answer = nullptr;  // in the store of the drivers' answers
+    std::size_t length = 0;                // the answer's bytes
     std::uint64_t chain = 0;
   };
   std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
@@ -664,8 +671,7 @@ bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
     std::memcpy(answer, last->bytes.get(), length);
     return true;
   }
-  FromKeptForm(kept.answer.data(), length, answer);
-  RememberEntryAnswer(entry, kept, answer, length);
+  FromKeptForm(kept.answer, length, answer);
   return true;
 }
 
@@ -677,7 +683,8 @@ void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   kept.asked.assign(static_cast<const char*>(asked), kept.asked_rest_zero ? kFirstWord : length);
   kept.length = length;
   RunsRoom runs;
-  kept.answer.assign(KeptForm(answer, length, runs));
+  const std::string_view form = KeptForm(answer, length, runs);
+  kept.answer = g_kept->answers.KeepBytes(form.data(), form.size());
   kept.chain = chain;
   RememberEntryAnswer(entry, kept, answer, length);
 }
