@@ -211,12 +211,8 @@ class KeptAnswers {
     e->length = static_cast<std::uint32_t>(length);
   }
 
-  // `length` bytes kept in the store with the answers (and forgotten with them); where they are.
-  const std::uint8_t* KeepBytes(const void* bytes, std::size_t length) {
-    std::uint8_t* room = Take(length);
-    if (length != 0) std::memcpy(room, bytes, length);
-    return room;
-  }
+  // Room for `length` bytes in the store of the answers (forgotten with them).
+  std::uint8_t* Room(std::size_t length) { return Take(length); }
 
   // The reading of entry `number` (as Find tells it).
   const KeptAnswerReading* Reading(std::uint32_t number) const {
@@ -306,15 +302,16 @@ struct KeptRuns {
   struct EntryAnswer {
     std::string asked;
     bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
-    const std::uint8_t* answer = nullptr;  // in the store of the drivers' answers
-    std::size_t length = 0;                // the answer's bytes
+    std::uint8_t* answer = nullptr;  // in the store of the drivers' answers
+    std::size_t room = 0;            // the bytes of its place there (an answer kept again reuses it)
+    std::size_t length = 0;          // the answer's bytes
     std::uint64_t chain = 0;
   };
   std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
-  // The answer of each entry read or answered last, as its bytes: a command's readers ask for one
-  // function's answer one after another, and each of them after the first gets a copy of these
-  // bytes instead of undoing the runs again. `kept` names the entry answer they are (its node
-  // stays while the map is not cleared, and only RecordEntryAnswer changes it, which sets these).
+  // The answer each entry read last, as its bytes: a command's readers ask for one function's
+  // answer one after another right after it was read, and each of them gets a copy of these bytes
+  // instead of undoing the runs. `kept` names the entry answer they are (its node stays while the
+  // map is not cleared, and only RecordEntryAnswer changes it, which sets these).
   struct LastEntryAnswer {
     const EntryAnswer* kept = nullptr;
     std::unique_ptr<std::uint8_t[]> bytes;
@@ -684,7 +681,11 @@ void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   kept.length = length;
   RunsRoom runs;
   const std::string_view form = KeptForm(answer, length, runs);
-  kept.answer = g_kept->answers.KeepBytes(form.data(), form.size());
+  if (kept.answer == nullptr || kept.room < form.size()) {
+    kept.answer = g_kept->answers.Room(form.size());
+    kept.room = form.size();
+  }
+  if (!form.empty()) std::memcpy(kept.answer, form.data(), form.size());
   kept.chain = chain;
   RememberEntryAnswer(entry, kept, answer, length);
 }
