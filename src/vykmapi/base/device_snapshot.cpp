@@ -98,13 +98,33 @@ std::size_t ZeroRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   return o;
 }
 
-// The `n` bytes that ZeroRuns made `runs` of, into `out`.
+// `n` bytes (at most 255) from `from` to `to`, a word at a time where the machine reads words so.
+void CopyOthers(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if constexpr (kWords) {
+    if (n >= 8) {
+      // Whole words, then the last word of the run (over bytes copied already).
+      for (std::size_t at = 0; at + 8 < n; at += 8) std::memcpy(to + at, from + at, 8);
+      std::memcpy(to + n - 8, from + n - 8, 8);
+      return;
+    }
+    if (n >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + n - 4, from + n - 4, 4);
+      return;
+    }
+  }
+  for (std::size_t at = 0; at < n; ++at) to[at] = from[at];
+}
+
+// The `n` bytes that ZeroRuns made `runs` of, into `out`: all zeros first, then the other bytes
+// in their places.
 void FromZeroRuns(const std::uint8_t* runs, std::size_t n, std::uint8_t* out) {
+  std::memset(out, 0, n);
   for (std::size_t o = 0; o < n;) {
-    const std::size_t zeros = *runs++;
-    const std::size_t others = *runs++;
-    std::memset(out + o, 0, zeros);
-    std::memcpy(out + o + zeros, runs, others);
+    const std::size_t zeros = runs[0];
+    const std::size_t others = runs[1];
+    runs += 2;
+    CopyOthers(out + o + zeros, runs, others);
     runs += others;
     o += zeros + others;
   }
@@ -191,6 +211,9 @@ class KeptAnswers {
     e->length = static_cast<std::uint32_t>(length);
   }
 
+  // Room for `length` bytes in the store of the answers (forgotten with them).
+  std::uint8_t* Room(std::size_t length) { return Take(length); }
+
   // The reading of entry `number` (as Find tells it).
   const KeptAnswerReading* Reading(std::uint32_t number) const {
     if (readings_.empty()) return nullptr;
@@ -275,15 +298,27 @@ struct KeptRuns {
   // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
   // answered, and the chains' change count they were read at. A caller asks with a zeroed
   // record but for its first word (the version): such a record is kept as that word alone.
-  // The answer is kept in its kept form (KeptForm).
+  // The answer is kept in its kept form (KeptForm) in the store of the drivers' answers.
   struct EntryAnswer {
     std::string asked;
     bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
-    std::string answer;
-    std::size_t length = 0;  // the answer's bytes
+    std::uint8_t* answer = nullptr;  // in the store of the drivers' answers
+    std::size_t room = 0;            // the bytes of its place there (an answer kept again reuses it)
+    std::size_t length = 0;          // the answer's bytes
     std::uint64_t chain = 0;
   };
   std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
+  // The answer each entry read last, as its bytes: a command's readers ask for one function's
+  // answer one after another right after it was read, and each of them gets a copy of these bytes
+  // instead of undoing the runs. `kept` names the entry answer they are (its node stays while the
+  // map is not cleared, and only RecordEntryAnswer changes it, which sets these).
+  struct LastEntryAnswer {
+    const EntryAnswer* kept = nullptr;
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t room = 0;
+  };
+  static constexpr std::size_t kEntries = 2;
+  LastEntryAnswer last_entry[kEntries];
   // Words kept one by one (the key's base is the word's address), and the functions whose own
   // read of a block's word failed (keyed with base 0).
   std::unordered_map<KeptDeviceReads::Key, std::uint32_t, KeyHash> words;
@@ -304,6 +339,7 @@ struct KeptRuns {
     failing.clear();
     answers.clear();
     entry_answers.clear();
+    for (LastEntryAnswer& last : last_entry) last.kept = nullptr;
     words.clear();
     failing_words.clear();
   }
@@ -595,6 +631,29 @@ bool SameAsked(const KeptRuns::EntryAnswer& kept, const void* asked, std::size_t
   return kept.asked.size() == length && std::memcmp(kept.asked.data(), asked, length) == 0;
 }
 
+// The last answer of `entry`'s slot, or null for an entry without one.
+KeptRuns::LastEntryAnswer* LastAnswerOf(KeptEntry entry) {
+  const auto n = static_cast<std::size_t>(entry);
+  return n < KeptRuns::kEntries ? &g_kept->last_entry[n] : nullptr;
+}
+
+// `kept`'s bytes (`answer`, `length` of them) become the last answer of its entry. A large answer
+// is kept as it is and copied from there anyway.
+void RememberEntryAnswer(KeptEntry entry, const KeptRuns::EntryAnswer& kept, const void* answer, std::size_t length) {
+  KeptRuns::LastEntryAnswer* last = LastAnswerOf(entry);
+  if (last == nullptr) return;
+  if (length > kRunsAtMost) {
+    last->kept = nullptr;
+    return;
+  }
+  if (last->room < length) {
+    last->bytes = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+    last->room = length;
+  }
+  std::memcpy(last->bytes.get(), answer, length);
+  last->kept = &kept;
+}
+
 }  // namespace
 
 bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked, void* answer,
@@ -604,7 +663,12 @@ bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   if (it == g_kept->entry_answers.end()) return false;
   const KeptRuns::EntryAnswer& kept = it->second;
   if (kept.chain != chain || kept.length != length || !SameAsked(kept, asked, length)) return false;
-  FromKeptForm(kept.answer.data(), length, answer);
+  // What was asked is looked at first: `asked` may be the record `answer` fills.
+  if (const KeptRuns::LastEntryAnswer* last = LastAnswerOf(entry); last != nullptr && last->kept == &kept) {
+    std::memcpy(answer, last->bytes.get(), length);
+    return true;
+  }
+  FromKeptForm(kept.answer, length, answer);
   return true;
 }
 
@@ -616,8 +680,14 @@ void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
   kept.asked.assign(static_cast<const char*>(asked), kept.asked_rest_zero ? kFirstWord : length);
   kept.length = length;
   RunsRoom runs;
-  kept.answer.assign(KeptForm(answer, length, runs));
+  const std::string_view form = KeptForm(answer, length, runs);
+  if (kept.answer == nullptr || kept.room < form.size()) {
+    kept.answer = g_kept->answers.Room(form.size());
+    kept.room = form.size();
+  }
+  if (!form.empty()) std::memcpy(kept.answer, form.data(), form.size());
   kept.chain = chain;
+  RememberEntryAnswer(entry, kept, answer, length);
 }
 
 void ForgetDeviceSnapshot() {

@@ -168,7 +168,8 @@ void KeepReading(const char* service, std::uint32_t request, std::unique_ptr<con
 // before the entry read: an answer read while a request that may change a device was sent is not
 // kept (nor, the entry's part, one read while a chain changed). The entries keep only their
 // successful answers, and only while the library log is off, so that a log shows every read
-// where it was made.
+// where it was made. `asked` and `answer` may be the same record: what was asked is looked at
+// before the answer is written.
 enum class KeptEntry : std::uint8_t { kLinkStatus, kExtendedInfo };
 bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked, void* answer,
                        std::size_t length);

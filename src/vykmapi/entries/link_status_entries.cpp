@@ -15,9 +15,10 @@ std::uint32_t VykmapiRetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS*
   // is read once and every part of the answer tells that reading (with the log off; see
   // ReplayEntryAnswer).
   const bool keep = MapiLogMask() == 0;
-  const VYK_LINK_STATUS asked = *st;
   const std::uint64_t chain = AdapterChainChanges();
-  if (keep && ReplayEntryAnswer(KeptEntry::kLinkStatus, handle, chain, &asked, st, sizeof *st)) return VYKMAPI_OK;
+  // The kept answer is looked up with the record as the caller passed it (read before it is filled).
+  if (keep && ReplayEntryAnswer(KeptEntry::kLinkStatus, handle, chain, st, st, sizeof *st)) return VYKMAPI_OK;
+  const VYK_LINK_STATUS asked = *st;
   const std::uint64_t before = DeviceSnapshotGeneration();
   const std::uint32_t s = RetrieveLinkStatusEx(handle, st, 1);
   if (s != VYKMAPI_OK) {

@@ -537,5 +537,77 @@ TEST_F(DeviceSnapshotTest, EntryAnswersAreKeptByteForByte) {
     EXPECT_EQ(got, b) << "kept again with " << again.length << " bytes";
   }
 }
+
+// The answer an entry kept last is answered from its bytes, and never in place of another: a
+// table of steps over two entries and handles, each step keeping an answer or asking for one, and
+// every answer checked against what was kept for it last (not the one kept last of all), also
+// with the caller's record as both what was asked and where the answer goes; an answer asked
+// with other bytes, at another chain count or with another length is not answered and leaves the
+// record alone; a large answer kept again; after a change nothing is answered.
+TEST_F(DeviceSnapshotTest, TheLastAnswerOfAnEntryIsNeverTakenForAnother) {
+  CurrentDescription described;
+  Start(described);
+  // Answer `v` of `length` bytes: words of zeros and others, different for each v.
+  const auto answer = [](int v, std::size_t length) {
+    std::vector<std::uint8_t> b(length, 0);
+    for (std::size_t i = 0; i < length; ++i) {
+      if ((i / 8 + v) % 3 != 0) b[i] = static_cast<std::uint8_t>(v * 17 + i) | 1;
+    }
+    return b;
+  };
+  const auto asking = [](std::size_t length) {
+    std::vector<std::uint8_t> record(length, 0);
+    record[0] = 4;
+    return record;
+  };
+  enum Do { kKeep, kAsk, kAskInPlace };
+  struct Step {
+    Do what;
+    KeptEntry entry;
+    std::uint32_t handle;
+    int value;  // kept now, or wanted (-1: not answered)
+    std::size_t length;
+  } steps[] = {
+      {kKeep, KeptEntry::kLinkStatus, 1, 1, 664},      {kAsk, KeptEntry::kLinkStatus, 1, 1, 664},
+      {kKeep, KeptEntry::kExtendedInfo, 1, 2, 336},    {kAsk, KeptEntry::kLinkStatus, 1, 1, 664},
+      {kAskInPlace, KeptEntry::kExtendedInfo, 1, 2, 336}, {kKeep, KeptEntry::kLinkStatus, 2, 3, 664},
+      {kAsk, KeptEntry::kLinkStatus, 1, 1, 664},       {kAskInPlace, KeptEntry::kLinkStatus, 2, 3, 664},
+      {kAsk, KeptEntry::kExtendedInfo, 2, -1, 336},    {kAsk, KeptEntry::kLinkStatus, 2, -1, 663},
+      {kKeep, KeptEntry::kLinkStatus, 1, 4, 664},      {kAsk, KeptEntry::kLinkStatus, 2, 3, 664},
+      {kAsk, KeptEntry::kLinkStatus, 1, 4, 664},       {kKeep, KeptEntry::kLinkStatus, 1, 5, 3000},
+      {kAsk, KeptEntry::kLinkStatus, 1, 5, 3000},      {kAsk, KeptEntry::kLinkStatus, 2, 3, 664},
+      {kKeep, KeptEntry::kLinkStatus, 1, 6, 664},      {kAskInPlace, KeptEntry::kLinkStatus, 1, 6, 664},
+  };
+  VykmapiHostScan scan;
+  const std::uint64_t now = DeviceSnapshotGeneration();
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    SCOPED_TRACE("step " + std::to_string(i));
+    if (step.what == kKeep) {
+      const std::vector<std::uint8_t> b = answer(step.value, step.length);
+      RecordEntryAnswer(step.entry, step.handle, 1, asking(step.length).data(), b.data(), b.size(), now);
+      continue;
+    }
+    std::vector<std::uint8_t> got = asking(step.length);
+    const std::vector<std::uint8_t> untouched = got;
+    std::vector<std::uint8_t> asked = got;
+    const void* from = step.what == kAskInPlace ? got.data() : asked.data();
+    const bool answered = ReplayEntryAnswer(step.entry, step.handle, 1, from, got.data(), got.size());
+    EXPECT_EQ(answered, step.value >= 0);
+    EXPECT_EQ(got, step.value >= 0 ? answer(step.value, step.length) : untouched);
+  }
+  // Asked with other bytes or at another chain count: not answered, the record left alone.
+  std::vector<std::uint8_t> other = asking(664);
+  other[100] = 1;
+  const std::vector<std::uint8_t> before_ask = other;
+  EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kLinkStatus, 1, 1, other.data(), other.data(), other.size()));
+  EXPECT_EQ(other, before_ask);
+  std::vector<std::uint8_t> got = asking(664);
+  EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kLinkStatus, 1, 2, asking(664).data(), got.data(), got.size()));
+  ForgetDeviceSnapshot();
+  EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kLinkStatus, 1, 1, asking(664).data(), got.data(), got.size()))
+      << "forgotten after a change";
+  EXPECT_EQ(got, asking(664));
+}
 }  // namespace
 }  // namespace skelder::testing
