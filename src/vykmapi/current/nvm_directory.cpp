@@ -39,15 +39,23 @@ CopyHead ReadHead(const char* name, int copy) {
   return h;
 }
 
-// Reads the copy's header and entries, computes their CRC and compares it with the stored word.
-// A usable copy's count is at most kMaxUsableImages: its header and entries fit on the stack.
-bool CopyVerifies(const char* name, int copy, std::uint32_t count) {
+// The header and entries of the copy whose CRC was verified, with that CRC.
+struct VerifiedCopy {
+  std::uint32_t covered = 0;
+  std::uint32_t crc = 0;
+  std::uint8_t bytes[kHeaderBytes + kEntryBytes * kMaxUsableImages];
+};
+
+// Reads the copy's header and entries, computes their CRC and compares it with the stored word;
+// the bytes and their CRC are left in `verified`. A usable copy's count is at most
+// kMaxUsableImages: its header and entries fit in `verified`.
+bool CopyVerifies(const char* name, int copy, std::uint32_t count, VerifiedCopy* verified) {
   if (count > kMaxUsableImages) return false;
   const std::uint32_t covered = kHeaderBytes + kEntryBytes * count;
   std::uint32_t computed = 0;
-  std::uint8_t bytes[kHeaderBytes + kEntryBytes * kMaxUsableImages];
-  if (secure_nvm_read(name, kNvmDirectoryCopies[copy], covered, bytes, 1) != 0) return false;
-  nvm_data_crc32(bytes, covered, &computed);
+  verified->covered = 0;
+  if (secure_nvm_read(name, kNvmDirectoryCopies[copy], covered, verified->bytes, 1) != 0) return false;
+  nvm_data_crc32(verified->bytes, covered, &computed);
   std::uint32_t stored = 0;
   if (secure_nvm_read(name, kNvmDirectoryCopies[copy] + covered, 4, reinterpret_cast<std::uint8_t*>(&stored), 1) != 0) {
     return false;
@@ -56,16 +64,18 @@ bool CopyVerifies(const char* name, int copy, std::uint32_t count) {
     MapiDebugPrint(kLogError, "Calc DIR crc 0x%X not equal to org dir CRC 0x%x\n", computed, stored);
     return false;
   }
+  verified->covered = covered;
+  verified->crc = computed;
   return true;
 }
 
 // The copy in use: -1 when none is usable and verifies.
-int ChooseCopy(const char* name) {
+int ChooseCopy(const char* name, VerifiedCopy* verified) {
   const CopyHead heads[2] = {ReadHead(name, 0), ReadHead(name, 1)};
   const bool second_first = static_cast<std::int32_t>(heads[0].sequence) < static_cast<std::int32_t>(heads[1].sequence);
   const int order[2] = {second_first ? 1 : 0, second_first ? 0 : 1};
   for (int copy : order) {
-    if (heads[copy].usable && CopyVerifies(name, copy, heads[copy].count)) return copy;
+    if (heads[copy].usable && CopyVerifies(name, copy, heads[copy].count, verified)) return copy;
   }
   return -1;
 }
@@ -92,7 +102,8 @@ constexpr std::uint32_t kSearchedWords = kHeaderBytes / 4 + kEntryWords;
 // The directory in use into `dir` (kNvmDirectorySize bytes, its first kSearchedWords words zero),
 // as alloc_and_get_nvm_dir answers.
 std::uint32_t ReadDirectory(const char* name, std::uint32_t* dir) {
-  const int copy = ChooseCopy(name);
+  VerifiedCopy verified;
+  const int copy = ChooseCopy(name, &verified);
   if (copy < 0) {
     MapiDebugPrint(kLogError, "DIR was not found. Allocating new nvm dir\n");
     MapiDebugPrint(kLogError, "Dir image was not found, creating new dir image.\n");
@@ -120,7 +131,12 @@ std::uint32_t ReadDirectory(const char* name, std::uint32_t* dir) {
   }
   const std::uint32_t covered = kHeaderBytes + kEntryBytes * count;
   std::uint32_t computed = 0;
-  nvm_data_crc32(bytes, covered, &computed);
+  // The same bytes as the copy's verified ones have that CRC; any other bytes get their own.
+  if (covered == verified.covered && std::memcmp(bytes, verified.bytes, covered) == 0) {
+    computed = verified.crc;
+  } else {
+    nvm_data_crc32(bytes, covered, &computed);
+  }
   std::uint32_t stored = 0;
   std::memcpy(&stored, bytes + covered, sizeof stored);
   if (computed != stored) {
