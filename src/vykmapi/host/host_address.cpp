@@ -99,15 +99,20 @@ struct Ipv6Tables final : PassKeptDatum {
   ScannedText routes;
 };
 
-// The table's text (null when it cannot be read), as ScannedHostText gives it.
-ScannedText Ipv6Table(const char* path, bool Ipv6Tables::*read, ScannedText Ipv6Tables::*text) {
+// The table's text (null when it cannot be read), as ScannedHostText gives it: held by the pass,
+// or without a pass by `now`.
+const std::string* Ipv6Table(const char* path, bool Ipv6Tables::*read, ScannedText Ipv6Tables::*text,
+                             ScannedText* now) {
   Ipv6Tables* tables = PassDatum<Ipv6Tables>();
-  if (tables == nullptr) return ScannedHostText(path);
+  if (tables == nullptr) {
+    *now = ScannedHostText(path);
+    return now->get();
+  }
   if (!(tables->*read)) {
     tables->*text = ScannedHostText(path);
     tables->*read = true;
   }
-  return tables->*text;
+  return (tables->*text).get();
 }
 
 constexpr std::uint64_t kU32Max = 0xFFFFFFFF;
@@ -182,7 +187,8 @@ int GetBestIPv6Addr(const char* interface, IPV6_ADDR_INFO* block) {
   if (interface == nullptr) return -1;
   std::uint32_t best = kScopeNone;
   std::uint32_t state = 0;
-  const ScannedText table = Ipv6Table(kInet6File, &Ipv6Tables::inet6_read, &Ipv6Tables::inet6);
+  ScannedText now;
+  const std::string* table = Ipv6Table(kInet6File, &Ipv6Tables::inet6_read, &Ipv6Tables::inet6, &now);
   if (table == nullptr) return -1;
   ForEachTextLine(*table, [&](std::string_view text) {
     Inet6Line line;
@@ -204,7 +210,8 @@ int GetBestIPv6Addr(const char* interface, IPV6_ADDR_INFO* block) {
 int GetGatewayAddr6(const char* interface, IPV6_GATEWAY_INFO* out, const IPV6_ADDR_INFO* address) {
   std::memset(out, 0, sizeof *out);
   if (interface == nullptr || address == nullptr) return -1;
-  const ScannedText table = Ipv6Table(kRouteFile, &Ipv6Tables::routes_read, &Ipv6Tables::routes);
+  ScannedText now;
+  const std::string* table = Ipv6Table(kRouteFile, &Ipv6Tables::routes_read, &Ipv6Tables::routes, &now);
   if (table == nullptr) return -1;
   std::uint8_t own[16];
   MaskIpv6Prefix(AddressOf(address), PrefixOf(address), own);
