@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "sim/backend/descriptors.h"
 #include "sim/bytes.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/core/private_cmd.h"
@@ -649,6 +650,48 @@ TEST_F(HostAddressTest, EveryInterfaceOfAPassIsAnsweredFromItsFirstReadOfTheTabl
     EXPECT_EQ(ask("vmk1"), c.after[1]);
     EXPECT_EQ(ask("vmk2"), c.after[2]);
   }
+}
+
+// Each function's reading asks the host about its own interface, with a pass or without; within a
+// pass the readings share the pass's socket, which goes with the pass: no socket stays open.
+TEST_F(HostAddressTest, InterfaceReadingsOfAPassShareOneSocketThatGoesWithThePass) {
+  std::string functions;
+  for (int f = 0; f < 3; ++f) {
+    if (f != 0) functions += ", ";
+    functions += R"({"functions": [{"function": )" + std::to_string(f) + R"(, "interface": "vmnic)" + std::to_string(f) +
+                 R"(", "mac": ")" + MacText(TestMac(61, f)) + R"(", "ipv4": {"address": "10.1.)" + std::to_string(f) +
+                 R"(.3", "netmask": "255.255.)" + std::to_string(f * 64) + R"(.0"}}]})";
+  }
+  RebuildHost(R"({"host": {"time": 1700000000}, "adapters": [{"name": "hoxx", "family": "10g",
+      "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+      "location": {"bus": 61}, "ports": [)" + functions + "]}]}");
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  const auto read = [](int f) {
+    AdapterRecord* rec = Find(("vmnic" + std::to_string(f)).c_str());
+    if (rec == nullptr) return std::string("no record");
+    std::memset(rec->info.ip_addr, 0, sizeof rec->info.ip_addr);
+    std::memset(rec->info.subnet_mask, 0, sizeof rec->info.subnet_mask);
+    const int rc = ReadTcpipInfoNET(rec);
+    return std::to_string(rc) + " " + rec->info.ip_addr + " " + rec->info.subnet_mask;
+  };
+  const std::string expected[] = {"0 10.1.0.3 255.255.0.0", "0 10.1.1.3 255.255.64.0", "0 10.1.2.3 255.255.128.0"};
+  const std::size_t before = sim::OpenSimDescriptors();
+  for (int f : {0, 1, 2}) {
+    SCOPED_TRACE("without a pass, vmnic" + std::to_string(f));
+    EXPECT_EQ(read(f), expected[f]);
+    EXPECT_EQ(sim::OpenSimDescriptors(), before);
+  }
+  {
+    HostScanPass pass;
+    for (int f : {2, 0, 1, 0, 2}) {
+      SCOPED_TRACE("in a pass, vmnic" + std::to_string(f));
+      EXPECT_EQ(read(f), expected[f]);
+      EXPECT_LE(sim::OpenSimDescriptors(), before + 1) << "one socket for the pass";
+    }
+  }
+  EXPECT_EQ(sim::OpenSimDescriptors(), before) << "the pass's socket goes with it";
+  EXPECT_EQ(read(1), expected[1]);
+  EXPECT_EQ(sim::OpenSimDescriptors(), before);
 }
 
 }  // namespace
