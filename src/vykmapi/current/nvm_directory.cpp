@@ -94,7 +94,6 @@ std::uint32_t Search(const std::uint32_t* dir, std::uint32_t type, std::uint32_t
   return kFailed;
 }
 
-
 // The words of a directory a search looks at: the header and the entries its count gives (the
 // own directory's one entry included).
 constexpr std::uint32_t kSearchedWords = kHeaderBytes / 4 + kEntryWords;
