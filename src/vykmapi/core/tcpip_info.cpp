@@ -17,6 +17,7 @@
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/host/host_address.h"
+#include "vykmapi/host/scanned_files.h"
 
 namespace {
 
@@ -29,13 +30,39 @@ bool ReadAddress(int sock, AdapterRecord* rec, unsigned long request, char* text
   return inet_ntop(AF_INET, &sin.sin_addr, text, kAddressTextSize) != nullptr;
 }
 
+// The datagram socket of the interface requests of the open pass, made at its first reading and
+// closed with the pass (as the pass holds its folders open), instead of one socket a function.
+struct PassSocket final : PassKeptDatum {
+  int fd = -1;
+  PassSocket() = default;
+  PassSocket(const PassSocket&) = delete;
+  PassSocket& operator=(const PassSocket&) = delete;
+  ~PassSocket() override {
+    if (fd >= 0) skelder::platform::Close(fd);
+  }
+};
+
+// A socket for the reading: the pass's (made now when it has none yet), else a new one that
+// `own` is set to close; -1 when none can be made.
+int ReadingSocket(bool* own) {
+  *own = false;
+  PassSocket* held = PassDatum<PassSocket>();
+  if (held == nullptr) {
+    *own = true;
+    return skelder::platform::Socket(AF_INET, SOCK_DGRAM, 0);
+  }
+  if (held->fd < 0) held->fd = skelder::platform::Socket(AF_INET, SOCK_DGRAM, 0);
+  return held->fd;
+}
+
 }  // namespace
 
 int ReadTcpipInfoNET(AdapterRecord* rec) {
   rec->info.dhcp = static_cast<std::uint32_t>(IsUsingDHCP(rec->service_name, rec->info.ip_addr));
   MapiDebugPrint(kLogInfo, rec->info.dhcp != 0 ? "ReadTcpipInfoNET: IsUsingDHCP return 1\r\n"
                                                : "ReadTcpipInfoNET: IsUsingDHCP return 0\r\n");
-  int sock = skelder::platform::Socket(AF_INET, SOCK_DGRAM, 0);
+  bool own_socket = false;
+  const int sock = ReadingSocket(&own_socket);
   if (sock < 0) return 0;
   bool ok = ReadAddress(sock, rec, SIOCGIFADDR, rec->info.ip_addr);
   ok = ReadAddress(sock, rec, SIOCGIFNETMASK, rec->info.subnet_mask) && ok;
@@ -53,7 +80,7 @@ int ReadTcpipInfoNET(AdapterRecord* rec) {
     ok = false;
   }
   rec->ipv6.Assign(ipv6);
-  skelder::platform::Close(sock);
+  if (own_socket) skelder::platform::Close(sock);
   return ok ? 1 : 0;
 }
 

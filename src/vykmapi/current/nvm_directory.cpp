@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <utility>
 
 #include "runtime/formats/nvm_data_crc.h"
@@ -41,17 +39,23 @@ CopyHead ReadHead(const char* name, int copy) {
   return h;
 }
 
-// Reads the copy's header and entries, computes their CRC and compares it with the stored word.
-bool CopyVerifies(const char* name, int copy, std::uint32_t count) {
+// The header and entries of the copy whose CRC was verified, with that CRC.
+struct VerifiedCopy {
+  std::uint32_t covered = 0;
+  std::uint32_t crc = 0;
+  std::uint8_t bytes[kHeaderBytes + kEntryBytes * kMaxUsableImages];
+};
+
+// Reads the copy's header and entries, computes their CRC and compares it with the stored word;
+// the bytes and their CRC are left in `verified`. A usable copy's count is at most
+// kMaxUsableImages: its header and entries fit in `verified`.
+bool CopyVerifies(const char* name, int copy, std::uint32_t count, VerifiedCopy* verified) {
+  if (count > kMaxUsableImages) return false;
   const std::uint32_t covered = kHeaderBytes + kEntryBytes * count;
   std::uint32_t computed = 0;
-  std::unique_ptr<std::uint8_t[]> bytes(new (std::nothrow) std::uint8_t[covered]);
-  if (!bytes) {
-    MapiDebugPrint(kLogError, "Failed to alloc memory - compute_crc\r\n");
-  } else {
-    if (secure_nvm_read(name, kNvmDirectoryCopies[copy], covered, bytes.get(), 1) != 0) return false;
-    nvm_data_crc32(bytes.get(), covered, &computed);
-  }
+  verified->covered = 0;
+  if (secure_nvm_read(name, kNvmDirectoryCopies[copy], covered, verified->bytes, 1) != 0) return false;
+  nvm_data_crc32(verified->bytes, covered, &computed);
   std::uint32_t stored = 0;
   if (secure_nvm_read(name, kNvmDirectoryCopies[copy] + covered, 4, reinterpret_cast<std::uint8_t*>(&stored), 1) != 0) {
     return false;
@@ -60,16 +64,18 @@ bool CopyVerifies(const char* name, int copy, std::uint32_t count) {
     MapiDebugPrint(kLogError, "Calc DIR crc 0x%X not equal to org dir CRC 0x%x\n", computed, stored);
     return false;
   }
+  verified->covered = covered;
+  verified->crc = computed;
   return true;
 }
 
 // The copy in use: -1 when none is usable and verifies.
-int ChooseCopy(const char* name) {
+int ChooseCopy(const char* name, VerifiedCopy* verified) {
   const CopyHead heads[2] = {ReadHead(name, 0), ReadHead(name, 1)};
   const bool second_first = static_cast<std::int32_t>(heads[0].sequence) < static_cast<std::int32_t>(heads[1].sequence);
   const int order[2] = {second_first ? 1 : 0, second_first ? 0 : 1};
   for (int copy : order) {
-    if (heads[copy].usable && CopyVerifies(name, copy, heads[copy].count)) return copy;
+    if (heads[copy].usable && CopyVerifies(name, copy, heads[copy].count, verified)) return copy;
   }
   return -1;
 }
@@ -88,17 +94,15 @@ std::uint32_t Search(const std::uint32_t* dir, std::uint32_t type, std::uint32_t
   return kFailed;
 }
 
-struct FreeDirectory {
-  void operator()(std::uint32_t* p) const { std::free(p); }
-};
+// The words of a directory a search looks at: the header and the entries its count gives (the
+// own directory's one entry included).
+constexpr std::uint32_t kSearchedWords = kHeaderBytes / 4 + kEntryWords;
 
-}  // namespace
-
-std::uint32_t alloc_and_get_nvm_dir(const char* name, std::uint32_t** directory) {
-  auto* dir = static_cast<std::uint32_t*>(std::calloc(kNvmDirectorySize / 4, sizeof(std::uint32_t)));
-  *directory = dir;
-  if (dir == nullptr) return kFailed;
-  const int copy = ChooseCopy(name);
+// The directory in use into `dir` (kNvmDirectorySize bytes, its first kSearchedWords words zero),
+// as alloc_and_get_nvm_dir answers.
+std::uint32_t ReadDirectory(const char* name, std::uint32_t* dir) {
+  VerifiedCopy verified;
+  const int copy = ChooseCopy(name, &verified);
   if (copy < 0) {
     MapiDebugPrint(kLogError, "DIR was not found. Allocating new nvm dir\n");
     MapiDebugPrint(kLogError, "Dir image was not found, creating new dir image.\n");
@@ -126,7 +130,12 @@ std::uint32_t alloc_and_get_nvm_dir(const char* name, std::uint32_t** directory)
   }
   const std::uint32_t covered = kHeaderBytes + kEntryBytes * count;
   std::uint32_t computed = 0;
-  nvm_data_crc32(bytes, covered, &computed);
+  // The same bytes as the copy's verified ones have that CRC; any other bytes get their own.
+  if (covered == verified.covered && std::memcmp(bytes, verified.bytes, covered) == 0) {
+    computed = verified.crc;
+  } else {
+    nvm_data_crc32(bytes, covered, &computed);
+  }
   std::uint32_t stored = 0;
   std::memcpy(&stored, bytes + covered, sizeof stored);
   if (computed != stored) {
@@ -136,15 +145,30 @@ std::uint32_t alloc_and_get_nvm_dir(const char* name, std::uint32_t** directory)
   return VYKMAPI_OK;
 }
 
+// A directory read for one search, on the stack: a search reads only the words the read wrote
+// (or the own directory's), so only those it may look at are cleared.
+struct SearchedDirectory {
+  std::uint32_t words[kNvmDirectorySize / 4];
+  SearchedDirectory() { std::memset(words, 0, kSearchedWords * sizeof words[0]); }
+};
+
+}  // namespace
+
+std::uint32_t alloc_and_get_nvm_dir(const char* name, std::uint32_t** directory) {
+  auto* dir = static_cast<std::uint32_t*>(std::calloc(kNvmDirectorySize / 4, sizeof(std::uint32_t)));
+  *directory = dir;
+  if (dir == nullptr) return kFailed;
+  return ReadDirectory(name, dir);
+}
+
 std::uint32_t nvm_find_image_and_index(const char* name, std::uint32_t type, std::uint32_t* offset,
                                        std::uint32_t* length, std::uint32_t* index, const std::uint32_t* directory) {
   if (directory != nullptr) return directory[1] == 0 ? kFailed : Search(directory, type, offset, length, index);
-  std::uint32_t* raw = nullptr;
-  const std::uint32_t status = alloc_and_get_nvm_dir(name, &raw);
-  std::unique_ptr<std::uint32_t, FreeDirectory> dir(raw);
+  SearchedDirectory dir;
+  const std::uint32_t status = ReadDirectory(name, dir.words);
   if (status != VYKMAPI_OK) return status;
-  if (raw[1] == 0) return kFailed;
-  return Search(raw, type, offset, length, index);
+  if (dir.words[1] == 0) return kFailed;
+  return Search(dir.words, type, offset, length, index);
 }
 
 std::uint32_t nvm_find_image(const char* name, std::uint32_t type, std::uint32_t* offset, std::uint32_t* length,
@@ -154,12 +178,11 @@ std::uint32_t nvm_find_image(const char* name, std::uint32_t type, std::uint32_t
 
 std::uint32_t nvm_read_image(const char* name, std::uint32_t type, std::optional<std::vector<std::uint8_t>>* image) {
   image->reset();
-  std::uint32_t* raw = nullptr;
-  const std::uint32_t status = alloc_and_get_nvm_dir(name, &raw);
-  std::unique_ptr<std::uint32_t, FreeDirectory> dir(raw);
+  SearchedDirectory dir;
+  const std::uint32_t status = ReadDirectory(name, dir.words);
   if (status != VYKMAPI_OK) return status;
   std::uint32_t offset = 0, length = 0;
-  if (raw[1] == 0 || Search(raw, type, &offset, &length, nullptr) != VYKMAPI_OK) return VYKMAPI_OK;
+  if (dir.words[1] == 0 || Search(dir.words, type, &offset, &length, nullptr) != VYKMAPI_OK) return VYKMAPI_OK;
   if (length > kNvmImageReadLimit) {
     MapiDebugPrint(kLogError, "nvm_read_image() image %u of %u bytes is longer than any flash\n", type, length);
     return kFailed;

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "vykmapi/current/nvm_cfg1.h"
 #include "vykmapi/current/nvm_directory.h"
@@ -92,9 +90,9 @@ void ReadPortShutdown(AdapterRecord* rec, std::uint32_t port) {
     rec->port_shutdown = 0;
     return;
   }
-  std::unique_ptr<std::uint8_t[]> image(new (std::nothrow) std::uint8_t[kNvmCfg1Size]);
-  if (!image || secure_nvm_read(rec->service_name, offset, kNvmCfg1Size, image.get(), 1) != 0) return;
-  rec->port_shutdown = Cfg1Get(image.get(), kPortShutdown, PortArea(port));
+  std::uint8_t image[kNvmCfg1Size];
+  if (secure_nvm_read(rec->service_name, offset, kNvmCfg1Size, image, 1) != 0) return;
+  rec->port_shutdown = Cfg1Get(image, kPortShutdown, PortArea(port));
 }
 
 void SetFecFromLink(AdapterRecord* rec, std::uint32_t link, std::uint32_t phy) {

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/sys.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/host/host_text.h"
+#include "vykmapi/host/scanned_files.h"
 #include "vykmapi/base/mapi_log.h"
 
 namespace {
@@ -29,6 +32,30 @@ constexpr LeaseFiles kLeaseFiles[] = {
     {"/var/lib/dhclient", "dhclient-%s.leases", LeaseFormat::kDhclient},
     {"/var/lib/dhcpcd", "dhcpcd-%s.info", LeaseFormat::kDhcpcd},
 };
+
+constexpr std::size_t kLeaseFileCount = std::size(kLeaseFiles);
+
+// The lease folders' names as the open pass listed them, held for the rest of the pass: every
+// interface asked about matches its names against the lists the first one had the pass read
+// (the pass answers a folder the same all along), without looking the folders up again.
+struct LeaseFolders final : PassKeptDatum {
+  bool listed[kLeaseFileCount] = {};
+  ScannedNames names[kLeaseFileCount];
+};
+
+// The names of the folder of kLeaseFiles[i] for the pass (from the last to the first; null when
+// it cannot be read); without a pass, listed now into `now`.
+const std::vector<std::string>* LeaseFolderNames(LeaseFolders* folders, std::size_t i, ScannedNames* now) {
+  if (folders == nullptr) {
+    *now = ScannedFolder(kLeaseFiles[i].folder);
+    return now->get();
+  }
+  if (!folders->listed[i]) {
+    folders->names[i] = ScannedFolder(kLeaseFiles[i].folder);
+    folders->listed[i] = true;
+  }
+  return folders->names[i].get();
+}
 
 // Room for a file name pattern with the interface's name (at most 64 characters) in it.
 constexpr std::size_t kLeaseNameRoom = 128;
@@ -193,10 +220,17 @@ int IsUsingDHCP(const char* interface, const char* address) {
   // text allocated for each of the four patterns of every interface asked about.
   const std::string_view plain(interface);
   char name[kLeaseNameRoom];
-  for (const LeaseFiles& files : kLeaseFiles) {
+  LeaseFolders* folders = PassDatum<LeaseFolders>();
+  for (std::size_t i = 0; i < kLeaseFileCount; ++i) {
+    const LeaseFiles& files = kLeaseFiles[i];
+    ScannedNames now;
+    const std::vector<std::string>* names = LeaseFolderNames(folders, i, &now);
+    // A folder that cannot be read or is empty holds no lease file: the name is then made only
+    // for the log's line.
+    if ((names == nullptr || names->empty()) && (MapiLogMask() & kLogInfo) == 0) continue;
     LeaseFileName(files.name, plain, name);
     MapiDebugPrint(kLogInfo, "IsUsingDHCP: %s/%s.\n", files.folder, name);
-    for (const std::string& file : MatchHostFiles(files.folder, name)) reader.ReadFile(file, files.format);
+    for (const std::string& file : MatchFolderNames(files.folder, names, name)) reader.ReadFile(file, files.format);
   }
   if (static_cast<std::int64_t>(skelder::platform::Time(nullptr)) < reader.best()) return 1;
   MapiDebugPrint(kLogInfo, "IsUsingDHCP: return 0 at location 2.\n");

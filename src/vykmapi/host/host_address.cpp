@@ -86,6 +86,35 @@ bool ParseRouteLine(std::string_view text, RouteLine* out) {
          c.Hex(8, &out->references) && c.Hex(8, &out->use) && c.Hex(8, &out->flags) && c.Word(&out->device);
 }
 
+constexpr const char* kInet6File = "/proc/net/if_inet6";
+constexpr const char* kRouteFile = "/proc/net/ipv6_route";
+
+// The kernel's IPv6 tables as the open pass read them, held for the rest of the pass: every
+// interface asked about walks the texts the first one had the pass read, without looking them
+// up again (the pass answers a file the same all along).
+struct Ipv6Tables final : PassKeptDatum {
+  bool inet6_read = false;
+  bool routes_read = false;
+  ScannedText inet6;
+  ScannedText routes;
+};
+
+// The table's text (null when it cannot be read), as ScannedHostText gives it: held by the pass,
+// or without a pass by `now`.
+const std::string* Ipv6Table(const char* path, bool Ipv6Tables::*read, ScannedText Ipv6Tables::*text,
+                             ScannedText* now) {
+  Ipv6Tables* tables = PassDatum<Ipv6Tables>();
+  if (tables == nullptr) {
+    *now = ScannedHostText(path);
+    return now->get();
+  }
+  if (!(tables->*read)) {
+    tables->*text = ScannedHostText(path);
+    tables->*read = true;
+  }
+  return (tables->*text).get();
+}
+
 constexpr std::uint64_t kU32Max = 0xFFFFFFFF;
 constexpr std::uint64_t kI64Max = 0x7FFFFFFFFFFFFFFF;
 
@@ -158,7 +187,10 @@ int GetBestIPv6Addr(const char* interface, IPV6_ADDR_INFO* block) {
   if (interface == nullptr) return -1;
   std::uint32_t best = kScopeNone;
   std::uint32_t state = 0;
-  const bool read = ForEachHostLine("/proc/net/if_inet6", [&](std::string_view text) {
+  ScannedText now;
+  const std::string* table = Ipv6Table(kInet6File, &Ipv6Tables::inet6_read, &Ipv6Tables::inet6, &now);
+  if (table == nullptr) return -1;
+  ForEachTextLine(*table, [&](std::string_view text) {
     Inet6Line line;
     if (!ParseInet6Line(text, &line) || line.name != interface || !ScopeReplaces(best, line.scope)) return true;
     const std::uint16_t family = AF_INET6;
@@ -170,7 +202,6 @@ int GetBestIPv6Addr(const char* interface, IPV6_ADDR_INFO* block) {
     best = line.scope;
     return true;
   });
-  if (!read) return -1;
   if (best == kScopeNone) return -1;
   PutU32(block, kIpv6Found, 1);
   return ReadDhcpv6Lease(block);
@@ -179,11 +210,14 @@ int GetBestIPv6Addr(const char* interface, IPV6_ADDR_INFO* block) {
 int GetGatewayAddr6(const char* interface, IPV6_GATEWAY_INFO* out, const IPV6_ADDR_INFO* address) {
   std::memset(out, 0, sizeof *out);
   if (interface == nullptr || address == nullptr) return -1;
+  ScannedText now;
+  const std::string* table = Ipv6Table(kRouteFile, &Ipv6Tables::routes_read, &Ipv6Tables::routes, &now);
+  if (table == nullptr) return -1;
   std::uint8_t own[16];
   MaskIpv6Prefix(AddressOf(address), PrefixOf(address), own);
   std::uint32_t best = 129;
   bool found = false;
-  const bool read = ForEachHostLine("/proc/net/ipv6_route", [&](std::string_view text) {
+  ForEachTextLine(*table, [&](std::string_view text) {
     RouteLine line;
     if (!ParseRouteLine(text, &line) || line.device != interface || (line.flags & 2) == 0 ||
         line.destination_prefix > best) {
@@ -202,7 +236,7 @@ int GetGatewayAddr6(const char* interface, IPV6_GATEWAY_INFO* out, const IPV6_AD
     found = true;
     return true;
   });
-  return read && found ? 0 : -1;
+  return found ? 0 : -1;
 }
 
 std::uint32_t GetIfIpAndMask(const char*, char*, char*) { return VYKMAPI_NOT_FOUND; }

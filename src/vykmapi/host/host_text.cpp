@@ -15,8 +15,13 @@
 std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pattern) {
   // Within a scan pass the folder is read once for every interface that asks (and its names are
   // looked at where they are kept, not copied).
-  std::vector<std::string> matched;
   const ScannedNames names = ScannedFolder(folder);
+  return MatchFolderNames(folder, names.get(), name_pattern);
+}
+
+std::vector<std::string> MatchFolderNames(const char* folder, const std::vector<std::string>* names,
+                                          const char* name_pattern) {
+  std::vector<std::string> matched;
   if (names == nullptr) return matched;
   for (auto it = names->rbegin(); it != names->rend(); ++it) {
     if (::fnmatch(name_pattern, it->c_str(), FNM_PERIOD) == 0) matched.push_back(std::string(folder) + "/" + *it);
@@ -25,16 +30,11 @@ std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pat
 }
 
 bool ForEachHostLine(const std::string& host_path, const std::function<bool(std::string_view)>& line) {
-  // Within a scan pass the file is read once for every interface that asks.
-  std::string content;
-  if (!ReadScannedHostFile(host_path, skelder::platform::kHostFileLimit, &content)) return false;
-  std::string_view rest(content);
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    const std::size_t n = end == std::string_view::npos ? rest.size() : end + 1;
-    if (!line(rest.substr(0, n))) break;
-    rest.remove_prefix(n);
-  }
+  // Within a scan pass the file is read once for every interface that asks; its text is walked
+  // where the pass keeps it, not copied.
+  const ScannedText content = ScannedHostText(host_path, skelder::platform::kHostFileLimit);
+  if (content == nullptr) return false;
+  ForEachTextLine(*content, line);
   return true;
 }
 

@@ -14,10 +14,26 @@
 // The host paths of the entries of the host folder `folder` whose names match `name_pattern`
 // (fnmatch), in name order; empty when the folder cannot be read.
 std::vector<std::string> MatchHostFiles(const char* folder, const char* name_pattern);
+// The same over the folder's names as a walk of it read them (ScannedFolder: from the last to the
+// first; null when it could not be read), for a reader that holds them across several patterns.
+std::vector<std::string> MatchFolderNames(const char* folder, const std::vector<std::string>* names,
+                                          const char* name_pattern);
 
 // Calls `line` for each line of the host file (with its line end, when it has one) until it
 // answers false. False when the file cannot be opened.
 bool ForEachHostLine(const std::string& host_path, const std::function<bool(std::string_view)>& line);
+
+// Calls `line` for each line of `text` (with its line end, when it has one) until it answers
+// false.
+template <typename Line>
+void ForEachTextLine(std::string_view text, Line&& line) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::size_t n = end == std::string_view::npos ? text.size() : end + 1;
+    if (!line(text.substr(0, n))) break;
+    text.remove_prefix(n);
+  }
+}
 
 // True when `name` is a plain interface name: letters, digits, '_', '.' and '-', 1 to 64
 // characters.

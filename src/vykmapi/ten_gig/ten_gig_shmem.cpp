@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -119,8 +120,10 @@ const AdapterRecord* FindFunctionZero(const AdapterRecord* rec) {
   return found;
 }
 
-// A copy of function 0 of the record's adapter, found under the library lock: 0, 39, 51.
-std::uint32_t FunctionZero(const AdapterRecord* rec, AdapterRecord* out) {
+// Function 0 of the record's adapter, found under the library lock: the record itself when it is
+// that function's record in the chain (its caller holds it already), else a copy made in `copy`;
+// 0, 39, 51.
+std::uint32_t FunctionZero(AdapterRecord* rec, std::optional<AdapterRecord>* copy, AdapterRecord** zero) {
   LibraryLock lock;
   if (CheckLibraryInitialized() != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "get_curr_temperature() return VYKMAPI_VYKMAPI_NOT_INITIALIZED");
@@ -128,7 +131,11 @@ std::uint32_t FunctionZero(const AdapterRecord* rec, AdapterRecord* out) {
   }
   const AdapterRecord* r = FindFunctionZero(rec);
   if (r == nullptr) return VYKMAPI_NIC_NOT_FOUND;
-  *out = *r;
+  if (r == rec) {
+    *zero = rec;
+  } else {
+    *zero = &copy->emplace(*r);
+  }
   return VYKMAPI_OK;
 }
 
@@ -168,11 +175,12 @@ std::uint32_t get_curr_temperature(AdapterRecord* rec) {
     MapiDebugPrint(kLogError, "get_curr_temperature() is Not Supported on this NIC");
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
-  AdapterRecord zero;
-  if (std::uint32_t s = FunctionZero(rec, &zero)) return s;
+  std::optional<AdapterRecord> copy;
+  AdapterRecord* zero = nullptr;
+  if (std::uint32_t s = FunctionZero(rec, &copy, &zero)) return s;
   std::uint32_t value = 0;
   if (std::uint32_t s =
-          ReadShmem2Word(&zero, kShmem2Addr[0], kTemperature, "get_curr_temperature", "Current Temperature", &value)) {
+          ReadShmem2Word(zero, kShmem2Addr[0], kTemperature, "get_curr_temperature", "Current Temperature", &value)) {
     return s;
   }
   rec->temperature = value;

@@ -6,16 +6,20 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/clock.h"
+#include "sim/backend/descriptors.h"
 #include "sim/bytes.h"
 #include "vykmapi/host/host_address.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"
+#include "vykmapi/host/scanned_files.h"
 #include "vykmapi_fixture.h"
 
 namespace skelder::testing {
@@ -393,6 +397,87 @@ TEST_F(DhcpLeaseTest, LeaseFilesLieBelowAHostRootHoldingPatternCharacters) {
   EXPECT_EQ(At(1700000000), 0);
 }
 
+// Within one pass every interface finds its own lease in the folders the pass listed at its first
+// ask; a lease folder made while the pass is open is seen only after it.
+TEST_F(DhcpLeaseTest, EveryInterfaceOfAPassFindsItsLeaseInTheFoldersThePassListed) {
+  const auto lay = [this] {
+    Put("/var/lib/dhcp/dhclient-vmk0.leases", Dhclient("vmk0", "10.0.0.5", "2 2030/01/15 10:00:00"));
+    Put("/var/lib/dhcp/dhclient.leases", Dhclient("vmk2", "10.0.0.5", "2 2030/01/15 10:00:00"));
+    Put("/var/lib/dhcpcd/dhcpcd-vmk1.info", "INTERFACE='vmk1'\nIPADDR='10.0.0.5'\nLEASETIME='86400'\nLEASEDFROM='1700000000'\n");
+    Put("/var/lib/dhclient/dhclient-vmk3.leases", Dhclient("vmk3", "10.0.0.5", "2 2030/01/15 10:00:00"));
+  };
+  const auto unlay = [this] {
+    for (const char* file : {"/var/lib/dhcp/dhclient-vmk0.leases", "/var/lib/dhcp/dhclient.leases",
+                             "/var/lib/dhcpcd/dhcpcd-vmk1.info", "/var/lib/dhclient/dhclient-vmk3.leases"}) {
+      Remove(file);
+    }
+    for (const char* folder : {"/var/lib/dhcp", "/var/lib/dhcpcd", "/var/lib/dhclient"}) ::rmdir((root_ + folder).c_str());
+  };
+  const char* const interfaces[] = {"vmk0", "vmk1", "vmk2", "vmk3", "vmk4"};
+  const int leased[] = {1, 1, 1, 1, 0};
+  lay();
+  {
+    HostScanPass pass;
+    for (int round = 0; round < 2; ++round) {
+      for (std::size_t i = 0; i < std::size(interfaces); ++i) {
+        SCOPED_TRACE(std::string(interfaces[i]) + " round " + std::to_string(round));
+        EXPECT_EQ(At(1700000000, interfaces[i]), leased[i]);
+        EXPECT_EQ(At(1700000000, interfaces[i], "10.0.0.6"), 0);
+      }
+    }
+  }
+  unlay();
+  {
+    HostScanPass pass;
+    EXPECT_EQ(At(1700000000, "vmk0"), 0);
+    lay();
+    for (const char* interface : interfaces) EXPECT_EQ(At(1700000000, interface), 0) << interface;
+  }
+  for (std::size_t i = 0; i < std::size(interfaces); ++i) EXPECT_EQ(At(1700000000, interfaces[i]), leased[i]) << interfaces[i];
+  unlay();
+}
+
+// With the log on, every lease file name is logged in order, also for folders that are missing
+// or empty, with a pass and without.
+TEST_F(DhcpLeaseTest, EveryLeaseFileNameIsLoggedEvenWhereNoFolderIs) {
+  const std::string lines[] = {"IsUsingDHCP: ip_addr = 10.0.0.5.", "IsUsingDHCP: /var/lib/dhcp/dhclient.leases.",
+                               "IsUsingDHCP: /var/lib/dhcp/dhclient-vmk7.leases.",
+                               "IsUsingDHCP: /var/lib/dhclient/dhclient-vmk7.leases.",
+                               "IsUsingDHCP: /var/lib/dhcpcd/dhcpcd-vmk7.info.", "IsUsingDHCP: return 0 at location 2."};
+  struct Case {
+    const char* name;
+    bool pass;
+    bool empty_folder;
+  } cases[] = {{"no folders", false, false}, {"no folders, in a pass", true, false},
+               {"an empty folder", false, true}, {"an empty folder, in a pass", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.empty_folder) ::mkdir((root_ + "/var/lib/dhclient").c_str(), 0755);
+    ::unlink((root_ + kMapiLogFile).c_str());
+    LogAt("1");
+    ReadDebugLevel();
+    {
+      std::optional<HostScanPass> pass;
+      if (c.pass) pass.emplace();
+      EXPECT_EQ(At(1700000000, "vmk7"), 0);
+      EXPECT_EQ(At(1700000000, "vmk7"), 0);
+    }
+    CloseDebugLog();
+    ::unsetenv("DebugLevel");
+    ReadDebugLevel();
+    const std::string log = Log();
+    std::size_t at = 0;
+    for (int ask = 0; ask < 2; ++ask) {
+      for (const std::string& line : lines) {
+        const std::size_t found = log.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " (ask " << ask << ")\n" << log;
+        at = found + line.size();
+      }
+    }
+    ::rmdir((root_ + "/var/lib/dhclient").c_str());
+  }
+}
+
 TEST_F(HostAddressTest, MacTextsToBytes) {
   struct Case {
     const char* text;
@@ -496,6 +581,117 @@ TEST_F(HostAddressTest, TheInterfaceRefreshFillsIpv6AndDhcp) {
   EXPECT_EQ(U32At(&rec->ipv6.Get().addrs, kIpv6LeaseOrigin), 3u);
   EXPECT_EQ(U32At(rec->ipv6.Get().gateway.bytes, kGateway6Found), 1u);
   EXPECT_EQ(Address6(rec->ipv6.Get().gateway.bytes + kGateway6Address), "2001:db8::1");
+}
+
+// Within one pass of the search every interface asked about is answered from the tables the pass
+// read at its first ask, each interface from its own lines; a table changed, made or removed
+// while the pass is open is seen only after it.
+TEST_F(HostAddressTest, EveryInterfaceOfAPassIsAnsweredFromItsFirstReadOfTheTables) {
+  struct Answer {
+    int rc;
+    std::string address;
+    int gateway_rc;
+    std::string gateway;
+    bool operator==(const Answer&) const = default;
+  };
+  const auto ask = [this](const char* interface) {
+    int rc = 0;
+    const IPV6_ADDR_INFO block = Best(interface, &rc);
+    IPV6_GATEWAY_INFO gateway;
+    std::memset(&gateway, 0xAB, sizeof gateway);
+    const int gateway_rc = GetGatewayAddr6(interface, &gateway, &block);
+    return Answer{rc, Address6Of(block), gateway_rc, Address6(gateway.bytes + kGateway6Address)};
+  };
+  const std::string inet6 = Inet6("2001:db8:0:1::5", 64, 0, 0x80, "vmk0") + Inet6("fe80::7", 64, 0x20, 0x80, "vmk1") +
+                            Inet6("2001:db8:0:2::9", 64, 0, 0x80, "vmk2");
+  const std::string routes = Route("::", 0, "2001:db8:0:1::1", 3, "vmk0") + Route("::", 0, "2001:db8:0:2::1", 3, "vmk2");
+  const Answer vmk0{0, "2001:db8:0:1::5", 0, "2001:db8:0:1::1"};
+  const Answer vmk1{0, "fe80::7", -1, "::"};
+  const Answer vmk2{0, "2001:db8:0:2::9", 0, "2001:db8:0:2::1"};
+  const Answer none{-1, "::", -1, "::"};
+  // Without an address the gateway is looked for inside the empty prefix: any gateway route.
+  const Answer vmk0_gateway_only{-1, "::", 0, "2001:db8:0:1::1"};
+  const Answer vmk2_gateway_only{-1, "::", 0, "2001:db8:0:2::1"};
+  struct Case {
+    const char* name;
+    bool inet6_at_start, routes_at_start;
+    bool inet6_later, routes_later;  // what the tables are while the pass is open, after its first ask
+    Answer first[3];                 // vmk0, vmk1, vmk2 within the pass
+    Answer after[3];                 // once the pass is closed
+  } cases[] = {
+      {"both tables all along", true, true, true, true, {vmk0, vmk1, vmk2}, {vmk0, vmk1, vmk2}},
+      {"both removed in the pass", true, true, false, false, {vmk0, vmk1, vmk2}, {none, none, none}},
+      {"none at the start, both made in the pass", false, false, true, true, {none, none, none}, {vmk0, vmk1, vmk2}},
+      {"addresses only, routes made in the pass", true, false, true, true,
+       {{0, "2001:db8:0:1::5", -1, "::"}, vmk1, {0, "2001:db8:0:2::9", -1, "::"}}, {vmk0, vmk1, vmk2}},
+      {"routes only, addresses made in the pass", false, true, true, true,
+       {vmk0_gateway_only, none, vmk2_gateway_only}, {vmk0, vmk1, vmk2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto lay = [&](bool with_inet6, bool with_routes) {
+      if (with_inet6) Put(kInet6, inet6); else Remove(kInet6);
+      if (with_routes) Put(kRoutes, routes); else Remove(kRoutes);
+    };
+    lay(c.inet6_at_start, c.routes_at_start);
+    {
+      HostScanPass pass;
+      EXPECT_EQ(ask("vmk1"), c.first[1]);
+      lay(c.inet6_later, c.routes_later);
+      // A table that changes while the pass is open is still answered as the pass read it.
+      if (c.inet6_later) Put(kInet6, Inet6("2001:db8:0:1::6", 64, 0, 0x80, "vmk0") + inet6);
+      EXPECT_EQ(ask("vmk0"), c.first[0]);
+      EXPECT_EQ(ask("vmk2"), c.first[2]);
+      EXPECT_EQ(ask("vmk1"), c.first[1]);
+      EXPECT_EQ(ask("vmk3"), none);
+      if (c.inet6_later) Put(kInet6, inet6);
+    }
+    EXPECT_EQ(ask("vmk0"), c.after[0]);
+    EXPECT_EQ(ask("vmk1"), c.after[1]);
+    EXPECT_EQ(ask("vmk2"), c.after[2]);
+  }
+}
+
+// Each function's reading asks the host about its own interface, with a pass or without; within a
+// pass the readings share the pass's socket, which goes with the pass: no socket stays open.
+TEST_F(HostAddressTest, InterfaceReadingsOfAPassShareOneSocketThatGoesWithThePass) {
+  std::string functions;
+  for (int f = 0; f < 3; ++f) {
+    if (f != 0) functions += ", ";
+    functions += R"({"functions": [{"function": )" + std::to_string(f) + R"(, "interface": "vmnic)" + std::to_string(f) +
+                 R"(", "mac": ")" + MacText(TestMac(61, f)) + R"(", "ipv4": {"address": "10.1.)" + std::to_string(f) +
+                 R"(.3", "netmask": "255.255.)" + std::to_string(f * 64) + R"(.0"}}]})";
+  }
+  RebuildHost(R"({"host": {"time": 1700000000}, "adapters": [{"name": "hoxx", "family": "10g",
+      "pci": {"vendor": "0x1d7a", "device": "0x168a", "subsystem_vendor": "0x1d7a", "subsystem": "0x0201"},
+      "location": {"bus": 61}, "ports": [)" + functions + "]}]}");
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  const auto read = [](int f) {
+    AdapterRecord* rec = Find(("vmnic" + std::to_string(f)).c_str());
+    if (rec == nullptr) return std::string("no record");
+    std::memset(rec->info.ip_addr, 0, sizeof rec->info.ip_addr);
+    std::memset(rec->info.subnet_mask, 0, sizeof rec->info.subnet_mask);
+    const int rc = ReadTcpipInfoNET(rec);
+    return std::to_string(rc) + " " + rec->info.ip_addr + " " + rec->info.subnet_mask;
+  };
+  const std::string expected[] = {"0 10.1.0.3 255.255.0.0", "0 10.1.1.3 255.255.64.0", "0 10.1.2.3 255.255.128.0"};
+  const std::size_t before = sim::OpenSimDescriptors();
+  for (int f : {0, 1, 2}) {
+    SCOPED_TRACE("without a pass, vmnic" + std::to_string(f));
+    EXPECT_EQ(read(f), expected[f]);
+    EXPECT_EQ(sim::OpenSimDescriptors(), before);
+  }
+  {
+    HostScanPass pass;
+    for (int f : {2, 0, 1, 0, 2}) {
+      SCOPED_TRACE("in a pass, vmnic" + std::to_string(f));
+      EXPECT_EQ(read(f), expected[f]);
+      EXPECT_LE(sim::OpenSimDescriptors(), before + 1) << "one socket for the pass";
+    }
+  }
+  EXPECT_EQ(sim::OpenSimDescriptors(), before) << "the pass's socket goes with it";
+  EXPECT_EQ(read(1), expected[1]);
+  EXPECT_EQ(sim::OpenSimDescriptors(), before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/product_data.h"
 #include "ten_gig_fixture.h"
+#include "vykmapi/core/private_cmd.h"
 #include "vykmapi/earlier/chip_identity.h"
 #include "vykmapi/entries/link_status.h"
 #include "vykmapi/ten_gig/ten_gig_boards.h"
@@ -113,6 +114,38 @@ TEST_F(TenGigShmemTest, TemperatureThroughFunctionZero) {
   AdapterRecord late = Copy("vmnic20");
   Restart();
   EXPECT_EQ(get_curr_temperature(&late), VYKMAPI_VYKMAPI_NOT_INITIALIZED);
+}
+
+// Function 0's own record in the chain reads the temperature through itself, a copy of it or
+// another function's record through function 0: each ask reads the chip again.
+TEST_F(TenGigShmemTest, TheTemperatureIsReadLiveThroughTheChainsOwnFunctionZero) {
+  StartTenGig({WithRegion2(R"("0xd4": "0x3a")")});
+  AdapterRecord* zero = Find("vmnic20");
+  ASSERT_NE(zero, nullptr);
+  ASSERT_EQ(get_curr_temperature(zero), VYKMAPI_OK);
+  EXPECT_EQ(zero->temperature, 0x3Au);
+  EXPECT_STREQ(zero->service_name, "vmnic20");
+  for (const std::uint32_t now : {0x44u, 0x29u}) {
+    ASSERT_EQ(WritePelrReg(zero, 0x180000 + 0xd4, now), 1);
+    struct Asker {
+      const char* what;
+      AdapterRecord* rec;
+    };
+    AdapterRecord copy = Copy("vmnic20");
+    AdapterRecord other = Copy("vmnic21");
+    for (const Asker& a : {Asker{"the chain's function 0", Find("vmnic20")}, Asker{"the chain's function 1", Find("vmnic21")},
+                           Asker{"a copy of function 0", &copy}, Asker{"a copy of function 1", &other}}) {
+      SCOPED_TRACE(std::string(a.what) + " at " + std::to_string(now));
+      ASSERT_NE(a.rec, nullptr);
+      a.rec->temperature = 5;
+      ASSERT_EQ(get_curr_temperature(a.rec), VYKMAPI_OK);
+      EXPECT_EQ(a.rec->temperature, now);
+    }
+    VYK_LINK_STATUS st{};
+    st.version = 4;
+    ASSERT_EQ(RetrieveLinkStatusEx(Find("vmnic20")->handle, &st, 0), VYKMAPI_OK);
+    EXPECT_EQ(st.temperature, now);
+  }
 }
 
 TEST_F(TenGigShmemTest, TemperatureWithoutASecondRegionOrWithASmallOne) {
