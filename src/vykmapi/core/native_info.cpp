@@ -1,10 +1,10 @@
 #include "vykmapi/core/native_info.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/product_data.h"
 #include "vykmapi/base/mapi_log.h"
+#include "vykmapi/base/text_format.h"
 #include "vykmapi/base/text_scan.h"
 #include "vykmapi/native_access/native_registers.h"
 #include "vykmapi/native_access/vyk_native.h"
@@ -53,10 +53,15 @@ std::uint32_t get_flash_size_jvd(AdapterRecord* rec, std::uint32_t* size) {
 }
 
 int get_native_device_info(AdapterRecord* rec) {
-  char driver[32] = {};
-  if (vyk_native_get_driver_name(rec->service_name, driver, sizeof driver) != 0) {
-    MapiDebugPrint(kLogError, "get_native_device_info() failed!");
-    return 0;
+  // The driver's name is asked first where the log shows the failure; the function information
+  // below asks it again and fails as well when it cannot be read, so with the log off it is
+  // asked there alone.
+  if (MapiLogMask() != 0) {
+    char driver[32] = {};
+    if (vyk_native_get_driver_name(rec->service_name, driver, sizeof driver) != 0) {
+      MapiDebugPrint(kLogError, "get_native_device_info() failed!");
+      return 0;
+    }
   }
   NativeFunctionInfo fi{};
   std::uint32_t rc = vyk_native_get_function_info(rec->service_name, &fi);
@@ -71,11 +76,9 @@ int get_native_device_info(AdapterRecord* rec) {
   rec->duplex_mode = fi.duplex == 2 ? 2 : fi.duplex == 1 ? 1 : 0;
   rec->link_state = fi.link_status == 1 ? kLinkUp : kLinkDown;
   rec->phy_addr = fi.reserved;
-  std::snprintf(rec->info.product_name, sizeof rec->info.product_name, "%.*s",
-                static_cast<int>(strnlen(fi.driver_name, sizeof fi.driver_name)), fi.driver_name);
-  std::snprintf(rec->driver_name, sizeof rec->driver_name, "%.*s",
-                static_cast<int>(strnlen(fi.driver_name, sizeof fi.driver_name)), fi.driver_name);
-  std::snprintf(rec->info.driver_version, sizeof rec->info.driver_version, "%.39s", fi.driver_version);
+  CopyText(rec->info.product_name, sizeof rec->info.product_name, fi.driver_name, sizeof fi.driver_name);
+  CopyText(rec->driver_name, sizeof rec->driver_name, fi.driver_name, sizeof fi.driver_name);
+  CopyText(rec->info.driver_version, sizeof rec->info.driver_version, fi.driver_version, 39);
   rec->pci_bus = fi.pci_bus;
   rec->pci_device = fi.pci_device;
   rec->function_no = fi.pci_function;
@@ -94,7 +97,7 @@ int get_native_device_info(AdapterRecord* rec) {
     rec->ext_phy_fw_ver[0] = '\0';
     const char* phy = std::strstr(fi.firmware_version, "phy");
     if (phy == nullptr) phy = std::strstr(fi.firmware_version, "PHY");
-    if (phy != nullptr) std::snprintf(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, "%.15s", phy + 3);
+    if (phy != nullptr) CopyText(rec->ext_phy_fw_ver, sizeof rec->ext_phy_fw_ver, phy + 3, 15);
   }
 
   unsigned major = 0, minor = 0, build = 0;

@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
+#include "native_fixture.h"
 #include "sim/journal.h"
 #include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
+#include "vykmapi/core/native_info.h"
 #include "vykmapi/entries/driver_gen_info.h"
 #include "vykmapi/vykmapi.h"
 #include "vykmapi_fixture.h"
@@ -186,6 +191,84 @@ TEST_F(DiscoveryTest, AScanAsksAnInterfacesDriverDataOnceUntilADeviceMayHaveChan
   ASSERT_EQ(ReadDriverGenInfo(rec), VYKMAPI_OK);
   EXPECT_EQ(sent(), twice);
   sim::Journal().Enable(false);
+}
+
+// The record's texts filled with 'x' (past where a refresh ends them too).
+void FillRecord(AdapterRecord* rec) {
+  std::memset(rec->info.product_name, 'x', sizeof rec->info.product_name);
+  std::memset(rec->driver_name, 'x', sizeof rec->driver_name);
+  std::memset(rec->info.driver_version, 'x', sizeof rec->info.driver_version);
+  std::memset(rec->ext_phy_fw_ver, 'x', sizeof rec->ext_phy_fw_ver);
+}
+
+// The record's texts from the function information: each ended by a zero where the driver's
+// text or the field's room ends, the bytes after it left as they were; the firmware's PHY
+// version at most 15 characters. With the library log on or off alike.
+TEST_F(DiscoveryTest, DeviceInformationWritesTheDriversTextsIntoTheRecord) {
+  UseHost(Replace(Replace(MakeHost({}), R"("version": "7.13.2", "firmware": "bc 7.13.4 phy 2.3")",
+                          R"("version": "7.13.2.00000000000000000000001", "firmware": "bc 7.13.4 phy 0123456789ABCDEFGH")"),
+                  R"("version": "3.50.11")", R"("version": "3.50.11-with-a-long-build-tag-xy")"));
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  struct Row {
+    const char* name;
+    const char* driver;
+    const char* version;
+    const char* phy;  // null: the field is not written
+  };
+  const Row rows[] = {
+      {"vmnic6", "dorv", "7.13.2.00000000000000000000001", " 0123456789ABCD"},
+      {"vmnic4", "reviduv", "3.50.11-with-a-long-build-tag-xy", nullptr},
+  };
+  for (std::uint32_t mask : {0u, kLogInfo | kLogError}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(row.name) + (mask != 0 ? " with the log on" : ""));
+      g_mapi_log_mask.store(mask);
+      AdapterRecord* found = Find(row.name);
+      ASSERT_NE(found, nullptr);
+      AdapterRecord& rec = *found;
+      FillRecord(&rec);
+      const int filled = get_native_device_info(&rec);
+      g_mapi_log_mask.store(0);
+      ASSERT_EQ(filled, 1);
+      const std::string driver(row.driver), version(row.version);
+      EXPECT_EQ(std::string(rec.info.product_name), driver);
+      EXPECT_EQ(rec.info.product_name[driver.size() + 1], 'x');
+      EXPECT_EQ(std::string(rec.driver_name), driver);
+      EXPECT_EQ(rec.driver_name[driver.size() + 1], 'x');
+      EXPECT_EQ(std::string(rec.info.driver_version), version);
+      EXPECT_EQ(rec.info.driver_version[version.size() + 1], 'x');
+      if (row.phy != nullptr) {
+        EXPECT_EQ(std::string(rec.ext_phy_fw_ver), row.phy);
+      } else {
+        EXPECT_EQ(rec.ext_phy_fw_ver[0], 'x') << "not written";
+      }
+    }
+  }
+}
+
+// A driver that does not give its device information leaves the record as it was and reads as
+// nothing read, with the log on (where its failure is logged first) or off.
+TEST_F(DiscoveryTest, DeviceInformationThatCannotBeReadLeavesTheRecord) {
+  HostDescription setup;
+  setup.faults = R"([{"on": "vmnic6", "request": "callback.19", "errno": "EIO"}])";
+  UseHost(MakeHost(setup));
+  ASSERT_EQ(VykmapiInitializeEx(0), VYKMAPI_OK);
+  for (std::uint32_t mask : {0u, kLogInfo | kLogError}) {
+    SCOPED_TRACE(mask);
+    AdapterRecord rec;
+    std::snprintf(rec.service_name, sizeof rec.service_name, "%s", "vmnic6");
+    FillRecord(&rec);
+    rec.line_speed = 77;
+    rec.info.nic_type = kNicUnclassified;
+    g_mapi_log_mask.store(mask);
+    const int filled = get_native_device_info(&rec);
+    g_mapi_log_mask.store(0);
+    EXPECT_EQ(filled, 0);
+    EXPECT_EQ(rec.line_speed, 77u);
+    EXPECT_EQ(rec.info.nic_type, kNicUnclassified);
+    EXPECT_EQ(rec.driver_name[0], 'x');
+  }
+  EXPECT_TRUE(Logged("get_native_device_info() failed!"));
 }
 
 }  // namespace
