@@ -1,32 +1,16 @@
 #include "runtime/threads.h"
 
-namespace {
-
-// The one mutex of every counter; it lives until the very end of the process.
-CMutex& CounterMutex() {
-  static CMutex* const mutex = new CMutex();
-  return *mutex;
-}
-
-}  // namespace
+// Each operation is one atomic read-modify-write: no two operations on a counter interleave, and
+// every count read is one that an operation left. Unsigned arithmetic wraps as the plain integer did.
 
 PlorCounter::PlorCounter(uint32_t initialCount) : m_uCount(initialCount) {}
 
 PlorCounter::~PlorCounter() = default;
 
-uint32_t PlorCounter::Increment() {
-  ScopedSyncLock hold(CounterMutex());
-  return ++m_uCount;
-}
+uint32_t PlorCounter::Increment() { return m_uCount.fetch_add(1, std::memory_order_acq_rel) + 1; }
 
-uint32_t PlorCounter::Decrement() {
-  ScopedSyncLock hold(CounterMutex());
-  return --m_uCount;
-}
+uint32_t PlorCounter::Decrement() { return m_uCount.fetch_sub(1, std::memory_order_acq_rel) - 1; }
 
-uint32_t PlorCounter::GetCount() {
-  ScopedSyncLock hold(CounterMutex());
-  return m_uCount;
-}
+uint32_t PlorCounter::GetCount() { return m_uCount.load(std::memory_order_acquire); }
 
 void PlorCounter::Dump(const char* /*prefix*/) {}

@@ -1,9 +1,10 @@
 #pragma once
 // Threads of the runtime: an owned joinable thread, a thread that calls a function at a fixed
-// interval until it is told to stop, and a counter serialised by one process-wide mutex.
+// interval until it is told to stop, and a counter whose operations are atomic.
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdint>
 
 #include "runtime/sync.h"
@@ -53,7 +54,8 @@ class PlorLoopThread : public PlorThread {
   uint32_t m_uIntervalMillisec;
 };
 
-// All counters of the process share one mutex, so no two counter operations run at once.
+// Every operation on a counter is atomic, so no two of them on one counter interleave and no
+// increment or decrement is lost between threads.
 class PlorCounter {
  public:
   explicit PlorCounter(uint32_t initialCount);
@@ -65,7 +67,7 @@ class PlorCounter {
   void Dump(const char* prefix);
 
  private:
-  uint32_t m_uCount;
+  std::atomic<uint32_t> m_uCount;
 };
 
 namespace skelder::runtime {

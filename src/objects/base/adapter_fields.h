@@ -62,6 +62,36 @@ inline std::uint32_t ChipRevOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
   return r.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, chip_rev));
 }
 
+// Texts of a kept record that the function and NIC descriptions read, each read alone into
+// `out` (which keeps its room).
+inline constexpr std::size_t kBlockOffset = offsetof(VYK_ADAPTER_INFO, block);
+inline void TitleOf(const SharedRecord<VYK_ADAPTER_INFO>& r, std::string& out) {
+  r.TextInto<sizeof AdapterInfoBlock::title>(kBlockOffset + offsetof(AdapterInfoBlock, title), out);
+}
+inline void PciProductOf(const SharedRecord<VYK_ADAPTER_INFO>& r, std::string& out) {
+  r.TextInto<sizeof AdapterInfoBlock::pci_product>(kBlockOffset + offsetof(AdapterInfoBlock, pci_product), out);
+}
+inline void DriverVersionOf(const SharedRecord<VYK_ADAPTER_INFO>& r, std::string& out) {
+  r.TextInto<sizeof AdapterInfoBlock::driver_version>(kBlockOffset + offsetof(AdapterInfoBlock, driver_version), out);
+}
+inline void CurrentMacOf(const SharedRecord<VYK_ADAPTER_INFO>& r, std::string& out) {
+  r.TextInto<sizeof AdapterInfoBlock::current_mac_addr>(kBlockOffset + offsetof(AdapterInfoBlock, current_mac_addr),
+                                                        out);
+}
+inline void PermanentMacOf(const SharedRecord<VYK_ADAPTER_INFO>& r, std::string& out) {
+  r.TextInto<sizeof AdapterInfoBlock::permanent_mac_addr>(
+      kBlockOffset + offsetof(AdapterInfoBlock, permanent_mac_addr), out);
+}
+inline void DriverNameOf(const SharedRecord<VYK_ADAPTER_INFO>& r, std::string& out) {
+  r.TextInto<sizeof VYK_ADAPTER_INFO::driver_name>(offsetof(VYK_ADAPTER_INFO, driver_name), out);
+}
+// The four chip-layer words after the driver name: the resource value and kind, the memory base
+// and end (read alone, in that order).
+using ResourceWords = std::array<std::uint32_t, 4>;
+inline ResourceWords ResourceWordsOf(const SharedRecord<VYK_ADAPTER_INFO>& r) {
+  return r.Field<ResourceWords>(offsetof(VYK_ADAPTER_INFO, chip_words));
+}
+
 // A record's place in PCI location order (bus, then device, then function number): places
 // compare as the records' locations do.
 using PciPlace = std::array<std::uint32_t, 3>;

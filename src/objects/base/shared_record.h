@@ -6,13 +6,15 @@
 // Most of an adapter record's bytes are zeros (the unused room of its fixed texts, fields a family
 // never fills): the copy keeps only the record's 8-byte words that are not zero, after a map of
 // which words those are. A read makes the whole record again from them; a field read often is read
-// alone (Field), from the words it lies in.
+// alone (Field, Text), from the words it lies in.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 namespace skelder::objects {
@@ -56,6 +58,44 @@ class SharedRecord {
     T value;
     std::memcpy(&value, bytes + offset % 8, sizeof value);
     return value;
+  }
+
+  // The text of the character field of N bytes at `offset`, as the whole record's field reads:
+  // its bytes up to the first zero, never beyond the field. Read in place from the kept words:
+  // those of the field from its first word on lie one after the other in the kept form up to the
+  // first word not kept (all zeros), where the text has ended at the latest.
+  template <std::size_t N>
+  std::string Text(std::size_t offset) const {
+    std::string text;
+    TextInto<N>(offset, text);
+    return text;
+  }
+  // The same text in `out` (which keeps its room).
+  template <std::size_t N>
+  void TextInto(std::size_t offset, std::string& out) const {
+    static_assert(N > 0);
+    const std::size_t first = offset / 8;
+    const std::size_t skip = offset % 8;
+    if (mKept == nullptr || first >= kWords) {
+      out.clear();
+      return;
+    }
+    const std::size_t fieldWords = std::min((offset + N - 1) / 8, kWords - 1) - first + 1;
+    // The kept words in a row from the first (a run may go on into the next map word).
+    std::size_t run = 0;
+    for (std::size_t i = first; run < fieldWords;) {
+      const auto inRow = static_cast<std::size_t>(std::countr_zero(~(mKept[i / 64] >> (i % 64))));
+      run += inRow;
+      if (i % 64 + inRow < 64) break;
+      i += inRow;
+    }
+    const std::size_t words = std::min(run, fieldWords);
+    if (words == 0) {
+      out.clear();
+      return;
+    }
+    const char* text = reinterpret_cast<const char*>(&mKept[kMapWords + KeptBefore(first)]) + skip;
+    out.assign(text, strnlen(text, std::min(words * 8 - skip, N)));
   }
 
   // Keeps a copy of `record` (shared with whoever is given this one next).
@@ -107,11 +147,14 @@ class SharedRecord {
   // The record's word `i`.
   std::uint64_t Word(std::size_t i) const {
     if (mKept == nullptr) return 0;
-    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-    if ((mKept[i / 64] & bit) == 0) return 0;
-    std::size_t before = Ones(mKept[i / 64] & (bit - 1));
+    if (((mKept[i / 64] >> (i % 64)) & 1) == 0) return 0;
+    return mKept[kMapWords + KeptBefore(i)];
+  }
+  // How many of the words before word `i` are kept (mKept is not null).
+  std::size_t KeptBefore(std::size_t i) const {
+    std::size_t before = Ones(mKept[i / 64] & ((std::uint64_t{1} << (i % 64)) - 1));
     for (std::size_t m = 0; m < i / 64; ++m) before += Ones(mKept[m]);
-    return mKept[kMapWords + before];
+    return before;
   }
   // The number of ones of `x`, counted in place (without a call for machines without the
   // instruction).

@@ -198,9 +198,7 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
   VYK_LINK_STATUS status{};
   status.version = kLinkStatusVersion;
   const std::uint32_t result = Fn().RetrieveLinkStatusEx(m_uHdl, &status);
-  // The records made once for all the fields below (each read of a shared one makes it whole).
-  const VYK_ADAPTER_INFO adapter = *m_AdaptEx;
-  const VYK_PLOR_ADAPTER_INFO_EX details = *m_PlorAdaptEx;
+  // Each field below is read alone from the kept records.
   if (result == VYKMAPI_OK) {
     TraceLevel(kTraceInformation,
                "VykmapiRetrieveLinkStatusEx() call in DvFunctionImp::GetFunctionInfo()succeeded m_uHdl = %lu\r\n",
@@ -209,9 +207,10 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
     info.bLinkUp = status.link_up != 0 ? 1 : 0;
     info.uLinkSpeedKbps = info.bInterfaceUp && info.bLinkUp != 0 ? status.link_speed_kbps : kNoSpeed;
   } else {
-    TraceLevel(kTraceInformation, "m_AdaptEx.line_speed_Kbps = %u, m_uHdl = %u\r\n", adapter.link_speed, m_uHdl);
-    info.uLinkSpeedKbps = adapter.link_speed;
-    const bool up = adapter.link_state == kLinkUp;
+    const auto linkSpeed = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, link_speed));
+    TraceLevel(kTraceInformation, "m_AdaptEx.line_speed_Kbps = %u, m_uHdl = %u\r\n", linkSpeed, m_uHdl);
+    info.uLinkSpeedKbps = linkSpeed;
+    const bool up = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, link_state)) == kLinkUp;
     info.bLinkUp = up ? 1 : 0;
     info.bInterfaceUp = up;
     TraceLevel(kTraceDebug,
@@ -219,47 +218,58 @@ DvResult DvFunctionImp::GetFunctionInfo(DvFunctionInfo& info) {
                static_cast<unsigned long>(result));
   }
 
-  info.uFunction = PciFunction(adapter);
+  info.uFunction = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, location) + 3 * sizeof(std::uint32_t));
   info.sId = GetId();
-  info.sDescription = FieldText(adapter.block.pci_product);
-  info.sTitle = FieldText(adapter.block.title);
-  info.sDriverName = FieldText(adapter.driver_name);
-  info.sDriverVersion = FieldText(adapter.block.driver_version);
-  info.sPermanentMac = FieldText(adapter.block.permanent_mac_addr);
-  info.uPlorWord = PortCountWord(details);
-  info.uSupportedFlag = details.supported_flag;
+  PciProductOf(m_AdaptEx, info.sDescription);
+  TitleOf(m_AdaptEx, info.sTitle);
+  DriverNameOf(m_AdaptEx, info.sDriverName);
+  DriverVersionOf(m_AdaptEx, info.sDriverVersion);
+  PermanentMacOf(m_AdaptEx, info.sPermanentMac);
+  const auto detailsWord = [this](std::size_t offset) { return m_PlorAdaptEx.Field<std::uint32_t>(offset); };
+  info.uPlorWord = detailsWord(offsetof(VYK_PLOR_ADAPTER_INFO_EX, chip_word));  // the port count word
+  const std::uint32_t supported = detailsWord(offsetof(VYK_PLOR_ADAPTER_INFO_EX, supported_flag));
+  info.uSupportedFlag = supported;
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
 
+  // The resource value and kind, the memory base and end.
+  const ResourceWords resource = ResourceWordsOf(m_AdaptEx);
+  const std::uint32_t resourceValue = resource[0];
+  const std::uint32_t resourceKind = resource[1];
+  const std::uint32_t memoryBase = resource[2];
+  const std::uint32_t memoryEnd = resource[3];
   if (IsPelorin()) {
     bool fromDetails = false;
-    if ((details.supported_flag & kExtendedInfoPresent) != 0) {
-      if (InterruptKind(details) == 0) {
-        info.uResource1 = ResourceValue(adapter);
+    if ((supported & kExtendedInfoPresent) != 0) {
+      const std::uint32_t interruptKind = detailsWord(offsetof(VYK_PLOR_ADAPTER_INFO_EX, ext_info));
+      if (interruptKind == 0) {
+        info.uResource1 = resourceValue;
         info.uResource2 = 0;
         fromDetails = true;
-      } else if (InterruptKind(details) == 1) {
+      } else if (interruptKind == 1) {
         info.uResource1 = 0;
-        info.uResource2 = InterruptValue(details);
+        // The interrupt value: the low byte of the detail word.
+        info.uResource2 = static_cast<std::uint8_t>(
+            m_PlorAdaptEx.Field<std::uint16_t>(offsetof(VYK_PLOR_ADAPTER_INFO_EX, ext_detail)));
         fromDetails = true;
       }
     }
-    if (!fromDetails && ResourceValue(adapter) < 0xFFFFFFFF && ResourceKind(adapter) == kMemoryResource) {
-      info.uResource1 = ResourceValue(adapter);
+    if (!fromDetails && resourceValue < 0xFFFFFFFF && resourceKind == kMemoryResource) {
+      info.uResource1 = resourceValue;
       info.uResource2 = 0;
     }
-    info.uMfMode = NicType() == kNicGigabit ? 0 : details.mf_mode;
+    info.uMfMode = NicType() == kNicGigabit ? 0 : detailsWord(offsetof(VYK_PLOR_ADAPTER_INFO_EX, mf_mode));
   } else {
     info.uResource1 = 0;
     info.uResource2 = 0;
     info.uMfMode = 0;
   }
 
-  if (MemoryBase(adapter) != 0 && ResourceKind(adapter) == kMemoryResource) {
+  if (memoryBase != 0 && resourceKind == kMemoryResource) {
     char range[48];
-    if (MemoryEnd(adapter) != 0) {
-      std::snprintf(range, sizeof range, "0x%8.8X  - 0x%8.8X", MemoryBase(adapter), MemoryEnd(adapter));
+    if (memoryEnd != 0) {
+      std::snprintf(range, sizeof range, "0x%8.8X  - 0x%8.8X", memoryBase, memoryEnd);
     } else {
-      std::snprintf(range, sizeof range, "0x%8.8X", MemoryBase(adapter));
+      std::snprintf(range, sizeof range, "0x%8.8X", memoryBase);
     }
     info.sMemoryRange = range;
   }

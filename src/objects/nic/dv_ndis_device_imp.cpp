@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "objects/base/adapter_fields.h"
 #include "objects/base/library_entries.h"
 #include "objects/utility/dv_utility.h"
 #include "objects/base/text_run.h"
@@ -20,7 +21,6 @@ constexpr std::size_t kNicTypeOffset = offsetof(VYK_ADAPTER_INFO, block) + offse
 
 constexpr std::uint32_t kLinkStatusVersion = 4;
 constexpr std::uint32_t kPlorStatisticsVersion = 7;
-constexpr std::uint32_t kIscsiBootDevice = 1u << 3;  // supported_flag
 constexpr std::uint32_t kIpAddrStep = 256;
 
 // Word n of the vendor statistics (word 0 is the version).
@@ -102,12 +102,6 @@ void Copy(const Wide (&rows)[N], const VYK_PLOR_STATISTICS_EX& from, DvNdisPlorS
 template <std::size_t N>
 void Copy(const Narrow (&rows)[N], const VYK_PLOR_STATISTICS_EX& from, DvNdisPlorStats& to) {
   for (const Narrow& r : rows) to.*r.field = static_cast<std::uint32_t>(Word(from, r.source));
-}
-
-// A terminated text of a fixed field.
-template <std::size_t N>
-std::string FieldText(const char (&field)[N]) {
-  return std::string(field, strnlen(field, N));
 }
 
 }  // namespace
@@ -218,16 +212,15 @@ DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
     info.bLinkUp = status.link_up == 1 ? 1 : 0;
   }
   info.sId = GetId();
-  // The record made once for all the fields below (each read of the shared one makes it whole).
-  const VYK_ADAPTER_INFO adapter = *m_AdaptEx;
-  info.sDescription = FieldText(adapter.block.pci_product);
-  info.sTitle = FieldText(adapter.block.title);
-  info.sDriverVersion = FieldText(adapter.block.driver_version);
-  info.sDriverName = FieldText(adapter.driver_name);
+  // Each field below is read alone from the kept record.
+  PciProductOf(m_AdaptEx, info.sDescription);
+  TitleOf(m_AdaptEx, info.sTitle);
+  DriverVersionOf(m_AdaptEx, info.sDriverVersion);
+  DriverNameOf(m_AdaptEx, info.sDriverName);
   DvUtility::GetDate(info.sDriverName.c_str(), info.sDriverDate);
-  const char* mac = adapter.block.current_mac_addr;
-  info.sMac.assign(mac, std::min<std::size_t>(strnlen(mac, sizeof adapter.block.current_mac_addr), 12));
-  info.uMtu = adapter.mtu;
+  CurrentMacOf(m_AdaptEx, info.sMac);
+  if (info.sMac.size() > 12) info.sMac.resize(12);
+  info.uMtu = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, mtu));
   if (const VYK_PLOR_ADAPTER_INFO_EX* details = Details()) info.ullDetailsWord = details->max_speed_code;
   info.bValid = 1;
   return kDvOk;

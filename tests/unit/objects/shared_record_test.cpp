@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <string>
 
 namespace skelder::objects {
 namespace {
@@ -85,6 +87,73 @@ TEST(SharedRecordTest, AKeptRecordIsMadeAgainByteForByteAndFieldByField) {
   EXPECT_EQ(none.Field<std::uint64_t>(offsetof(Wide, last)), 0u);
   const Wide zeroed = *none;
   EXPECT_EQ(zeroed.first, 0u);
+}
+
+
+// Character fields at every kind of place: one that starts inside a word after a nonzero word
+// part, one right after it, one across the two map words' boundary and one at the record's end.
+struct Texts {
+  std::uint32_t version;
+  char early[13];  // bytes 4 to 16
+  char next[43];   // bytes 17 to 59
+  std::uint8_t room[500 - 60];
+  char across[16];  // bytes 500 to 515: words 62 to 64
+  std::uint8_t more[12];
+  char last[8];  // the last word
+};
+static_assert(offsetof(Texts, across) == 500 && sizeof(Texts) % 8 == 0);
+
+template <std::size_t N>
+std::string Whole(const char (&field)[N]) {
+  return std::string(field, strnlen(field, N));
+}
+
+TEST(SharedRecordTest, AKeptTextReadsAsTheWholeRecordsField) {
+  const struct {
+    const char* what;
+    std::function<void(Texts&)> fill;
+  } cases[] = {
+      {"all empty", [](Texts&) {}},
+      {"empty fields after nonzero words", [](Texts& r) { r.version = 0x01010101u; r.more[0] = 9; }},
+      {"short texts", [](Texts& r) {
+         std::strcpy(r.early, "net0");
+         std::strcpy(r.next, "ql");
+         std::strcpy(r.across, "x");
+         std::strcpy(r.last, "z");
+       }},
+      {"full fields, no terminator, nonzero bytes after", [](Texts& r) {
+         std::memset(r.early, 'A', sizeof r.early);
+         std::memset(r.next, 'B', sizeof r.next);
+         std::memset(r.across, 'C', sizeof r.across);
+         r.more[0] = 'D';
+         std::memset(r.last, 'E', sizeof r.last);
+       }},
+      {"bytes after the terminator", [](Texts& r) {
+         std::memcpy(r.early, "ab\0cdefgh", 10);
+         std::memcpy(r.next, "Adapter Title 0123456\0tail", 27);
+         std::memcpy(r.across, "0123456789ab\0cd", 16);
+       }},
+      {"a text ending where a zero word begins", [](Texts& r) {
+         std::memcpy(r.next, "1234567890123456789012", 23);  // up to byte 39, then zero words
+         std::memset(r.across, 'q', 12);                      // up to word 63's end
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Texts record{};
+    c.fill(record);
+    SharedRecord<Texts> kept;
+    kept.Set(record);
+    EXPECT_EQ(kept.Text<sizeof record.early>(offsetof(Texts, early)), Whole(record.early));
+    EXPECT_EQ(kept.Text<sizeof record.next>(offsetof(Texts, next)), Whole(record.next));
+    EXPECT_EQ(kept.Text<sizeof record.across>(offsetof(Texts, across)), Whole(record.across));
+    EXPECT_EQ(kept.Text<sizeof record.last>(offsetof(Texts, last)), Whole(record.last));
+    std::string reused(60, 'r');  // a longer text before: replaced whole
+    kept.TextInto<sizeof record.next>(offsetof(Texts, next), reused);
+    EXPECT_EQ(reused, Whole(record.next));
+  }
+  const SharedRecord<Texts> none;
+  EXPECT_EQ(none.Text<sizeof Texts::next>(offsetof(Texts, next)), "");
 }
 
 }  // namespace

@@ -117,13 +117,15 @@ std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vect
       mode, args, outputMode, kList,
       [](kit::HostView& host, std::vector<NicListEntry>& rows) {
         kit::WalkStep step;
+        // One pair of records for all the functions, so their texts keep their room from one to
+        // the next: an entry takes only fields that every read replaces.
+        objects::DvFunctionInfo functionInfo;
+        objects::DvNdisInfo nicInfo;
         kit::WalkFunctions(host, kListWalk, step, [&](kit::WalkStep& at) {
           objects::DvObjPtr holder;
           auto* nic =
               kit::FunctionDevice<objects::DvNdisDevice>(*at.function, &objects::DvFunction::GetNdisDevice, holder);
           if (nic == nullptr) return kit::WalkNext::kNext;
-          objects::DvFunctionInfo functionInfo;
-          objects::DvNdisInfo nicInfo;
           if (at.function->GetFunctionInfo(functionInfo) != objects::kDvOk) return kit::WalkNext::kNext;
           if (nic->GetNdisInfo(nicInfo) != objects::kDvOk) return kit::WalkNext::kNext;
           rows.push_back(EntryOf(at.portInfo, functionInfo, nicInfo));
