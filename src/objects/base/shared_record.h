@@ -95,7 +95,8 @@ class SharedRecord {
       return;
     }
     const char* text = reinterpret_cast<const char*>(&mKept[kMapWords + KeptBefore(first)]) + skip;
-    out.assign(text, strnlen(text, std::min(words * 8 - skip, N)));
+    out.clear();  // then appended: a plainer copy than an assignment, which allows for overlap
+    out.append(text, strnlen(text, std::min(words * 8 - skip, N)));
   }
 
   // Keeps a copy of `record` (shared with whoever is given this one next).
