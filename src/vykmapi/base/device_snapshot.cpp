@@ -4,7 +4,6 @@
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -133,17 +132,22 @@ void FromZeroRuns(const std::uint8_t* runs, std::size_t n, std::uint8_t* out) {
 // Room for the kept form of an answer of at most kRunsAtMost bytes.
 using RunsRoom = std::uint8_t[2 * kRunsAtMost + 16];
 
-// The form in which an answer of `n` bytes is kept: its runs (written into `room`) when it is not
-// larger than kRunsAtMost bytes, else its bytes as they are. Which of the two follows from `n`.
+// An answer of at most this many bytes (a word or two) is kept as it is too: its runs would take
+// about as many bytes, and its bytes are copied for less than undoing runs takes.
+constexpr std::size_t kBytesAtMost = 8;
+bool KeptAsItIs(std::size_t n) { return n <= kBytesAtMost || n > kRunsAtMost; }
+
+// The form in which an answer of `n` bytes is kept: its runs (written into `room`), or its bytes
+// as they are when it is small or larger than kRunsAtMost bytes. Which of the two follows from `n`.
 std::string_view KeptForm(const void* answer, std::size_t n, RunsRoom& room) {
   const auto* in = static_cast<const std::uint8_t*>(answer);
-  if (n > kRunsAtMost) return {reinterpret_cast<const char*>(in), n};
+  if (KeptAsItIs(n)) return {reinterpret_cast<const char*>(in), n};
   return {reinterpret_cast<const char*>(room), ZeroRuns(in, n, room)};
 }
 
 // The `n` bytes of an answer from its kept form, into `out`.
 void FromKeptForm(const void* kept, std::size_t n, void* out) {
-  if (n > kRunsAtMost) {
+  if (KeptAsItIs(n)) {
     std::memcpy(out, kept, n);
     return;
   }
@@ -167,21 +171,28 @@ class KeptAnswers {
   // The answer's bytes into `out` (e.length of them).
   static void Copy(const Entry& e, void* out) { FromKeptForm(e.bytes, e.length, out); }
 
-  bool empty() const { return entries_.empty(); }
+  bool empty() const { return count_ == 0; }
 
   // The entry and (in *number) its place among the entries. A slot whose tag differs holds
   // another answer: its entry is not looked at.
   Entry* Find(const char* service, std::uint32_t request, std::uint32_t* number = nullptr) {
     if (slots_.empty()) return nullptr;
     const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t h = Hash(service, request);
+    // The name looked up last, when `service` is that name: its hash is known, and an entry
+    // holding that kept name needs no compare of the texts.
+    const bool same_name = last_found_ != nullptr && std::strcmp(last_found_, service) == 0;
+    const char* known = same_name ? last_found_ : nullptr;
+    const std::uint64_t name_hash = same_name ? last_found_hash_ : NameHash(service);
+    const std::uint64_t h = Hash(name_hash, request);
     const std::uint32_t tag = Tag(h);
     for (std::size_t i = static_cast<std::size_t>(h) & mask; slots_[i] != 0; i = (i + 1) & mask) {
       const std::uint32_t slot = slots_[i];
       if ((slot & ~kNumberMask) != tag) continue;
-      Entry& e = entries_[(slot & kNumberMask) - 1];
-      if (e.request == request && std::strcmp(e.name, service) == 0) {
+      Entry& e = At((slot & kNumberMask) - 1);
+      if (e.request == request && (e.name == known || std::strcmp(e.name, service) == 0)) {
         if (number != nullptr) *number = (slot & kNumberMask) - 1;
+        last_found_ = e.name;
+        last_found_hash_ = name_hash;
         return &e;
       }
     }
@@ -193,13 +204,15 @@ class KeptAnswers {
     std::uint32_t number = 0;
     Entry* e = Find(service, request, &number);
     if (e == nullptr) {
-      if (entries_.size() >= kMostEntries) return;  // not kept: asked of the driver again
-      if ((entries_.size() + 1) * 4 > slots_.size() * 3) Grow();
-      const bool same_name = last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
-      last_name_ = same_name ? last_name_ : KeepName(service);
-      const char* name = last_name_;
-      e = &entries_.emplace_back(Entry{name, nullptr, request, 0});
-      Place(entries_.size());
+      if (count_ >= kMostEntries) return;  // not kept: asked of the driver again
+      if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+      // The interface's name is kept once for the answers of it kept one after another, and
+      // shared with the one found last when it is that name.
+      const bool found_name = last_found_ != nullptr && std::strcmp(last_found_, service) == 0;
+      const bool same_name = !found_name && last_name_ != nullptr && std::strcmp(last_name_, service) == 0;
+      last_name_ = found_name ? last_found_ : same_name ? last_name_ : KeepName(service);
+      e = &Add(Entry{last_name_, nullptr, request, 0});
+      Place(static_cast<std::uint32_t>(count_));
     } else if (!readings_.empty()) {
       readings_.erase(number);
     }
@@ -225,12 +238,14 @@ class KeptAnswers {
   }
 
   void clear() {
-    entries_.clear();
+    chunks_.clear();
+    count_ = 0;
     slots_.clear();
     slots_.shrink_to_fit();
     blocks_.clear();
     free_ = 0;
     last_name_ = nullptr;
+    last_found_ = nullptr;
     readings_.clear();
   }
 
@@ -242,24 +257,29 @@ class KeptAnswers {
   static constexpr std::uint32_t kNumberMask = (std::uint32_t{1} << kNumberBits) - 1;
   static constexpr std::size_t kMostEntries = kNumberMask;
 
-  static std::uint64_t Hash(const char* service, std::uint32_t request) {
-    std::uint64_t h = 0xcbf29ce484222325ull ^ request;
+  // An entry's hash: its interface name's (the same for all its requests), mixed with the request.
+  static std::uint64_t NameHash(const char* service) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
     for (const char* c = service; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 0x100000001b3ull;
-    return h ^ (h >> 29);
+    return h;
+  }
+  static std::uint64_t Hash(std::uint64_t name_hash, std::uint32_t request) {
+    const std::uint64_t h = (name_hash ^ request) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
   }
   static std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 56) << kNumberBits; }
   // Puts entry number `n` (1-based) into its slot.
   void Place(std::uint32_t n) {
-    const Entry& e = entries_[n - 1];
+    const Entry& e = At(n - 1);
     const std::size_t mask = slots_.size() - 1;
-    const std::uint64_t h = Hash(e.name, e.request);
+    const std::uint64_t h = Hash(NameHash(e.name), e.request);
     std::size_t i = static_cast<std::size_t>(h) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
     slots_[i] = n | Tag(h);
   }
   void Grow() {
     slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
-    for (std::uint32_t n = 1; n <= entries_.size(); ++n) Place(n);
+    for (std::uint32_t n = 1; n <= count_; ++n) Place(n);
   }
   // Room for `length` bytes in the store: in its last block, or a block of its own when large.
   std::uint8_t* Take(std::size_t length) {
@@ -280,12 +300,24 @@ class KeptAnswers {
     return room;
   }
 
-  std::deque<Entry> entries_;
+  // The entries in chunks of kChunk: one stays where it is while more are kept.
+  static constexpr std::size_t kChunk = 64;
+  Entry& At(std::size_t n) const { return chunks_[n / kChunk][n % kChunk]; }
+  Entry& Add(const Entry& e) {
+    if (count_ % kChunk == 0) chunks_.push_back(std::make_unique_for_overwrite<Entry[]>(kChunk));
+    Entry& room = At(count_++);
+    room = e;
+    return room;
+  }
+  std::vector<std::unique_ptr<Entry[]>> chunks_;
+  std::size_t count_ = 0;
   std::vector<std::uint32_t> slots_;  // tag and entry number + 1, or 0; a power of two, at most 3/4 full
   std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
   std::uint8_t* last_block_ = nullptr;  // the block bytes are taken from
   std::size_t free_ = 0;                // its bytes not taken yet
   const char* last_name_ = nullptr;
+  const char* last_found_ = nullptr;  // the kept name of the entry found last, and its NameHash
+  std::uint64_t last_found_hash_ = 0;
   std::unordered_map<std::uint32_t, std::unique_ptr<const KeptAnswerReading>> readings_;  // by entry
 };
 

@@ -30,6 +30,7 @@ struct KeptLocks {
   std::mutex mutex;
   int next_id = kFirstId;
   std::condition_variable changed;
+  int waiting = 0;  // operations waiting on `changed` for a value to rise
   std::vector<Kept> locks;
 
   Kept* Find(int set) {
@@ -78,7 +79,9 @@ bool OperatePrivateLock(int set, int value, int flags, int* result) {
       errno = EAGAIN;
       return true;
     }
+    ++kept.waiting;
     kept.changed.wait(hold);
+    --kept.waiting;
     k = kept.Find(set);
     if (k == nullptr) {
       errno = EIDRM;
@@ -98,7 +101,7 @@ bool OperatePrivateLock(int set, int value, int flags, int* result) {
     k->undo = undo;
   }
   k->value += value;
-  if (value > 0) kept.changed.notify_all();
+  if (value > 0 && kept.waiting != 0) kept.changed.notify_all();
   *result = 0;
   return true;
 }

@@ -480,6 +480,54 @@ TEST_F(DeviceSnapshotTest, ManyAnswersAreKeptEachWithItsOwnBytes) {
 }
 
 
+// An answer is found by the text of the name it is asked with, wherever that text is kept: the
+// same buffer holding another name next, a copy of a name, names that share a start, asked in
+// turn and in runs, small answers (a byte to a few words) and longer ones; a name no answer has
+// finds none even right after its neighbour's.
+TEST_F(DeviceSnapshotTest, AnAnswerIsFoundByTheTextOfItsNameWhereverItIsKept) {
+  CurrentDescription described;
+  Start(described);
+  VykmapiHostScan scan;
+  const std::uint64_t now = DeviceSnapshotGeneration();
+  const auto answer = [](const std::string& name, std::uint32_t request) {
+    std::vector<std::uint8_t> b(request % 40, 0);
+    for (std::size_t i = 0; i < b.size(); i += 3) b[i] = static_cast<std::uint8_t>(name.size() * 17 + request + i) | 1;
+    return b;
+  };
+  const std::vector<std::string> names = {"vmnic1", "vmnic10", "vmnic100", "vmnic2"};
+  const std::uint32_t requests[] = {1, 4, 8, 9, 36};
+  for (const std::string& name : names) {
+    for (const std::uint32_t request : requests) {
+      const std::vector<std::uint8_t> b = answer(name, request);
+      RecordDriverAnswer(name.c_str(), request, b.data(), b.size(), now);
+    }
+  }
+  struct Step {
+    const char* name;
+    std::uint32_t request;
+    bool kept;
+  } steps[] = {
+      {"vmnic1", 4, true},    {"vmnic1", 8, true},    {"vmnic10", 8, true},  {"vmnic1", 9, true},
+      {"vmnic100", 36, true}, {"vmnic100", 1, true},  {"vmnic10", 36, true}, {"vmnic2", 4, true},
+      {"vmnic3", 4, false},   {"vmnic2", 9, true},    {"vmnic", 9, false},   {"vmnic1", 1, true},
+      {"vmnic1", 5, false},   {"vmnic1000", 8, false}, {"vmnic1", 36, true},
+  };
+  char buffer[16] = {};  // one place every name is asked from in turn
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.name) + " " + std::to_string(step.request));
+    std::strncpy(buffer, step.name, sizeof buffer - 1);
+    const std::string copy = step.name;
+    for (const char* asked : {static_cast<const char*>(buffer), copy.c_str()}) {
+      const std::vector<std::uint8_t> want = answer(step.name, step.request);
+      std::vector<std::uint8_t> got(want.size() + 1, 0xEE);
+      ASSERT_EQ(ReplayDriverAnswer(asked, step.request, got.data(), want.size()), step.kept);
+      if (!step.kept) continue;
+      EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.end() - 1), want);
+      EXPECT_EQ(got.back(), 0xEE) << "nothing written beyond the answer";
+    }
+  }
+}
+
 // An entry's answers are kept byte for byte per entry and handle, whatever their zeros: none,
 // single ones, runs beyond 255 at the start, inside and at the end, other bytes beyond 255 in a
 // row, and a large answer; one asked with another length is not answered, and an answer kept

@@ -213,6 +213,37 @@ TEST_F(SemLockTest, TheLibraryLockSerialisesThreads) {
   EXPECT_TRUE(error == EIDRM || error == EINVAL) << error;
 }
 
+// Threads that wait while the lock is held, and one that asks after they wait, each get it in
+// turn from the releases: none of them is left waiting for a release that came before.
+TEST_F(SemLockTest, EveryWaitingThreadGetsTheLockFromARelease) {
+  const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+  ASSERT_LT(lock, -1);
+  LockAcquire(lock);
+  std::atomic<int> holders{0};
+  std::atomic<int> done{0};
+  std::atomic<bool> alone{true};
+  const auto take_and_give_back = [&] {
+    LockAcquire(lock);
+    if (holders.fetch_add(1) != 0) alone = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    holders.fetch_sub(1);
+    LockRelease(lock);
+    done.fetch_add(1);
+  };
+  std::thread waiters[] = {std::thread(take_and_give_back), std::thread(take_and_give_back),
+                           std::thread(take_and_give_back)};
+  // The waiters are waiting by now (or take it at once when they come later).
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(done.load(), 0) << "the lock is held: nobody gets it";
+  EXPECT_EQ(LockRelease(lock), 1);
+  std::thread late(take_and_give_back);
+  for (std::thread& t : waiters) t.join();
+  late.join();
+  EXPECT_EQ(done.load(), 4);
+  EXPECT_TRUE(alone.load()) << "one holder at a time";
+  EXPECT_EQ(LockRemove(lock), 1);
+}
+
 // A new diagnostic set is made, joined and taken in one step; what its holder took is undone
 // when the holder dies, as when the steps are taken one by one.
 TEST_F(SemLockTest, ANewSetIsTakenWithItsFirstValuesAndGivenBackWithItsClose) {
