@@ -116,6 +116,10 @@ int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) 
   return read;
 }
 
+bool ReplayPelrRegs(AdapterRecord* rec, std::uint32_t offset, std::uint32_t count, std::uint32_t* values) {
+  return ReplayRegisterWords(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, count, values);
+}
+
 int ReadSteadyPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value) {
   if (ReplayRegister(rec->service_name, PLOR_VMWARE_REG_ACCESS_DEVICE_REG, offset, value)) return 1;
   const bool keeps = (offset & ~kKeptRegisterOffsets) == 0;

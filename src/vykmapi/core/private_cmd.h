@@ -49,6 +49,10 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
 // One 32-bit device register; 1 success, 0 failure.
 int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
 int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value);
+// `count` consecutive registers from `offset` into values[0..count) at once, when the kept run
+// being read answers all of them (true; nothing is sent); else nothing is taken and the caller
+// reads them one by one with ReadPelrReg.
+bool ReplayPelrRegs(AdapterRecord* rec, std::uint32_t offset, std::uint32_t count, std::uint32_t* values);
 // The same for a register the chip sets when it starts and keeps while the library writes nothing
 // (the 10G chip's shared-memory bases, a function's identity): within a host scan the interface's
 // register is asked once, until a request that may change a device is sent.

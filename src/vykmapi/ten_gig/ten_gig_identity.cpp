@@ -32,13 +32,30 @@ constexpr ChipGeneration kGenerations[] = {
 };
 static_assert(std::size(kGenerations) == std::size(product::kTenGigChipNumbers));
 
+// The table by chip number, spread once over the numbers' range: the readers ask several times a
+// call.
+constexpr std::uint32_t kLowestChip = std::min_element(std::begin(kGenerations), std::end(kGenerations),
+                                                       [](const ChipGeneration& a, const ChipGeneration& b) {
+                                                         return a.chip < b.chip;
+                                                       })->chip;
+constexpr std::uint32_t kHighestChip = std::max_element(std::begin(kGenerations), std::end(kGenerations),
+                                                        [](const ChipGeneration& a, const ChipGeneration& b) {
+                                                          return a.chip < b.chip;
+                                                        })->chip;
+struct GenerationByChip {
+  Generation of[kHighestChip - kLowestChip + 1];
+  constexpr GenerationByChip() : of{} {
+    for (Generation& g : of) g = Generation::kNone;
+    for (const ChipGeneration& g : kGenerations) of[g.chip - kLowestChip] = g.generation;
+  }
+};
+constexpr GenerationByChip kGenerationByChip;
+
 Generation GenerationOf(const AdapterRecord* rec) {
   if (rec->info.nic_type != kNicTenGig) return Generation::kNone;
   const std::uint32_t chip = rec->chip_rev_id >> 16;
-  for (const ChipGeneration& g : kGenerations) {
-    if (g.chip == chip) return g.generation;
-  }
-  return Generation::kNone;
+  if (chip < kLowestChip || chip > kHighestChip) return Generation::kNone;
+  return kGenerationByChip.of[chip - kLowestChip];
 }
 
 // Registers of the chip.
@@ -92,7 +109,7 @@ std::uint32_t RegisterFailed() {
 // The second region's address by the function's parity, its size and words; false when there
 // is none or too little of it was read to hold the table's address.
 struct Shmem2 {
-  std::uint32_t words[kShmem2MaxWords] = {};
+  std::uint32_t words[kShmem2MaxWords];  // the first bytes_read / 4 of them
   std::uint32_t bytes_read = 0;
 };
 
@@ -125,6 +142,13 @@ void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
   const std::uint32_t count = std::min(size / 4, kShmem2MaxWords);
   s->words[0] = size;
   s->bytes_read = 4;
+  if (ReplayPelrRegs(rec, address + 4, count - 1, &s->words[1])) {
+    for (std::uint32_t i = 1; i < count; ++i) {
+      MapiDebugPrint(kLogInfo, "Data at Shmem_region2[%d] = 0x%x\n", static_cast<int>(4 * i), s->words[i]);
+    }
+    s->bytes_read = 4 * count;
+    return;
+  }
   for (std::uint32_t i = 1; i < count; ++i) {
     if (ReadPelrReg(rec, address + 4 * i, &s->words[i]) == 0) {
       MapiDebugPrint(kLogInfo, "Failed to read Shmem_region2[%d]\n", static_cast<int>(4 * i));
@@ -308,7 +332,7 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* k
   MapiDebugPrint(kLogInfo, "get_mf_mode: uShmemBase = 0x%x at the beginning of func_mf_config[%d]\n", entry,
                  static_cast<int>(rec->function_no));
   KeptDeviceReads kept(rec, KeptBlock::kFunctionEntry, entry);
-  for (std::uint32_t i = 0; i < 6; ++i) {
+  for (std::uint32_t i = ReplayPelrRegs(rec, entry, 6, mf->entry) ? 6 : 0; i < 6; ++i) {
     if (ReadPelrReg(rec, entry + 4 * i, &mf->entry[i]) == 0) {
       MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", entry + 4 * i);
       MapiDebugPrint(kLogDetail, "uOffset = 0x%x, did not read all the data required...\n", 4 * i);

@@ -137,7 +137,7 @@ void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
     const std::uint32_t index = rec->function_id + 2 * k;
     const std::uint32_t at = start + 2 * kFunctionEntryBytes * k;
     std::uint32_t e[6] = {};
-    for (std::uint32_t i = 0; i < 6; ++i) {
+    for (std::uint32_t i = ReplayPelrRegs(rec, at, 6, e) ? 6 : 0; i < 6; ++i) {
       if (!ShmemWord(rec, at + 4 * i, 4 * i, &e[i], "...")) return;
     }
     MapiDebugPrint(kLogDetail, "Function%d: config = 0x%x, mac_upper = 0x%x, mac_lower = 0x%x, jvahov_tag = 0x%x\n",
@@ -167,7 +167,7 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t f
       MapiDebugPrint(kLogInfo, "get_mf_mode: uShmemBase = 0x%x at the beginning of func_ext_config[%d]\n", at,
                      static_cast<int>(rec->function_no));
       KeptDeviceReads kept(rec, KeptBlock::kExtendedEntry, at);
-      for (std::uint32_t i = 0; i < 10; ++i) {
+      for (std::uint32_t i = ReplayPelrRegs(rec, at, 10, ext_entry) ? 10 : 0; i < 10; ++i) {
         if (ReadPelrReg(rec, at + 4 * i, &ext_entry[i]) == 0) {
           MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", at + 4 * i);
           break;

@@ -25,6 +25,9 @@ TEST(TenGigGenerations, ByChipNumberOnlyFor10GRecords) {
   } cases[] = {
       {0x164E, 1, 0, 0, 0}, {0x1650, 0, 1, 0, 0}, {0x1651, 0, 1, 0, 0}, {0x1662, 0, 0, 1, 0}, {0x1663, 0, 0, 1, 0},
       {0x1664, 0, 0, 1, 0}, {0x1665, 0, 0, 1, 0}, {0x168A, 0, 0, 0, 1}, {0x16AC, 0, 0, 0, 1}, {0x1639, 0, 0, 0, 0},
+      // Numbers beside and between the family's: none of its generations.
+      {0x164D, 0, 0, 0, 0}, {0x164F, 0, 0, 0, 0}, {0x1666, 0, 0, 0, 0}, {0x1690, 0, 0, 0, 0}, {0x16A7, 0, 0, 0, 0},
+      {0x16A8, 0, 0, 0, 1}, {0x16AD, 0, 0, 0, 0}, {0xFFFF, 0, 0, 0, 0}, {0x0000, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     AdapterRecord rec = RecordOf(c.chip);

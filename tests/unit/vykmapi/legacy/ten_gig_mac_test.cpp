@@ -221,6 +221,59 @@ TEST_F(TenGigMacTest, TheBaseAndTheLinkWordAreReadOncePerCall) {
   }
 }
 
+// Within a scan the later calls take the second region, the function, extended and virtual-NIC
+// entries from the kept runs, whole, and make of them what the device's words made: the NIV
+// support field needs more than 116 bytes of the second region.
+TEST_F(TenGigMacTest, KeptRunsAnswerTheLaterCallsOfAScanAsTheDeviceDid) {
+  struct Case {
+    const char* what;
+    std::uint32_t mode;
+    std::uint32_t region2_size;  // 0: no second region
+    std::uint32_t mf, vnics;
+  } cases[] = {
+      {"switch independent", 0x300, 0, 2, 3},
+      {"NIV with the support field", 0x400, 120, 3, 3},
+      {"NIV with a second region one word short of it", 0x400, 116, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TenGigDescription two = TwoPort();
+    if (c.region2_size != 0) {
+      two.extra = R"("paths": [{"region2": "0x180000", "region2_words": )" +
+                  Words({{0, c.region2_size}, {16, kNivTable}}) + "}],";
+    }
+    StartTenGig({two});
+    PokeShmem("vmnic20", 0, kSharedFeature, c.mode);
+    const std::uint32_t table = c.region2_size != 0 ? kNivTable : Shmem(0) + kMfTableOffset;
+    for (std::uint32_t k = 0; k < 4; ++k) Entry(table, 2 * k, k == 3 ? 1 : 0, 0x0000C1C2 + k, 0xC3C4C5C6, 0x5);
+    for (std::uint32_t i = 0; i < 10; ++i) Poke("vmnic20", ExtendedEntry(table, 0) + 4 * i, 0xD0D1D2D3 + i);
+    AdapterRecord alone = Copy("vmnic20");
+    ASSERT_EQ(GetTzraPermMacAddr(&alone), VYKMAPI_OK);
+    EXPECT_EQ(alone.mf_mode, c.mf);
+    EXPECT_EQ(alone.highest_vnic_in_port, c.vnics);
+    VykmapiHostScan scan;
+    for (int call = 0; call < 3; ++call) {
+      SCOPED_TRACE(call);
+      sim::Journal().Clear();
+      AdapterRecord rec = Copy("vmnic20");
+      ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
+      EXPECT_EQ(rec.mf_mode, alone.mf_mode);
+      EXPECT_EQ(rec.oem_mode, alone.oem_mode);
+      EXPECT_EQ(rec.highest_vnic_in_port, alone.highest_vnic_in_port);
+      EXPECT_EQ(Bytes8(rec.iscsi_mac_addr), Bytes8(alone.iscsi_mac_addr));
+      EXPECT_EQ(Bytes8(rec.fcoe_mac_addr), Bytes8(alone.fcoe_mac_addr));
+      EXPECT_EQ(Bytes8(rec.fcoe_wwn_port_name), Bytes8(alone.fcoe_wwn_port_name));
+      EXPECT_STREQ(rec.info.permanent_mac_addr, alone.info.permanent_mac_addr);
+      if (call == 0) continue;
+      for (const sim::NodeEntry& e : Requests("private.3")) {
+        const bool region2 = e.offset >= kRegion2 && e.offset < kRegion2 + 556;
+        const bool entries = e.offset >= table && e.offset < ExtendedEntry(table, 8);
+        EXPECT_FALSE(region2 || entries) << std::hex << e.offset;
+      }
+    }
+  }
+}
+
 TEST_F(TenGigMacTest, JvahKeepsItsTableAtItsOwnPlaceAndNoExtendedEntry) {
   TenGigDescription jvah = TwoPort();
   jvah.device = "0x1650";
