@@ -308,7 +308,9 @@ struct HeldAnswer {
   std::vector<std::uint8_t> bytes;  // and as the driver answered
 };
 thread_local int t_reading_depth = 0;
+// The first t_held_used entries are the reading's; the others' buffers wait for the next reading.
 thread_local std::vector<HeldAnswer> t_held;
+thread_local std::size_t t_held_used = 0;
 
 // The kept answer the outermost NativeOneReading of the thread holds (its buffer is reused by
 // the next reading): the kept answers give it again while the generation stays (device_snapshot.h).
@@ -328,7 +330,7 @@ NativeOneReading::NativeOneReading() { ++t_reading_depth; }
 
 NativeOneReading::~NativeOneReading() {
   if (--t_reading_depth != 0) return;
-  t_held.clear();
+  t_held_used = 0;
   t_held_kept.valid = false;
 }
 
@@ -342,7 +344,8 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
   const std::uint64_t before = DeviceSnapshotGeneration();
   const auto* bytes = static_cast<const std::uint8_t*>(p1);
   HeldAnswer* held = nullptr;
-  for (HeldAnswer& a : t_held) {
+  for (std::size_t i = 0; i < t_held_used; ++i) {
+    HeldAnswer& a = t_held[i];
     if (a.kind == kind && a.callback == callback && a.bytes.size() == size && a.name == name) held = &a;
   }
   if (held != nullptr && held->generation == before && std::memcmp(held->asked.data(), p1, size) == 0) {
@@ -360,7 +363,13 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
     if (held != nullptr) held->generation = ~before;
     return kNativeOk;
   }
-  if (held == nullptr) held = &t_held.emplace_back(HeldAnswer{kind, name, callback, before, {}, {}});
+  if (held == nullptr) {
+    if (t_held_used == t_held.size()) t_held.emplace_back();
+    held = &t_held[t_held_used++];
+    held->kind = kind;
+    held->name = name;
+    held->callback = callback;
+  }
   held->generation = before;
   held->asked.swap(t_asked);
   held->bytes.assign(bytes, bytes + size);
