@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <typeinfo>
 
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/driver_predicates.h"
@@ -153,7 +154,7 @@ namespace {
 
 // What the driver information answer gives a record, parsed once per kept answer (its texts
 // are copied from the answer, which is at hand whenever the reading is).
-struct DriverInfoReading : KeptAnswerReading {
+struct DriverInfoReading final : KeptAnswerReading {
   std::uint32_t eedump_len = 0;
   std::uint32_t major = 0, minor = 0, build = 0;
   int bus_fields = 0;  // 3: bus, device, function; 4: with the domain before them
@@ -197,7 +198,10 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
   const DriverInfoReading* reading = nullptr;
   if (const KeptAnswerReading* kept = nullptr;
       ReplayDriverAnswerAndReading(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info, &kept)) {
-    reading = dynamic_cast<const DriverInfoReading*>(kept);
+    // Nothing derives from the reading: its type is compared, not searched for.
+    if (kept != nullptr && typeid(*kept) == typeid(DriverInfoReading)) {
+      reading = static_cast<const DriverInfoReading*>(kept);
+    }
   } else {
     const std::uint64_t before = DeviceSnapshotGeneration();
     DriverNode node(rec->service_name);

@@ -201,7 +201,15 @@ std::uint32_t vyk_native_get_adapter_ports(char (*names)[kNativeNameSize], std::
 std::uint32_t vyk_native_find_instance(std::uint32_t kind, const char* name, std::uint64_t* id) {
   Connection* c = ConnectionOf(kind);
   if (c == nullptr || name == nullptr || id == nullptr) return kNativeRefused;
-  const auto matches = [&](std::uint32_t i) { return std::strncmp(c->rows[i].name, name, kNativeNameSize) == 0; };
+  // A row holds the name when it agrees in the name's length and its characters (the last one,
+  // where names of one host differ, looked at first).
+  const std::size_t n = ::strnlen(name, kNativeNameSize);
+  const auto matches = [&](std::uint32_t i) {
+    const char* row = c->rows[i].name;
+    if (n < kNativeNameSize && row[n] != '\0') return false;
+    if (n != 0 && row[n - 1] != name[n - 1]) return false;
+    return std::memcmp(row, name, n) == 0;
+  };
   if (c->missed && std::strncmp(c->last_missed, name, kNativeNameSize) == 0) return kNativeRefused;
   // The first row of the name: the last one found when it has the name (it was the first of
   // its name), else the first in the table.
@@ -300,14 +308,30 @@ struct HeldAnswer {
   std::vector<std::uint8_t> bytes;  // and as the driver answered
 };
 thread_local int t_reading_depth = 0;
+// The first t_held_used entries are the reading's; the others' buffers wait for the next reading.
 thread_local std::vector<HeldAnswer> t_held;
+thread_local std::size_t t_held_used = 0;
+
+// The kept answer the outermost NativeOneReading of the thread holds (its buffer is reused by
+// the next reading): the kept answers give it again while the generation stays (device_snapshot.h).
+struct HeldKept {
+  bool valid = false;
+  std::uint32_t kind = 0;
+  std::uint32_t request = 0;
+  std::uint64_t generation = 0;
+  char name[kNativeNameSize] = {};
+  std::vector<std::uint8_t> bytes;
+};
+thread_local HeldKept t_held_kept;
 
 }  // namespace
 
 NativeOneReading::NativeOneReading() { ++t_reading_depth; }
 
 NativeOneReading::~NativeOneReading() {
-  if (--t_reading_depth == 0) t_held.clear();
+  if (--t_reading_depth != 0) return;
+  t_held_used = 0;
+  t_held_kept.valid = false;
 }
 
 std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
@@ -320,7 +344,8 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
   const std::uint64_t before = DeviceSnapshotGeneration();
   const auto* bytes = static_cast<const std::uint8_t*>(p1);
   HeldAnswer* held = nullptr;
-  for (HeldAnswer& a : t_held) {
+  for (std::size_t i = 0; i < t_held_used; ++i) {
+    HeldAnswer& a = t_held[i];
     if (a.kind == kind && a.callback == callback && a.bytes.size() == size && a.name == name) held = &a;
   }
   if (held != nullptr && held->generation == before && std::memcmp(held->asked.data(), p1, size) == 0) {
@@ -338,19 +363,56 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
     if (held != nullptr) held->generation = ~before;
     return kNativeOk;
   }
-  if (held == nullptr) held = &t_held.emplace_back(HeldAnswer{kind, name, callback, before, {}, {}});
+  if (held == nullptr) {
+    if (t_held_used == t_held.size()) t_held.emplace_back();
+    held = &t_held[t_held_used++];
+    held->kind = kind;
+    held->name = name;
+    held->callback = callback;
+  }
   held->generation = before;
   held->asked.swap(t_asked);
   held->bytes.assign(bytes, bytes + size);
   return kNativeOk;
 }
 
+namespace {
+
+// ReplayDriverAnswer of the kept answer `request` of `name`; within a reading, with the log off,
+// the answer once given is held and given again without asking the kept answers.
+bool ReplayKept(std::uint32_t kind, const char* name, std::uint32_t request, void* out, std::size_t size) {
+  if (t_reading_depth == 0 || MapiLogMask() != 0 || name == nullptr || out == nullptr) {
+    return ReplayDriverAnswer(name, request, out, size);
+  }
+  HeldKept& held = t_held_kept;
+  const std::uint64_t generation = DeviceSnapshotGeneration();
+  if (held.valid && held.request == request && held.kind == kind && held.bytes.size() == size &&
+      held.generation == generation && std::strncmp(held.name, name, sizeof held.name) == 0) {
+    std::memcpy(out, held.bytes.data(), size);
+    return true;
+  }
+  if (!ReplayDriverAnswer(name, request, out, size)) return false;
+  // A name longer than the room is not held (it could not be compared whole).
+  if (::strnlen(name, sizeof held.name) == sizeof held.name) return true;
+  held.valid = true;
+  held.kind = kind;
+  held.request = request;
+  held.generation = generation;
+  std::memset(held.name, 0, sizeof held.name);
+  std::memcpy(held.name, name, std::strlen(name));
+  const auto* bytes = static_cast<const std::uint8_t*>(out);
+  held.bytes.assign(bytes, bytes + size);
+  return true;
+}
+
+}  // namespace
+
 std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                                std::size_t size) {
   std::uint64_t id = 0;
   if (std::uint32_t s = Resolve(kind, name, &id); s != kNativeOk) return s;
   const std::uint32_t answer = KeptAnswer(kind, callback);
-  if (ReplayDriverAnswer(name, answer, p1, size)) {
+  if (ReplayKept(kind, name, answer, p1, size)) {
     *call = VMK_OK;
     return kNativeOk;
   }
@@ -402,12 +464,36 @@ std::uint32_t native_copy_name(const vmk_Name& field, char* text, std::uint32_t 
   return kNativeOk;
 }
 
+namespace {
+
+// The four numbers of a plain address: each one to nine digits, separated by colons (what the
+// drivers write; a text read this way reads the same by sscanf). False for any other form.
+bool PlainAddress(const char* text, int numbers[4]) {
+  for (int i = 0; i < 4; ++i) {
+    if (i != 0 && *text++ != ':') return false;
+    int value = 0;
+    int digits = 0;
+    for (; *text >= '0' && *text <= '9'; ++text, ++digits) {
+      if (digits == 9) return false;
+      value = value * 10 + (*text - '0');
+    }
+    if (digits == 0) return false;
+    numbers[i] = value;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::uint32_t native_parse_pci_address(const vmk_Name& field, std::uint32_t* bus, std::uint32_t* device,
                                        std::uint32_t* function, std::uint32_t* segment) {
   char text[sizeof field.string + 1];
   native_copy_name(field, text, sizeof text);
-  int s = 0, b = 0, d = 0, f = 0;
-  if (std::sscanf(text, "%d:%d:%d:%d", &s, &b, &d, &f) != 4) return kNativeInvalid;
+  int n[4] = {};
+  if (!PlainAddress(text, n) && std::sscanf(text, "%d:%d:%d:%d", &n[0], &n[1], &n[2], &n[3]) != 4) {
+    return kNativeInvalid;
+  }
+  const int s = n[0], b = n[1], d = n[2], f = n[3];
   *segment = static_cast<std::uint32_t>(s);
   *bus = static_cast<std::uint32_t>(b);
   *device = static_cast<std::uint32_t>(d);

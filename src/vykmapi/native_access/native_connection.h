@@ -33,6 +33,8 @@ std::uint32_t native_call(std::uint32_t kind, const char* name, std::uint64_t ca
 // while the library writes nothing (a device's information): while the device snapshot is open
 // (device_snapshot.h) a successful answer is kept per instance and callback and given again
 // without calling the driver; a failed call keeps nothing. The instance is looked up each time.
+// Within a NativeOneReading, while the library log is off, a kept answer once given is held: the
+// later asks of the same instance, callback and size take it while the generation stays.
 std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                                std::size_t size);
 

@@ -1,6 +1,8 @@
 // The two management connections: opening them on the drivers' signatures, the instance tables,
 // the lookups, and closing.
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <optional>
 
@@ -83,12 +85,12 @@ TEST_F(ConnectionTest, ANamesFamilyHoldsOnlyForTheTablesItWasFoundIn) {
 // open: a failed answer keeps nothing (a failing driver fails every call), a write forgets what
 // was kept, and a name the tables no longer list is refused as before.
 TEST_F(ConnectionTest, DeviceInformationIsAskedOncePerSnapshotUntilAWrite) {
-  enum class Between { kNothing, kWrite, kClose };
+  enum class Between { kNothing, kWrite, kWriteAfterTheSecond, kClose };
   struct Case {
     const char* what;
     const char* fault;  // on the device information callback
     bool snapshot;
-    Between after_first;
+    Between after_first;  // what comes after the first request (or the second)
     std::vector<std::uint32_t> results;  // of three requests
     std::size_t asked;                   // device information calls the driver saw
   };
@@ -102,6 +104,8 @@ TEST_F(ConnectionTest, DeviceInformationIsAskedOncePerSnapshotUntilAWrite) {
        {kNativeCallFailed, kNativeCallFailed, kNativeCallFailed}, 3},
       {"a write forgets it", R"("skip": 1)", true, Between::kWrite, {kNativeOk, kNativeCallFailed, kNativeCallFailed},
        3},
+      {"a write forgets the answer given again", R"("skip": 1)", true, Between::kWriteAfterTheSecond,
+       {kNativeOk, kNativeOk, kNativeCallFailed}, 2},
       {"closed tables refuse the name", R"("skip": 1)", true, Between::kClose,
        {kNativeOk, kNativeRefused, kNativeRefused}, 1},
   };
@@ -113,30 +117,37 @@ TEST_F(ConnectionTest, DeviceInformationIsAskedOncePerSnapshotUntilAWrite) {
   };
   const Family families[] = {{"vmnic4", reviduv_get_device_info, kReviduvDeviceInfoSize, "reviduv"},
                              {"vmnic6", dorv_get_device_info, kDorvDeviceInfoSize, "dorv"}};
-  for (const Family& f : families) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(f.name) + ": " + c.what);
-      Start(HostDescription().Faults(std::string(R"([{"on": ")") + f.name +
-                                     R"(", "request": "callback.19", "errno": "EIO", )" + c.fault + "}]"));
-      if (c.snapshot) OpenDeviceSnapshot();
-      std::vector<std::uint32_t> results;
-      std::vector<std::uint8_t> first;
-      for (int i = 0; i < 3; ++i) {
-        std::vector<std::uint8_t> info(f.size, 0xA5);
-        results.push_back(f.info(f.name, info.data()));
-        if (results.back() == kNativeOk) {
-          EXPECT_STREQ(reinterpret_cast<const char*>(info.data()), f.driver);
-          if (first.empty()) first = info;
-          EXPECT_EQ(info, first) << "the same answer";
+  // Within one reading of a function the answers are the same, and so are the driver's asks.
+  for (const bool in_reading : {false, true}) {
+    for (const Family& f : families) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(f.name) + ": " + c.what + (in_reading ? " (within a reading)" : ""));
+        Start(HostDescription().Faults(std::string(R"([{"on": ")") + f.name +
+                                       R"(", "request": "callback.19", "errno": "EIO", )" + c.fault + "}]"));
+        std::optional<NativeOneReading> reading;
+        if (in_reading) reading.emplace();
+        if (c.snapshot) OpenDeviceSnapshot();
+        std::vector<std::uint32_t> results;
+        std::vector<std::uint8_t> first;
+        for (int i = 0; i < 3; ++i) {
+          std::vector<std::uint8_t> info(f.size, 0xA5);
+          results.push_back(f.info(f.name, info.data()));
+          if (results.back() == kNativeOk) {
+            EXPECT_STREQ(reinterpret_cast<const char*>(info.data()), f.driver);
+            if (first.empty()) first = info;
+            EXPECT_EQ(info, first) << "the same answer";
+          }
+          const bool write = (i == 0 && c.after_first == Between::kWrite) ||
+                             (i == 1 && c.after_first == Between::kWriteAfterTheSecond);
+          if (write) {
+            EXPECT_EQ(vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1), kNativeOk);
+          }
+          if (i == 0 && c.after_first == Between::kClose) vyk_native_uninit_handle();
         }
-        if (i == 0 && c.after_first == Between::kWrite) {
-          EXPECT_EQ(vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1), kNativeOk);
-        }
-        if (i == 0 && c.after_first == Between::kClose) vyk_native_uninit_handle();
+        if (c.snapshot) CloseDeviceSnapshot();
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(CallsOf(kNativeCallbackDeviceInfo).size(), c.asked);
       }
-      if (c.snapshot) CloseDeviceSnapshot();
-      EXPECT_EQ(results, c.results);
-      EXPECT_EQ(CallsOf(kNativeCallbackDeviceInfo).size(), c.asked);
     }
   }
 }
@@ -150,46 +161,51 @@ TEST_F(ConnectionTest, IdentityConfigurationWordsAreAskedOncePerSnapshotUntilAWr
     const char* fault;  // on the command callback
     std::uint32_t offset;
     bool snapshot;
-    bool write_after_first;
+    int write_after;  // the read (0 or 1) a write follows; -1: none
     std::vector<std::uint32_t> results;  // of three reads
     std::size_t asked;                   // command calls the driver saw
   };
   const Case cases[] = {
-      {"outside the snapshot each read asks", R"("skip": 1)", 0, false, false,
+      {"outside the snapshot each read asks", R"("skip": 1)", 0, false, -1,
        {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 3},
-      {"the snapshot asks once", R"("skip": 1)", 0, true, false, {kNativeOk, kNativeOk, kNativeOk}, 1},
-      {"the subsystem word too", R"("skip": 1)", 44, true, false, {kNativeOk, kNativeOk, kNativeOk}, 1},
-      {"another word asks each time", R"("skip": 1)", 4, true, false,
+      {"the snapshot asks once", R"("skip": 1)", 0, true, -1, {kNativeOk, kNativeOk, kNativeOk}, 1},
+      {"the subsystem word too", R"("skip": 1)", 44, true, -1, {kNativeOk, kNativeOk, kNativeOk}, 1},
+      {"another word asks each time", R"("skip": 1)", 4, true, -1,
        {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 3},
-      {"a failed read is asked again", R"("count": 1)", 0, true, false, {kNativeCallFailed, kNativeOk, kNativeOk}, 2},
-      {"a write forgets it", R"("skip": 1)", 8, true, true, {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 4},
+      {"a failed read is asked again", R"("count": 1)", 0, true, -1, {kNativeCallFailed, kNativeOk, kNativeOk}, 2},
+      {"a write forgets it", R"("skip": 1)", 8, true, 0, {kNativeOk, kNativeCallFailed, kNativeCallFailed}, 4},
+      {"a write forgets the word read again", R"("skip": 1)", 8, true, 1, {kNativeOk, kNativeOk, kNativeCallFailed}, 3},
   };
   struct Family {
     const char* name;
     std::uint32_t (*read)(const char*, std::uint32_t, std::uint32_t, std::uint32_t*);
   };
   const Family families[] = {{"vmnic4", reviduv_read_pci_cfg}, {"vmnic6", dorv_read_pci_cfg}};
-  for (const Family& f : families) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(f.name) + ": " + c.what);
-      Start(HostDescription().Faults(std::string(R"([{"on": ")") + f.name +
-                                     R"(", "request": "callback.16", "errno": "EIO", )" + c.fault + "}]"));
-      if (c.snapshot) OpenDeviceSnapshot();
-      std::vector<std::uint32_t> results;
-      std::optional<std::uint32_t> first;
-      for (int i = 0; i < 3; ++i) {
-        std::uint32_t value = 0;
-        results.push_back(f.read(f.name, c.offset, 4, &value));
-        if (results.back() == kNativeOk) {
-          if (!first) first = value;
-          EXPECT_EQ(value, *first) << "the same answer";
+  for (const bool in_reading : {false, true}) {
+    for (const Family& f : families) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(f.name) + ": " + c.what + (in_reading ? " (within a reading)" : ""));
+        Start(HostDescription().Faults(std::string(R"([{"on": ")") + f.name +
+                                       R"(", "request": "callback.16", "errno": "EIO", )" + c.fault + "}]"));
+        std::optional<NativeOneReading> reading;
+        if (in_reading) reading.emplace();
+        if (c.snapshot) OpenDeviceSnapshot();
+        std::vector<std::uint32_t> results;
+        std::optional<std::uint32_t> first;
+        for (int i = 0; i < 3; ++i) {
+          std::uint32_t value = 0;
+          results.push_back(f.read(f.name, c.offset, 4, &value));
+          if (results.back() == kNativeOk) {
+            if (!first) first = value;
+            EXPECT_EQ(value, *first) << "the same answer";
+          }
+          // The write fails on the fault too; what it may change is forgotten before it is sent.
+          if (i == c.write_after) vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1);
         }
-        // The write fails on the fault too; what it may change is forgotten before it is sent.
-        if (i == 0 && c.write_after_first) vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1);
+        if (c.snapshot) CloseDeviceSnapshot();
+        EXPECT_EQ(results, c.results);
+        EXPECT_EQ(CallsOf(kNativeCallbackCommand).size(), c.asked);
       }
-      if (c.snapshot) CloseDeviceSnapshot();
-      EXPECT_EQ(results, c.results);
-      EXPECT_EQ(CallsOf(kNativeCallbackCommand).size(), c.asked);
     }
   }
 }
@@ -223,6 +239,57 @@ TEST_F(ConnectionTest, FullLengthInstanceNameIsKeptWhole) {
   EXPECT_EQ(Listed().back(), name);
   EXPECT_EQ(KindOf(name.c_str()), kNativeKindTenGig);
   EXPECT_EQ(KindOf(name.substr(0, 31).c_str()), 101u);
+}
+
+// A lookup takes a row only for the whole name: not for a name the row's name begins or ends
+// with, nor for one of the same length and last character.
+TEST_F(ConnectionTest, LookupsMatchWholeNamesOnly) {
+  Start();
+  const struct {
+    const char* name;
+    std::uint32_t kind;
+  } cases[] = {
+      {"vmnic4", kNativeKindCurrent}, {"vmnic44", 101u}, {"vmnic", 101u},  {"mnic4", 101u},
+      {"wmnic4", 101u},               {"vmnjc4", 101u},  {"vmnic6", kNativeKindTenGig},
+      {"vmnic6 ", 101u},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(KindOf(c.name), c.kind) << '"' << c.name << '"';
+    std::uint64_t id = 0;
+    const std::uint32_t in_current = vyk_native_find_instance(kNativeKindCurrent, c.name, &id);
+    EXPECT_EQ(in_current == kNativeOk, c.kind == kNativeKindCurrent) << '"' << c.name << '"';
+  }
+  // A name as long as a row, with no terminator within it, matches no row (each is terminated).
+  const std::string whole(kNativeNameSize, 'v');
+  EXPECT_EQ(KindOf(whole.c_str()), 101u);
+}
+
+// A device information's PCI address reads as sscanf's "%d:%d:%d:%d" reads it, in every form.
+TEST(NativeAddressTest, PciAddressReadsAsTheFormattedScan) {
+  const char* const texts[] = {
+      "0000:94:00:1", "1:2:3:4",       "0:0:0:0",         "12:345:6789:0x1", "999999999:1:2:3", "1234567890:1:2:3",
+      "99999999999:0:0:0", "-1:2:3:4", "+1:2:3:4",         " 1: 2:3:4",       "1 :2:3:4",        "1:2:3",
+      "1:2:3:",       "1:2::3:4",      "a:1:2:3",         "1.2.3.4",         "",                "0001:02:03:04:05",
+      "1:2:3:-4",     "4294967297:1:2:3", "0000:0a:00:1", "1:2:3:4 trailing",
+  };
+  for (const char* text : texts) {
+    vmk_Name field{};
+    std::memcpy(field.string, text, std::min(std::strlen(text), sizeof field.string));
+    int expected[4] = {};
+    const bool reads = std::sscanf(text, "%d:%d:%d:%d", &expected[0], &expected[1], &expected[2], &expected[3]) == 4;
+    std::uint32_t bus = 77, device = 77, function = 77, segment = 77;
+    const std::uint32_t s = native_parse_pci_address(field, &bus, &device, &function, &segment);
+    ASSERT_EQ(s == kNativeOk, reads) << '"' << text << '"';
+    if (!reads) {
+      EXPECT_EQ(s, kNativeInvalid) << '"' << text << '"';
+      EXPECT_EQ(bus + device + function + segment, 4u * 77) << '"' << text << "\": nothing written";
+      continue;
+    }
+    EXPECT_EQ(segment, static_cast<std::uint32_t>(expected[0])) << '"' << text << '"';
+    EXPECT_EQ(bus, static_cast<std::uint32_t>(expected[1])) << '"' << text << '"';
+    EXPECT_EQ(device, static_cast<std::uint32_t>(expected[2])) << '"' << text << '"';
+    EXPECT_EQ(function, static_cast<std::uint32_t>(expected[3])) << '"' << text << '"';
+  }
 }
 
 TEST_F(ConnectionTest, AbsentOrFailingFamilyHasNoInstances) {
