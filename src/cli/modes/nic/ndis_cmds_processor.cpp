@@ -117,8 +117,9 @@ std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vect
       mode, args, outputMode, kList,
       [](kit::HostView& host, std::vector<NicListEntry>& rows) {
         kit::WalkStep step;
-        // One pair of records for all the functions, so their texts keep their room from one to
-        // the next: an entry takes only fields that every read replaces.
+        // One pair of records for all the functions, so the texts an entry leaves keep their room
+        // from one to the next (those it takes are moved out); every read replaces each field an
+        // entry takes.
         objects::DvFunctionInfo functionInfo;
         objects::DvNdisInfo nicInfo;
         kit::WalkFunctions(host, kListWalk, step, [&](kit::WalkStep& at) {
