@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr std::uint32_t kUnsetLocation = 0xFFFFFFFF;
@@ -36,69 +40,10 @@ struct KeyHash {
 // as it is.
 constexpr std::size_t kRunsAtMost = 2048;
 
-// The bytes of an answer eight at a time (most of them are long runs of zeros): the word at `p`,
-// its lowest byte the first.
-std::uint64_t Word(const std::uint8_t* p) {
-  std::uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
-// The top bit of each byte of `w` that is zero, and no other bit.
-std::uint64_t ZeroBytes(std::uint64_t w) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-  return ~(((w & kLow7) + kLow7) | w | kLow7);
-}
 constexpr bool kWords = std::endian::native == std::endian::little;
 
-// The zeros at in[i..n), at most 255.
-std::size_t ZeroRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
-  const std::size_t limit = std::min<std::size_t>(n - i, 255);
-  std::size_t zeros = 0;
-  if constexpr (kWords) {
-    for (; zeros + 8 <= limit; zeros += 8) {
-      if (const std::uint64_t w = Word(in + i + zeros); w != 0) return zeros + std::countr_zero(w) / 8;
-    }
-  }
-  while (zeros < limit && in[i + zeros] == 0) ++zeros;
-  return zeros;
-}
-
-// The other bytes at in[i..n), at most 255: up to two zeros in a row (or a last zero).
-std::size_t OtherRun(const std::uint8_t* in, std::size_t i, std::size_t n) {
-  const std::size_t limit = std::min<std::size_t>(n - i, 255);
-  std::size_t others = 0;
-  if constexpr (kWords) {
-    // A byte ends the run when it and the next are zeros: both words' zero bytes at its place.
-    for (; others < limit && i + others + 9 <= n; others += 8) {
-      const std::uint8_t* at = in + i + others;
-      if (const std::uint64_t pairs = ZeroBytes(Word(at)) & ZeroBytes(Word(at + 1)); pairs != 0) {
-        return std::min<std::size_t>(others + std::countr_zero(pairs) / 8, limit);
-      }
-    }
-    others = std::min(others, limit);
-  }
-  while (others < limit && (in[i + others] != 0 || (i + others + 1 < n && in[i + others + 1] != 0))) ++others;
-  return others;
-}
-
-// The runs of in[0..n) into `out` (room for 2 * n + 16 bytes); answers how many it wrote.
-std::size_t ZeroRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
-  std::size_t o = 0;
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t zeros = ZeroRun(in, i, n);
-    i += zeros;
-    const std::size_t others = i < n ? OtherRun(in, i, n) : 0;
-    out[o++] = static_cast<std::uint8_t>(zeros);
-    out[o++] = static_cast<std::uint8_t>(others);
-    std::memcpy(out + o, in + i, others);
-    o += others;
-    i += others;
-  }
-  return o;
-}
-
 // `n` bytes (at most 255) from `from` to `to`, a word at a time where the machine reads words so.
-void CopyOthers(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+[[gnu::always_inline]] inline void CopyOthers(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
   if constexpr (kWords) {
     if (n >= 8) {
       // Whole words, then the last word of the run (over bytes copied already).
@@ -113,6 +58,86 @@ void CopyOthers(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
     }
   }
   for (std::size_t at = 0; at < n; ++at) to[at] = from[at];
+}
+
+// Where the runs of in[0..n) (n at most kRunsAtMost) end, as bits (bit j % 64 of word j / 64
+// stands for in[j]): `others` has the bits of the other bytes and bit n set, `pairs` the bits of
+// the zeros that a zero follows, the bits from n on set (as if zeros followed the answer). Both
+// have room for kMaskWords words, of which the first n / 64 + 1 are set.
+constexpr std::size_t kMaskWords = kRunsAtMost / 64 + 1;
+void RunMasks(const std::uint8_t* in, std::size_t n, std::uint64_t* others, std::uint64_t* pairs) {
+  // The zero bytes' bits, a word of them at a time, and the word of the bytes from n on.
+  const std::size_t words = n / 64 + 1;
+  std::uint64_t zeros[kMaskWords + 1];
+  std::size_t j = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step.
+  const __m128i zero = _mm_setzero_si128();
+  const auto sixteen = [&](std::size_t at) -> std::uint64_t {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+    return static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+  };
+  for (; j + 64 <= n; j += 64) {
+    zeros[j / 64] = sixteen(j) | sixteen(j + 16) << 16 | sixteen(j + 32) << 32 | sixteen(j + 48) << 48;
+  }
+  std::uint64_t last = 0;
+  unsigned at = 0;
+  for (; j + 16 <= n; j += 16, at += 16) last |= sixteen(j) << at;
+  if (j < n && n >= 16) {
+    // The bytes left: the last sixteen of the answer, less those looked at already.
+    const std::size_t left = n - j;
+    last |= sixteen(n - 16) >> (16 - left) << at;
+    at += static_cast<unsigned>(left);
+    j = n;
+  }
+#else
+  for (; j + 64 <= n; j += 64) {
+    std::uint64_t word = 0;
+    for (unsigned b = 0; b < 64; ++b) word |= std::uint64_t{in[j + b] == 0} << b;
+    zeros[j / 64] = word;
+  }
+  std::uint64_t last = 0;
+  unsigned at = 0;
+#endif
+  // The bytes left of the last word, one by one; the bits from n on set.
+  for (; j < n; ++j, ++at) last |= std::uint64_t{in[j] == 0} << at;
+  zeros[n / 64] = last | ~std::uint64_t{0} << at;
+  zeros[words] = ~std::uint64_t{0};
+  for (std::size_t w = 0; w < words; ++w) {
+    others[w] = ~zeros[w];
+    pairs[w] = zeros[w] & (zeros[w] >> 1 | zeros[w + 1] << 63);
+  }
+  others[n / 64] |= std::uint64_t{1} << (n % 64);
+}
+
+// The place of the first set bit of `mask` from bit `at` on, counted from `at`: a bit at or
+// after `at` is set.
+[[gnu::always_inline]] inline std::size_t ToFirstBit(const std::uint64_t* mask, std::size_t at) {
+  std::size_t w = at / 64;
+  std::uint64_t bits = mask[w] & ~std::uint64_t{0} << (at % 64);
+  while (bits == 0) bits = mask[++w];
+  return w * 64 + static_cast<std::size_t>(std::countr_zero(bits)) - at;
+}
+
+// The runs of in[0..n) (n at most kRunsAtMost) into `out` (room for 2 * n + 16 bytes); answers
+// how many it wrote. A run's zeros end at the next other byte (or n), its other bytes before the
+// next two zeros in a row (or a last zero); either at 255.
+std::size_t ZeroRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  std::uint64_t others[kMaskWords];
+  std::uint64_t pairs[kMaskWords];
+  RunMasks(in, n, others, pairs);
+  std::size_t o = 0;
+  for (std::size_t i = 0; i < n;) {
+    const std::size_t zero_run = std::min<std::size_t>(ToFirstBit(others, i), 255);
+    i += zero_run;
+    const std::size_t other_run = i < n ? std::min<std::size_t>(ToFirstBit(pairs, i), 255) : 0;
+    out[o++] = static_cast<std::uint8_t>(zero_run);
+    out[o++] = static_cast<std::uint8_t>(other_run);
+    CopyOthers(out + o, in + i, other_run);
+    o += other_run;
+    i += other_run;
+  }
+  return o;
 }
 
 // The `n` bytes that ZeroRuns made `runs` of, into `out`: all zeros first, then the other bytes
@@ -321,6 +346,81 @@ class KeptAnswers {
   std::unordered_map<std::uint32_t, std::unique_ptr<const KeptAnswerReading>> readings_;  // by entry
 };
 
+// An entry's answer (see ReplayEntryAnswer): what the caller asked, what the entry answered, and
+// the chains' change count they were read at. A caller asks with a zeroed record but for its
+// first word (the version): such a record is kept as that word alone; another is kept whole.
+// The asked record and the answer, in its kept form (KeptForm), are kept in the store of the
+// drivers' answers.
+struct EntryAnswer {
+  std::uint64_t key = 0;           // EntryKey
+  std::uint8_t* asked = nullptr;   // the asked record, unless asked_rest_zero
+  std::size_t asked_room = 0;      // the bytes of its place in the store (kept again: reused)
+  std::size_t asked_length = 0;    // its bytes
+  std::uint32_t first_word = 0;    // the asked record's first word, when asked_rest_zero
+  bool asked_rest_zero = false;    // the asked record was that word, zeros after it
+  std::uint8_t* answer = nullptr;  // in the store of the drivers' answers
+  std::size_t room = 0;            // the bytes of its place there (an answer kept again reuses it)
+  std::size_t length = 0;          // the answer's bytes
+  std::uint64_t chain = 0;
+};
+
+// The entries' answers by key, without a node each: in chunks of kChunk (one stays where it is
+// while more are kept, until they are cleared), found through open-addressed slots.
+class EntryAnswers {
+ public:
+  bool empty() const { return count_ == 0; }
+
+  EntryAnswer* Find(std::uint64_t key) {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key) & mask; slots_[i] != 0; i = (i + 1) & mask) {
+      EntryAnswer& a = At(slots_[i] - 1);
+      if (a.key == key) return &a;
+    }
+    return nullptr;
+  }
+
+  // The answer kept for `key`, or a new empty one.
+  EntryAnswer& FindOrAdd(std::uint64_t key) {
+    if (EntryAnswer* a = Find(key)) return *a;
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    if (count_ % kChunk == 0) chunks_.push_back(std::make_unique<EntryAnswer[]>(kChunk));
+    EntryAnswer& a = At(count_++);
+    a.key = key;
+    Place(static_cast<std::uint32_t>(count_));
+    return a;
+  }
+
+  void clear() {
+    chunks_.clear();
+    count_ = 0;
+    slots_.clear();
+    slots_.shrink_to_fit();
+  }
+
+ private:
+  static constexpr std::size_t kChunk = 64;
+  static std::size_t Hash(std::uint64_t key) {
+    const std::uint64_t h = key * 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+  EntryAnswer& At(std::size_t n) const { return chunks_[n / kChunk][n % kChunk]; }
+  // Puts answer number `n` (1-based) into its slot.
+  void Place(std::uint32_t n) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = Hash(At(n - 1).key) & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = n;
+  }
+  void Grow() {
+    slots_.assign(slots_.empty() ? 64 : slots_.size() * 2, 0);
+    for (std::uint32_t n = 1; n <= count_; ++n) Place(n);
+  }
+  std::vector<std::unique_ptr<EntryAnswer[]>> chunks_;
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> slots_;  // answer number + 1, or 0; a power of two, at most 3/4 full
+};
+
 // What a scan keeps: the runs, and the functions whose own read of a block failed (their later
 // runs of that block go to the device, as without the snapshot, instead of a sibling's run).
 struct KeptRuns {
@@ -328,18 +428,9 @@ struct KeptRuns {
   std::unordered_map<KeptDeviceReads::Key, std::vector<std::string>, KeyHash> failing;
   KeptAnswers answers;
   // Entries' answers, by entry and handle (EntryKey): what the caller asked, what the entry
-  // answered, and the chains' change count they were read at. A caller asks with a zeroed
-  // record but for its first word (the version): such a record is kept as that word alone.
-  // The answer is kept in its kept form (KeptForm) in the store of the drivers' answers.
-  struct EntryAnswer {
-    std::string asked;
-    bool asked_rest_zero = false;  // `asked` is the first word of a record zeroed after it
-    std::uint8_t* answer = nullptr;  // in the store of the drivers' answers
-    std::size_t room = 0;            // the bytes of its place there (an answer kept again reuses it)
-    std::size_t length = 0;          // the answer's bytes
-    std::uint64_t chain = 0;
-  };
-  std::unordered_map<std::uint64_t, EntryAnswer> entry_answers;
+  // answered, and the chains' change count they were read at (EntryAnswers, above).
+  using EntryAnswer = ::EntryAnswer;
+  EntryAnswers entry_answers;
   // The answer each entry read last, as its bytes: a command's readers ask for one function's
   // answer one after another right after it was read, and each of them gets a copy of these bytes
   // instead of undoing the runs. `kept` names the entry answer they are (its node stays while the
@@ -387,12 +478,16 @@ constinit thread_local std::unique_ptr<KeptRuns> g_last;
 std::atomic<std::uint64_t> g_generation{0};
 constinit thread_local std::uint64_t t_generation = 0;
 
-void CatchUp() {
-  const std::uint64_t now = g_generation.load(std::memory_order_acquire);
-  if (now == t_generation) return;
+[[gnu::noinline]] void ForgetOutdated(std::uint64_t now) {
   t_generation = now;
   if (g_kept != nullptr) g_kept->clear();
   g_last.reset();
+}
+
+// Asked by every look-up: as a rule the generation stays, and nothing more is done.
+[[gnu::always_inline]] inline void CatchUp() {
+  const std::uint64_t now = g_generation.load(std::memory_order_acquire);
+  if (now != t_generation) [[unlikely]] ForgetOutdated(now);
 }
 
 bool Outdated(std::uint64_t generation) { return generation != g_generation.load(std::memory_order_acquire); }
@@ -553,7 +648,7 @@ void RecordMemory(const char* service, std::uint32_t offset, std::uint32_t lengt
 
 namespace {
 
-bool KeepsWords(const AdapterRecord* rec) {
+[[gnu::always_inline]] inline bool KeepsWords(const AdapterRecord* rec) {
   CatchUp();
   return g_on && g_kept != nullptr && t_live == 0 && rec != nullptr && rec->pci_bus != kUnsetLocation &&
          rec->pci_device != kUnsetLocation;
@@ -592,7 +687,7 @@ void RecordKeptWord(const AdapterRecord* rec, KeptBlock block, std::uint32_t add
 
 namespace {
 
-bool KeepsAnswers(const char* service) {
+[[gnu::always_inline]] inline bool KeepsAnswers(const char* service) {
   CatchUp();
   return g_on && g_kept != nullptr && t_live == 0 && service != nullptr;
 }
@@ -658,9 +753,9 @@ bool RestZero(const void* record, std::size_t length) {
 
 bool SameAsked(const KeptRuns::EntryAnswer& kept, const void* asked, std::size_t length) {
   if (kept.asked_rest_zero) {
-    return length >= kFirstWord && std::memcmp(kept.asked.data(), asked, kFirstWord) == 0 && RestZero(asked, length);
+    return length >= kFirstWord && std::memcmp(&kept.first_word, asked, kFirstWord) == 0 && RestZero(asked, length);
   }
-  return kept.asked.size() == length && std::memcmp(kept.asked.data(), asked, length) == 0;
+  return kept.asked_length == length && std::memcmp(kept.asked, asked, length) == 0;
 }
 
 // The last answer of `entry`'s slot, or null for an entry without one.
@@ -691,9 +786,9 @@ void RememberEntryAnswer(KeptEntry entry, const KeptRuns::EntryAnswer& kept, con
 bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked, void* answer,
                        std::size_t length) {
   if (!KeepsAnswers("") || asked == nullptr || answer == nullptr || g_kept->entry_answers.empty()) return false;
-  const auto it = g_kept->entry_answers.find(EntryKey(entry, handle));
-  if (it == g_kept->entry_answers.end()) return false;
-  const KeptRuns::EntryAnswer& kept = it->second;
+  const KeptRuns::EntryAnswer* found = g_kept->entry_answers.Find(EntryKey(entry, handle));
+  if (found == nullptr) return false;
+  const KeptRuns::EntryAnswer& kept = *found;
   if (kept.chain != chain || kept.length != length || !SameAsked(kept, asked, length)) return false;
   // What was asked is looked at first: `asked` may be the record `answer` fills.
   if (const KeptRuns::LastEntryAnswer* last = LastAnswerOf(entry); last != nullptr && last->kept == &kept) {
@@ -707,9 +802,19 @@ bool ReplayEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chai
 void RecordEntryAnswer(KeptEntry entry, std::uint32_t handle, std::uint64_t chain, const void* asked,
                        const void* answer, std::size_t length, std::uint64_t before) {
   if (!KeepsAnswers("") || asked == nullptr || answer == nullptr || Outdated(before)) return;
-  KeptRuns::EntryAnswer& kept = g_kept->entry_answers[EntryKey(entry, handle)];
+  KeptRuns::EntryAnswer& kept = g_kept->entry_answers.FindOrAdd(EntryKey(entry, handle));
   kept.asked_rest_zero = length >= kFirstWord && RestZero(asked, length);
-  kept.asked.assign(static_cast<const char*>(asked), kept.asked_rest_zero ? kFirstWord : length);
+  if (kept.asked_rest_zero) {
+    std::memcpy(&kept.first_word, asked, kFirstWord);
+    kept.asked_length = 0;
+  } else {
+    if (kept.asked == nullptr || kept.asked_room < length) {
+      kept.asked = g_kept->answers.Room(length);
+      kept.asked_room = length;
+    }
+    if (length != 0) std::memcpy(kept.asked, asked, length);
+    kept.asked_length = length;
+  }
   kept.length = length;
   RunsRoom runs;
   const std::string_view form = KeptForm(answer, length, runs);
@@ -751,3 +856,9 @@ void SetDeviceSnapshotForTesting(bool on) { g_on = on; }
 std::size_t KeptRunsForTesting() { return g_kept != nullptr ? g_kept->runs.size() : 0; }
 
 std::size_t KeptWordsForTesting() { return g_kept != nullptr ? g_kept->words.size() : 0; }
+
+std::vector<std::uint8_t> KeptFormForTesting(const void* answer, std::size_t length) {
+  RunsRoom room;
+  const std::string_view form = KeptForm(answer, length, room);
+  return {form.begin(), form.end()};
+}

@@ -31,6 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "vykmapi/base/adapter_record.h"
 
@@ -195,3 +196,5 @@ void CloseDeviceSnapshot();
 void SetDeviceSnapshotForTesting(bool on);
 std::size_t KeptRunsForTesting();
 std::size_t KeptWordsForTesting();
+// Tests: the form an answer of `length` bytes is kept in (its runs, or its bytes as they are).
+std::vector<std::uint8_t> KeptFormForTesting(const void* answer, std::size_t length);

@@ -528,6 +528,97 @@ TEST_F(DeviceSnapshotTest, AnAnswerIsFoundByTheTextOfItsNameWhereverItIsKept) {
   }
 }
 
+// The runs an answer is kept as, by their rule read a byte at a time: a byte of zeros (at most
+// 255 of them), a byte of the other bytes that follow (at most 255; they go on over single zeros
+// and end before two zeros in a row or a last zero), those bytes. An answer of at most 8 bytes or
+// more than 2048 is kept as it is.
+std::vector<std::uint8_t> RunsByTheRule(const std::vector<std::uint8_t>& b) {
+  const std::size_t n = b.size();
+  if (n <= 8 || n > 2048) return b;
+  std::vector<std::uint8_t> runs;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t zeros = 0;
+    for (; i < n && zeros < 255 && b[i] == 0; ++i) ++zeros;
+    const std::size_t from = i;
+    while (i < n && i - from < 255 && (b[i] != 0 || (i + 1 < n && b[i + 1] != 0))) ++i;
+    runs.push_back(static_cast<std::uint8_t>(zeros));
+    runs.push_back(static_cast<std::uint8_t>(i - from));
+    runs.insert(runs.end(), b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return runs;
+}
+
+// An answer is kept as its runs, whatever the places of its zeros: a few answers whose runs are
+// written out, then answers of lengths around the steps the runs are found in (16 and 64 bytes,
+// 255 and the largest kept as runs) with two zeros in a row at each place, a zero alone at each
+// place, zeros on both sides of a word's edge, and mixes of zeros and other bytes; each answer
+// comes back byte for byte from what is kept, and nothing beyond it is written.
+TEST_F(DeviceSnapshotTest, AnAnswerIsKeptAsItsRuns) {
+  CurrentDescription described;
+  Start(described);
+  using Bytes = std::vector<std::uint8_t>;
+  struct Written {
+    Bytes answer, form;
+  } const written[] = {
+      {{0, 0, 0, 5, 0, 6, 0, 0, 7}, {3, 3, 5, 0, 6, 2, 1, 7}},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 0}, {0, 8, 1, 2, 3, 4, 5, 6, 7, 8, 1, 0}},
+      {{9, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 9, 9, 0}},
+      {{0, 0, 0, 1}, {0, 0, 0, 1}},
+      {Bytes(600, 0), {255, 0, 255, 0, 90, 0}},
+  };
+  for (const Written& w : written) {
+    EXPECT_EQ(KeptFormForTesting(w.answer.data(), w.answer.size()), w.form) << w.answer.size() << " bytes";
+  }
+  Bytes long_other(300, 4);
+  Bytes long_form = {0, 255};
+  long_form.insert(long_form.end(), 255, 4);
+  long_form.insert(long_form.end(), {0, 45});
+  long_form.insert(long_form.end(), 45, 4);
+  EXPECT_EQ(KeptFormForTesting(long_other.data(), long_other.size()), long_form);
+
+  std::vector<Bytes> answers;
+  std::uint32_t seed = 7;
+  const auto other = [&seed] {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<std::uint8_t>(seed >> 16) | 1;
+  };
+  for (const std::size_t n : {9, 15, 16, 17, 31, 33, 63, 64, 65, 100, 127, 128, 129, 255, 256, 257, 300, 664, 2047,
+                              2048, 2049}) {
+    for (std::size_t at = 0; at < n && n <= 300; ++at) {
+      Bytes pair(n), alone(n, 0);
+      for (auto& b : pair) b = other();
+      pair[at] = 0;
+      if (at + 1 < n) pair[at + 1] = 0;
+      alone[at] = other();
+      answers.push_back(pair);
+      answers.push_back(alone);
+    }
+    for (const std::size_t edge : {15, 16, 63, 64, 127, 128, 255, 256, 511, 512, 2046}) {
+      if (edge + 2 > n) continue;
+      Bytes b(n);
+      for (std::size_t i = 0; i < n; ++i) b[i] = i + 2 >= edge && i <= edge + 1 ? 0 : other();
+      answers.push_back(b);
+    }
+    for (const std::uint32_t tenths : {1, 5, 9}) {
+      Bytes b(n);
+      for (auto& x : b) x = static_cast<std::uint32_t>(other() % 10) < tenths ? 0 : other();
+      answers.push_back(b);
+    }
+  }
+  VykmapiHostScan scan;
+  const std::uint64_t now = DeviceSnapshotGeneration();
+  for (std::size_t k = 0; k < answers.size(); ++k) {
+    const Bytes& b = answers[k];
+    SCOPED_TRACE("answer " + std::to_string(k) + " of " + std::to_string(b.size()) + " bytes");
+    ASSERT_EQ(KeptFormForTesting(b.data(), b.size()), RunsByTheRule(b));
+    RecordDriverAnswer("vmnic0", static_cast<std::uint32_t>(k), b.data(), b.size(), now);
+    Bytes got(b.size() + 1, 0xEE);
+    ASSERT_TRUE(ReplayDriverAnswer("vmnic0", static_cast<std::uint32_t>(k), got.data(), b.size()));
+    EXPECT_EQ(Bytes(got.begin(), got.end() - 1), b);
+    EXPECT_EQ(got.back(), 0xEE) << "nothing written beyond the answer";
+  }
+}
+
 // An entry's answers are kept byte for byte per entry and handle, whatever their zeros: none,
 // single ones, runs beyond 255 at the start, inside and at the end, other bytes beyond 255 in a
 // row, and a large answer; one asked with another length is not answered, and an answer kept
