@@ -34,15 +34,10 @@ constexpr std::size_t kDriverInfoAnswer = kPrivMac + 8;
 
 }  // namespace
 
-int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* request) {
-  if (request == nullptr) {
-    MapiDebugPrint(kLogError, "ESXi_Ioctl() ioctlReq NULL!");
-    return -1;
-  }
-  // The driver information (the interface's MTU and address) stays as it is while the library
-  // writes nothing: within a host scan it is asked once per interface.
-  const bool kept = command == PLOR_VMWARE_CIM_CMD_DRIVER_INFO;
-  if (kept && ReplayDriverAnswer(service_name, kKeptPrivateAnswer | command, request, kDriverInfoAnswer)) return 0;
+namespace {
+
+// The request itself, on a block that is not null and that no kept answer answered.
+int SendPrivateCommand(const char* service_name, std::uint32_t command, std::uint8_t* request, bool kept) {
   const std::uint64_t before = DeviceSnapshotGeneration();
   DriverNode node(service_name);
   if (node.fd() < 0) {
@@ -69,6 +64,28 @@ int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* re
     RecordDriverAnswer(service_name, kKeptPrivateAnswer | command, request, kDriverInfoAnswer, before);
   }
   return rc;
+}
+
+}  // namespace
+
+int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* request) {
+  if (request == nullptr) {
+    MapiDebugPrint(kLogError, "ESXi_Ioctl() ioctlReq NULL!");
+    return -1;
+  }
+  // The driver information (the interface's MTU and address) stays as it is while the library
+  // writes nothing: within a host scan it is asked once per interface.
+  const bool kept = command == PLOR_VMWARE_CIM_CMD_DRIVER_INFO;
+  if (kept && ReplayDriverAnswer(service_name, kKeptPrivateAnswer | command, request, kDriverInfoAnswer)) return 0;
+  return SendPrivateCommand(service_name, command, request, kept);
+}
+
+int ReadDriverInfo(const char* service_name, std::uint8_t* block) {
+  constexpr std::uint32_t command = PLOR_VMWARE_CIM_CMD_DRIVER_INFO;
+  if (block == nullptr) return ESXi_Ioctl(service_name, command, block);
+  if (ReplayDriverAnswer(service_name, kKeptPrivateAnswer | command, block, kDriverInfoAnswer)) return 0;
+  std::memset(block, 0, kPrivateBlockSize);
+  return SendPrivateCommand(service_name, command, block, true);
 }
 
 namespace {

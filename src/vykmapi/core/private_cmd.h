@@ -46,6 +46,12 @@ void SetBlockWord(std::uint8_t* block, std::size_t offset, std::uint32_t value);
 // failure).
 int ESXi_Ioctl(const char* service_name, std::uint32_t command, std::uint8_t* request);
 
+// The driver information (command 5) in `block` (kPrivateBlockSize bytes): ESXi_Ioctl's result,
+// with the words up to and with the address filled (the MTU at kPrivValue, the address at
+// kPrivMac). An answer kept within a host scan fills only those words and leaves the rest of the
+// block as it was; a request that goes to the driver is sent on the block cleared.
+int ReadDriverInfo(const char* service_name, std::uint8_t* block);
+
 // One 32-bit device register; 1 success, 0 failure.
 int ReadPelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t* value);
 int WritePelrReg(AdapterRecord* rec, std::uint32_t offset, std::uint32_t value);

@@ -1,6 +1,5 @@
 #include "vykmapi/entries/driver_gen_info.h"
 
-#include <cstring>
 
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/iscsi_boot_table.h"
@@ -14,9 +13,9 @@ std::uint32_t ReadDriverGenInfo(AdapterRecord* rec) {
   MapiDebugPrint(kLogInfo, "ReadDriverGenInfo: enter\n");
   if (GetInfoFromEthtool(rec) == 0) return VYKMAPI_INVALID_DATA_FROM_DRIVER;
   rec->mtu = 1500;
+  // Only the MTU and the address are read from the block.
   std::uint8_t block[kPrivateBlockSize];
-  std::memset(block, 0, sizeof block);
-  if (ESXi_Ioctl(rec->service_name, PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block) >= 0) {
+  if (ReadDriverInfo(rec->service_name, block) >= 0) {
     rec->mtu = BlockWord(block, kPrivValue);
     MapiDebugPrint(kLogDetail, "InitIfiInfo: mtu = %d\n", static_cast<int>(rec->mtu));
     HexText(rec->info.current_mac_addr, sizeof rec->info.current_mac_addr, block + kPrivMac, 6);

@@ -1,9 +1,9 @@
 #include "vykmapi/ten_gig/ten_gig_mac.h"
 
+#include <array>
+#include <bit>
 #include <cstring>
 #include <iterator>
-#include <string>
-#include <vector>
 
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/core/device_words.h"
@@ -33,12 +33,25 @@ constexpr std::uint32_t kExtEntries = 0xE4;
 constexpr std::uint32_t kExtEntryBytes = 40;
 // The NVRAM read that holds the port MAC pairs of path 0 and of path 1.
 constexpr std::uint32_t kNvramMacRead[2] = {1104, 3112};
+constexpr std::uint32_t kLongestNvramMacRead = 3112;
+static_assert(kNvramMacRead[0] <= kLongestNvramMacRead && kNvramMacRead[1] <= kLongestNvramMacRead);
 
-void PutPair(std::uint8_t out[8], std::uint32_t upper, std::uint32_t lower) {
-  for (int i = 0; i < 4; ++i) {
-    out[i] = static_cast<std::uint8_t>(upper >> (24 - 8 * i));
-    out[4 + i] = static_cast<std::uint8_t>(lower >> (24 - 8 * i));
+// The line closing the multi-function detection's log lines: 93 '=' characters.
+struct Rule {
+  char text[94];
+  constexpr Rule() : text{} {
+    for (int i = 0; i < 93; ++i) text[i] = '=';
   }
+};
+constexpr Rule kRuleText;
+constexpr const char* kRule = kRuleText.text;
+
+// The two words' bytes, most significant first.
+void PutPair(std::uint8_t out[8], std::uint32_t upper, std::uint32_t lower) {
+  static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big);
+  std::uint64_t pair = (std::uint64_t{upper} << 32) | lower;
+  if constexpr (std::endian::native == std::endian::little) pair = __builtin_bswap64(pair);
+  std::memcpy(out, &pair, sizeof pair);
 }
 
 void LogField(const char* routine, const char* field, const std::uint8_t* b) {
@@ -182,7 +195,7 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t f
                  static_cast<int>(rec->function_no), rec->highest_vnic_in_port,
                  static_cast<int>(rec->highest_vnic_in_port));
   MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: pAdapter->mf_mode = %d\n", static_cast<int>(rec->mf_mode));
-  MapiDebugPrint(kLogDetail, "%s\n", std::string(93, '=').c_str());
+  MapiDebugPrint(kLogDetail, "%s\n", kRule);
 }
 
 // One shared-memory word for the device information block's accessor: 0, or 98 when it cannot
@@ -235,19 +248,22 @@ void SetPermanentMac(AdapterRecord* rec, const std::uint8_t m[6]) {
 std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
   const std::uint32_t size = kNvramMacRead[path & 1];
   MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: uStartAddr = 0x%x, size = 0x%x\n", 0u, size);
-  std::vector<std::uint8_t> nvram(size);
+  // The head on the stack, zeroed over the length read as before.
+  std::array<std::uint8_t, kLongestNvramMacRead> head;
+  std::memset(head.data(), 0, size);
+  std::uint8_t* const nvram = head.data();
   std::uint32_t read = VYKMAPI_OK;
   {
     // The two paths' functions read heads of different lengths: each length is a run of its own.
     KeptDeviceReads kept(rec, KeptBlock::kNvramHead, size);
-    read = BTzraReadEeprom(rec, 0, nvram.data(), size);
+    read = BTzraReadEeprom(rec, 0, nvram, size);
   }
   if (std::uint32_t s = read; s != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: EthtoolGetEeprom() return %lu, offset %lu\r\n",
                    static_cast<unsigned long>(s), 0ul);
     return s;
   }
-  if (std::memcmp(nvram.data(), tzra::kMagic, sizeof tzra::kMagic) != 0) {
+  if (std::memcmp(nvram, tzra::kMagic, sizeof tzra::kMagic) != 0) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: invalid EEPROM magic value\r\n");
     return VYKMAPI_EEPROM_CORRUPTED;
   }
@@ -263,7 +279,7 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
                  "GetTzraPermMacAddr: uOffset for port_hw_config.mac_upper = 0x%x, function_no = %d, portNum = %d, "
                  "pathNum = %d\n",
                  offset, static_cast<int>(rec->function_no), static_cast<int>(port), static_cast<int>(path));
-  const std::uint8_t* m = nvram.data() + offset + 2;
+  const std::uint8_t* m = nvram + offset + 2;
   SetPermanentMac(rec, m);
   MapiDebugPrint(kLogInfo, "Read from NVRAM: permanent_mac_addr = %2.2X%2.2X%2.2X%2.2X%2.2X%2.2X\n", m[0], m[1], m[2],
                  m[3], m[4], m[5]);

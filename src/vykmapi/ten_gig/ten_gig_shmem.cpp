@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -120,10 +120,36 @@ const AdapterRecord* FindFunctionZero(const AdapterRecord* rec) {
   return found;
 }
 
+// Room for a copy of a record, made only when one is asked for: the room is left as it is until
+// then (a record is over a kilobyte and most readings use the function's own).
+class RecordCopy {
+ public:
+  RecordCopy() {}
+  ~RecordCopy() {
+    if (made_) copy_.~AdapterRecord();
+  }
+  RecordCopy(const RecordCopy&) = delete;
+  RecordCopy& operator=(const RecordCopy&) = delete;
+
+  AdapterRecord* Make(const AdapterRecord& r) {
+    if (made_) copy_.~AdapterRecord();
+    made_ = false;
+    new (&copy_) AdapterRecord(r);
+    made_ = true;
+    return &copy_;
+  }
+
+ private:
+  union {
+    AdapterRecord copy_;
+  };
+  bool made_ = false;
+};
+
 // Function 0 of the record's adapter, found under the library lock: the record itself when it is
 // that function's record in the chain (its caller holds it already), else a copy made in `copy`;
 // 0, 39, 51.
-std::uint32_t FunctionZero(AdapterRecord* rec, std::optional<AdapterRecord>* copy, AdapterRecord** zero) {
+std::uint32_t FunctionZero(AdapterRecord* rec, RecordCopy* copy, AdapterRecord** zero) {
   LibraryLock lock;
   if (CheckLibraryInitialized() != VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "get_curr_temperature() return VYKMAPI_VYKMAPI_NOT_INITIALIZED");
@@ -134,7 +160,7 @@ std::uint32_t FunctionZero(AdapterRecord* rec, std::optional<AdapterRecord>* cop
   if (r == rec) {
     *zero = rec;
   } else {
-    *zero = &copy->emplace(*r);
+    *zero = copy->Make(*r);
   }
   return VYKMAPI_OK;
 }
@@ -175,7 +201,7 @@ std::uint32_t get_curr_temperature(AdapterRecord* rec) {
     MapiDebugPrint(kLogError, "get_curr_temperature() is Not Supported on this NIC");
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
-  std::optional<AdapterRecord> copy;
+  RecordCopy copy;
   AdapterRecord* zero = nullptr;
   if (std::uint32_t s = FunctionZero(rec, &copy, &zero)) return s;
   std::uint32_t value = 0;

@@ -304,6 +304,82 @@ TEST_F(PrivateCommandTest, DriverInformationIsAskedOncePerScanUntilAWrite) {
   }
 }
 
+// ReadDriverInfo asks as ESXi_Ioctl does (the same results, once per scan, again after a failure
+// or a write) and fills the same words; what went to the driver was the block cleared, and a kept
+// answer fills the words up to the address alone.
+TEST_F(PrivateCommandTest, DriverInformationReadAsTheCommandAsksIt) {
+  struct Case {
+    const char* what;
+    const char* fault;  // on the request, "" for none
+    bool scan;
+    bool write_after_first;
+  };
+  const Case cases[] = {
+      {"outside a scan", R"({"on": "vmnic0", "request": "private.5", "errno": "EIO", "skip": 1})", false, false},
+      {"within a scan", R"({"on": "vmnic0", "request": "private.5", "errno": "EIO", "skip": 1})", true, false},
+      {"a failed answer", R"({"on": "vmnic0", "request": "private.5", "errno": "EIO", "count": 1})", true, false},
+      {"a failing driver", R"({"on": "vmnic0", "request": "private.5", "errno": "EIO"})", true, false},
+      {"a write between", R"({"on": "vmnic0", "request": "private.5", "errno": "EIO", "skip": 1})", true, true},
+      {"no fault", "", true, false},
+  };
+  constexpr std::size_t kAnswered = kPrivMac + 8;  // the words a kept answer fills
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    struct Asked {
+      int rc;
+      std::vector<std::uint8_t> words;  // up to and with the address, when answered
+    };
+    auto run = [&](bool through_read) -> std::vector<Asked> {
+      UseAdapters(NodeAdapter("hoxx", "10g", "0x168a", 0x3c, {{"vmnic0", "pwf2x"}}), c.fault);
+      std::vector<Asked> asked;
+      std::optional<VykmapiHostScan> scan;
+      if (c.scan) scan.emplace();
+      for (int i = 0; i < 3; ++i) {
+        std::uint8_t block[kPrivateBlockSize];
+        std::memset(block, 0xAA, sizeof block);
+        int rc = 0;
+        if (through_read) {
+          rc = ReadDriverInfo("vmnic0", block);
+        } else {
+          std::memset(block, 0, sizeof block);
+          rc = ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_DRIVER_INFO, block);
+        }
+        Asked a{rc, {}};
+        if (rc >= 0) a.words.assign(block, block + kAnswered);
+        if (through_read && rc >= 0) {
+          // Past the answered words the block is cleared when the driver was asked and left
+          // alone when a kept answer answered.
+          const std::uint8_t rest = block[kAnswered];
+          EXPECT_TRUE(rest == 0 || rest == 0xAA);
+          std::size_t same = kAnswered;
+          while (same < kPrivateBlockSize && block[same] == rest) ++same;
+          EXPECT_EQ(same, kPrivateBlockSize);
+          if (i == 0) {
+            EXPECT_EQ(rest, 0) << "the first request goes to the driver";
+          }
+        }
+        asked.push_back(std::move(a));
+        if (i == 0 && c.write_after_first) {
+          std::uint8_t write[kPrivateBlockSize] = {};
+          ESXi_Ioctl("vmnic0", PLOR_VMWARE_CIM_CMD_REG_WRITE, write);
+        }
+      }
+      return asked;
+    };
+    const std::vector<Asked> by_command = run(false);
+    const std::vector<Asked> by_read = run(true);
+    ASSERT_EQ(by_read.size(), by_command.size());
+    for (std::size_t i = 0; i < by_read.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(by_read[i].rc, by_command[i].rc);
+      EXPECT_EQ(by_read[i].words, by_command[i].words);
+    }
+  }
+  std::uint8_t block[kPrivateBlockSize];
+  EXPECT_LT(ReadDriverInfo("vmnic0", nullptr), 0);
+  EXPECT_LT(ReadDriverInfo("vmnic7", block), 0);  // no node
+}
+
 // A steady register (here the 10G chip's shared-memory base) is read from the device once per
 // interface within a scan; a failed read keeps nothing and a write forgets what was kept.
 TEST_F(PrivateCommandTest, SteadyRegistersAreReadOncePerScanUntilAWrite) {
