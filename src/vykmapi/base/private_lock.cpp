@@ -34,8 +34,10 @@ struct KeptLocks {
   std::vector<Kept> locks;
 
   Kept* Find(int set) {
-    auto it = std::find_if(locks.begin(), locks.end(), [set](const Kept& k) { return k.set == set; });
-    return it != locks.end() ? &*it : nullptr;
+    for (Kept& k : locks) {
+      if (k.set == set) return &k;
+    }
+    return nullptr;
   }
 };
 
@@ -68,12 +70,34 @@ bool ForgetPrivateLock(int set) {
   return found;
 }
 
-bool OperatePrivateLock(int set, int value, int flags, int* result) {
-  KeptLocks& kept = TheLocks();
-  std::unique_lock<std::mutex> hold(kept.mutex);
+namespace {
+
+// The rest of an operation on `k` once its value may take `value`: the bounds, the undo amount
+// and the waking of waiters.
+inline bool Apply(KeptLocks& kept, Kept& k, int value, int flags, int* result) {
+  if (k.value + value > kValueMax) {
+    errno = ERANGE;
+    return true;
+  }
+  if ((flags & SEM_UNDO) != 0) {
+    const int undo = k.undo - value;
+    if (undo < kUndoMin || undo > kUndoMax) {
+      errno = ERANGE;
+      return true;
+    }
+    k.undo = undo;
+  }
+  k.value += value;
+  if (value > 0 && kept.waiting != 0) kept.changed.notify_all();
+  *result = 0;
+  return true;
+}
+
+// An operation that would take the value below 0: it fails at once with IPC_NOWAIT, else waits
+// for a rise (or the lock's removal). Out of the usual path, which does not wait.
+[[gnu::noinline]] bool WaitThenApply(KeptLocks& kept, std::unique_lock<std::mutex>& hold, int set, int value,
+                                     int flags, int* result) {
   Kept* k = kept.Find(set);
-  if (k == nullptr) return false;
-  *result = -1;
   while (k->value + value < 0) {
     if ((flags & IPC_NOWAIT) != 0) {
       errno = EAGAIN;
@@ -88,20 +112,17 @@ bool OperatePrivateLock(int set, int value, int flags, int* result) {
       return true;
     }
   }
-  if (k->value + value > kValueMax) {
-    errno = ERANGE;
-    return true;
-  }
-  if ((flags & SEM_UNDO) != 0) {
-    const int undo = k->undo - value;
-    if (undo < kUndoMin || undo > kUndoMax) {
-      errno = ERANGE;
-      return true;
-    }
-    k->undo = undo;
-  }
-  k->value += value;
-  if (value > 0 && kept.waiting != 0) kept.changed.notify_all();
-  *result = 0;
-  return true;
+  return Apply(kept, *k, value, flags, result);
+}
+
+}  // namespace
+
+bool OperatePrivateLock(int set, int value, int flags, int* result) {
+  KeptLocks& kept = TheLocks();
+  std::unique_lock<std::mutex> hold(kept.mutex);
+  Kept* k = kept.Find(set);
+  if (k == nullptr) return false;
+  *result = -1;
+  if (k->value + value < 0) return WaitThenApply(kept, hold, set, value, flags, result);
+  return Apply(kept, *k, value, flags, result);
 }
