@@ -70,8 +70,9 @@ KeptLocks& TheLocks() {
 enum class Step { kDone, kWait };
 
 // One try of `value` on `k`: kDone with *result and errno set as semop(2) would answer, or kWait
-// when the value would fall below 0 (nothing changed).
-[[gnu::always_inline]] inline Step TryOperate(KeptLocks& kept, Kept& k, int value, int flags, int* result) {
+// when the value would fall below 0 (nothing changed). `locked`: the caller holds the mutex.
+[[gnu::always_inline]] inline Step TryOperate(KeptLocks& kept, Kept& k, int value, int flags, int* result,
+                                              bool locked) {
   std::uint64_t word = k.state.load(std::memory_order_seq_cst);
   for (;;) {
     State s = Unpack(word);
@@ -95,8 +96,12 @@ enum class Step { kDone, kWait };
   // A waiter counts itself before it looks at the value again, under the mutex: a rise it did
   // not see finds it counted, and its wake waits until it waits.
   if (value > 0 && kept.waiting.load(std::memory_order_seq_cst) != 0) {
-    std::lock_guard<std::mutex> hold(kept.mutex);
-    kept.changed.notify_all();
+    if (locked) {
+      kept.changed.notify_all();
+    } else {
+      std::lock_guard<std::mutex> hold(kept.mutex);
+      kept.changed.notify_all();
+    }
   }
   *result = 0;
   return Step::kDone;
@@ -110,7 +115,7 @@ enum class Step { kDone, kWait };
   if (k == nullptr) return false;
   *result = -1;
   for (;;) {
-    if (TryOperate(kept, *k, value, flags, result) == Step::kDone) return true;
+    if (TryOperate(kept, *k, value, flags, result, true) == Step::kDone) return true;
     if ((flags & IPC_NOWAIT) != 0) {
       errno = EAGAIN;
       return true;
@@ -158,7 +163,7 @@ bool OperatePrivateLock(int set, int value, int flags, int* result) {
   // The library's lock is the one made last: an operation on it that need not wait takes no mutex.
   if (Kept* k = kept.last.load(std::memory_order_acquire);
       k != nullptr && k->set == set && !k->removed.load(std::memory_order_seq_cst)) {
-    if (TryOperate(kept, *k, value, flags, result) == Step::kDone) return true;
+    if (TryOperate(kept, *k, value, flags, result, false) == Step::kDone) return true;
   }
   return OperateWaiting(kept, set, value, flags, result);
 }
