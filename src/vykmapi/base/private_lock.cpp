@@ -107,7 +107,8 @@ enum class Step { kDone, kWait };
   return Step::kDone;
 }
 
-// An operation that found the value too low: it fails at once with IPC_NOWAIT, else waits for a
+// An operation under the mutex (on a lock other than the one made last, or one that found the
+// value too low): when the value stays too low it fails at once with IPC_NOWAIT, else waits for a
 // rise, or for the lock's removal (EIDRM). False when `set` is not kept here.
 [[gnu::noinline]] bool OperateWaiting(KeptLocks& kept, int set, int value, int flags, int* result) {
   std::unique_lock<std::mutex> hold(kept.mutex);
