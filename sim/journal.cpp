@@ -82,6 +82,8 @@ std::vector<NodeEntry> CallJournal::NodeEntries(const std::string& request) cons
 }
 
 void CallJournal::RecordUnlistedRegister(const std::string& adapter, std::uint32_t address) {
+  // Off, as it mostly is, nothing is taken: the flag is asked again under the lock.
+  if (!enabled()) return;
   std::lock_guard<std::mutex> lock(mutex_);
   if (enabled_) unlisted_.push_back({adapter, address});
 }

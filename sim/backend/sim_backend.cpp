@@ -220,9 +220,10 @@ class SimBackend final : public platform::Backend {
     const Connection* c = FindConnection(handle);
     if (c == nullptr) return VMK_INVALID_HANDLE;
     const MgmtDriverModel& model = *c->model;
+    // The last row of the id, as the driver's table declares it.
     const CallbackShape* shape = nullptr;
-    for (const CallbackShape& s : model.table) {
-      if (s.id == callback_id) shape = &s;
+    for (std::size_t i = model.table.size(); i > 0 && shape == nullptr; --i) {
+      if (model.table[i - 1].id == callback_id) shape = &model.table[i - 1];
     }
     if (shape == nullptr || param_count != shape->param_count) return VMK_BAD_PARAM;
     for (std::uint32_t i = 0; i < param_count; ++i) {
@@ -302,7 +303,9 @@ class SimBackend final : public platform::Backend {
   int OpenNicNode(std::string_view name) {
     Function* fn = host_->FindInterface(name);
     if (fn == nullptr || NodeModelFor(*fn) == nullptr) return Fail(ENOENT);
-    if (const Fault* f = faults_.Hit({fn->interface, fn->adapter->name}, "open")) return Fail(FaultErrno(*f));
+    if (!faults_.empty()) {
+      if (const Fault* f = faults_.Hit({fn->interface, fn->adapter->name}, "open")) return Fail(FaultErrno(*f));
+    }
     return Register({SimDescriptor::kNicNode, fn, nullptr});
   }
 
@@ -385,7 +388,9 @@ class SimBackend final : public platform::Backend {
       if (r.request == request) name = r.name;
     }
     if (name == nullptr) return NicRequest(fn, request, ifreq);
-    if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name)) return Fail(FaultErrno(*f));
+    if (!faults_.empty()) {
+      if (const Fault* f = faults_.Hit({fn.interface, fn.adapter->name}, name)) return Fail(FaultErrno(*f));
+    }
     std::uint8_t* data = ifreq + kIfDataOffset;
     switch (request) {
       case SIOCGIFADDR:

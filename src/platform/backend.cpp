@@ -55,8 +55,8 @@ Backend* ProgramBackend(const std::string& root) {
 }
 
 // The backend for the root of this generation: the one chosen before when the root is the same
-// text, else a new choice.
-Backend& ChooseBackend(Selection& s, unsigned generation) {
+// text, else a new choice. Kept out of CurrentBackend, whose usual path is a few loads.
+[[gnu::noinline]] Backend& ChooseBackend(Selection& s, unsigned generation) {
   const std::string& root = HostRoot();
   std::lock_guard<std::mutex> lock(s.mutex);
   if (Backend* scoped = g_scoped.load(std::memory_order_relaxed)) return *scoped;

@@ -71,8 +71,10 @@ struct KeptNodes {
   KeptNode slots[kKeptNodes];
 };
 
+// The last character is looked at first: the names of one host's interfaces differ there.
 bool Names(const KeptNode& n, const char* name, std::size_t length) {
-  return n.fd >= 0 && n.name.size() == length && std::memcmp(n.name.data(), name, length) == 0;
+  return n.fd >= 0 && n.name.size() == length && (length == 0 || n.name[length - 1] == name[length - 1]) &&
+         std::memcmp(n.name.data(), name, length) == 0;
 }
 // Never destroyed: a routine may run while the process ends.
 KeptNodes& Kept() {

@@ -148,6 +148,8 @@ TEST_F(SemLockTest, AZeroOperationIsRefused) {
 
 // What the operations on the library lock answer, step by step: its value is kept in the
 // process, and every answer is the one the system gives on a set of its own.
+// Each step answers as on a set of the system, for the lock made last (the library's own) and
+// for one made before another.
 TEST_F(SemLockTest, TheLibraryLockAnswersAsTheSystemsOwnSet) {
   struct Step {
     int value;
@@ -155,31 +157,89 @@ TEST_F(SemLockTest, TheLibraryLockAnswersAsTheSystemsOwnSet) {
   };
   const Step steps[] = {{-1, IPC_NOWAIT}, {-1, IPC_NOWAIT}, {1, 0},     {32767, 0},        {32766, 0},
                         {1, 0},           {-32767, IPC_NOWAIT}, {-1, IPC_NOWAIT}, {2, 0}, {-2, 0}};
-  const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
-  ASSERT_LT(lock, -1);
-  // The same steps on a set that only the system keeps (not made as the library's lock).
-  const int system = ::semget(IPC_PRIVATE, 1, IPC_CREAT | 0600);
-  ASSERT_GE(system, 0);
-  ASSERT_EQ(::semctl(system, 0, SETVAL, 1), 0);
-  int n = 0;
-  for (const Step& step : steps) {
-    SCOPED_TRACE("step " + std::to_string(n++));
-    errno = 0;
-    const int expected = SemOperation(system, step.value, step.flags);
-    const int expected_errno = errno;
-    errno = 0;
-    EXPECT_EQ(SemOperation(lock, step.value, step.flags), expected);
-    EXPECT_EQ(errno, expected_errno);
+  for (const bool made_last : {true, false}) {
+    SCOPED_TRACE(made_last ? "the lock made last" : "a lock made before another");
+    const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+    ASSERT_LT(lock, -1);
+    const int later = made_last ? -1 : LockCreate(IPC_PRIVATE, IPC_EXCL);
+    // The same steps on a set that only the system keeps (not made as the library's lock).
+    const int system = ::semget(IPC_PRIVATE, 1, IPC_CREAT | 0600);
+    ASSERT_GE(system, 0);
+    ASSERT_EQ(::semctl(system, 0, SETVAL, 1), 0);
+    int n = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE("step " + std::to_string(n++));
+      errno = 0;
+      const int expected = SemOperation(system, step.value, step.flags);
+      const int expected_errno = errno;
+      errno = 0;
+      EXPECT_EQ(SemOperation(lock, step.value, step.flags), expected);
+      EXPECT_EQ(errno, expected_errno);
+    }
+    EXPECT_EQ(LockRemove(lock), 1);
+    // Once removed, the id goes to the system, which knows no set of it.
+    EXPECT_EQ(SemOperation(lock, -1, IPC_NOWAIT), 0);
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(LockRemove(lock), 0);
+    if (later != -1) {
+      // The later lock was not touched by the steps.
+      EXPECT_EQ(SemOperation(later, -1, IPC_NOWAIT), 1);
+      EXPECT_EQ(SemOperation(later, -1, IPC_NOWAIT), 0);
+      EXPECT_EQ(errno, EAGAIN);
+      EXPECT_EQ(LockRemove(later), 1);
+    }
+    ::semctl(system, 0, IPC_RMID);
   }
-  EXPECT_EQ(LockRemove(lock), 1);
-  // Once removed, the id goes to the system, which knows no set of it.
-  EXPECT_EQ(SemOperation(lock, -1, IPC_NOWAIT), 0);
-  EXPECT_EQ(errno, EINVAL);
-  EXPECT_EQ(LockRemove(lock), 0);
-  ::semctl(system, 0, IPC_RMID);
   // No lock at all (an entry before the library's start) fails as before.
   EXPECT_EQ(LockRelease(-1), 0);
   EXPECT_EQ(errno, EINVAL);
+}
+
+// Threads that take and give back the lock many times, some asking without waiting, hold it one
+// at a time and none is left waiting (a lost wake would hang the test), for the lock made last
+// and one made before another.
+TEST_F(SemLockTest, TheLibraryLockHoldsOneThreadAtATimeUnderContention) {
+  for (const bool made_last : {true, false}) {
+    SCOPED_TRACE(made_last ? "the lock made last" : "a lock made before another");
+    const int lock = LockCreate(IPC_PRIVATE, IPC_EXCL);
+    ASSERT_LT(lock, -1);
+    const int later = made_last ? -1 : LockCreate(IPC_PRIVATE, IPC_EXCL);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 2000;
+    int counter = 0;  // changed only while the lock is held
+    std::atomic<int> holders{0};
+    std::atomic<bool> alone{true};
+    std::atomic<int> refused{0};
+    const auto work = [&](int index) {
+      for (int round = 0; round < kRounds; ++round) {
+        const bool wait = (round + index) % 8 != 0;
+        if (wait) {
+          LockAcquire(lock);
+        } else if (SemOperation(lock, -1, IPC_NOWAIT) == 0) {
+          if (errno != EAGAIN) alone = false;
+          refused.fetch_add(1);
+          continue;
+        }
+        if (holders.fetch_add(1) != 0) alone = false;
+        ++counter;
+        holders.fetch_sub(1);
+        LockRelease(lock);
+      }
+    };
+    std::thread threads[kThreads];
+    for (int i = 0; i < kThreads; ++i) threads[i] = std::thread(work, i);
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(alone.load()) << "one holder at a time";
+    EXPECT_EQ(counter + refused.load(), kThreads * kRounds);
+    // Given back as often as taken: free, once.
+    EXPECT_EQ(SemOperation(lock, -1, IPC_NOWAIT), 1);
+    EXPECT_EQ(SemOperation(lock, -1, IPC_NOWAIT), 0);
+    EXPECT_EQ(LockRelease(lock), 1);
+    EXPECT_EQ(LockRemove(lock), 1);
+    if (later != -1) {
+      EXPECT_EQ(LockRemove(later), 1);
+    }
+  }
 }
 
 // The threads of the process wait for each other; a waiter whose lock is removed is let go.
