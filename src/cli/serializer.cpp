@@ -136,10 +136,13 @@ std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(te
 // special characters).
 [[gnu::always_inline]] inline bool SixteenStand(__m128i v) {
   const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpgt_epi8(v, _mm_set1_epi8(0x7E)));
+  // '&' (0x26) and '\'' (0x27) are the only bytes that are 0x27 with the lowest bit set, '<' (0x3C)
+  // and '>' (0x3E) the only ones that are 0x3E with the second bit set.
+  static_assert('&' == 0x26 && '\'' == 0x27 && '<' == 0x3C && '>' == 0x3E);
   const __m128i special = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x27)),
+                   _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E))),
+      _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
   return _mm_movemask_epi8(_mm_or_si128(outside, special)) == 0;
 }
 
