@@ -136,10 +136,13 @@ std::string Value(bool xml, const std::string& text) { return xml ? XmlEscape(te
 // special characters).
 [[gnu::always_inline]] inline bool SixteenStand(__m128i v) {
   const __m128i outside = _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpgt_epi8(v, _mm_set1_epi8(0x7E)));
+  // '&' (0x26) and '\'' (0x27) are the only bytes that are 0x27 with the lowest bit set, '<' (0x3C)
+  // and '>' (0x3E) the only ones that are 0x3E with the second bit set.
+  static_assert('&' == 0x26 && '\'' == 0x27 && '<' == 0x3C && '>' == 0x3E);
   const __m128i special = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_cmpeq_epi8(v, _mm_set1_epi8('"'))),
-                   _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+      _mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x01)), _mm_set1_epi8(0x27)),
+                   _mm_cmpeq_epi8(_mm_or_si128(v, _mm_set1_epi8(0x02)), _mm_set1_epi8(0x3E))),
+      _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
   return _mm_movemask_epi8(_mm_or_si128(outside, special)) == 0;
 }
 
@@ -191,6 +194,24 @@ bool StandsAsItIs(std::string_view text) {
 #endif
 }
 
+// StandsAsItIs for a text held in a string. One shorter than sixteen bytes is looked at in one
+// step of sixteen, as its room always holds that many (the string's own buffer, or an allocated
+// one of more): the bytes past its end are taken as spaces, whatever the room holds there.
+bool StandsAsItIs(const std::string& text) {
+#if defined(__SSE2__)
+  const std::size_t size = text.size();
+  if (size < 16) {
+    static_assert(std::string().capacity() == 15, "a string's own buffer holds sixteen bytes");
+    alignas(16) static constexpr unsigned char kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - size));
+    const __m128i room = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+    return SixteenStand(_mm_or_si128(_mm_and_si128(keep, room), _mm_andnot_si128(keep, _mm_set1_epi8(' '))));
+  }
+#endif
+  return StandsAsItIs(std::string_view(text));
+}
+
 // `before`, the text as Value gives it, then `after` (the pieces of one field while gathering).
 void PutValue(bool xml, std::string_view before, const std::string& text, std::string_view after) {
   if (t_gathering == 0) {
@@ -215,11 +236,12 @@ void PutValue(bool xml, std::string_view before, const std::string& text, std::s
 // `open`, the name, `middle`, the value (both as Value gives them), then `close`, while gathering:
 // one field's pieces in one go. `valueStands`: the value is known to stand as it is (a number,
 // a bool's word).
+template <class Value>
 [[gnu::always_inline]] inline void PutNamedValue(bool xml, std::string_view open, const std::string& name,
-                                                 std::string_view middle, std::string_view value,
+                                                 std::string_view middle, const Value& value,
                                                  std::string_view close, bool valueStands = false) {
   if (StandsAsItIs(name) && (valueStands || StandsAsItIs(value))) {
-    t_pieces.Append(open, std::string_view(name), middle, value, close);
+    t_pieces.Append(open, std::string_view(name), middle, std::string_view(value), close);
     return;
   }
   PutValue(xml, open, name, middle);
@@ -485,9 +507,10 @@ std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   if (!Writable()) return kCmdBadOutputMode;
   const Gathered gathered;
   if (Xml()) {
-    PutNamedValue(true, "<field name=\"", name, "\">\n<bool>", BoolText(value), "</bool></field>\n", true);
+    PutNamedValue(true, "<field name=\"", name, "\">\n<bool>", std::string_view(BoolText(value)),
+                  "</bool></field>\n", true);
   } else {
-    PutNamedValue(false, "", name, ": ", BoolText(value), "\n", true);
+    PutNamedValue(false, "", name, ": ", std::string_view(BoolText(value)), "\n", true);
   }
   return kCmdSuccess;
 }

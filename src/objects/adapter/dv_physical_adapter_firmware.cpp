@@ -408,8 +408,18 @@ bool DvPhysicalAdapterImp::IsVantixVersion(const std::string& version) {
   return patch != 0;
 }
 
+// Once the firmware information is loaded (it is never loaded again) the answer cannot change: it
+// is kept, and worked out again only while the information lines it writes are traced (each of a
+// list's ports asks it).
 std::uint32_t DvPhysicalAdapterImp::IsVantixSupported() {
   if (muNicType != kNicCurrent) return 0;
+  if (mVantixKept != kVantixUnknown && (GetTraceMask() & kTraceInformation) == 0) return mVantixKept;
+  const std::uint32_t answer = WorkOutVantix();
+  if (mbFwInfoLoaded) mVantixKept = static_cast<std::uint8_t>(answer);
+  return answer;
+}
+
+std::uint32_t DvPhysicalAdapterImp::WorkOutVantix() {
   if (m_strMFWVersion.empty()) {
     DvFwVersionMap scratch;
     GetFwVersion(scratch);

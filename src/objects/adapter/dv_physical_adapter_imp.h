@@ -106,6 +106,7 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   DvResult GetKwadFwVersion(DvFwVersionMap& versions) const;
   DvResult GetTzraFwVersion(DvFwVersionMap& versions) const;
   DvResult GetNUXXFwVersion(DvFwVersionMap& versions);
+  std::uint32_t WorkOutVantix();
   DvResult GetNUXXVPDInfo(DvVPDMap& vpd, std::uint32_t* count) const;
   DvResult ReadVPDBlockValue(std::span<const std::uint8_t> image, const char* keyword, std::string& value);
   // The family record's first and second VPD images (empty for the current family).
@@ -126,6 +127,8 @@ class DvPhysicalAdapterImp : public DvPlorObjImp {
   std::vector<std::uint32_t> mPortModeValues;
   std::vector<std::string> mPortModeNames;
   bool mbFwInfoLoaded = false;
+  static constexpr std::uint8_t kVantixUnknown = 0xFF;
+  std::uint8_t mVantixKept = kVantixUnknown;  // IsVantixSupported's answer once it cannot change
   // Made when the firmware information is first loaded (a list never asks it).
   OnDemand<KWAD_FW_INFO> mKwadFwInfo;
   OnDemand<TZRA_FW_INFO> mTzraFwInfo;

@@ -51,7 +51,7 @@ class DvObjPtr {
   // The held object as the facade class its getter names; null when empty or of another class.
   template <class Facade>
   Facade* As() const {
-    return dynamic_cast<Facade*>(mObject);
+    return FacadeAs<Facade>(mObject);
   }
 
  private:

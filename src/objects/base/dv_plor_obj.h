@@ -20,6 +20,8 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "objects/base/dv_types.h"
@@ -95,5 +97,16 @@ class DvPlorObj {
  private:
   DvPlorObjImp* mpObjImp;
 };
+
+// `object` as the facade class `Facade`; null when it is null or of another class. An object of
+// that very class (what the walks over a host's tree meet) is taken without the search of a
+// dynamic_cast.
+template <class Facade>
+Facade* FacadeAs(DvPlorObj* object) {
+  static_assert(std::is_base_of_v<DvPlorObj, Facade>);
+  if (object == nullptr) return nullptr;
+  if (typeid(*object) == typeid(Facade)) return static_cast<Facade*>(object);
+  return dynamic_cast<Facade*>(object);
+}
 
 }  // namespace skelder::objects

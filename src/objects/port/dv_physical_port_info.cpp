@@ -129,7 +129,7 @@ DvResult DvPhysicalPortImp::GetPhyPortInfo(DvPhyPortInfo& info) {
     bool decided = false;
     if (m_info.vantix_capability == 0) {
       DvPlorObj* ancestor = GetAncestorOfType(kDvPhysicalAdapterObject);
-      auto* adapter = dynamic_cast<DvPhysicalAdapter*>(ancestor);
+      auto* adapter = FacadeAs<DvPhysicalAdapter>(ancestor);
       if (adapter != nullptr && adapter->IsVantixSupported() != 0) {
         if ((m_nSpeedCapMask & kMask10g) != 0 && m_info.media_type == kMediaKr) {
           m_info.vantix_capability = 1;

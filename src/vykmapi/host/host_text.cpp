@@ -43,8 +43,12 @@ bool IsPlainInterfaceName(const char* name) {
   const std::size_t length = strnlen(name, 65);
   if (length == 0 || length > 64) return false;
   for (std::size_t i = 0; i < length; ++i) {
+    // ASCII letters and digits (what isalnum takes in the C locale, the program's only one), '_',
+    // '.' and '-'; every interface of a list is asked about.
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (!std::isalnum(c) && c != '_' && c != '.' && c != '-') return false;
+    const unsigned char folded = c | 0x20;
+    const bool plain = (c >= '0' && c <= '9') || (folded >= 'a' && folded <= 'z') || c == '_' || c == '.' || c == '-';
+    if (!plain) return false;
   }
   return true;
 }

@@ -207,8 +207,8 @@ TEST(SerializerTest, FieldsInEachFormAloneAndBatched) {
 // A byte that needs escaping is found wherever it lies in a name or a value of any length: the
 // texts are looked at several bytes at a time, then byte by byte at their ends.
 TEST(SerializerTest, AByteToEscapeIsFoundAtEveryPlace) {
-  for (const char odd : {'<', '&', '\'', '\x01', '\x7F', '\xC2'}) {
-    for (std::size_t length = 1; length <= 11; ++length) {
+  for (const char odd : {'<', '>', '&', '\'', '"', '\x01', '\x1F', '\x7F', '\xC2'}) {
+    for (std::size_t length = 1; length <= 20; ++length) {
       for (std::size_t at = 0; at < length; ++at) {
         std::string text(length, 'v');
         text[at] = odd;

@@ -408,6 +408,49 @@ TEST_F(AdapterFirmwareTest, VantixFromTheManagementFirmware) {
   EXPECT_EQ(fw_.asked.find("tzra"), std::string::npos);
 }
 
+// Each port of a list asks again: the answer is kept only once the firmware information is
+// loaded (a failed load is tried again on the next asking); while information lines are traced
+// every asking writes its line.
+TEST_F(AdapterFirmwareTest, VantixAskedAgain) {
+  struct Row {
+    const char* name;
+    std::vector<std::uint32_t> statuses;  // of the loads
+    const char* debugLevel;
+    std::uint32_t first, again;
+    const char* asked;
+    std::size_t lines;  // "m_strMFWVersion" trace lines of the four askings
+  };
+  const Row rows[] = {
+      {"loaded at once", {}, "0", 1, 1, "current 11 v5 ", 0},
+      {"loaded at once, traced", {}, "1", 1, 1, "current 11 v5 ", 4},
+      {"first load fails", {1}, "0", 0, 1, "current 11 v5 current 11 v5 ", 0},
+      {"first load fails, traced", {1}, "1", 0, 1, "current 11 v5 current 11 v5 ", 3},
+  };
+  auto traced = [this] {
+    const std::string text = runtime::testing::ReadFile(TraceLogFile());
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = text.find("IsVantixSupported m_strMFWVersion 8.20.2.1", at)) != std::string::npos;
+         ++at) {
+      ++count;
+    }
+    return count;
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetDebugLevel(row.debugLevel);
+    std::strcpy(fw_.current.mfw_ver, "8.20.2.1");
+    fw_.statuses = row.statuses;
+    fw_.asked.clear();
+    const std::size_t before = traced();
+    AdapterProbe& a = OfFamily(kNicCurrent);
+    EXPECT_EQ(a.IsVantixSupported(), row.first);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(a.IsVantixSupported(), row.again);
+    EXPECT_EQ(fw_.asked, row.asked);
+    EXPECT_EQ(traced() - before, row.lines);
+  }
+  SetDebugLevel(nullptr);
+}
+
 TEST_F(AdapterFirmwareTest, UlmAdapter) {
   const product::BoardIds row = product::UlmBoardTable[0];
   auto adapter = [&](std::uint32_t nicType, std::uint32_t vendor, std::uint32_t device, std::uint32_t subVendor,

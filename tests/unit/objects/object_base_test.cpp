@@ -36,6 +36,35 @@ std::uint32_t ExpectedHandle(const std::string& path) {
 
 class ObjectBaseTest : public runtime::testing::HostRootTest {};
 
+// Facade classes of no implementation: one, one below it and another.
+class FacadeOne : public DvPlorObj {
+ public:
+  FacadeOne() : DvPlorObj(nullptr) {}
+};
+class FacadeBelowOne final : public FacadeOne {};
+class FacadeOther final : public DvPlorObj {
+ public:
+  FacadeOther() : DvPlorObj(nullptr) {}
+};
+
+TEST(FacadeAsTest, TheClassItselfOneBelowItAnotherAndNone) {
+  FacadeOne one;
+  FacadeBelowOne below;
+  FacadeOther other;
+  DvPlorObj* const asBase[] = {&one, &below, &other};
+  EXPECT_EQ(FacadeAs<FacadeOne>(asBase[0]), &one);
+  EXPECT_EQ(FacadeAs<FacadeOne>(asBase[1]), static_cast<FacadeOne*>(&below)) << "a class below the one asked";
+  EXPECT_EQ(FacadeAs<FacadeOne>(asBase[2]), nullptr);
+  EXPECT_EQ(FacadeAs<FacadeBelowOne>(asBase[0]), nullptr) << "the class above the one asked";
+  EXPECT_EQ(FacadeAs<FacadeBelowOne>(asBase[1]), &below);
+  EXPECT_EQ(FacadeAs<FacadeOther>(asBase[2]), &other);
+  EXPECT_EQ(FacadeAs<FacadeOne>(nullptr), nullptr);
+  DvObjPtr held(&below);
+  EXPECT_EQ(held.As<FacadeBelowOne>(), &below);
+  EXPECT_EQ(held.As<FacadeOther>(), nullptr);
+  held = nullptr;
+}
+
 TEST_F(ObjectBaseTest, PathsAndHandles) {
   struct Case {
     std::vector<std::string> ids;  // from the host down

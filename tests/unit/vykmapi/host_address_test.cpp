@@ -17,6 +17,7 @@
 #include "sim/backend/descriptors.h"
 #include "sim/bytes.h"
 #include "vykmapi/host/host_address.h"
+#include "vykmapi/host/host_text.h"
 #include "vykmapi/core/private_cmd.h"
 #include "vykmapi/core/tcpip_info.h"
 #include "vykmapi/host/scanned_files.h"
@@ -357,6 +358,21 @@ TEST_F(DhcpLeaseTest, InterfaceNamesNeverBecomePatterns) {
   // A plain name with every allowed character.
   Put("/var/lib/dhcp/dhclient-vmk_1.a-b.leases", Dhclient("vmk_1.a-b", "10.0.0.5", "2 2030/01/15 10:00:00"));
   EXPECT_EQ(At(1700000000, "vmk_1.a-b"), 1);
+}
+
+// Letters and digits of ASCII, '_', '.' and '-' only: the bytes next to each range, those a
+// case fold would carry into one, and those past ASCII are none.
+TEST(PlainInterfaceName, EachByte) {
+  for (int b = 1; b < 256; ++b) {
+    const char name[] = {'v', static_cast<char>(b), '1', '\0'};
+    const bool plain = (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || b == '_' ||
+                       b == '.' || b == '-';
+    EXPECT_EQ(IsPlainInterfaceName(name), plain) << b;
+  }
+  EXPECT_FALSE(IsPlainInterfaceName(""));
+  EXPECT_FALSE(IsPlainInterfaceName(nullptr));
+  EXPECT_TRUE(IsPlainInterfaceName(std::string(64, 'Z').c_str()));
+  EXPECT_FALSE(IsPlainInterfaceName(std::string(65, 'Z').c_str()));
 }
 
 // The longest plain name (64 characters) reaches the lease file of each pattern that holds the

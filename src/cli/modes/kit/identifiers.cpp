@@ -86,6 +86,16 @@ char* PutHex(char* at, std::uint32_t value, std::size_t width) {
 void SetPciAddressText(std::string& out, std::uint32_t segment, std::uint32_t bus, std::uint32_t device,
                        std::uint32_t function) {
   // "%04x:%02x:%02x.%u", without the formatter: the lists write one per function.
+  if (segment <= 0xFFFF && bus <= 0xFF && device <= 0xFF && function <= 9) {
+    // Each part in its least width (what every function's address is): twelve characters.
+    constexpr const char* kHex = "0123456789abcdef";
+    const char text[12] = {kHex[segment >> 12],       kHex[(segment >> 8) & 0xF], kHex[(segment >> 4) & 0xF],
+                           kHex[segment & 0xF],       ':',                        kHex[bus >> 4],
+                           kHex[bus & 0xF],           ':',                        kHex[device >> 4],
+                           kHex[device & 0xF],        '.',                        static_cast<char>('0' + function)};
+    out.assign(text, sizeof text);
+    return;
+  }
   char text[40];
   char* at = PutHex(text, segment, 4);
   *at++ = ':';

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,18 @@ TEST(ModeKitTest, ByteAndAddressTexts) {
   // The widest numbers, as printf writes them (no digit is cut).
   EXPECT_EQ(PciAddressText(0xFFFFFFFF, 0xABCDEF12, 0x10000, 4294967295u), "ffffffff:abcdef12:10000.4294967295");
   EXPECT_EQ(PciAddressText(0xA, 0, 0xF, 10), "000a:00:0f.10");
+  // Each part at and past the room of its least width, against printf's own text.
+  for (const std::uint32_t segment : {0u, 0x9u, 0xABCDu, 0xFFFFu, 0x10000u}) {
+    for (const std::uint32_t bus : {0u, 0xA0u, 0xFFu, 0x100u}) {
+      for (const std::uint32_t device : {0u, 0x1Fu, 0xFFu, 0x100u}) {
+        for (const std::uint32_t function : {0u, 9u, 10u}) {
+          char made[64];
+          std::snprintf(made, sizeof made, "%04x:%02x:%02x.%u", segment, bus, device, function);
+          EXPECT_EQ(PciAddressText(segment, bus, device, function), made);
+        }
+      }
+    }
+  }
 }
 
 TEST(ModeKitTest, TextsMadeInAReusedStringKeepNothingOfTheOldOne) {
