@@ -1,6 +1,5 @@
 #include "vykmapi/entries/driver_gen_info.h"
 
-
 #include "vykmapi/core/ethtool_info.h"
 #include "vykmapi/core/iscsi_boot_table.h"
 #include "vykmapi/base/mapi_log.h"
