@@ -11,6 +11,7 @@
 
 #include <linux/sockios.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,17 @@ class SimBackend final : public platform::Backend {
     return HostBackend().Open(host_path, flags, mode);
   }
 
+  // An interface's driver node, as Open hands it out for "<dir>/<name>": its status (NullStat)
+  // is a character device's and it keeps no status flags.
+  int OpenOwnNode(std::string_view dir, std::string_view name) override {
+    static constexpr std::string_view kNicNodes = platform::kNicNodeDir;
+    if (dir != kNicNodes || name.empty() || name.find('/') != std::string_view::npos ||
+        !S_ISCHR(NullStat().st_mode)) {
+      return kNotOwnNode;
+    }
+    return OpenNicNode(name);
+  }
+
   // Every descriptor of the table is ended here, whichever backend handed it out.
   int Close(int fd) override {
     const SimDescriptor* d = FindSimDescriptor(fd);
@@ -121,13 +133,7 @@ class SimBackend final : public platform::Backend {
   // A descriptor of this host has the status of /dev/null (a character device), taken once.
   int Fstat(int fd, struct stat* st) override {
     if (Own(fd) == nullptr) return HostBackend().Fstat(fd, st);
-    std::call_once(null_stat_once_, [this] {
-      if (::stat("/dev/null", &null_stat_) != 0) {
-        null_stat_ = {};
-        null_stat_.st_mode = S_IFCHR | 0666;
-      }
-    });
-    *st = null_stat_;
+    *st = NullStat();
     return 0;
   }
 
@@ -269,6 +275,19 @@ class SimBackend final : public platform::Backend {
     const MgmtDriverModel* model;
     std::vector<Function*> instances;
   };
+
+  const struct stat& NullStat() {
+    if (!null_stat_taken_.load(std::memory_order_acquire)) {
+      std::call_once(null_stat_once_, [this] {
+        if (::stat("/dev/null", &null_stat_) != 0) {
+          null_stat_ = {};
+          null_stat_.st_mode = S_IFCHR | 0666;
+        }
+        null_stat_taken_.store(true, std::memory_order_release);
+      });
+    }
+    return null_stat_;
+  }
 
   static int FaultRc(const Fault& f) { return f.effect == Fault::Effect::kRc ? f.value : VMK_FAILURE; }
 
@@ -420,6 +439,7 @@ class SimBackend final : public platform::Backend {
   SimContext ctx_;
   std::mutex mutex_;
   std::once_flag null_stat_once_;
+  std::atomic<bool> null_stat_taken_{false};
   struct stat null_stat_ {};
   std::unordered_map<vmk_MgmtUserHandle, Connection> connections_;
   vmk_MgmtUserHandle last_handle_ = 0;

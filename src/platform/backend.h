@@ -34,6 +34,13 @@ class Backend {
   virtual int Socket(int domain, int type, int protocol) = 0;
   // fcntl(F_SETFL) of an open descriptor; by default the real call.
   virtual int SetStatusFlags(int fd, int flags);
+  // The driver node `name` below the folder `dir` when the backend answers that node itself,
+  // opened in one call: a character node that keeps no status flags, so the check and flags of
+  // OpenDeviceNode would change nothing. The descriptor, or -1 with errno; kNotOwnNode leaves the
+  // node to OpenDeviceNode of its path. A backend that passes calls on keeps the default, so that
+  // every step of that open reaches its overrides.
+  static constexpr int kNotOwnNode = -2;
+  virtual int OpenOwnNode(std::string_view /*dir*/, std::string_view /*name*/) { return kNotOwnNode; }
 
   // Host facts.
   virtual int Uname(struct utsname* name) = 0;

@@ -209,4 +209,6 @@ int OpenDeviceNode(const char* host_path, int flags) {
   return fd;
 }
 
+int OpenOwnNode(std::string_view dir, std::string_view name) { return CurrentBackend().OpenOwnNode(dir, name); }
+
 }  // namespace skelder::platform

@@ -152,6 +152,10 @@ std::FILE* OpenMemoryStream(std::string content);
 // cannot hang the open, then accepted only as a character device (EPERM otherwise). O_NONBLOCK
 // is taken off again unless the caller asked for it.
 int OpenDeviceNode(const char* host_path, int flags);
+// The driver node `name` below the folder `dir`, opened by the backend in one call when it
+// answers that node itself (Backend::OpenOwnNode): what OpenDeviceNode of "<dir>/<name>" would
+// give. Backend::kNotOwnNode when the caller is to open the path with OpenDeviceNode.
+int OpenOwnNode(std::string_view dir, std::string_view name);
 
 // ---- System V semaphore sets ---------------------------------------------------------------------
 // A set is created with IPC_CREAT | IPC_EXCL and mode 0600 and given its first values by its

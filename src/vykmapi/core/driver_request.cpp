@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/driver_paths.h"
 #include "platform/shared_objects.h"
 #include "platform/sys.h"
@@ -38,6 +39,15 @@ bool DriverNodePath(const char* service_name, char* path, std::size_t size) {
 }
 
 int OpenDriverNode(const char* service_name) {
+  static constexpr std::string_view kDir = skelder::platform::kNicNodeDir;
+  if (service_name != nullptr) {
+    // A node the backend answers itself is opened by its name, without a path to take apart.
+    const std::string_view name = service_name;
+    if (kDir.size() + 1 + name.size() < kNodePathSize) {
+      const int own = skelder::platform::OpenOwnNode(kDir, name);
+      if (own != skelder::platform::Backend::kNotOwnNode) return own;
+    }
+  }
   char path[kNodePathSize];
   if (service_name == nullptr || !DriverNodePath(service_name, path, sizeof path)) {
     errno = ENAMETOOLONG;
