@@ -52,14 +52,13 @@ struct FcHostName {
 struct PhyFwCtx;
 
 // The 10G permanent-MAC reader's decoding of a function's blocks: the host scan
-// (ThisThreadsHostScan, core/device_words.h) and snapshot generation it was read in, the record's
-// words it was read with, and the port and multi-function mode it found.
+// (ThisThreadsHostScan, core/device_words.h) and snapshot generation it was read in, the port and
+// multi-function mode it found, and a fingerprint of the record's words it was read with and of
+// the other fields it wrote (ten_gig/ten_gig_mac.cpp).
 struct TzraKeptIdentity {
-  std::uint64_t scan;
   std::uint64_t generation;
-  std::uint32_t chip_rev_id;
-  std::uint8_t function_no;
-  std::uint8_t function_id;
+  std::uint64_t fingerprint;
+  std::uint32_t scan;  // 0: nothing kept
   std::uint8_t port;
   std::uint8_t mf_mode;
 };

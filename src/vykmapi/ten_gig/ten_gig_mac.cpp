@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -293,14 +294,13 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
 // What an earlier call made of the function's kept blocks (its multi-function mode, virtual NICs
 // per port, storage addresses: the record's fields it left) holds for this call when the log is
 // off (with it on, every read and its lines are made), the call runs in the same host scan and
-// snapshot generation, the record's words the decoding depends on are as they were, and the
-// blocks the decoding starts from are still answered from memory for this function (so the
-// snapshot keeps blocks in this scope, and no read of them failed for it since).
+// snapshot generation, and the blocks the decoding starts from are still answered from memory for
+// this function (so the snapshot keeps blocks in this scope, and no read of them failed for it
+// since); the record's words it was read with and the fields it wrote are checked after.
 bool IdentityHolds(AdapterRecord* rec, std::uint32_t port) {
   const TzraKeptIdentity& k = rec->tzra_identity;
   return k.scan != 0 && MapiLogMask() == 0 && k.scan == ThisThreadsHostScan() &&
-         k.generation == DeviceSnapshotGeneration() && k.chip_rev_id == rec->chip_rev_id &&
-         k.function_no == rec->function_no && k.function_id == rec->function_id && k.port == port;
+         k.generation == DeviceSnapshotGeneration() && k.port == port;
 }
 
 bool KeptBlocksAnswer(AdapterRecord* rec, std::uint32_t base, std::uint32_t port, std::uint8_t mf_mode) {
@@ -312,18 +312,46 @@ bool KeptBlocksAnswer(AdapterRecord* rec, std::uint32_t base, std::uint32_t port
   return mf_mode != 0 || ReplayKeptWord(rec, KeptBlock::kDeviceInfo, base + kIscsiMac + kPortStride * port, &v);
 }
 
+// The fingerprint of the record's words the decoding reads (chip revision, function number and
+// id) and of the fields it writes: the multi-function and OEM modes
+// and the virtual NICs per port (not on the one-path chip without multi-function detection), the
+// iSCSI and FCoE MACs, and the FCoE names unless the Jvah multi-function entry leaves them.
+std::uint64_t FieldsFingerprint(const AdapterRecord* rec) {
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  const auto mix = [&h](std::uint64_t w) {
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  const auto bytes = [&mix](const std::uint8_t (&b)[8]) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, b, sizeof w);
+    mix(w);
+  };
+  // The words the decoding depends on.
+  mix(std::uint64_t{rec->chip_rev_id} << 32 | rec->function_no);
+  mix(std::uint64_t{rec->function_id} << 32 | rec->mf_mode);
+  if (IsJva(rec) == 0) mix(std::uint64_t{rec->oem_mode} << 32 | rec->highest_vnic_in_port);
+  bytes(rec->iscsi_mac_addr);
+  bytes(rec->fcoe_mac_addr);
+  if (rec->mf_mode == 0 || IsJvah(rec) == 0) {
+    bytes(rec->fcoe_wwn_port_name);
+    bytes(rec->fcoe_wwn_node_name);
+  }
+  return h;
+}
+
 void KeepIdentity(AdapterRecord* rec, std::uint64_t generation, std::uint32_t port) {
   TzraKeptIdentity& k = rec->tzra_identity;
   k.scan = 0;
+  // A scan beyond the field's range keeps nothing.
   const std::uint64_t scan = ThisThreadsHostScan();
-  if (scan == 0 || rec->function_no > 0xFF || rec->function_id > 0xFF || port > 1 || rec->mf_mode > 0xFF) return;
+  if (scan == 0 || scan > UINT32_MAX || port > 1 || rec->mf_mode > 0xFF) return;
   k.generation = generation;
-  k.chip_rev_id = rec->chip_rev_id;
-  k.function_no = static_cast<std::uint8_t>(rec->function_no);
-  k.function_id = static_cast<std::uint8_t>(rec->function_id);
+  k.fingerprint = FieldsFingerprint(rec);
   k.port = static_cast<std::uint8_t>(port);
   k.mf_mode = static_cast<std::uint8_t>(rec->mf_mode);
-  k.scan = scan;
+  k.scan = static_cast<std::uint32_t>(scan);
 }
 
 }  // namespace
@@ -382,11 +410,15 @@ std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
 
   std::uint32_t func_entry[6] = {};
   std::uint32_t ext_entry[10] = {};
-  const bool held = IdentityHolds(rec, port) && KeptBlocksAnswer(rec, base, port, rec->tzra_identity.mf_mode);
+  bool held = IdentityHolds(rec, port) && KeptBlocksAnswer(rec, base, port, rec->tzra_identity.mf_mode);
   if (held) {
-    // The kept blocks answer as they did: the record's fields are what decoding them gives.
+    // The kept blocks answer as they did: decoding them again writes what the fields hold, unless
+    // a field was written since.
     rec->mf_mode = rec->tzra_identity.mf_mode;
-  } else {
+    held = FieldsFingerprint(rec) == rec->tzra_identity.fingerprint;
+  }
+  if (!held) {
+    rec->mf_mode = 0;
     rec->tzra_identity.scan = 0;
     bool all_read = true;
     if (IsJva(rec) == 0) all_read = DetectMultiFunction(rec, base, func_entry, ext_entry);
