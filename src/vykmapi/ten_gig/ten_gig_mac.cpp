@@ -313,9 +313,9 @@ bool KeptBlocksAnswer(AdapterRecord* rec, std::uint32_t base, std::uint32_t port
 }
 
 // The fingerprint of the record's words the decoding reads (chip revision, function number and
-// id) and of the fields it writes: the multi-function and OEM modes
-// and the virtual NICs per port (not on the one-path chip without multi-function detection), the
-// iSCSI and FCoE MACs, and the FCoE names unless the Jvah multi-function entry leaves them.
+// id) and of the fields it writes: the multi-function and OEM modes and the virtual NICs per port
+// (not on the one-path chip without multi-function detection), the iSCSI and FCoE MACs, and the
+// FCoE names unless the Jvah multi-function entry leaves them.
 std::uint64_t FieldsFingerprint(const AdapterRecord* rec) {
   std::uint64_t h = 0x243F6A8885A308D3ull;
   const auto mix = [&h](std::uint64_t w) {
