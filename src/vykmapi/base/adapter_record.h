@@ -51,6 +51,18 @@ struct FcHostName {
 
 struct PhyFwCtx;
 
+// The 10G permanent-MAC reader's decoding of a function's blocks: the host scan
+// (ThisThreadsHostScan, core/device_words.h) and snapshot generation it was read in, the port and
+// multi-function mode it found, and a fingerprint of the record's words it was read with and of
+// the other fields it wrote (ten_gig/ten_gig_mac.cpp).
+struct TzraKeptIdentity {
+  std::uint64_t generation;
+  std::uint64_t fingerprint;
+  std::uint32_t scan;  // 0: nothing kept
+  std::uint8_t port;
+  std::uint8_t mf_mode;
+};
+
 // One interface found by discovery.
 struct IFI_INFO {
   char ifi_name[kIfiNameSize];  // service name, such as vmnic0
@@ -195,6 +207,9 @@ struct AdapterRecord {
   // The external PHY access of a 10G firmware download (ten_gig/ext_phy_access.h); meaningful
   // only during the download, null otherwise.
   PhyFwCtx* phy_ctx;
+  // What the 10G permanent-MAC reader last made of the blocks a host scan keeps
+  // (ten_gig/ten_gig_mac.cpp); nothing while `scan` is 0.
+  TzraKeptIdentity tzra_identity;
 };
 
 // Every change of a chain of records (a record linked, unlinked, released or given a handle)

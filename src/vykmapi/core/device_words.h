@@ -32,3 +32,12 @@ class DeviceWords {
   KeptBlock block_;
   Read read_;
 };
+
+// The host scan open on this thread (the outermost VykmapiHostScan), as the device snapshot keeps
+// its blocks: a scan that takes up the last one's blocks is the same scan as that one, any other
+// is a new one. 0 while none is open. What a reader made of kept blocks in one scan holds in the
+// same scan only, and only while DeviceSnapshotGeneration() stays.
+std::uint64_t ThisThreadsHostScan();
+// Told by the host scan as its outermost scope opens and closes.
+void NoteHostScanOpened(bool take_up_last);
+void NoteHostScanClosed();

@@ -2,6 +2,7 @@
 // host's files and the kept driver nodes, opened and closed together.
 
 #include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/core/device_words.h"
 #include "vykmapi/core/driver_request.h"
 #include "vykmapi/core/request_kinds.h"
 #include "vykmapi/base/mapi_log.h"
@@ -13,6 +14,7 @@ VykmapiHostScan::VykmapiHostScan(VykmapiDeviceBlocks blocks) {
   // keeps, from the first scan on.
   ObserveDeviceRequests();
   OpenDeviceSnapshot(blocks == VykmapiDeviceBlocks::kTakeUpTheLastScans);
+  NoteHostScanOpened(blocks == VykmapiDeviceBlocks::kTakeUpTheLastScans);
   OpenMapiLogBatch();
   OpenHostScanPass();
   OpenKeptDriverNodes();
@@ -21,6 +23,7 @@ VykmapiHostScan::VykmapiHostScan(VykmapiDeviceBlocks blocks) {
 VykmapiHostScan::~VykmapiHostScan() {
   CloseKeptDriverNodes();
   CloseDeviceSnapshot();
+  NoteHostScanClosed();
   CloseMapiLogBatch();
   CloseHostScanPass();
 }

@@ -72,7 +72,7 @@ constexpr std::uint32_t kPortHwConfig = 400;  // + 400 q
 constexpr std::uint32_t kExtPhy2Config = 412;
 constexpr std::uint32_t kExtPhyConfig = 436;
 constexpr std::uint32_t kPortStride = 400;
-constexpr std::uint32_t kSharedFeature = 0x354;
+constexpr std::uint32_t kSharedFeature = kTzraSharedFeature;
 constexpr std::uint32_t kMfReference = 0x6B0;
 constexpr std::uint32_t kFunctionEntries = 0x24;  // + 24 f in the table
 constexpr std::uint32_t kFunctionEntryBytes = 24;
@@ -111,6 +111,7 @@ std::uint32_t RegisterFailed() {
 struct Shmem2 {
   std::uint32_t words[kShmem2MaxWords];  // the first bytes_read / 4 of them
   std::uint32_t bytes_read = 0;
+  bool failed = false;  // a read of it failed
 };
 
 void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
@@ -124,6 +125,7 @@ void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
   }
   if (ReadSteadyPelrReg(rec, odd ? kGenericCr1 : kGenericCr0, &address) == 0) {
     MapiDebugPrint(kLogInfo, "Failed to read Shmem_region2 address\n");
+    s->failed = true;
     address = 0;
   } else if (odd) {
     MapiDebugPrint(kLogInfo, "content of MISC_REG_GENERIC_CR_1 = 0x%x\n", address);
@@ -135,6 +137,7 @@ void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
   std::uint32_t size = 0;
   if (ReadPelrReg(rec, address, &size) == 0) {
     MapiDebugPrint(kLogInfo, "Failed to read Shmem_region2[0]\n");
+    s->failed = true;
     return;
   }
   MapiDebugPrint(kLogInfo, "Data at Shmem_region2[0] = 0x%x, shmem2.size = 0x%x\n", size, kShmem2Bytes);
@@ -152,6 +155,7 @@ void ReadShmem2(AdapterRecord* rec, Shmem2* s) {
   for (std::uint32_t i = 1; i < count; ++i) {
     if (ReadPelrReg(rec, address + 4 * i, &s->words[i]) == 0) {
       MapiDebugPrint(kLogInfo, "Failed to read Shmem_region2[%d]\n", static_cast<int>(4 * i));
+      s->failed = true;
       break;
     }
     MapiDebugPrint(kLogInfo, "Data at Shmem_region2[%d] = 0x%x\n", static_cast<int>(4 * i), s->words[i]);
@@ -298,10 +302,13 @@ std::uint32_t GetShmemBase2(AdapterRecord* rec, std::uint32_t* base) {
 }
 
 bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* known_base) {
+  mf->all_read = false;
+  bool region_read = true;
   std::uint32_t mf_cfg_addr = 0;
   if (IsJvax(rec) == 0) {
     Shmem2 s;
     ReadShmem2(rec, &s);
+    region_read = !s.failed;
     if (s.bytes_read > 16 && s.words[4] != 0) {
       mf_cfg_addr = s.words[4];
       mf->niv_support = s.bytes_read > 116;
@@ -320,6 +327,7 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* k
   if (KeptDeviceReads kept(rec, KeptBlock::kSharedFeature, base); ReadPelrReg(rec, base + kSharedFeature, &mf->shared_feature) == 0) {
     MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", base + kSharedFeature);
     mf->shared_feature = 0;
+    region_read = false;
   }
   if (IsJva(rec) != 0) {
     mf->table = base + kMfReference + 0x2C;
@@ -342,6 +350,7 @@ bool ReadTzraMfEntry(AdapterRecord* rec, TzraMfEntry* mf, const std::uint32_t* k
   MapiDebugPrint(kLogDetail,
                  "get_mf_mode: Function%d: config = 0x%x, mac_upper = 0x%x, mac_lower = 0x%x, jvahov_tag = 0x%x\n",
                  static_cast<int>(rec->function_no), mf->entry[0], mf->entry[1], mf->entry[2], mf->entry[3]);
+  mf->all_read = region_read;
   return true;
 }
 

@@ -56,8 +56,12 @@ struct TzraMfEntry {
   bool niv_support = false;          // the second region carries the NIV support field
   // The function entry: config (bit 0 hidden), mac_upper, mac_lower, the outer VLAN tag, two more.
   std::uint32_t entry[6] = {};
+  // Every read of the second region, the base, the shared feature word and the entry succeeded.
+  bool all_read = false;
 };
 inline constexpr std::uint32_t kTzraMfModeMask = 0x700;
+// The shared feature word's offset from the shared-memory base.
+inline constexpr std::uint32_t kTzraSharedFeature = 0x354;
 
 // Reads the second region (not on one-path chips), the base, the shared feature word, the
 // table's place and the function entry of rec->function_no; true when the base and the whole

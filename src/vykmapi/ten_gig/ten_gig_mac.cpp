@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
@@ -140,7 +141,7 @@ void SetMfMode(AdapterRecord* rec, const TzraMfEntry& mf) {
 }
 
 // The virtual NICs per port: the visible entries among the four of the function's port.
-void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
+bool CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
   std::uint32_t start = table + kFunctionEntries + (rec->function_id != 0 ? kFunctionEntryBytes : 0);
   MapiDebugPrint(kLogInfo, "get_vnics_per_port: uFuncMfConfigBaseInShmem = 0x%x at the beginning of func_mf_config[%d]\n",
                  start, static_cast<int>(rec->function_id));
@@ -151,7 +152,7 @@ void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
     const std::uint32_t at = start + 2 * kFunctionEntryBytes * k;
     std::uint32_t e[6] = {};
     for (std::uint32_t i = ReplayPelrRegs(rec, at, 6, e) ? 6 : 0; i < 6; ++i) {
-      if (!ShmemWord(rec, at + 4 * i, 4 * i, &e[i], "...")) return;
+      if (!ShmemWord(rec, at + 4 * i, 4 * i, &e[i], "...")) return false;
     }
     MapiDebugPrint(kLogDetail, "Function%d: config = 0x%x, mac_upper = 0x%x, mac_lower = 0x%x, jvahov_tag = 0x%x\n",
                    static_cast<int>(index), e[0], e[1], e[2], e[3]);
@@ -159,11 +160,12 @@ void CountVnicsPerPort(AdapterRecord* rec, std::uint32_t table) {
     if (visible) highest = index;
   }
   rec->highest_vnic_in_port = (highest >> 1) + 1;
+  return true;
 }
 
 // The multi-function detection: mf_mode, oem_mode, the virtual NICs per port, and the function
-// and extended entries for the storage addresses.
-void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t func_entry[6],
+// and extended entries for the storage addresses; whether every read of it succeeded.
+bool DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t func_entry[6],
                          std::uint32_t ext_entry[10]) {
   MapiDebugPrint(kLogDetail,
                  "====================== Shared Memory Data for function_no = %d =============================\n",
@@ -172,6 +174,7 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t f
   rec->oem_mode = 0;
   TzraMfEntry mf;
   const bool read = ReadTzraMfEntry(rec, &mf, &base);
+  bool all_read = read && mf.all_read;
   std::memcpy(func_entry, mf.entry, sizeof mf.entry);
   if (read) {
     SetMfMode(rec, mf);
@@ -183,6 +186,7 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t f
       for (std::uint32_t i = ReplayPelrRegs(rec, at, 10, ext_entry) ? 10 : 0; i < 10; ++i) {
         if (ReadPelrReg(rec, at + 4 * i, &ext_entry[i]) == 0) {
           MapiDebugPrint(kLogDetail, "Error in reading register at 0x%x\n", at + 4 * i);
+          all_read = false;
           break;
         }
       }
@@ -190,12 +194,13 @@ void DetectMultiFunction(AdapterRecord* rec, std::uint32_t base, std::uint32_t f
   }
   MapiDebugPrint(kLogInfo, "get_mf_mode: mf_mode = %d\n", static_cast<int>(rec->mf_mode));
   rec->highest_vnic_in_port = 1;
-  if (rec->mf_mode != 0) CountVnicsPerPort(rec, mf.table);
+  if (rec->mf_mode != 0 && !CountVnicsPerPort(rec, mf.table)) all_read = false;
   MapiDebugPrint(kLogDetail, "get_vnics_per_port: function_no = %d, highest_vnic_in_port = 0x%x, function_per_port = %d\n",
                  static_cast<int>(rec->function_no), rec->highest_vnic_in_port,
                  static_cast<int>(rec->highest_vnic_in_port));
   MapiDebugPrint(kLogInfo, "GetTzraPermMacAddr: pAdapter->mf_mode = %d\n", static_cast<int>(rec->mf_mode));
   MapiDebugPrint(kLogDetail, "%s\n", kRule);
+  return all_read;
 }
 
 // One shared-memory word for the device information block's accessor: 0, or 98 when it cannot
@@ -286,6 +291,69 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
   return VYKMAPI_OK;
 }
 
+// What an earlier call made of the function's kept blocks (its multi-function mode, virtual NICs
+// per port, storage addresses: the record's fields it left) holds for this call when the log is
+// off (with it on, every read and its lines are made), the call runs in the same host scan and
+// snapshot generation, and the blocks the decoding starts from are still answered from memory for
+// this function (so the snapshot keeps blocks in this scope, and no read of them failed for it
+// since); the record's words it was read with and the fields it wrote are checked after.
+bool IdentityHolds(AdapterRecord* rec, std::uint32_t port) {
+  const TzraKeptIdentity& k = rec->tzra_identity;
+  return k.scan != 0 && MapiLogMask() == 0 && k.scan == ThisThreadsHostScan() &&
+         k.generation == DeviceSnapshotGeneration() && k.port == port;
+}
+
+bool KeptBlocksAnswer(AdapterRecord* rec, std::uint32_t base, std::uint32_t port, std::uint8_t mf_mode) {
+  std::uint32_t v = 0;
+  if (IsJva(rec) == 0) {
+    KeptDeviceReads kept(rec, KeptBlock::kSharedFeature, base);
+    if (!ReplayPelrRegs(rec, base + kTzraSharedFeature, 1, &v)) return false;
+  }
+  return mf_mode != 0 || ReplayKeptWord(rec, KeptBlock::kDeviceInfo, base + kIscsiMac + kPortStride * port, &v);
+}
+
+// The fingerprint of the record's words the decoding reads (chip revision, function number and
+// id) and of the fields it writes: the multi-function and OEM modes and the virtual NICs per port
+// (not on the one-path chip without multi-function detection), the iSCSI and FCoE MACs, and the
+// FCoE names unless the Jvah multi-function entry leaves them.
+std::uint64_t FieldsFingerprint(const AdapterRecord* rec) {
+  std::uint64_t h = 0x243F6A8885A308D3ull;
+  const auto mix = [&h](std::uint64_t w) {
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  const auto bytes = [&mix](const std::uint8_t (&b)[8]) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, b, sizeof w);
+    mix(w);
+  };
+  // The words the decoding depends on.
+  mix(std::uint64_t{rec->chip_rev_id} << 32 | rec->function_no);
+  mix(std::uint64_t{rec->function_id} << 32 | rec->mf_mode);
+  if (IsJva(rec) == 0) mix(std::uint64_t{rec->oem_mode} << 32 | rec->highest_vnic_in_port);
+  bytes(rec->iscsi_mac_addr);
+  bytes(rec->fcoe_mac_addr);
+  if (rec->mf_mode == 0 || IsJvah(rec) == 0) {
+    bytes(rec->fcoe_wwn_port_name);
+    bytes(rec->fcoe_wwn_node_name);
+  }
+  return h;
+}
+
+void KeepIdentity(AdapterRecord* rec, std::uint64_t generation, std::uint32_t port) {
+  TzraKeptIdentity& k = rec->tzra_identity;
+  k.scan = 0;
+  // A scan beyond the field's range keeps nothing.
+  const std::uint64_t scan = ThisThreadsHostScan();
+  if (scan == 0 || scan > UINT32_MAX || port > 1 || rec->mf_mode > 0xFF) return;
+  k.generation = generation;
+  k.fingerprint = FieldsFingerprint(rec);
+  k.port = static_cast<std::uint8_t>(port);
+  k.mf_mode = static_cast<std::uint8_t>(rec->mf_mode);
+  k.scan = static_cast<std::uint32_t>(scan);
+}
+
 }  // namespace
 
 std::uint32_t GetTzraIscsiMacAddr(AdapterRecord* rec, const std::uint32_t func_entry[6],
@@ -319,6 +387,9 @@ std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr() return VYKMAPI_NOT_SUPPORTED_NIC");
     return VYKMAPI_NOT_SUPPORTED_NIC;
   }
+  // Taken before any read: a decoding read while a request that may change a device was sent is
+  // not kept.
+  const std::uint64_t generation = DeviceSnapshotGeneration();
   rec->mf_mode = 0;
   const std::uint32_t path = DEVTzra_get_path_num(rec);
   std::uint32_t port = 0;
@@ -339,18 +410,36 @@ std::uint32_t GetTzraPermMacAddr(AdapterRecord* rec) {
 
   std::uint32_t func_entry[6] = {};
   std::uint32_t ext_entry[10] = {};
-  if (IsJva(rec) == 0) DetectMultiFunction(rec, base, func_entry, ext_entry);
-
-  if (rec->mf_mode != 0) {
-    GetTzraIscsiMacAddr(rec, func_entry, ext_entry);
-    GetTzraFcoeMacAddr(rec, func_entry, ext_entry);
-  } else if (std::uint32_t s = StorageAddressesFromDeviceInfo(rec, base, port); s != VYKMAPI_OK) {
-    return s;
+  bool held = IdentityHolds(rec, port) && KeptBlocksAnswer(rec, base, port, rec->tzra_identity.mf_mode);
+  if (held) {
+    // The kept blocks answer as they did: decoding them again writes what the fields hold, unless
+    // a field was written since.
+    rec->mf_mode = rec->tzra_identity.mf_mode;
+    held = FieldsFingerprint(rec) == rec->tzra_identity.fingerprint;
+  }
+  if (!held) {
+    rec->mf_mode = 0;
+    rec->tzra_identity.scan = 0;
+    bool all_read = true;
+    if (IsJva(rec) == 0) all_read = DetectMultiFunction(rec, base, func_entry, ext_entry);
+    if (rec->mf_mode != 0) {
+      GetTzraIscsiMacAddr(rec, func_entry, ext_entry);
+      GetTzraFcoeMacAddr(rec, func_entry, ext_entry);
+    } else if (std::uint32_t s = StorageAddressesFromDeviceInfo(rec, base, port); s != VYKMAPI_OK) {
+      return s;
+    }
+    if (all_read) KeepIdentity(rec, generation, port);
   }
 
   if (EthtoolGetPermAddr(rec) == VYKMAPI_OK) {
     MapiDebugPrint(kLogError, "GetTzraPermMacAddr: exit successfully\n");
     return VYKMAPI_OK;
+  }
+  if (held && rec->mf_mode != 0) {
+    // The function entry's address words, from the kept entry.
+    TzraMfEntry mf;
+    ReadTzraMfEntry(rec, &mf, &base);
+    std::memcpy(func_entry, mf.entry, sizeof mf.entry);
   }
   if (rec->mf_mode != 0) {
     const std::uint8_t m[6] = {static_cast<std::uint8_t>(func_entry[1] >> 8), static_cast<std::uint8_t>(func_entry[1]),

@@ -274,6 +274,74 @@ TEST_F(TenGigMacTest, KeptRunsAnswerTheLaterCallsOfAScanAsTheDeviceDid) {
   }
 }
 
+// What a call made of the kept blocks answers the later calls of the same scan (nothing of the
+// blocks is read again), and only while it holds: after a write to the device the call reads the
+// blocks again and sees the new mode, a new scan reads them again, and a record whose fields were
+// written since gets them again from the kept blocks; a scan taking up the last one's blocks
+// answers from them.
+TEST_F(TenGigMacTest, AKeptDecodingAnswersTheLaterCallsOfItsScanOnly) {
+  enum class Step { kSameScan, kForget, kNewScan, kTakeUp, kFieldWritten };
+  struct Case {
+    const char* what;
+    Step step;
+    bool reads;  // the second call reads the blocks from the device
+  } cases[] = {
+      {"the same scan", Step::kSameScan, false},
+      {"after a write of the mode word", Step::kForget, true},
+      {"a new scan", Step::kNewScan, true},
+      {"a scan taking up the last one's blocks", Step::kTakeUp, false},
+      {"a field written since", Step::kFieldWritten, false},
+  };
+  for (const std::uint32_t mode : {0x100u, 0x300u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (mode == 0x300 ? ", switch independent" : ", single function"));
+      StartTenGig({TwoPort()});
+      const std::uint32_t table = Shmem(0) + kMfTableOffset;
+      PokeShmem("vmnic20", 0, kSharedFeature, mode);
+      Entry(table, 0, 0, 0x0000C1C2, 0xC3C4C5C6, 0);
+      for (std::uint32_t i = 0; i < 10; ++i) Poke("vmnic20", ExtendedEntry(table, 0) + 4 * i, 0xD0D1D2D3 + i);
+      AdapterRecord rec = Copy("vmnic20");
+      std::optional<VykmapiHostScan> scan;
+      scan.emplace();
+      ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
+      ASSERT_EQ(rec.mf_mode, mode == 0x300 ? 2u : 0u);
+      const std::string iscsi = Bytes8(rec.iscsi_mac_addr);
+      const std::string wwpn = Bytes8(rec.fcoe_wwn_port_name);
+      switch (c.step) {
+        case Step::kSameScan: break;
+        case Step::kForget: PokeShmem("vmnic20", 0, kSharedFeature, mode == 0x300 ? 0x100 : 0x300); break;
+        case Step::kNewScan: scan.reset(); scan.emplace(); break;
+        case Step::kTakeUp: scan.reset(); scan.emplace(VykmapiDeviceBlocks::kTakeUpTheLastScans); break;
+        case Step::kFieldWritten:
+          std::memset(rec.fcoe_wwn_port_name, 0, sizeof rec.fcoe_wwn_port_name);
+          rec.oem_mode = 9;
+          break;
+      }
+      sim::Journal().Clear();
+      ASSERT_EQ(GetTzraPermMacAddr(&rec), VYKMAPI_OK);
+      bool read_blocks = false;
+      for (const sim::NodeEntry& e : Requests("private.3")) {
+        read_blocks = read_blocks || e.offset == Shmem(0) + kSharedFeature ||
+                      (e.offset >= Shmem(0) + 8 && e.offset < Shmem(0) + 8 + 1080) ||
+                      (e.offset >= table && e.offset < ExtendedEntry(table, 8));
+      }
+      EXPECT_EQ(read_blocks, c.reads);
+      const bool changed = c.step == Step::kForget;
+      EXPECT_EQ(rec.mf_mode, (mode == 0x300) != changed ? 2u : 0u);
+      EXPECT_EQ(rec.oem_mode, 0u) << "written as the blocks give it";
+      if (!changed) {
+        EXPECT_EQ(Bytes8(rec.iscsi_mac_addr), iscsi);
+        EXPECT_EQ(Bytes8(rec.fcoe_wwn_port_name), wwpn);
+      }
+      // A third call in the scan answers as the second did.
+      AdapterRecord again = rec;
+      ASSERT_EQ(GetTzraPermMacAddr(&again), VYKMAPI_OK);
+      EXPECT_EQ(again.mf_mode, rec.mf_mode);
+      EXPECT_EQ(Bytes8(again.iscsi_mac_addr), Bytes8(rec.iscsi_mac_addr));
+    }
+  }
+}
+
 TEST_F(TenGigMacTest, JvahKeepsItsTableAtItsOwnPlaceAndNoExtendedEntry) {
   TenGigDescription jvah = TwoPort();
   jvah.device = "0x1650";
