@@ -477,12 +477,11 @@ std::uint32_t Serializer::WriteStringField(const std::string& name, const std::s
   return kCmdSuccess;
 }
 
-std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind) {
-  if (!Writable()) return kCmdBadOutputMode;
-  const Gathered gathered;
-  const bool xml = Xml();
+namespace {
+
+// The number as an int field of `kind` writes it (nothing for an unknown kind).
+std::string_view IntText(char (&text)[24], bool xml, std::uint64_t value, std::uint32_t kind) {
   const auto low = static_cast<std::uint32_t>(value);
-  char text[24];
   std::size_t length = 0;
   switch (kind) {
     case kIntS32: length = NumberText(text, static_cast<std::int32_t>(low)); break;
@@ -492,8 +491,18 @@ std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t v
     case kIntHex32: length = xml ? NumberText(text, static_cast<std::int32_t>(low)) : NumberText(text, low, 16); break;
     default: break;  // an unknown kind: the field holds no value
   }
+  return {text, length};
+}
+
+}  // namespace
+
+std::uint32_t Serializer::WriteIntField(const std::string& name, std::uint64_t value, std::uint32_t kind) {
+  if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
+  const bool xml = Xml();
+  char text[24];
   const bool known = kind <= kIntHex32;
-  const std::string_view number(text, length);
+  const std::string_view number = IntText(text, xml, value, kind);
   const std::string_view close = xml ? (known ? "</int></field>\n" : "</field>\n") : (known ? "\n" : "");
   if (xml) {
     PutNamedValue(true, "<field name=\"", name, known ? "\">\n<int>" : "\">\n", number, close, true);
@@ -512,6 +521,58 @@ std::uint32_t Serializer::WriteBoolField(const std::string& name, bool value) {
   } else {
     PutNamedValue(false, "", name, ": ", std::string_view(BoolText(value)), "\n", true);
   }
+  return kCmdSuccess;
+}
+
+std::string Serializer::StructureOpening(const std::string& typeName) const {
+  if (!Writable()) return {};
+  const bool xml = Xml();
+  const std::string name = StandsAsItIs(typeName) ? typeName : Value(xml, typeName);
+  return xml ? "<structure typeName=\"" + name + "\">\n" : name + ":\n";
+}
+
+std::string Serializer::StructureClosing() const {
+  if (!Writable() || !Xml()) return {};
+  return "</structure>\n";
+}
+
+std::string Serializer::FieldOpening(std::uint32_t type, const std::string& name) const {
+  if (!Writable()) return {};
+  const bool xml = Xml();
+  const std::string written = StandsAsItIs(name) ? name : Value(xml, name);
+  if (!xml) return written + ": ";
+  const char* element = type == kListInt ? "<int>" : type == kListBool ? "<bool>" : "<string>";
+  return "<field name=\"" + written + "\">\n" + element;
+}
+
+std::string Serializer::FieldClosing(std::uint32_t type) const {
+  if (!Writable()) return {};
+  if (!Xml()) return "\n";
+  return type == kListInt ? "</int></field>\n" : type == kListBool ? "</bool></field>\n" : "</string></field>\n";
+}
+
+std::uint32_t Serializer::WriteFramedStructure(const std::string* fixed, const FramedValue* values,
+                                               std::size_t count) {
+  if (!Writable()) return kCmdBadOutputMode;
+  const Gathered gathered;
+  const bool xml = Xml();
+  Pieces& pieces = t_pieces;
+  for (std::size_t i = 0; i < count; ++i) {
+    const FramedValue& v = values[i];
+    if (v.text != nullptr) {
+      if (StandsAsItIs(*v.text)) {
+        pieces.Append(std::string_view(fixed[i]), std::string_view(*v.text));
+      } else {
+        pieces.Append(std::string_view(fixed[i]), std::string_view(Value(xml, *v.text)));
+      }
+    } else if (v.isBool) {
+      pieces.Append(std::string_view(fixed[i]), std::string_view(BoolText(v.flag)));
+    } else {
+      char text[24];
+      pieces.Append(std::string_view(fixed[i]), IntText(text, xml, v.number, v.intKind));
+    }
+  }
+  pieces.Append(std::string_view(fixed[count]));
   return kCmdSuccess;
 }
 

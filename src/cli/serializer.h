@@ -3,8 +3,10 @@
 // text for the "cli" command variants. A command body opens one output, writes one structure of
 // fields, lists and nested structures, and closes the output; the form is chosen only here.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skelder::cli {
@@ -28,6 +30,15 @@ enum IntKind : std::uint32_t {
   kIntS64 = 2,
   kIntU64 = 3,
   kIntHex32 = 4,
+};
+
+// A value of a structure written with its fixed texts made before (WriteFramedStructure).
+struct FramedValue {
+  const std::string* text = nullptr;  // a string field's; null for a number or a bool
+  std::uint64_t number = 0;
+  std::uint32_t intKind = kIntU32;    // a number's kind (kIntS32 to kIntHex32)
+  bool isBool = false;
+  bool flag = false;
 };
 
 // Every operation answers 0, 12 (output mode neither XML nor text) or 42 (no memory).
@@ -55,6 +66,19 @@ class Serializer {
       __attribute__((format(printf, 3, 4)));
 
   std::uint32_t GetOutputMode() const { return mOutputMode; }
+
+  // For many structures of the same plain fields (the rows of a list), their fixed texts made
+  // once: what BeginStructure and EndStructure write, and what a field of `type` (kListString,
+  // kListInt with an IntKind, kListBool) named `name` writes before its value and after it, the
+  // name as the field writes it. Empty while the output mode is neither form.
+  std::string StructureOpening(const std::string& typeName) const;
+  std::string StructureClosing() const;
+  std::string FieldOpening(std::uint32_t type, const std::string& name) const;
+  std::string FieldClosing(std::uint32_t type) const;
+  // One structure of such fields: `fixed[0]`, the first value, `fixed[1]`, ... the last value,
+  // `fixed[count]`, each value as WriteStringField, WriteIntField (a known kind) or WriteBoolField
+  // write it. Nothing while the output mode is neither form.
+  std::uint32_t WriteFramedStructure(const std::string* fixed, const FramedValue* values, std::size_t count);
 
  private:
   bool Writable() const { return mOutputMode == kOutputXml || mOutputMode == kOutputText; }

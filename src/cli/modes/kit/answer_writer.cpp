@@ -1,5 +1,6 @@
 #include "cli/modes/kit/answer_writer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "runtime/trace.h"
@@ -104,15 +105,124 @@ void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typ
   out.EndOutput();
 }
 
+namespace {
+
+// The fixed texts of a list's rows of plain fields (texts, numbers of a known kind, bools), made
+// once for the fields' names and kinds: `fixed[0]` the structure's opening and the first field's,
+// `fixed[i]` field i-1's closing and field i's opening, the last one the last field's closing and
+// the structure's; the values go between them. A row whose names and kinds are those it was made
+// for is written as WriteStructure writes it, in fewer pieces.
+struct RowFrame {
+  std::vector<std::string> names;
+  std::vector<FieldValue::Kind> kinds;
+  std::vector<std::string> fixed;
+  std::vector<FramedValue> values;  // the row's values, set as a row is found to fit
+};
+
+std::uint32_t SerializerType(const FieldValue& f) {
+  switch (f.kind) {
+    case FieldValue::Kind::kInt: return kListInt;
+    case FieldValue::Kind::kBool: return kListBool;
+    default: return kListString;
+  }
+}
+
+bool Plain(const FieldValue& f) {
+  return f.kind == FieldValue::Kind::kString || f.kind == FieldValue::Kind::kBool ||
+         (f.kind == FieldValue::Kind::kInt && f.intKind <= kIntHex32);
+}
+
+template <typename Word>
+Word Load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Whether the two texts are the same (a name of up to 16 bytes compared in two overlapping words).
+bool SameText(const std::string& a, const std::string& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (n > 16) return std::memcmp(x, y, n) == 0;
+  if (n >= 8) {
+    return Load<std::uint64_t>(x) == Load<std::uint64_t>(y) &&
+           Load<std::uint64_t>(x + n - 8) == Load<std::uint64_t>(y + n - 8);
+  }
+  if (n >= 4) {
+    return Load<std::uint32_t>(x) == Load<std::uint32_t>(y) &&
+           Load<std::uint32_t>(x + n - 4) == Load<std::uint32_t>(y + n - 4);
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] != y[i]) return false;
+  }
+  return true;
+}
+
+// Whether `frame` was made for the fields' names and kinds; if so their values are set in
+// `frame.values`.
+bool FrameFits(RowFrame& frame, const FieldList& fields) {
+  if (frame.fixed.empty() || fields.size() != frame.names.size()) return false;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const FieldValue& f = fields[i];
+    FramedValue& v = frame.values[i];
+    if (f.kind != frame.kinds[i] || !SameText(f.name, frame.names[i])) return false;
+    switch (f.kind) {
+      case FieldValue::Kind::kInt:
+        if (f.intKind != v.intKind) return false;
+        v.number = f.number;
+        break;
+      case FieldValue::Kind::kBool: v.flag = f.flag; break;
+      default: v.text = &f.text; break;
+    }
+  }
+  return true;
+}
+
+// Makes `frame` for the fields (false, and the frame left empty, when one is not plain).
+bool MakeFrame(const Serializer& out, const std::string& typeName, const FieldList& fields, RowFrame& frame) {
+  frame = {};
+  for (const FieldValue& f : fields) {
+    if (!Plain(f)) return false;
+  }
+  std::string fixed = out.StructureOpening(typeName);
+  for (const FieldValue& f : fields) {
+    frame.names.push_back(f.name);
+    frame.kinds.push_back(f.kind);
+    FramedValue v;
+    v.intKind = f.intKind;
+    v.isBool = f.kind == FieldValue::Kind::kBool;
+    frame.values.push_back(v);
+    fixed += out.FieldOpening(SerializerType(f), f.name);
+    frame.fixed.push_back(std::move(fixed));
+    fixed = out.FieldClosing(SerializerType(f));
+  }
+  fixed += out.StructureClosing();
+  frame.fixed.push_back(std::move(fixed));
+  return true;
+}
+
+}  // namespace
+
 void WriteListAnswer(Serializer& out, std::uint32_t mode, const std::string& typeName, std::size_t count,
                      const std::function<void(std::size_t, FieldList&)>& row, const char* owner) {
   const AnswerBatch batch;
   out.BeginOutput(mode);
   out.BeginList(kListStructure);
+  const bool writable = out.GetOutputMode() == kOutputXml || out.GetOutputMode() == kOutputText;
   FieldList fields;
+  RowFrame frame;
   for (std::size_t i = 0; i < count; ++i) {
     row(i, fields);
-    WriteStructure(out, typeName, fields, owner);
+    // A traced row goes field by field (each field's trace line after it).
+    const bool traced = owner != nullptr && (GetTraceMask() & kTraceInformation) != 0;
+    if (writable && !traced &&
+        (FrameFits(frame, fields) || (MakeFrame(out, typeName, fields, frame) && FrameFits(frame, fields)))) {
+      out.WriteFramedStructure(frame.fixed.data(), frame.values.data(), frame.values.size());
+    } else {
+      WriteStructure(out, typeName, fields, owner);
+    }
   }
   out.EndList();
   out.EndOutput();

@@ -35,7 +35,8 @@ void SetMacTextWithColons(std::string& out, std::string_view digits) {
       made[3 * pair + 1] = text[2 * pair + 1];
       if (pair < 5) made[3 * pair + 2] = ':';
     }
-    out.assign(made, 17);
+    out.clear();  // then appended: a plainer copy than an assignment
+    out.append(made, 17);
     return;
   }
   std::size_t length = 0;
@@ -43,7 +44,8 @@ void SetMacTextWithColons(std::string& out, std::string_view digits) {
     made[length++] = text[i];
     if (i % 2 == 1) made[length++] = ':';
   }
-  out.assign(made, length);
+  out.clear();
+  out.append(made, length);
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes, const char* separator) {
@@ -93,7 +95,8 @@ void SetPciAddressText(std::string& out, std::uint32_t segment, std::uint32_t bu
                            kHex[segment & 0xF],       ':',                        kHex[bus >> 4],
                            kHex[bus & 0xF],           ':',                        kHex[device >> 4],
                            kHex[device & 0xF],        '.',                        static_cast<char>('0' + function)};
-    out.assign(text, sizeof text);
+    out.clear();
+    out.append(text, sizeof text);
     return;
   }
   char text[40];
@@ -104,7 +107,8 @@ void SetPciAddressText(std::string& out, std::uint32_t segment, std::uint32_t bu
   at = PutHex(at, device, 2);
   *at++ = '.';
   at = std::to_chars(at, text + sizeof text, function).ptr;
-  out.assign(text, static_cast<std::size_t>(at - text));
+  out.clear();
+  out.append(text, static_cast<std::size_t>(at - text));
 }
 
 bool SameIdentifier(const std::string& typed, const std::string& formatted) {

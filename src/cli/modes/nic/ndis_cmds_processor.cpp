@@ -1,5 +1,7 @@
 #include "cli/modes/nic/ndis_cmds_processor.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "cli/modes/kit/identifiers.h"
@@ -44,18 +46,29 @@ NdisCmdsProcessor::NdisCmdsProcessor(void* context, const std::string& name, con
 namespace {
 
 // What a row of the list is made of, as small as it can be kept: the list holds one per function
-// until it is written, and only then are its texts made.
+// until it is written, and only then are its texts made. The functions' descriptions are kept one
+// after the other in one text of the list (not one allocated text a row).
 struct NicListEntry {
-  std::string title;   // the function's description; its vmnic name is read from it
+  const std::string* titles;  // the list's descriptions
+  std::size_t titleAt, titleSize;
   std::string driver;
   std::string mac;     // twelve hexadecimal digits
   std::uint32_t domain, bus, device, function;
   std::uint32_t speedKbps, mtu;
   bool up, full;
+
+  // The function's description; its vmnic name is read from it.
+  std::string_view Title() const { return std::string_view(*titles).substr(titleAt, titleSize); }
 };
 
-NicListEntry EntryOf(const objects::DvPhyPortInfo& port, objects::DvFunctionInfo& function, objects::DvNdisInfo& nic) {
-  return {std::move(function.sTitle),
+// The entry of a function, its description added to `titles`.
+NicListEntry EntryOf(const objects::DvPhyPortInfo& port, objects::DvFunctionInfo& function, objects::DvNdisInfo& nic,
+                     std::string& titles) {
+  const std::size_t titleAt = titles.size();
+  titles.append(function.sTitle);
+  return {&titles,
+          titleAt,
+          function.sTitle.size(),
           std::move(function.sDriverName),
           std::move(nic.sMac),
           port.domain_number,
@@ -84,15 +97,21 @@ void SetRowFields(const NicListEntry& entry, kit::FieldList& row) {
     row.push_back(kit::IntField("MTU", 0, kIntU32));
     row.push_back(kit::StringField("Description", {}));
   }
-  row[0].text.assign(kit::VmnicNameIn(entry.title));
+  // Texts are cleared then appended to: a plainer copy than an assignment.
+  const auto set = [](std::string& text, std::string_view value) {
+    text.clear();
+    text.append(value);
+  };
+  const std::string_view title = entry.Title();
+  set(row[0].text, kit::VmnicNameIn(title));
   kit::SetPciAddressText(row[1].text, entry.domain, entry.bus, entry.device, entry.function);
   row[2].text = entry.driver;
-  row[3].text = entry.up ? "Up" : "Down";
+  set(row[3].text, entry.up ? std::string_view("Up") : std::string_view("Down"));
   row[4].number = kit::SpeedMbps(entry.speedKbps);
-  row[5].text = entry.full ? "Full" : "Half";
+  set(row[5].text, entry.full ? std::string_view("Full") : std::string_view("Half"));
   kit::SetMacTextWithColons(row[6].text, entry.mac);
   row[7].number = entry.mtu;
-  row[8].text = entry.title;
+  set(row[8].text, title);
 }
 
 kit::FieldList RowFields(const NicListEntry& entry) {
@@ -107,17 +126,19 @@ kit::FieldList NdisNicListRow(const objects::DvPhyPortInfo& port, const objects:
                               const objects::DvNdisInfo& nic) {
   objects::DvFunctionInfo f = function;
   objects::DvNdisInfo n = nic;
-  return RowFields(EntryOf(port, f, n));
+  std::string titles;
+  return RowFields(EntryOf(port, f, n, titles));
 }
 
 std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vector<std::string>& args,
                                                std::uint32_t outputMode) {
   constexpr kit::ListAnswer kList = {"NdisCmdsProcessor", "NicList", "NdisCmdsProcessor::SetNdisNicListStruct"};
+  std::string titles;  // the rows' descriptions
   return kit::RunCompactList<NicListEntry>(
       mode, args, outputMode, kList,
-      [](kit::HostView& host, std::vector<NicListEntry>& rows) {
+      [&titles](kit::HostView& host, std::vector<NicListEntry>& rows) {
         kit::WalkStep step;
-        // One pair of records for all the functions, so the texts an entry leaves keep their room
+        // One pair of records for all the functions, so the texts an entry copies keep their room
         // from one to the next (those it takes are moved out); every read replaces each field an
         // entry takes.
         objects::DvFunctionInfo functionInfo;
@@ -129,7 +150,7 @@ std::uint32_t NdisCmdsProcessor::CmdListCommon(kit::CommandMode& mode, std::vect
           if (nic == nullptr) return kit::WalkNext::kNext;
           if (at.function->GetFunctionInfo(functionInfo) != objects::kDvOk) return kit::WalkNext::kNext;
           if (nic->GetNdisInfo(nicInfo) != objects::kDvOk) return kit::WalkNext::kNext;
-          rows.push_back(EntryOf(at.portInfo, functionInfo, nicInfo));
+          rows.push_back(EntryOf(at.portInfo, functionInfo, nicInfo, titles));
           return kit::WalkNext::kNext;
         });
       },

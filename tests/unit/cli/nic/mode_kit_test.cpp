@@ -161,6 +161,52 @@ TEST(ModeKitTest, ListAnswerHasOneStructurePerRow) {
             "****************************************************\n");
 }
 
+// Rows made one after the other in one field list are written as the same rows written one by
+// one, whatever changes from row to row: values needing escapes, names, kinds, int kinds (an
+// unknown one too), fields not plain, a row with no fields, and a list long enough to be written
+// in several goes.
+TEST(ModeKitTest, RowsMadeInOneListWriteAsRowsWrittenEach) {
+  const std::string longText(700, 'x');
+  const std::vector<std::vector<FieldList>> lists = {
+      {{StringField("N", "a"), IntField("S", 10, kIntU32), BoolField("B", true)},
+       {StringField("N", "<b&'\"c>"), IntField("S", 0xFFFFFFFF, kIntU32), BoolField("B", false)},
+       {StringField("N", "\x01\x7F\xC2\x85\xFF"), IntField("S", 7, kIntU32), BoolField("B", true)}},
+      {{StringField("Name<&>", "v"), IntField("I", 0xFFFFFFFE, kIntHex32)},
+       {StringField("Name<&>", "w"), IntField("I", 0xFFFFFFFE, kIntS32)},
+       {StringField("Other", "w"), IntField("I", ~0ull, kIntU64)},
+       {StringField("Other", "w"), IntField("I", ~0ull, kIntS64)},
+       {StringField("Other", "w"), IntField("I", 5, 9)},
+       {StringField("Other", "w"), BoolField("I", true)},
+       {StringField("Other", "w")},
+       {},
+       {StringField("Other", "w"), StringListField("L", {"p", "q<"})},
+       {StringField("Other", ""), IntField("I", 5, kIntU32)}},
+      // Only a name changes, by one byte at its start, middle or end, or by its length.
+      {{StringField("N", "a"), StringField("Link Status", "Up"), StringField("Description of the row", "d")},
+       {StringField("M", "a"), StringField("Link Status", "Up"), StringField("Description of the row", "d")},
+       {StringField("M", "a"), StringField("Link Stbtus", "Up"), StringField("Description of the row", "d")},
+       {StringField("M", "a"), StringField("Link Stbtus", "Up"), StringField("Description of the rox", "d")},
+       {StringField("M", "a"), StringField("Link Stbtus", "Up"), StringField("Description of the ro", "d")},
+       {StringField("Mo", "a"), StringField("Link Stbtus", "Up"), StringField("Description of the ro", "d")},
+       {StringField("Mo", "a"), StringField("Link", "Up"), StringField("Description of the ro", "d")},
+       {StringField("Mo", "a"), StringField("Lino", "Up"), StringField("Description of the ro", "d")}},
+      std::vector<FieldList>(40, FieldList{StringField("T", longText), StringField("U", "")}),
+  };
+  for (const std::string& typeName : {std::string("Row"), std::string("R<'>")}) {
+    for (const std::vector<FieldList>& rows : lists) {
+      for (const std::uint32_t mode : {kOutputXml, kOutputText}) {
+        ConsoleCapture console;
+        Serializer out;
+        WriteListAnswer(out, mode, typeName, rows, nullptr);
+        const std::string each = console.Take();
+        WriteListAnswer(
+            out, mode, typeName, rows.size(), [&](std::size_t i, FieldList& fields) { fields = rows[i]; }, nullptr);
+        EXPECT_EQ(console.Take(), each) << typeName << " " << rows.size() << " rows, mode " << mode;
+      }
+    }
+  }
+}
+
 // A mode of two rows and one sub-mode, as a mode's source file writes it.
 std::uint32_t Body(CommandMode&, std::vector<std::string>& args, std::uint32_t outputMode) {
   return args.empty() ? outputMode : kCmdHelpRequested;
