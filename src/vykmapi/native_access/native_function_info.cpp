@@ -6,20 +6,62 @@
 
 #include "vykmapi/native_access/native_connection.h"
 #include "vykmapi/native_access/native_family.h"
+#include "vykmapi/native_access/native_wire.h"
 #include "vykmapi/native_access/vyk_native.h"
 
 namespace {
 
 struct InfoRoutines {
   std::uint32_t (*kind)(const char*, std::uint32_t*);
-  std::uint32_t (*pci_location)(const char*, std::uint32_t*, std::uint32_t*, std::uint32_t*, std::uint32_t*);
   std::uint32_t (*config_dword)(const char*, std::uint32_t offset, std::uint32_t*);
   bool sign_extend_device_id;
-  std::uint32_t (*port_attribute)(const char*, std::uint32_t*);
   std::uint32_t (*texts[3])(const char*, char*, std::uint32_t);  // driver name, driver version, firmware
   std::uint32_t (*pcie_dword)(const char*, std::uint32_t*);
   std::uint32_t (*link[4])(const char*, std::uint32_t*);  // status, speed, duplex, port type
 };
+
+// The two records of a function the steps read their fields from, asked of the family of the
+// instance: the device information (PCI location and texts) and the link record (the current
+// family's adapter information, the 10G family's link information: port attribute, link status,
+// duplex and port type). Each record is asked for at the first step that reads it; a later step
+// takes its field from that answer where the ask it makes would be answered by the one held in
+// the reading (native_connection.h), else it asks through its own routine.
+struct LinkFields {
+  std::uint32_t port_attribute, link_status, duplex, port_type;
+};
+
+struct FamilyRecords {
+  std::uint32_t kind;
+  std::uint32_t device_size;
+  std::uint32_t (*device)(const char*, std::uint8_t*);
+  // The link record and what it was asked as: callback, size, the buffer as passed in (zeros).
+  std::uint32_t (*link)(const char*, LinkFields*, std::uint64_t* callback, std::uint32_t* size);
+};
+
+std::uint32_t CurrentLink(const char* name, LinkFields* fields, std::uint64_t* callback, std::uint32_t* size) {
+  std::uint8_t buffer[kReviduvAdapterInfoNewSize];
+  if (std::uint32_t s = reviduv_get_adapter_info(name, buffer, size); s != kNativeOk) return s;
+  *callback = *size == kReviduvAdapterInfoNewSize ? kNativeCallbackAdapterInfoNew : kNativeCallbackAdapterInfo;
+  ReviduvAdapterInfo info;
+  std::memcpy(&info, buffer, sizeof info);
+  *fields = {info.port_attribute, info.link, info.duplex, info.port_type};
+  return kNativeOk;
+}
+
+std::uint32_t TenGigLink(const char* name, LinkFields* fields, std::uint64_t* callback, std::uint32_t* size) {
+  std::uint8_t buffer[kDorvLinkInfoSize];
+  if (std::uint32_t s = dorv_get_link_info(name, buffer); s != kNativeOk) return s;
+  *callback = kNativeCallbackLinkInfo;
+  *size = kDorvLinkInfoSize;
+  DorvLinkInfo info;
+  std::memcpy(&info, buffer, sizeof info);
+  *fields = {info.port_attribute, info.link, info.duplex, info.port_type};
+  return kNativeOk;
+}
+
+constexpr FamilyRecords kCurrentRecords = {kNativeKindCurrent, kReviduvDeviceInfoSize, reviduv_get_device_info,
+                                           CurrentLink};
+constexpr FamilyRecords kTenGigRecords = {kNativeKindTenGig, kDorvDeviceInfoSize, dorv_get_device_info, TenGigLink};
 
 std::uint32_t NeutralDword(const char* name, std::uint32_t offset, std::uint32_t* value) {
   *value = 0;
@@ -49,10 +91,8 @@ std::uint32_t DorvPcie(const char* name, std::uint32_t* value) { return DorvDwor
 
 constexpr InfoRoutines kNeutral = {
     vyk_native_get_instance_type,
-    vyk_native_get_pci_location,
     NeutralDword,
     false,
-    vyk_native_get_port_attribute,
     {vyk_native_get_driver_name, vyk_native_get_driver_version, vyk_native_get_fw_version},
     NeutralPcie,
     {vyk_native_get_link_status, vyk_native_get_link_speed, vyk_native_get_duplex_mode, vyk_native_get_port_type},
@@ -60,10 +100,8 @@ constexpr InfoRoutines kNeutral = {
 
 constexpr InfoRoutines kTenGig = {
     DorvKind,
-    dorv_get_pci_location,
     DorvDword,
     true,
-    dorv_get_port_attribute,
     {dorv_get_driver_name, dorv_get_driver_version, dorv_get_fw_version},
     DorvPcie,
     {dorv_get_link_status, dorv_get_link_speed, dorv_get_duplex_mode, dorv_get_port_type},
@@ -74,7 +112,12 @@ std::uint32_t Fill(const InfoRoutines& r, const char* name, NativeFunctionInfo* 
   // The steps read the function's adapter or link information each: it is asked once.
   const NativeOneReading reading;
   std::uint32_t s = r.kind(name, &info->connection_kind);
-  if (s == kNativeOk) s = r.pci_location(name, &info->pci_bus, &info->pci_device, &info->pci_function, &info->pci_segment);
+  const FamilyRecords& family = info->connection_kind == kNativeKindCurrent ? kCurrentRecords : kTenGigRecords;
+  NativeDeviceInfo device{};
+  if (s == kNativeOk && (s = family.device(name, reinterpret_cast<std::uint8_t*>(&device))) == kNativeOk) {
+    s = native_parse_pci_address(device.pci_address, &info->pci_bus, &info->pci_device, &info->pci_function,
+                                 &info->pci_segment);
+  }
   std::uint32_t dword = 0;
   if (s == kNativeOk && (s = r.config_dword(name, 0, &dword)) == kNativeOk) {
     info->vendor_id = dword & 0xFFFF;
@@ -85,23 +128,42 @@ std::uint32_t Fill(const InfoRoutines& r, const char* name, NativeFunctionInfo* 
     info->subsystem_vendor_id = dword & 0xFFFF;
     info->subsystem_id = dword >> 16;
   }
-  if (s == kNativeOk) s = r.port_attribute(name, &info->port_attribute);
+  LinkFields fields{};
+  std::uint64_t link_callback = 0;
+  std::uint32_t link_size = 0;
+  if (s == kNativeOk && (s = family.link(name, &fields, &link_callback, &link_size)) == kNativeOk) {
+    info->port_attribute = fields.port_attribute;
+  }
   if (s == kNativeOk && (s = r.config_dword(name, 8, &dword)) == kNativeOk) info->chip_revision = dword;
-  char* fields[3] = {info->driver_name, info->driver_version, info->firmware_version};
+  char* texts[3] = {info->driver_name, info->driver_version, info->firmware_version};
+  const vmk_Name* device_texts[3] = {&device.driver_name, &device.driver_version, &device.firmware_version};
   for (int i = 0; i < 3 && s == kNativeOk; ++i) {
     char text[kNativeTextSize + 1] = {};
-    s = r.texts[i](name, text, sizeof text);
+    s = native_kept_answer_held(family.kind, name, kNativeCallbackDeviceInfo, family.device_size)
+            ? native_copy_name(*device_texts[i], text, sizeof text)
+            : r.texts[i](name, text, sizeof text);
     if (s == kNativeOk) {
-      std::memset(fields[i], 0, kNativeNameSize);
-      std::memcpy(fields[i], text, std::strlen(text));
+      std::memset(texts[i], 0, kNativeNameSize);
+      std::memcpy(texts[i], text, std::strlen(text));
     }
   }
   if (s == kNativeOk && (s = r.pcie_dword(name, &dword)) == kNativeOk) {
     info->pcie_link_width = (dword >> 20) & 63;
     info->pcie_link_speed = (dword >> 16) & 15;
   }
+  // The link speed is asked through its routine always (the current family asks a driver
+  // command first).
+  static constexpr std::uint8_t kAsked[kReviduvAdapterInfoNewSize > kDorvLinkInfoSize ? kReviduvAdapterInfoNewSize
+                                                                                       : kDorvLinkInfoSize] = {};
   std::uint32_t* link[4] = {&info->link_status, &info->link_speed, &info->duplex, &info->port_type};
-  for (int i = 0; i < 4 && s == kNativeOk; ++i) s = r.link[i](name, link[i]);
+  const std::uint32_t from_record[4] = {fields.link_status, 0, fields.duplex, fields.port_type};
+  for (int i = 0; i < 4 && s == kNativeOk; ++i) {
+    if (i != 1 && native_answer_held(family.kind, name, link_callback, kAsked, link_size)) {
+      *link[i] = from_record[i];
+    } else {
+      s = r.link[i](name, link[i]);
+    }
+  }
   return s;
 }
 
