@@ -2,6 +2,7 @@
 // ends it and the fields filled so far stay. The family-neutral filler and the 10G family's own
 // filler run the same steps over different routines.
 
+#include <algorithm>
 #include <cstring>
 
 #include "vykmapi/base/device_snapshot.h"
@@ -127,29 +128,25 @@ constexpr InfoRoutines kNeutralCurrent = {
     CurrentLink,
 };
 
-constexpr InfoRoutines kNeutralTenGig = {
-    kNativeKindTenGig,
-    Dword<dorv_read_pci_cfg>,
-    false,
-    {dorv_get_driver_name, dorv_get_driver_version, dorv_get_fw_version},
-    NeutralPcie<dorv_read_pci_cfg>,
-    {dorv_get_link_status, dorv_get_link_speed, dorv_get_duplex_mode, dorv_get_port_type},
-    kDorvDeviceInfoSize,
-    dorv_get_device_info,
-    TenGigLink,
-};
+// The 10G family's routines, as the neutral entries reach them or as its own filler uses them
+// (the device id sign-extended, the PCIe dword at 0xBC).
+constexpr InfoRoutines TenGigRoutines(bool sign_extend_device_id,
+                                      std::uint32_t (*pcie_dword)(const char*, std::uint32_t*)) {
+  return {
+      kNativeKindTenGig,
+      Dword<dorv_read_pci_cfg>,
+      sign_extend_device_id,
+      {dorv_get_driver_name, dorv_get_driver_version, dorv_get_fw_version},
+      pcie_dword,
+      {dorv_get_link_status, dorv_get_link_speed, dorv_get_duplex_mode, dorv_get_port_type},
+      kDorvDeviceInfoSize,
+      dorv_get_device_info,
+      TenGigLink,
+  };
+}
 
-constexpr InfoRoutines kTenGig = {
-    kNativeKindTenGig,
-    Dword<dorv_read_pci_cfg>,
-    true,
-    {dorv_get_driver_name, dorv_get_driver_version, dorv_get_fw_version},
-    DorvPcie,
-    {dorv_get_link_status, dorv_get_link_speed, dorv_get_duplex_mode, dorv_get_port_type},
-    kDorvDeviceInfoSize,
-    dorv_get_device_info,
-    TenGigLink,
-};
+constexpr InfoRoutines kNeutralTenGig = TenGigRoutines(false, NeutralPcie<dorv_read_pci_cfg>);
+constexpr InfoRoutines kTenGig = TenGigRoutines(true, DorvPcie);
 
 // The instance type found, the neutral entries forward to the family that lists the instance.
 constexpr Filler kNeutralFiller = {vyk_native_get_instance_type, &kNeutralCurrent, &kNeutralTenGig};
@@ -190,8 +187,7 @@ std::uint32_t Fill(const Filler& filler, const char* name, NativeFunctionInfo* i
     char text[kNativeTextSize + 1] = {};
     const bool held = device_held.Holds(
         [&] { return native_kept_answer_held(r.kind, name, kNativeCallbackDeviceInfo, r.device_size); });
-    s = held ? native_copy_name(*device_texts[i], text, sizeof text)
-            : r.texts[i](name, text, sizeof text);
+    s = held ? native_copy_name(*device_texts[i], text, sizeof text) : r.texts[i](name, text, sizeof text);
     if (s == kNativeOk) {
       std::memset(texts[i], 0, kNativeNameSize);
       std::memcpy(texts[i], text, std::strlen(text));
@@ -203,8 +199,7 @@ std::uint32_t Fill(const Filler& filler, const char* name, NativeFunctionInfo* i
   }
   // The link speed is asked through its routine always (the current family asks a driver
   // command first).
-  static constexpr std::uint8_t kAsked[kReviduvAdapterInfoNewSize > kDorvLinkInfoSize ? kReviduvAdapterInfoNewSize
-                                                                                       : kDorvLinkInfoSize] = {};
+  static constexpr std::uint8_t kAsked[std::max(kReviduvAdapterInfoNewSize, kDorvLinkInfoSize)] = {};
   std::uint32_t* link[4] = {&info->link_status, &info->link_speed, &info->duplex, &info->port_type};
   const std::uint32_t from_record[4] = {fields.link_status, 0, fields.duplex, fields.port_type};
   HeldRecord link_held;
@@ -220,6 +215,10 @@ std::uint32_t Fill(const Filler& filler, const char* name, NativeFunctionInfo* i
 
 }  // namespace
 
-std::uint32_t vyk_native_get_function_info(const char* name, NativeFunctionInfo* info) { return Fill(kNeutralFiller, name, info); }
+std::uint32_t vyk_native_get_function_info(const char* name, NativeFunctionInfo* info) {
+  return Fill(kNeutralFiller, name, info);
+}
 
-std::uint32_t dorv_get_function_info(const char* name, NativeFunctionInfo* info) { return Fill(kTenGigFiller, name, info); }
+std::uint32_t dorv_get_function_info(const char* name, NativeFunctionInfo* info) {
+  return Fill(kTenGigFiller, name, info);
+}
