@@ -376,6 +376,20 @@ std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64
   return kNativeOk;
 }
 
+bool native_answer_held(std::uint32_t kind, const char* name, std::uint64_t callback, const void* asked,
+                        std::size_t size) {
+  if (t_reading_depth == 0 || MapiLogMask() != 0 || name == nullptr || asked == nullptr) return false;
+  std::uint64_t id = 0;
+  if (Resolve(kind, name, &id) != kNativeOk) return false;
+  const HeldAnswer* held = nullptr;
+  for (std::size_t i = 0; i < t_held_used; ++i) {
+    const HeldAnswer& a = t_held[i];
+    if (a.kind == kind && a.callback == callback && a.bytes.size() == size && a.name == name) held = &a;
+  }
+  return held != nullptr && held->generation == DeviceSnapshotGeneration() &&
+         std::memcmp(held->asked.data(), asked, size) == 0;
+}
+
 namespace {
 
 // ReplayDriverAnswer of the kept answer `request` of `name`; within a reading, with the log off,
@@ -406,6 +420,15 @@ bool ReplayKept(std::uint32_t kind, const char* name, std::uint32_t request, voi
 }
 
 }  // namespace
+
+bool native_kept_answer_held(std::uint32_t kind, const char* name, std::uint64_t callback, std::size_t size) {
+  if (t_reading_depth == 0 || MapiLogMask() != 0 || name == nullptr) return false;
+  std::uint64_t id = 0;
+  if (Resolve(kind, name, &id) != kNativeOk) return false;
+  const HeldKept& held = t_held_kept;
+  return held.valid && held.request == KeptAnswer(kind, callback) && held.kind == kind && held.bytes.size() == size &&
+         held.generation == DeviceSnapshotGeneration() && std::strncmp(held.name, name, sizeof held.name) == 0;
+}
 
 std::uint32_t native_call_kept(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                                std::size_t size) {

@@ -58,6 +58,15 @@ class NativeOneReading {
 std::uint32_t native_call_held(std::uint32_t kind, const char* name, std::uint64_t callback, int* call, void* p1,
                                std::size_t size);
 
+// Whether the next ask of `callback` of `name` for `size` bytes is answered without the driver
+// within the present NativeOneReading: native_answer_held for native_call_held with the buffer
+// passed in as `asked`, native_kept_answer_held for native_call_kept. True only while the library
+// log is off, the reading holds the answer and the generation it was asked in stays; a reader
+// that took the answer once may then take further fields of it from its own copy.
+bool native_answer_held(std::uint32_t kind, const char* name, std::uint64_t callback, const void* asked,
+                        std::size_t size);
+bool native_kept_answer_held(std::uint32_t kind, const char* name, std::uint64_t callback, std::size_t size);
+
 // native_call of the command callback with a command block `b` that reads a PCI function's
 // configuration word: the words of its identity (vendor and device, revision and class, the
 // subsystem's ids: offsets 0, 8 and 44, four bytes) stay as they are, so while the device snapshot

@@ -8,6 +8,7 @@
 
 #include "native_fixture.h"
 #include "vykmapi/base/device_snapshot.h"
+#include "vykmapi/base/mapi_log.h"
 #include "vykmapi/native_access/native_family.h"
 #include "vykmapi/native_access/native_wire.h"
 #include "vykmapi/native_access/native_connection.h"
@@ -205,6 +206,76 @@ TEST_F(ConnectionTest, IdentityConfigurationWordsAreAskedOncePerSnapshotUntilAWr
         if (c.snapshot) CloseDeviceSnapshot();
         EXPECT_EQ(results, c.results);
         EXPECT_EQ(CallsOf(kNativeCallbackCommand).size(), c.asked);
+      }
+    }
+  }
+}
+
+// The connection tells an answer held only where the next ask takes it: within a reading, with the
+// log off, while nothing changed since; the next ask then does not reach the driver.
+TEST_F(ConnectionTest, AnAnswerIsToldHeldOnlyWhereTheNextAskTakesIt) {
+  struct Case {
+    const char* what;
+    bool reading;
+    bool log;
+    bool change;  // a request that may change a device after the first ask
+    bool held;
+  } cases[] = {
+      {"within a reading", true, false, false, true},
+      {"outside a reading", false, false, false, false},
+      {"with the log on", true, true, false, false},
+      {"a change since", true, false, true, false},
+  };
+  struct Answer {
+    const char* what;
+    std::uint64_t callback;
+    std::function<std::uint32_t(std::uint8_t*)> ask;
+    std::function<bool()> told;
+  };
+  static const std::uint8_t kZeros[kDorvLinkInfoSize] = {};
+  const Answer answers[] = {
+      {"the link information", kNativeCallbackLinkInfo, [](std::uint8_t* b) { return dorv_get_link_info("vmnic6", b); },
+       [] {
+         return native_answer_held(kNativeKindTenGig, "vmnic6", kNativeCallbackLinkInfo, kZeros, kDorvLinkInfoSize);
+       }},
+      // A kept answer is held once given from what the snapshot keeps (its second ask).
+      {"the device information", kNativeCallbackDeviceInfo,
+       [](std::uint8_t* b) { return reviduv_get_device_info("vmnic4", b); },
+       [] {
+         return native_kept_answer_held(kNativeKindCurrent, "vmnic4", kNativeCallbackDeviceInfo,
+                                        kReviduvDeviceInfoSize);
+       }},
+  };
+  for (const Answer& a : answers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(a.what) + ": " + c.what);
+      Start();
+      if (c.log) {
+        ::setenv("DebugLevel", "1", 1);
+        ReadDebugLevel();
+      }
+      OpenDeviceSnapshot();
+      std::optional<NativeOneReading> reading;
+      if (c.reading) reading.emplace();
+      std::uint8_t buffer[kDorvLinkInfoSize];
+      ASSERT_EQ(a.ask(buffer), kNativeOk);
+      ASSERT_EQ(a.ask(buffer), kNativeOk);
+      if (c.change) {
+        EXPECT_EQ(vyk_native_write_device_regs("vmnic6", 0, 0x4000, 4, 1), kNativeOk);
+      }
+      const bool told = a.told();
+      EXPECT_EQ(told, c.held);
+      const std::size_t before = CallsOf(a.callback).size();
+      ASSERT_EQ(a.ask(buffer), kNativeOk);
+      if (told) {
+        EXPECT_EQ(CallsOf(a.callback).size(), before) << "the next ask takes the held answer";
+      }
+      reading.reset();
+      EXPECT_FALSE(a.told()) << "the reading's end forgets it";
+      CloseDeviceSnapshot();
+      if (c.log) {
+        CloseDebugLog();
+        ::unsetenv("DebugLevel");
       }
     }
   }

@@ -235,6 +235,61 @@ TEST_F(EntriesTest, FunctionInformationAsksForTheFunctionsStateOnce) {
   }
 }
 
+// The steps that read the device information (PCI location and the three texts) take it from
+// the first answer only where the reading holds it; else each asks as its routine does: outside
+// the snapshot, or with the log on, every step asks the driver.
+TEST_F(EntriesTest, FunctionInformationAsksForTheDeviceInformationAsItsStepsDo) {
+  struct Case {
+    const char* what;
+    bool snapshot;
+    bool log;
+    const char* fault;  // on the device information callback, "" for none
+    std::uint32_t result;
+    std::size_t asks;
+  } cases[] = {
+      {"outside the snapshot each step asks", false, false, "", kNativeOk, 4},
+      {"the snapshot asks once", true, false, "", kNativeOk, 1},
+      {"outside the snapshot with the log on", false, true, "", kNativeOk, 4},
+      {"the snapshot with the log on", true, true, "", kNativeOk, 1},
+      {"a later step's failing ask fails the information", false, false, R"("skip": 1)", kNativeCallFailed, 2},
+      {"a kept answer stands for the later steps", true, false, R"("skip": 1)", kNativeOk, 1},
+  };
+  for (const char* name : {"vmnic4", "vmnic6"}) {
+    Start();
+    NativeFunctionInfo expected{};
+    ASSERT_EQ(vyk_native_get_function_info(name, &expected), kNativeOk) << name;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      HostDescription setup;
+      if (*c.fault != '\0') {
+        setup.Faults(std::string(R"([{"on": ")") + name + R"(", "request": "callback.19", "errno": "EIO", )" + c.fault +
+                     "}]");
+      }
+      Start(setup);
+      if (c.log) {
+        ::setenv("DebugLevel", "1", 1);
+        ReadDebugLevel();
+      }
+      if (c.snapshot) OpenDeviceSnapshot();
+      NativeFunctionInfo info{};
+      ClearCalls();
+      EXPECT_EQ(vyk_native_get_function_info(name, &info), c.result);
+      EXPECT_EQ(CallsOf(kNativeCallbackDeviceInfo).size(), c.asks);
+      if (c.result == kNativeOk) {
+        EXPECT_EQ(std::memcmp(&info, &expected, sizeof info), 0);
+      } else {
+        EXPECT_EQ(info.pci_bus, expected.pci_bus) << "the location is filled before the failing step";
+        EXPECT_EQ(info.driver_name[0], '\0') << "not reached";
+      }
+      if (c.snapshot) CloseDeviceSnapshot();
+      if (c.log) {
+        CloseDebugLog();
+        ::unsetenv("DebugLevel");
+      }
+    }
+  }
+}
+
 // Within a reading a held answer goes with a request that may change a device; a failed call
 // holds nothing; another ask of the same callback (other bytes passed in) is not answered by it.
 TEST_F(EntriesTest, HeldAnswerGoesWithAChangeAndIsNeverAFailure) {
