@@ -112,7 +112,6 @@ DvNdisDeviceImp::DvNdisDeviceImp(DvNdisDevice* facade) : DvPlorObjImp(facade, kD
 
 DvNdisDeviceImp::~DvNdisDeviceImp() {
   MethodTrace trace("DvNdisDeviceImp::~DvNdisDeviceImp()");
-  mpPlorAdapt.reset();
 }
 
 bool DvNdisDeviceImp::IsPelorin() const {
@@ -160,40 +159,47 @@ DvResult DvNdisDeviceImp::TakeIdAndHandle(const std::string& id, std::uint32_t h
   return refresh(kDvRefreshAll);
 }
 
-// The adapter-details copy is made on first use (GetNdisInfo, SetPlorNicParams); a refresh
-// drops the one made before.
+// The adapter-details words are read on first use (GetNdisInfo, SetPlorNicParams); a refresh
+// drops the ones read before.
 DvResult DvNdisDeviceImp::refresh(std::uint32_t /*flags*/) {
   MethodTrace trace("DvNdisDeviceImp::refresh()");
-  mpPlorAdapt.reset();
+  mDetailsRead = false;
+  mDetailsSupported = 0;
+  mDetailsSpeed = 0;
   return kDvOk;
 }
 
 // The details are made for the managed chip families, the only ones the library describes; null
 // for the others and when the details cannot be read (then asked again on the next use).
-const VYK_PLOR_ADAPTER_INFO_EX* DvNdisDeviceImp::Details() {
-  if (mpPlorAdapt || !IsPelorin()) return mpPlorAdapt.get();
-  VYK_PLOR_ADAPTER_INFO_EX details{};
-  details.version = kPlorInfoVersion;
-  const std::uint32_t status = Nic().GetPLORNicInfoEx(m_uHdl, &details);
-  if (status != VYKMAPI_OK) {
-    TraceLevel(kTraceDebug, "VykmapiGetPLORNicInfoEx() call in DvNdisDeviceImp::refresh()failed return code = %lu\r\n",
-               static_cast<unsigned long>(status));
-    return nullptr;
+// The whole record is asked for; only the words the device uses are kept.
+bool DvNdisDeviceImp::Details(DetailsWords& words) {
+  if (!mDetailsRead) {
+    if (!IsPelorin()) return false;
+    VYK_PLOR_ADAPTER_INFO_EX details{};
+    details.version = kPlorInfoVersion;
+    const std::uint32_t status = Nic().GetPLORNicInfoEx(m_uHdl, &details);
+    if (status != VYKMAPI_OK) {
+      TraceLevel(kTraceDebug,
+                 "VykmapiGetPLORNicInfoEx() call in DvNdisDeviceImp::refresh()failed return code = %lu\r\n",
+                 static_cast<unsigned long>(status));
+      return false;
+    }
+    mDetailsSupported = details.supported_flag;
+    mDetailsSpeed = details.max_speed_code;
+    mDetailsRead = true;
   }
-  mpPlorAdapt = std::make_unique<VYK_PLOR_ADAPTER_INFO_EX>(details);
-  return mpPlorAdapt.get();
+  words.supported_flag = mDetailsSupported;
+  words.max_speed_code = mDetailsSpeed;
+  return true;
 }
 
 void DvNdisDeviceImp::Dump(const char* prefix) const {
   const std::string name = runtime::DumpName(prefix, "DvNdisDeviceImp");
   runtime::DumpHeaderOf(name, *this);
   DvPlorObjImp::Dump(name.c_str());
-  runtime::DumpMember(name, "mpPlorAdapt", mpPlorAdapt, static_cast<const void*>(mpPlorAdapt.get()));
-  if (mpPlorAdapt) {
-    Trace("%s.%s referencing address[%p - 0x%x].\r\n", name.c_str(), "mpPlorAdapt",
-          static_cast<const void*>(mpPlorAdapt.get()),
-          static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(mpPlorAdapt.get()) + sizeof *mpPlorAdapt));
-  }
+  runtime::DumpMember(name, "mDetailsRead", mDetailsRead, static_cast<unsigned>(mDetailsRead));
+  runtime::DumpMember(name, "mDetailsSupported", mDetailsSupported, mDetailsSupported);
+  runtime::DumpMember(name, "mDetailsSpeed", mDetailsSpeed, mDetailsSpeed);
 }
 
 DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
@@ -221,7 +227,7 @@ DvResult DvNdisDeviceImp::GetNdisInfo(DvNdisInfo& info) {
   CurrentMacOf(m_AdaptEx, info.sMac);
   if (info.sMac.size() > 12) info.sMac.resize(12);
   info.uMtu = m_AdaptEx.Field<std::uint32_t>(offsetof(VYK_ADAPTER_INFO, mtu));
-  if (const VYK_PLOR_ADAPTER_INFO_EX* details = Details()) info.ullDetailsWord = details->max_speed_code;
+  if (DetailsWords details{}; Details(details)) info.ullDetailsWord = details.max_speed_code;
   info.bValid = 1;
   return kDvOk;
 }
@@ -312,7 +318,8 @@ DvResult DvNdisDeviceImp::SetPlorNicParams(PlorNicParamList& requests, bool noRe
     return kDvFailed;
   }
   // The restart guard below is the device's as it was before the changes.
-  const VYK_PLOR_ADAPTER_INFO_EX* details = Details();
+  DetailsWords details{};
+  const bool detailed = Details(details);
   PlorNicParamList current;
   if (const DvResult built = VykmapiGetPlorNicParamList(m_uHdl, current); built != kDvOk) {
     TraceLevel(kTraceDebug, "DvNdisDeviceImp::SetPlorNicParams()GetAdvancedParams failed\r\n");
@@ -343,7 +350,7 @@ DvResult DvNdisDeviceImp::SetPlorNicParams(PlorNicParamList& requests, bool noRe
     }
   }
   if (noRestart) return rebootNeeded ? kDvRebootNeeded : kDvOk;
-  if (details != nullptr && (details->supported_flag & kIscsiBootDevice) != 0) return kDvRebootNeeded;
+  if (detailed && (details.supported_flag & kIscsiBootDevice) != 0) return kDvRebootNeeded;
   const std::uint32_t restarted = Nic().EnableDevice(m_uHdl, 2);
   if (restarted == VYKMAPI_OK) return kDvOk;
   return restarted == VYKMAPI_REBOOT_REQUIRED ? kDvRebootNeeded : kDvRestartDriverFailed;

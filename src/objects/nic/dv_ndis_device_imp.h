@@ -1,7 +1,8 @@
 #pragma once
 // The NIC device of a PCI function: the network side behind one vmnic interface. It keeps the
-// function's adapter record and, for the managed chip families (nic types 4 to 6), a copy of
-// the adapter details, made when the NIC information or a parameter change first needs it; it
+// function's adapter record and, for the managed chip families (nic types 4 to 6), the two words
+// of the adapter details it uses, read when the NIC information or a parameter change first needs
+// them; it
 // answers the NIC information, the two statistics queries and the advanced parameters.
 
 #include <cstdint>
@@ -29,7 +30,7 @@ class DvNdisDeviceImp : public DvPlorObjImp {
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const VYK_ADAPTER_INFO* info);
   // The same with the record its function keeps, shared.
   DvResult SetIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>& info);
-  // Drops the adapter-details copy (made again on its next use); 0.
+  // Drops the adapter-details words (read again on their next use); 0.
   DvResult refresh(std::uint32_t flags) override;
   void Dump(const char* prefix) const override;
 
@@ -48,12 +49,21 @@ class DvNdisDeviceImp : public DvPlorObjImp {
   bool IsPelorin() const;
   // SetIdAndHandle with the record to share, or null to read it.
   DvResult TakeIdAndHandle(const std::string& id, std::uint32_t handle, const SharedRecord<VYK_ADAPTER_INFO>* info);
-  // The adapter-details copy for nic types 4 to 6, made when first asked for; null without one.
-  const VYK_PLOR_ADAPTER_INFO_EX* Details();
+  // The adapter-details words the device uses.
+  struct DetailsWords {
+    std::uint32_t supported_flag;
+    std::uint32_t max_speed_code;
+  };
+  // The adapter-details words for nic types 4 to 6 in `words`, read when first asked for and kept
+  // until a refresh; false without them.
+  bool Details(DetailsWords& words);
 
   std::uint32_t m_uHdl = 0;
+  // The details' supported flags (beside the handle, in the room before the record).
+  std::uint32_t mDetailsSupported = 0;
   SharedRecord<VYK_ADAPTER_INFO> m_AdaptEx;
-  std::unique_ptr<VYK_PLOR_ADAPTER_INFO_EX> mpPlorAdapt;
+  std::uint32_t mDetailsSpeed = 0;
+  bool mDetailsRead = false;
 };
 
 }  // namespace skelder::objects

@@ -259,12 +259,20 @@ TEST_F(NdisStandInTest, TheDetailsCopyIsMadeOnFirstUseAndNotKeptAfterAFailure) {
   DvNdisInfo again;
   EXPECT_EQ(d.GetNdisInfo(again), 0u);
   EXPECT_EQ(fake_.detailsCalls, 4u);
+  // After a refresh the words read before are gone: a failing read leaves the caller's word.
+  EXPECT_EQ(d.refresh(kDvRefreshAll), 0u);
+  fake_.details = VYKMAPI_DRIVER_COMMUNICATE_ERROR;
+  again.ullDetailsWord = 77;
+  EXPECT_EQ(d.GetNdisInfo(again), 0u);
+  EXPECT_EQ(again.ullDetailsWord, 77u) << "no words kept from before the refresh";
+  EXPECT_EQ(fake_.detailsCalls, 5u);
+  fake_.details = VYKMAPI_OK;
 
   // A family the library does not describe in detail is never asked.
   DvNdisInfo other;
   EXPECT_EQ(Device("vmnic3", &made).GetNdisInfo(other), 0u);
   EXPECT_EQ(made, 0u);
-  EXPECT_EQ(fake_.detailsCalls, 4u);
+  EXPECT_EQ(fake_.detailsCalls, 5u);
 
   // Without a record the device reads it by the handle.
   DvNdisDevice byHandle;
