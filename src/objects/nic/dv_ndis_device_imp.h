@@ -2,11 +2,9 @@
 // The NIC device of a PCI function: the network side behind one vmnic interface. It keeps the
 // function's adapter record and, for the managed chip families (nic types 4 to 6), the two words
 // of the adapter details it uses, read when the NIC information or a parameter change first needs
-// them; it
-// answers the NIC information, the two statistics queries and the advanced parameters.
+// them; it answers the NIC information, the two statistics queries and the advanced parameters.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
