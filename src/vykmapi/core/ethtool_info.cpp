@@ -193,8 +193,8 @@ void Parse(const ethtool_drvinfo& info, DriverInfoReading* r) {
 }  // namespace
 
 int EthtoolGetDrvInfo(AdapterRecord* rec) {
-  ethtool_drvinfo info{};
-  info.cmd = ETHTOOL_GDRVINFO;
+  // A kept answer fills all of `info`; the request is made up only when the driver is asked.
+  ethtool_drvinfo info;
   const DriverInfoReading* reading = nullptr;
   if (const KeptAnswerReading* kept = nullptr;
       ReplayDriverAnswerAndReading(rec->service_name, ETHTOOL_GDRVINFO, &info, sizeof info, &kept)) {
@@ -203,6 +203,8 @@ int EthtoolGetDrvInfo(AdapterRecord* rec) {
       reading = static_cast<const DriverInfoReading*>(kept);
     }
   } else {
+    info = ethtool_drvinfo{};
+    info.cmd = ETHTOOL_GDRVINFO;
     const std::uint64_t before = DeviceSnapshotGeneration();
     DriverNode node(rec->service_name);
     if (node.fd() < 0) {

@@ -21,9 +21,10 @@
 
 namespace {
 
-bool ReadAddress(int sock, AdapterRecord* rec, unsigned long request, char* text) {
-  InterfaceRequest req;
-  FillInterfaceRequest(&req, rec->service_name, nullptr);
+// One address request: a copy of `named` (the zeroed request naming the interface, made once for
+// both of a reading's requests), which the answer overwrites.
+bool ReadAddress(int sock, const InterfaceRequest& named, unsigned long request, char* text) {
+  InterfaceRequest req = named;
   if (IoctlWithLog(sock, request, &req, "ReadTcpipInfoNET") < 0) return false;
   sockaddr_in sin;
   std::memcpy(&sin, req.inline_data, sizeof sin);
@@ -64,8 +65,10 @@ int ReadTcpipInfoNET(AdapterRecord* rec) {
   bool own_socket = false;
   const int sock = ReadingSocket(&own_socket);
   if (sock < 0) return 0;
-  bool ok = ReadAddress(sock, rec, SIOCGIFADDR, rec->info.ip_addr);
-  ok = ReadAddress(sock, rec, SIOCGIFNETMASK, rec->info.subnet_mask) && ok;
+  InterfaceRequest named;
+  FillInterfaceRequest(&named, rec->service_name, nullptr);
+  bool ok = ReadAddress(sock, named, SIOCGIFADDR, rec->info.ip_addr);
+  ok = ReadAddress(sock, named, SIOCGIFNETMASK, rec->info.subnet_mask) && ok;
   MapiDebugPrint(kLogInfo, "ReadTcpipInfoNET: %s default_gateway = %s\n", rec->service_name,
                  rec->info.default_gateway);
   RecordIpv6 ipv6 = rec->ipv6.Get();

@@ -103,16 +103,17 @@ AdapterRecord* FindForIp(std::uint32_t handle, AdapterRecord* copy) {
   return nullptr;
 }
 
-}  // namespace
+// The driver's and the TCP/IP part of a link status into the record, under the library lock
+// that the caller holds.
+void ReadLinkRecord(AdapterRecord* rec, std::uint32_t with_ip) {
+  rec->line_speed = 0;
+  rec->link_state = kLinkDown;
+  ReadDriverGenInfo(rec);
+  if (with_ip != 0) ReadTcpipInfoNET(rec);
+}
 
-std::uint32_t RetrieveLinkStatus(AdapterRecord* rec, VYK_LINK_STATUS* st, std::uint32_t with_ip) {
-  {
-    LibraryLock lock;
-    rec->line_speed = 0;
-    rec->link_state = kLinkDown;
-    ReadDriverGenInfo(rec);
-    if (with_ip != 0) ReadTcpipInfoNET(rec);
-  }
+// The rest of a link status, after the lock: whether the driver is loaded and the family's words.
+std::uint32_t FinishLinkStatus(AdapterRecord* rec, VYK_LINK_STATUS* st) {
   GetIfconfigInfo(rec->service_name, &rec->info.driver_loaded);
   if (rec->info.driver_loaded == 0) {
     st->link_up = st->local_Rx_status = st->remote_Rx_status = 0;
@@ -147,19 +148,31 @@ std::uint32_t RetrieveLinkStatus(AdapterRecord* rec, VYK_LINK_STATUS* st, std::u
   }
 }
 
-std::uint32_t RetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st, std::uint32_t with_ip) {
-  AdapterRecord* rec = nullptr;
+}  // namespace
+
+std::uint32_t RetrieveLinkStatus(AdapterRecord* rec, VYK_LINK_STATUS* st, std::uint32_t with_ip) {
   {
     LibraryLock lock;
-    if (CheckLibraryInitialized() != VYKMAPI_OK) {
-      MapiDebugPrint(kLogError, "RetrieveLinkStatusEx() return VYKMAPI_VYKMAPI_NOT_INITIALIZED\r\n");
-      return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
-    }
-    const std::uint32_t s =
-        LookupLocked("RetrieveLinkStatusEx", handle,
-                     {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}, nullptr, &rec,
-                     " invald adapter handle\r\n");
-    if (s != VYKMAPI_OK) return s;
+    ReadLinkRecord(rec, with_ip);
+  }
+  return FinishLinkStatus(rec, st);
+}
+
+std::uint32_t RetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st, std::uint32_t with_ip) {
+  AdapterRecord* rec = nullptr;
+  // The look-up's lock is held on through the reading of the record (one lock for both, not one
+  // each); it is let go before a child's device is looked at and after the record is read.
+  LibraryLock lock;
+  if (CheckLibraryInitialized() != VYKMAPI_OK) {
+    MapiDebugPrint(kLogError, "RetrieveLinkStatusEx() return VYKMAPI_VYKMAPI_NOT_INITIALIZED\r\n");
+    return VYKMAPI_VYKMAPI_NOT_INITIALIZED;
+  }
+  if (const std::uint32_t s =
+          LookupLocked("RetrieveLinkStatusEx", handle,
+                       {&pelmapi.phy_list, &pelmapi.second_list, &pelmapi.iscsi_list, &pelmapi.fcoe_list}, nullptr,
+                       &rec, " invald adapter handle\r\n");
+      s != VYKMAPI_OK) {
+    return s;
   }
   if (st == nullptr) return VYKMAPI_INVALID_PARAMETER;
   const std::uint32_t v = st->version;
@@ -168,6 +181,7 @@ std::uint32_t RetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st, st
     return VYKMAPI_UNSUPPORTED_VERSION;
   }
   if (IsChild(rec)) {
+    lock.Release();
     if (v >= 2) st->port_speed = 0;
     st->status = 0;
     st->handle = handle;
@@ -175,7 +189,9 @@ std::uint32_t RetrieveLinkStatusEx(std::uint32_t handle, VYK_LINK_STATUS* st, st
     st->driver_loaded = rec->info.driver_loaded;
     return VYKMAPI_OK;
   }
-  if (std::uint32_t s = RetrieveLinkStatus(rec, st, with_ip)) return s;
+  ReadLinkRecord(rec, with_ip);
+  lock.Release();
+  if (std::uint32_t s = FinishLinkStatus(rec, st)) return s;
   if (v >= 4) {
     std::uint32_t s = VYKMAPI_NOT_SUPPORTED_NIC;
     if (rec->info.nic_type == kNicTenGig) s = get_curr_temperature(rec);

@@ -2,6 +2,7 @@
 
 #include <fnmatch.h>
 
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -38,19 +39,29 @@ bool ForEachHostLine(const std::string& host_path, const std::function<bool(std:
   return true;
 }
 
+namespace {
+
+// The bytes of a plain interface name: ASCII letters and digits (what isalnum takes in the C
+// locale, the program's only one), '_', '.' and '-'.
+constexpr std::array<bool, 256> PlainNameBytes() {
+  std::array<bool, 256> plain{};
+  for (int c = '0'; c <= '9'; ++c) plain[c] = true;
+  for (int c = 'a'; c <= 'z'; ++c) plain[c] = plain[c - 'a' + 'A'] = true;
+  plain['_'] = plain['.'] = plain['-'] = true;
+  return plain;
+}
+constexpr std::array<bool, 256> kPlainNameByte = PlainNameBytes();
+
+}  // namespace
+
 bool IsPlainInterfaceName(const char* name) {
   if (name == nullptr) return false;
-  const std::size_t length = strnlen(name, 65);
-  if (length == 0 || length > 64) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    // ASCII letters and digits (what isalnum takes in the C locale, the program's only one), '_',
-    // '.' and '-'; every interface of a list is asked about.
-    const unsigned char c = static_cast<unsigned char>(name[i]);
-    const unsigned char folded = c | 0x20;
-    const bool plain = (c >= '0' && c <= '9') || (folded >= 'a' && folded <= 'z') || c == '_' || c == '.' || c == '-';
-    if (!plain) return false;
+  // Every interface of a list is asked about: one look-up a byte up to the end or the 65th.
+  std::size_t length = 0;
+  for (; length <= 64 && name[length] != '\0'; ++length) {
+    if (!kPlainNameByte[static_cast<unsigned char>(name[length])]) return false;
   }
-  return true;
+  return length != 0 && length <= 64;
 }
 
 std::string_view TrimRight(std::string_view text, std::string_view set) {

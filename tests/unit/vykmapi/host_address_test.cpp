@@ -373,6 +373,13 @@ TEST(PlainInterfaceName, EachByte) {
   EXPECT_FALSE(IsPlainInterfaceName(nullptr));
   EXPECT_TRUE(IsPlainInterfaceName(std::string(64, 'Z').c_str()));
   EXPECT_FALSE(IsPlainInterfaceName(std::string(65, 'Z').c_str()));
+  // A byte that is not plain decides wherever it stands, the 65th too; 65 bytes are the most read.
+  EXPECT_FALSE(IsPlainInterfaceName((std::string(63, 'a') + "!").c_str()));
+  EXPECT_FALSE(IsPlainInterfaceName((std::string(64, 'a') + "!").c_str()));
+  EXPECT_FALSE(IsPlainInterfaceName((std::string(70, '9') + "\x80").c_str()));
+  char unterminated[65];
+  std::memset(unterminated, 'k', sizeof unterminated);
+  EXPECT_FALSE(IsPlainInterfaceName(unterminated));
 }
 
 // The longest plain name (64 characters) reaches the lease file of each pattern that holds the

@@ -1,12 +1,16 @@
 // The link status of each family by record version, of a child function, with and without the
 // IP data, and the legacy family's PHY receiver bits.
 
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "legacy_fixture.h"
+#include "vykmapi/core/entry.h"
 #include "vykmapi/entries/link_status.h"
 #include "vykmapi/earlier/phy_access.h"
 
@@ -89,6 +93,43 @@ TEST_F(LinkStatusTest, AChildFunctionVersionsAndHandles) {
     EXPECT_EQ(RetrieveLinkStatusEx(H("vmnic1"), &st, 1), VYKMAPI_UNSUPPORTED_VERSION) << version;
     EXPECT_EQ(st.status, kUntouched);
     EXPECT_EQ(RetrieveLinkStatusEx(0xFFFF, &st, 1), VYKMAPI_INVALID_HANDLE) << version;
+  }
+}
+
+// The entry holds the library lock from its look-up through the record's reading: every way
+// out of it, failing or not, leaves the lock free for another thread.
+TEST_F(LinkStatusTest, EveryWayOutLeavesTheLibraryLockFree) {
+  StartLegacy();
+  AdapterRecord* parent = Find("vmnic0");
+  ASSERT_NE(parent->iscsi_child, nullptr);
+  struct Case {
+    const char* name;
+    std::uint32_t handle;
+    std::uint32_t version;
+    bool record;
+    std::uint32_t status;
+  };
+  const Case cases[] = {
+      {"ok", H("vmnic1"), 4, true, VYKMAPI_OK},
+      {"unknown handle", 0xFFFF, 4, true, VYKMAPI_INVALID_HANDLE},
+      {"no record", H("vmnic1"), 4, false, VYKMAPI_INVALID_PARAMETER},
+      {"version 0", H("vmnic1"), 0, true, VYKMAPI_UNSUPPORTED_VERSION},
+      {"version 5", H("vmnic1"), 5, true, VYKMAPI_UNSUPPORTED_VERSION},
+      {"child", parent->iscsi_child->handle, 4, true, VYKMAPI_OK},
+  };
+  for (const Case& c : cases) {
+    VYK_LINK_STATUS st = Filled(c.version);
+    EXPECT_EQ(RetrieveLinkStatusEx(c.handle, c.record ? &st : nullptr, 1), c.status) << c.name;
+    std::packaged_task<void()> take([] { LibraryLock lock; });
+    std::future<void> taken = take.get_future();
+    std::thread other(std::move(take));
+    const bool free = taken.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(free) << c.name;
+    if (!free) {
+      other.detach();  // the lock stays held: the rest of the process cannot take it either
+      return;
+    }
+    other.join();
   }
 }
 
