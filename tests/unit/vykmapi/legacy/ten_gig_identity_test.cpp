@@ -283,13 +283,18 @@ TEST_F(TenGigIdentityTest, TheLinkStatusReadersIdentificationKeepsOnlyWhatHolds)
               R"(}, {"words": )" + Words({{0x190, 0x11}, {0x19C, 0xFF00}, {0x1B4, 0x0000}}) + "}],";
   TenGigDescription four = FourPort();  // Jvc: no strap
   four.extra += R"("paths": [{"words": )" + Words({{0x190 + 400, 0x22}, {0x1B4 + 400, 0x0100}}) + "}],";
-  for (const TenGigDescription* d : {&two, &four}) {
-    const bool strap = d == &two;
+  TenGigDescription jva = TwoPort();  // one path: the strap swaps the functions' port blocks
+  jva.name = "tza";
+  jva.device = "0x164e";
+  jva.extra = R"("paths": [{"words": )" +
+              Words({{0x190, 0x31}, {0x1B4, 0x0A00}, {0x190 + 400, 0x02000032}, {0x19C + 400, 0x0102}}) + "}],";
+  for (const TenGigDescription* d : {&two, &four, &jva}) {
+    const bool strap = d != &four;
     for (const Case& c : cases) {
       if (c.step == Step::kStrapChanged && !strap) continue;
       SCOPED_TRACE(std::string(c.what) + " on " + d->name);
       StartTenGig({*d});
-      const int fn = d == &two ? 0 : 2;
+      const int fn = d == &four ? 2 : 0;
       std::optional<VykmapiHostScan> scan;
       if (c.step != Step::kNoScan) scan.emplace();
       AdapterRecord rec = Copy(Interface(*d, fn));
@@ -326,7 +331,12 @@ TEST_F(TenGigIdentityTest, TheLinkStatusReadersIdentificationKeepsOnlyWhatHolds)
       EXPECT_EQ(asked.count(0x450000) != 0, c.reads_identity);
       EXPECT_EQ(asked.count(0xA4FC), strap ? 1u : 0u) << "the strap read live, once";
       if (!c.reads_identity) {
-        EXPECT_EQ(asked.size(), asked.count(0xA4FC)) << "nothing but the strap";
+        // The one-path chip's swapped function reads the other port block, not read in the scan yet.
+        const bool other_block = d == &jva && c.step == Step::kStrapChanged;
+        EXPECT_EQ(asked.size(), asked.count(0xA4FC) + (other_block ? 3 : 0)) << "nothing but the strap";
+        if (other_block) {
+          EXPECT_EQ(asked.count(Shmem(0) + 0x190 + 400), 1u);
+        }
       }
       // As a whole identification of a copy gives them.
       AdapterRecord whole = Copy(rec.service_name);
@@ -343,7 +353,10 @@ TEST_F(TenGigIdentityTest, TheLinkStatusReadersIdentificationKeepsOnlyWhatHolds)
       EXPECT_EQ(rec.ext_phy2_config, whole.ext_phy2_config);
       EXPECT_EQ(rec.supported_flag, whole.supported_flag);
       if (c.step == Step::kStrapChanged) {
-        EXPECT_EQ(rec.path_id, 1u) << "the swapped path";
+        EXPECT_EQ(d == &jva ? rec.pf_id : rec.path_id, 1u) << "swapped";
+        if (d == &jva) {
+          EXPECT_EQ(rec.port_hw_cfg_word, 0x02000032u) << "the other port block";
+        }
       }
     }
   }
