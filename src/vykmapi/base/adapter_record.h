@@ -63,6 +63,22 @@ struct TzraKeptIdentity {
   std::uint8_t mf_mode;
 };
 
+// The 10G port identification's reads of a function (ten_gig/ten_gig_identity.cpp): the host scan
+// and snapshot generation they were made in, a fingerprint of the record's words they depend on,
+// the function's identity word, four-port flag and shared-memory base, the port swap strap word
+// (read live every time) and the port block's three configuration words it was read with.
+struct TzraKeptPort {
+  std::uint64_t generation;
+  std::uint64_t fingerprint;
+  std::uint32_t scan;  // 0: nothing kept
+  std::uint32_t identity;
+  std::uint32_t base;
+  std::uint32_t spio;
+  std::uint32_t words[3];  // port_hw_cfg_word, ext_phy_config, ext_phy2_config
+  std::uint8_t is4;
+  std::uint8_t spio_read;
+};
+
 // One interface found by discovery.
 struct IFI_INFO {
   char ifi_name[kIfiNameSize];  // service name, such as vmnic0
@@ -210,6 +226,9 @@ struct AdapterRecord {
   // What the 10G permanent-MAC reader last made of the blocks a host scan keeps
   // (ten_gig/ten_gig_mac.cpp); nothing while `scan` is 0.
   TzraKeptIdentity tzra_identity;
+  // What the 10G port identification last read through the link-status reader; nothing while
+  // `scan` is 0.
+  TzraKeptPort tzra_port;
 };
 
 // Every change of a chain of records (a record linked, unlinked, released or given a handle)

@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "platform/product_data.h"
+#include "platform/request_count.h"
+#include "vykmapi/core/device_words.h"
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
@@ -217,13 +219,61 @@ int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port) {
   return 0;
 }
 
-std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
+namespace {
+
+// The record's words the identification depends on: its chip and interface, function number,
+// family and chip revision.
+std::uint64_t PortInputs(const AdapterRecord* rec) {
+  std::uint64_t h = 0x13198A2E03707344ull;
+  const auto mix = [&h](std::uint64_t w) {
+    h ^= w;
+    h *= 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  };
+  mix(std::uint64_t{rec->pci_domain} << 32 | rec->pci_bus);
+  mix(std::uint64_t{rec->pci_device} << 32 | rec->function_no);
+  mix(std::uint64_t{rec->chip_rev_id} << 32 | rec->info.nic_type);
+  std::uint64_t name = 0xCBF29CE484222325ull;
+  for (std::size_t i = 0; i < sizeof rec->service_name && rec->service_name[i] != 0; ++i) {
+    name = (name ^ static_cast<unsigned char>(rec->service_name[i])) * 0x100000001B3ull;
+  }
+  mix(name);
+  return h;
+}
+
+// What an earlier identification of the function read through the link-status reader holds for
+// this one when the log is off (with it on, every read and its lines are made), it runs in the
+// same host scan and snapshot generation, and the record's words it depends on are as they were.
+// It is kept only when its reads other than the port swap strap sent no driver request: they
+// were answered from what the scan keeps (the function's steady registers, the chip's four-port
+// and port blocks), which stays while the generation does (those blocks are read by this
+// identification alone, always as the same run), so skipping them sends nothing less.
+bool PortHolds(const AdapterRecord* rec, std::uint64_t generation) {
+  const TzraKeptPort& k = rec->tzra_port;
+  return k.scan != 0 && MapiLogMask() == 0 && k.scan == ThisThreadsHostScan() && k.generation == generation &&
+         k.fingerprint == PortInputs(rec);
+}
+
+std::uint64_t RequestsSent() { return skelder::platform::DriverRequests().requests; }
+
+std::uint32_t Identify(AdapterRecord* rec, std::uint32_t* shmem_base, bool may_keep) {
+  // Taken before any read: reads made while a request that may change a device was sent are not
+  // kept.
+  const std::uint64_t generation = may_keep ? DeviceSnapshotGeneration() : 0;
+  const bool held = may_keep && PortHolds(rec, generation);
+  TzraKeptPort& k = rec->tzra_port;
+  // Whether the reads other than the strap word send requests, while they may be kept.
+  const bool counts = may_keep && !held;
+  const std::uint64_t requests_at_start = counts ? RequestsSent() : 0;
   std::uint32_t identity = 0;
-  if (ReadSteadyPelrReg(rec, kFunctionIdentity, &identity) == 0) {
+  if (held) {
+    identity = k.identity;
+  } else if (ReadSteadyPelrReg(rec, kFunctionIdentity, &identity) == 0) {
     MapiDebugPrint(kLogError, "IdentifyTzraPort() DoNicIOCTL() failed(%lu)\r\n", 0ul);
     return VYKMAPI_READ_REGISTER_FAILED;
   }
   const bool one_path = IsJvax(rec) != 0;
+  std::uint32_t is4 = 0;
   if (one_path) {
     rec->path_id = 0;
     rec->uMaxPhyPorts = 2;
@@ -231,19 +281,29 @@ std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
   } else {
     rec->pf_id = identity & 7;
     rec->path_id = (identity >> 16) & 1;
-    std::uint32_t is4 = 0;
-    if (!ReadFourPort(rec, &is4, false)) return RegisterFailed();
+    if (held) {
+      is4 = k.is4;
+    } else if (!ReadFourPort(rec, &is4, false)) {
+      return RegisterFailed();
+    }
     rec->uMaxPhyPorts = is4 != 0 ? 4 : 2;
   }
   MapiDebugPrint(kLogError, "IdentifyTzraPort() pf_id(%lu), path_id(%lu), uMaxPhyPorts(%lu)\r\n",
                  static_cast<unsigned long>(rec->pf_id), static_cast<unsigned long>(rec->path_id),
                  static_cast<unsigned long>(rec->uMaxPhyPorts));
   std::uint32_t base = 0;
-  if (ReadSteadyPelrReg(rec, kShmemAddr, &base) == 0) return RegisterFailed();
+  if (held) {
+    base = k.base;
+  } else if (ReadSteadyPelrReg(rec, kShmemAddr, &base) == 0) {
+    return RegisterFailed();
+  }
   if (shmem_base != nullptr) *shmem_base = base;
+  const bool quiet_before = held || (counts && RequestsSent() == requests_at_start);
   bool swap = false;
-  if (one_path || IsJvb(rec) != 0) {
-    std::uint32_t spio = 0;
+  const bool spio_read = one_path || IsJvb(rec) != 0;
+  std::uint32_t spio = 0;
+  if (spio_read) {
+    // Read live every time.
     if (ReadPelrReg(rec, kSpio, &spio) == 0) return RegisterFailed();
     MapiDebugPrint(kLogError, "IdentifyTzraPort() MISC_REGISTERS_SPIO 0x%08lX\r\n", static_cast<unsigned long>(spio));
     swap = (spio & 0x8) != 0;
@@ -265,28 +325,70 @@ std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
     std::uint32_t* field;
   } words[] = {{kPortHwConfig, &rec->port_hw_cfg_word}, {kExtPhyConfig, &rec->ext_phy_config},
                {kExtPhy2Config, &rec->ext_phy2_config}};
-  // The port block's words of the device information, kept per chip and block.
-  KeptDeviceReads kept(rec, KeptBlock::kPortConfig, base + kPortStride * q);
-  for (const PortWord& w : words) {
-    const std::uint32_t offset = base + w.offset + kPortStride * q;
-    MapiDebugPrint(kLogError, "IdentifyTzraPort() uOffset = 0x%08lX, function_id = 0x%x\r\n",
-                   static_cast<unsigned long>(offset), rec->function_id);
-    if (ReadPelrReg(rec, offset, w.field) == 0) return RegisterFailed();
-    if (w.field == &rec->ext_phy_config) {
-      MapiDebugPrint(kLogError, "IdentifyTzraPort() external PHY 0x%08lX\r\n", static_cast<unsigned long>(*w.field));
-      const std::uint32_t type = rec->ext_phy_config & 0xFF00;
-      if (type >= 0x100 && type <= 0x1000) {
-        rec->supported_flag |= kSupportedExtPhy;
-      } else {
-        rec->supported_flag &= ~kSupportedExtPhy;
+  // The port block was read with the same strap word: the same block answers as it did.
+  const bool block_held = held && k.spio_read == (spio_read ? 1 : 0) && k.spio == spio;
+  if (block_held) {
+    for (std::size_t i = 0; i < std::size(words); ++i) *words[i].field = k.words[i];
+    if (const std::uint32_t type = rec->ext_phy_config & 0xFF00; type >= 0x100 && type <= 0x1000) {
+      rec->supported_flag |= kSupportedExtPhy;
+    } else {
+      rec->supported_flag &= ~kSupportedExtPhy;
+    }
+    return VYKMAPI_OK;
+  }
+  const std::uint64_t requests_after_spio = may_keep ? RequestsSent() : 0;
+  {
+    // The port block's words of the device information, kept per chip and block.
+    KeptDeviceReads kept(rec, KeptBlock::kPortConfig, base + kPortStride * q);
+    for (const PortWord& w : words) {
+      const std::uint32_t offset = base + w.offset + kPortStride * q;
+      MapiDebugPrint(kLogError, "IdentifyTzraPort() uOffset = 0x%08lX, function_id = 0x%x\r\n",
+                     static_cast<unsigned long>(offset), rec->function_id);
+      if (ReadPelrReg(rec, offset, w.field) == 0) return RegisterFailed();
+      if (w.field == &rec->ext_phy_config) {
+        MapiDebugPrint(kLogError, "IdentifyTzraPort() external PHY 0x%08lX\r\n",
+                       static_cast<unsigned long>(*w.field));
+        const std::uint32_t type = rec->ext_phy_config & 0xFF00;
+        if (type >= 0x100 && type <= 0x1000) {
+          rec->supported_flag |= kSupportedExtPhy;
+        } else {
+          rec->supported_flag &= ~kSupportedExtPhy;
+        }
+        MapiDebugPrint(kLogError, "IdentifyTzraPort() supported_flag = 0x%08lX\r\n",
+                       static_cast<unsigned long>(rec->supported_flag));
+      } else if (w.field == &rec->ext_phy2_config) {
+        MapiDebugPrint(kLogError, "IdentifyTzraPort() external PHY2 0x%08lX\r\n",
+                       static_cast<unsigned long>(*w.field));
       }
-      MapiDebugPrint(kLogError, "IdentifyTzraPort() supported_flag = 0x%08lX\r\n",
-                     static_cast<unsigned long>(rec->supported_flag));
-    } else if (w.field == &rec->ext_phy2_config) {
-      MapiDebugPrint(kLogError, "IdentifyTzraPort() external PHY2 0x%08lX\r\n", static_cast<unsigned long>(*w.field));
     }
   }
+  // Kept (again) when every read but the strap word was answered without a request.
+  if (!may_keep) return VYKMAPI_OK;
+  k.scan = 0;
+  const std::uint64_t scan = ThisThreadsHostScan();
+  if (!quiet_before || RequestsSent() != requests_after_spio || scan == 0 || scan > UINT32_MAX) {
+    return VYKMAPI_OK;
+  }
+  k.generation = generation;
+  k.fingerprint = PortInputs(rec);
+  k.identity = identity;
+  k.base = base;
+  k.spio = spio;
+  k.spio_read = spio_read ? 1 : 0;
+  k.is4 = is4 != 0 ? 1 : 0;
+  for (std::size_t i = 0; i < std::size(words); ++i) k.words[i] = *words[i].field;
+  k.scan = static_cast<std::uint32_t>(scan);
   return VYKMAPI_OK;
+}
+
+}  // namespace
+
+std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base) {
+  return Identify(rec, shmem_base, false);
+}
+
+std::uint32_t IdentifyTzraPortForLinkStatus(AdapterRecord* rec, std::uint32_t* shmem_base) {
+  return Identify(rec, shmem_base, true);
 }
 
 std::uint32_t GetShmemBase2(AdapterRecord* rec, std::uint32_t* base) {

@@ -37,6 +37,12 @@ int DEVTzra_get_port_num(AdapterRecord* rec, std::uint32_t* port);
 // The shared-memory base it read goes to *shmem_base when asked for (a caller reading from it in
 // the same routine does not read it again).
 std::uint32_t IdentifyTzraPort(AdapterRecord* rec, std::uint32_t* shmem_base = nullptr);
+// The same for the link-status reader, which calls it outside any kept-reads or live-reads scope:
+// with the log off, within one host scan and snapshot generation, what it read of the function
+// (its steady registers, four-port flag and port block, all answered without a driver request)
+// is taken from the record's tzra_port; the port swap strap word is read live every time, and the
+// port block read again when it answers otherwise. Same fields, statuses and live reads.
+std::uint32_t IdentifyTzraPortForLinkStatus(AdapterRecord* rec, std::uint32_t* shmem_base);
 
 // The PCI Express link words from the chip (the speed, a lane count of 1 to 16 as its width
 // code, another count leaving the width), then IdentifyTzraPort and the port's flag bits 6-8 of

@@ -180,7 +180,7 @@ std::uint32_t ReadVaxbVbdDrvInfo(AdapterRecord* rec) {
                  rec->pcie_link_width);
   // The port's word lies at the shared-memory base the identification has just read.
   std::uint32_t base = 0;
-  if (std::uint32_t s = IdentifyTzraPort(rec, &base)) {
+  if (std::uint32_t s = IdentifyTzraPortForLinkStatus(rec, &base)) {
     MapiDebugPrint(kLogError, "ReadVaxbVbdDrvInfo() IdentifyTzraPort() failed(%u)\r\n", s);
     return s;
   }

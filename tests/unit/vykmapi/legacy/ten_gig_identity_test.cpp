@@ -1,10 +1,16 @@
 // The 10G family's identification: generations, path, port and four-port mode, the port swap
 // strap, the port words and the external PHY bit, the second region, and the register failures.
 
+#include <optional>
+#include <set>
+
 #include <gtest/gtest.h>
 
+#include "sim/state.h"
 #include "ten_gig_fixture.h"
+#include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/ten_gig/ten_gig_identity.h"
+#include "vykmapi/vykmapi.h"
 
 namespace skelder::testing {
 namespace {
@@ -252,6 +258,108 @@ TEST_F(TenGigIdentityTest, TheMultiFunctionWordOfTheFunction) {
   out = 7;
   get_mf_mode(&rec, &out);
   EXPECT_EQ(out, 7u);
+}
+
+// The link-status reader's identification takes what an earlier one of the function read in the
+// same scan (answered without a request) in place of the reads; the strap word is read live
+// every time and the fields come out as a whole identification gives them.
+TEST_F(TenGigIdentityTest, TheLinkStatusReadersIdentificationKeepsOnlyWhatHolds) {
+  enum class Step { kSameScan, kStrapChanged, kForget, kNewScan, kNoScan, kFieldsWritten, kOtherFunction };
+  struct Case {
+    const char* what;
+    Step step;
+    bool reads_identity;  // the checked call reads the identity register from the device
+  } cases[] = {
+      {"the same scan", Step::kSameScan, false},
+      {"the strap changed on the chip", Step::kStrapChanged, false},
+      {"after a request that may change a device", Step::kForget, true},
+      {"a new scan", Step::kNewScan, true},
+      {"without a scan", Step::kNoScan, true},
+      {"fields written since", Step::kFieldsWritten, false},
+      {"another function's record carrying this one's", Step::kOtherFunction, true},
+  };
+  TenGigDescription two = TwoPort();  // Jvb: the strap is read
+  two.extra = R"("paths": [{"words": )" + Words({{0x190, 0x02000001}, {0x19C, 0x0203}, {0x1B4, 0x0A04}}) +
+              R"(}, {"words": )" + Words({{0x190, 0x11}, {0x19C, 0xFF00}, {0x1B4, 0x0000}}) + "}],";
+  TenGigDescription four = FourPort();  // Jvc: no strap
+  four.extra += R"("paths": [{"words": )" + Words({{0x190 + 400, 0x22}, {0x1B4 + 400, 0x0100}}) + "}],";
+  TenGigDescription jva = TwoPort();  // one path: the strap swaps the functions' port blocks
+  jva.name = "tza";
+  jva.device = "0x164e";
+  jva.extra = R"("paths": [{"words": )" +
+              Words({{0x190, 0x31}, {0x1B4, 0x0A00}, {0x190 + 400, 0x02000032}, {0x19C + 400, 0x0102}}) + "}],";
+  for (const TenGigDescription* d : {&two, &four, &jva}) {
+    const bool strap = d != &four;
+    for (const Case& c : cases) {
+      if (c.step == Step::kStrapChanged && !strap) continue;
+      SCOPED_TRACE(std::string(c.what) + " on " + d->name);
+      StartTenGig({*d});
+      const int fn = d == &four ? 2 : 0;
+      std::optional<VykmapiHostScan> scan;
+      if (c.step != Step::kNoScan) scan.emplace();
+      AdapterRecord rec = Copy(Interface(*d, fn));
+      std::uint32_t base = 0;
+      // The first call reads the device, the second is answered by what the scan keeps.
+      for (int i = 0; i < 2; ++i) ASSERT_EQ(IdentifyTzraPortForLinkStatus(&rec, &base), VYKMAPI_OK);
+      switch (c.step) {
+        case Step::kSameScan:
+        case Step::kNoScan: break;
+        case Step::kStrapChanged:
+          ASSERT_TRUE(sim::StateStore(root_).Set(d->name, "register.0xa4fc", 8));
+          break;
+        case Step::kForget: ForgetDeviceSnapshot(); break;
+        case Step::kNewScan: scan.reset(); scan.emplace(); break;
+        case Step::kFieldsWritten:
+          rec.pf_id = rec.path_id = rec.function_id = 7;
+          rec.uMaxPhyPorts = 9;
+          rec.port_hw_cfg_word = rec.ext_phy_config = rec.ext_phy2_config = 0x5A5A;
+          rec.supported_flag ^= 0x1000;
+          break;
+        case Step::kOtherFunction: {
+          const TzraKeptPort kept = rec.tzra_port;
+          rec = Copy(Interface(*d, 1));
+          rec.tzra_port = kept;
+          break;
+        }
+      }
+      const std::uint32_t flags = rec.supported_flag;
+      sim::Journal().Clear();
+      base = 0;
+      ASSERT_EQ(IdentifyTzraPortForLinkStatus(&rec, &base), VYKMAPI_OK);
+      std::multiset<std::uint32_t> asked;
+      for (const sim::NodeEntry& e : Requests("private.3")) asked.insert(e.offset);
+      EXPECT_EQ(asked.count(0x450000) != 0, c.reads_identity);
+      EXPECT_EQ(asked.count(0xA4FC), strap ? 1u : 0u) << "the strap read live, once";
+      if (!c.reads_identity) {
+        // The one-path chip's swapped function reads the other port block, not read in the scan yet.
+        const bool other_block = d == &jva && c.step == Step::kStrapChanged;
+        EXPECT_EQ(asked.size(), asked.count(0xA4FC) + (other_block ? 3 : 0)) << "nothing but the strap";
+        if (other_block) {
+          EXPECT_EQ(asked.count(Shmem(0) + 0x190 + 400), 1u);
+        }
+      }
+      // As a whole identification of a copy gives them.
+      AdapterRecord whole = Copy(rec.service_name);
+      whole.supported_flag = flags;
+      std::uint32_t whole_base = 0;
+      ASSERT_EQ(IdentifyTzraPort(&whole, &whole_base), VYKMAPI_OK);
+      EXPECT_EQ(base, whole_base);
+      EXPECT_EQ(rec.pf_id, whole.pf_id);
+      EXPECT_EQ(rec.path_id, whole.path_id);
+      EXPECT_EQ(rec.uMaxPhyPorts, whole.uMaxPhyPorts);
+      EXPECT_EQ(rec.function_id, whole.function_id);
+      EXPECT_EQ(rec.port_hw_cfg_word, whole.port_hw_cfg_word);
+      EXPECT_EQ(rec.ext_phy_config, whole.ext_phy_config);
+      EXPECT_EQ(rec.ext_phy2_config, whole.ext_phy2_config);
+      EXPECT_EQ(rec.supported_flag, whole.supported_flag);
+      if (c.step == Step::kStrapChanged) {
+        EXPECT_EQ(d == &jva ? rec.pf_id : rec.path_id, 1u) << "swapped";
+        if (d == &jva) {
+          EXPECT_EQ(rec.port_hw_cfg_word, 0x02000032u) << "the other port block";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
