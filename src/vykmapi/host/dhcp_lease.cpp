@@ -232,9 +232,7 @@ int IsUsingDHCP(const char* interface, const char* address) {
     MapiDebugPrint(kLogInfo, "IsUsingDHCP: %s/%s.\n", files.folder, name);
     for (const std::string& file : MatchFolderNames(files.folder, names, name)) reader.ReadFile(file, files.format);
   }
-  // A lease counts while it has not expired; without one that ends after the epoch (the best
-  // expiry stays 0) there is none, and the clock is not asked.
-  if (reader.best() > 0 && static_cast<std::int64_t>(skelder::platform::Time(nullptr)) < reader.best()) return 1;
+  if (static_cast<std::int64_t>(skelder::platform::Time(nullptr)) < reader.best()) return 1;
   MapiDebugPrint(kLogInfo, "IsUsingDHCP: return 0 at location 2.\n");
   return 0;
 }
