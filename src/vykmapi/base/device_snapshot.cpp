@@ -119,6 +119,10 @@ void RunMasks(const std::uint8_t* in, std::size_t n, std::uint64_t* others, std:
   return w * 64 + static_cast<std::size_t>(std::countr_zero(bits)) - at;
 }
 
+// Where an answer has this many bytes after a run's other bytes, they are copied as whole pieces of
+// this size.
+constexpr std::size_t kPiece = 16;
+
 // The runs of in[0..n) (n at most kRunsAtMost) into `out` (room for 2 * n + 16 bytes); answers
 // how many it wrote. A run's zeros end at the next other byte (or n), its other bytes before the
 // next two zeros in a row (or a last zero); either at 255.
@@ -133,7 +137,15 @@ std::size_t ZeroRuns(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
     const std::size_t other_run = i < n ? std::min<std::size_t>(ToFirstBit(pairs, i), 255) : 0;
     out[o++] = static_cast<std::uint8_t>(zero_run);
     out[o++] = static_cast<std::uint8_t>(other_run);
-    CopyOthers(out + o, in + i, other_run);
+    if (i + other_run + kPiece <= n) [[likely]] {
+      // As pieces: what they write past the run is written again after it (or is past the form).
+      std::memcpy(out + o, in + i, kPiece);
+      if (other_run > kPiece) [[unlikely]] {
+        for (std::size_t at = kPiece; at < other_run; at += kPiece) std::memcpy(out + o + at, in + i + at, kPiece);
+      }
+    } else {
+      CopyOthers(out + o, in + i, other_run);
+    }
     o += other_run;
     i += other_run;
   }
@@ -740,13 +752,25 @@ std::uint64_t EntryKey(KeptEntry entry, std::uint32_t handle) {
 
 constexpr std::size_t kFirstWord = sizeof(std::uint32_t);
 
-// Whether the bytes of `record` after its first word are all zero (compared a block at a time).
+// Whether the bytes of `record` after its first word are all zero (looked at sixteen bytes at a
+// time where the machine has them, the last sixteen over bytes looked at already).
 bool RestZero(const void* record, std::size_t length) {
-  static constexpr std::uint8_t kZeros[512] = {};
   const auto* bytes = static_cast<const std::uint8_t*>(record);
-  for (std::size_t at = kFirstWord; at < length; at += sizeof kZeros) {
-    const std::size_t n = length - at < sizeof kZeros ? length - at : sizeof kZeros;
-    if (std::memcmp(bytes + at, kZeros, n) != 0) return false;
+  if (length <= kFirstWord) return true;
+#if defined(__SSE2__)
+  if (length - kFirstWord >= 16) {
+    const auto at = [bytes](std::size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)); };
+    __m128i any = at(length - 16);
+    std::size_t i = kFirstWord;
+    for (; i + 64 <= length; i += 64) {
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(at(i), at(i + 16)), _mm_or_si128(at(i + 32), at(i + 48))));
+    }
+    for (; i + 16 <= length; i += 16) any = _mm_or_si128(any, at(i));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF;
+  }
+#endif
+  for (std::size_t i = kFirstWord; i < length; ++i) {
+    if (bytes[i] != 0) return false;
   }
   return true;
 }

@@ -551,8 +551,9 @@ std::vector<std::uint8_t> RunsByTheRule(const std::vector<std::uint8_t>& b) {
 // An answer is kept as its runs, whatever the places of its zeros: a few answers whose runs are
 // written out, then answers of lengths around the steps the runs are found in (16 and 64 bytes,
 // 255 and the largest kept as runs) with two zeros in a row at each place, a zero alone at each
-// place, zeros on both sides of a word's edge, and mixes of zeros and other bytes; each answer
-// comes back byte for byte from what is kept, and nothing beyond it is written.
+// place, zeros on both sides of a word's edge, zeros and other bytes in turn in parts of about 16
+// bytes, and mixes of zeros and other bytes; each answer comes back byte for byte from what is
+// kept, and nothing beyond it is written.
 TEST_F(DeviceSnapshotTest, AnAnswerIsKeptAsItsRuns) {
   CurrentDescription described;
   Start(described);
@@ -597,6 +598,16 @@ TEST_F(DeviceSnapshotTest, AnAnswerIsKeptAsItsRuns) {
       if (edge + 2 > n) continue;
       Bytes b(n);
       for (std::size_t i = 0; i < n; ++i) b[i] = i + 2 >= edge && i <= edge + 1 ? 0 : other();
+      answers.push_back(b);
+    }
+    // Zeros and other bytes in turn, in parts of lengths about 16 (and 255) bytes.
+    for (const std::size_t skip : {1, 2, 3}) {
+      static constexpr std::size_t kParts[] = {2, 15, 16, 17, 31, 40, 1, 255, 3, 14};
+      Bytes b(n);
+      bool zeros = skip != 2;
+      for (std::size_t i = 0, part = 0; i < n; zeros = !zeros, part += skip) {
+        for (std::size_t left = kParts[part % std::size(kParts)]; left > 0 && i < n; --left) b[i++] = zeros ? 0 : other();
+      }
       answers.push_back(b);
     }
     for (const std::uint32_t tenths : {1, 5, 9}) {
