@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "current_fixture.h"
 #include "vykmapi/base/device_snapshot.h"
@@ -182,6 +183,35 @@ TEST_F(KeptEntryAnswersTest, AnAnswerReadWhileAChangeWasSentIsNotKept) {
     EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kLinkStatus, 5, chain + 1, asked, replayed, sizeof replayed));
     EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, 5, chain, asked, replayed, sizeof replayed));
     EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kLinkStatus, 6, chain, asked, replayed, sizeof replayed));
+  }
+}
+
+// An answer kept for a record asked with zeros after its first word answers only a record asked
+// so: one other byte at any place after the first word (records of lengths around the steps the
+// zeros are looked at in) is another asked record, and so is another first word.
+TEST_F(KeptEntryAnswersTest, ARecordAskedWithAnyOtherByteIsAnotherAskedRecord) {
+  Start(EntriesHost());
+  VykmapiHostScan scan;
+  const std::uint64_t chain = AdapterChainChanges();
+  std::uint32_t handle = 20;
+  for (const std::size_t length : {5, 8, 19, 20, 21, 35, 36, 67, 68, 69, 84, 100, 664, 1000}) {
+    SCOPED_TRACE(std::to_string(length) + " bytes");
+    std::vector<std::uint8_t> asked(length, 0), answer(length, 0x5A), replayed(length, 0);
+    asked[0] = 4;
+    ++handle;
+    RecordEntryAnswer(KeptEntry::kExtendedInfo, handle, chain, asked.data(), answer.data(), length,
+                      DeviceSnapshotGeneration());
+    ASSERT_TRUE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, handle, chain, asked.data(), replayed.data(), length));
+    EXPECT_EQ(replayed, answer);
+    std::vector<std::uint8_t> other = asked;
+    other[0] = 3;
+    EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, handle, chain, other.data(), replayed.data(), length));
+    for (std::size_t at = 4; at < length; ++at) {
+      other = asked;
+      other[at] = 1;
+      EXPECT_FALSE(ReplayEntryAnswer(KeptEntry::kExtendedInfo, handle, chain, other.data(), replayed.data(), length))
+          << "another byte at " << at;
+    }
   }
 }
 
