@@ -9,6 +9,7 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/ten_gig/kept_fingerprint.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -224,21 +225,16 @@ namespace {
 // The record's words the identification depends on: its chip and interface, function number,
 // family and chip revision.
 std::uint64_t PortInputs(const AdapterRecord* rec) {
-  std::uint64_t h = 0x13198A2E03707344ull;
-  const auto mix = [&h](std::uint64_t w) {
-    h ^= w;
-    h *= 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  };
-  mix(std::uint64_t{rec->pci_domain} << 32 | rec->pci_bus);
-  mix(std::uint64_t{rec->pci_device} << 32 | rec->function_no);
-  mix(std::uint64_t{rec->chip_rev_id} << 32 | rec->info.nic_type);
+  KeptFingerprint f(0x13198A2E03707344ull);
+  f.Mix(rec->pci_domain, rec->pci_bus);
+  f.Mix(rec->pci_device, rec->function_no);
+  f.Mix(rec->chip_rev_id, rec->info.nic_type);
   std::uint64_t name = 0xCBF29CE484222325ull;
   for (std::size_t i = 0; i < sizeof rec->service_name && rec->service_name[i] != 0; ++i) {
     name = (name ^ static_cast<unsigned char>(rec->service_name[i])) * 0x100000001B3ull;
   }
-  mix(name);
-  return h;
+  f.Mix(name);
+  return f.value();
 }
 
 // What an earlier identification of the function read through the link-status reader holds for

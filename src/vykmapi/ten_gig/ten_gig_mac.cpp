@@ -13,6 +13,7 @@
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/core/private_cmd.h"
+#include "vykmapi/ten_gig/kept_fingerprint.h"
 #include "vykmapi/base/text_format.h"
 #include "vykmapi/vykmapi.h"
 
@@ -317,28 +318,18 @@ bool KeptBlocksAnswer(AdapterRecord* rec, std::uint32_t base, std::uint32_t port
 // (not on the one-path chip without multi-function detection), the iSCSI and FCoE MACs, and the
 // FCoE names unless the Jvah multi-function entry leaves them.
 std::uint64_t FieldsFingerprint(const AdapterRecord* rec) {
-  std::uint64_t h = 0x243F6A8885A308D3ull;
-  const auto mix = [&h](std::uint64_t w) {
-    h ^= w;
-    h *= 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  };
-  const auto bytes = [&mix](const std::uint8_t (&b)[8]) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, b, sizeof w);
-    mix(w);
-  };
+  KeptFingerprint f(0x243F6A8885A308D3ull);
   // The words the decoding depends on.
-  mix(std::uint64_t{rec->chip_rev_id} << 32 | rec->function_no);
-  mix(std::uint64_t{rec->function_id} << 32 | rec->mf_mode);
-  if (IsJva(rec) == 0) mix(std::uint64_t{rec->oem_mode} << 32 | rec->highest_vnic_in_port);
-  bytes(rec->iscsi_mac_addr);
-  bytes(rec->fcoe_mac_addr);
+  f.Mix(rec->chip_rev_id, rec->function_no);
+  f.Mix(rec->function_id, rec->mf_mode);
+  if (IsJva(rec) == 0) f.Mix(rec->oem_mode, rec->highest_vnic_in_port);
+  f.MixBytes(rec->iscsi_mac_addr);
+  f.MixBytes(rec->fcoe_mac_addr);
   if (rec->mf_mode == 0 || IsJvah(rec) == 0) {
-    bytes(rec->fcoe_wwn_port_name);
-    bytes(rec->fcoe_wwn_node_name);
+    f.MixBytes(rec->fcoe_wwn_port_name);
+    f.MixBytes(rec->fcoe_wwn_node_name);
   }
-  return h;
+  return f.value();
 }
 
 void KeepIdentity(AdapterRecord* rec, std::uint64_t generation, std::uint32_t port) {
