@@ -195,13 +195,13 @@ bool StandsAsItIs(std::string_view text) {
 }
 
 // StandsAsItIs for a text held in a string. One shorter than sixteen bytes is looked at in one
-// step of sixteen, as its room always holds that many (the string's own buffer, or an allocated
-// one of more): the bytes past its end are taken as spaces, whatever the room holds there.
+// step of sixteen where its room holds that many (a room for fifteen characters and the closing
+// zero, as a string's own buffer has): the bytes past its end are taken as spaces, whatever the
+// room holds there.
 bool StandsAsItIs(const std::string& text) {
 #if defined(__SSE2__)
   const std::size_t size = text.size();
-  if (size < 16) {
-    static_assert(std::string().capacity() == 15, "a string's own buffer holds sixteen bytes");
+  if (size < 16 && text.capacity() >= 15) {
     alignas(16) static constexpr unsigned char kKeep[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - size));
