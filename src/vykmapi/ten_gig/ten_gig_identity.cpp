@@ -9,7 +9,7 @@
 #include "vykmapi/base/device_snapshot.h"
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/ten_gig/kept_fingerprint.h"
+#include "vykmapi/ten_gig/kept_decoding.h"
 #include "vykmapi/vykmapi.h"
 
 namespace {
@@ -246,8 +246,7 @@ std::uint64_t PortInputs(const AdapterRecord* rec) {
 // identification alone, always as the same run), so skipping them sends nothing less.
 bool PortHolds(const AdapterRecord* rec, std::uint64_t generation) {
   const TzraKeptPort& k = rec->tzra_port;
-  return k.scan != 0 && MapiLogMask() == 0 && k.scan == ThisThreadsHostScan() && k.generation == generation &&
-         k.fingerprint == PortInputs(rec);
+  return KeptDecodingHolds(k.scan, k.generation, generation) && k.fingerprint == PortInputs(rec);
 }
 
 std::uint64_t RequestsSent() { return skelder::platform::DriverRequests().requests; }
@@ -361,10 +360,8 @@ std::uint32_t Identify(AdapterRecord* rec, std::uint32_t* shmem_base, bool may_k
   // Kept (again) when every read but the strap word was answered without a request.
   if (!may_keep) return VYKMAPI_OK;
   k.scan = 0;
-  const std::uint64_t scan = ThisThreadsHostScan();
-  if (!quiet_before || RequestsSent() != requests_after_spio || scan == 0 || scan > UINT32_MAX) {
-    return VYKMAPI_OK;
-  }
+  const std::uint32_t scan = KeepingScan();
+  if (!quiet_before || RequestsSent() != requests_after_spio || scan == 0) return VYKMAPI_OK;
   k.generation = generation;
   k.fingerprint = PortInputs(rec);
   k.identity = identity;
@@ -373,7 +370,7 @@ std::uint32_t Identify(AdapterRecord* rec, std::uint32_t* shmem_base, bool may_k
   k.spio_read = spio_read ? 1 : 0;
   k.is4 = is4 != 0 ? 1 : 0;
   for (std::size_t i = 0; i < std::size(words); ++i) k.words[i] = *words[i].field;
-  k.scan = static_cast<std::uint32_t>(scan);
+  k.scan = scan;
   return VYKMAPI_OK;
 }
 

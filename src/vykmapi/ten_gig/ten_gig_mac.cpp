@@ -13,7 +13,7 @@
 #include "vykmapi/base/mapi_log.h"
 #include "vykmapi/core/perm_mac.h"
 #include "vykmapi/core/private_cmd.h"
-#include "vykmapi/ten_gig/kept_fingerprint.h"
+#include "vykmapi/ten_gig/kept_decoding.h"
 #include "vykmapi/base/text_format.h"
 #include "vykmapi/vykmapi.h"
 
@@ -300,8 +300,7 @@ std::uint32_t PermanentMacFromNvram(AdapterRecord* rec, std::uint32_t path) {
 // since); the record's words it was read with and the fields it wrote are checked after.
 bool IdentityHolds(AdapterRecord* rec, std::uint32_t port) {
   const TzraKeptIdentity& k = rec->tzra_identity;
-  return k.scan != 0 && MapiLogMask() == 0 && k.scan == ThisThreadsHostScan() &&
-         k.generation == DeviceSnapshotGeneration() && k.port == port;
+  return KeptDecodingHolds(k.scan, k.generation, DeviceSnapshotGeneration()) && k.port == port;
 }
 
 bool KeptBlocksAnswer(AdapterRecord* rec, std::uint32_t base, std::uint32_t port, std::uint8_t mf_mode) {
@@ -335,14 +334,13 @@ std::uint64_t FieldsFingerprint(const AdapterRecord* rec) {
 void KeepIdentity(AdapterRecord* rec, std::uint64_t generation, std::uint32_t port) {
   TzraKeptIdentity& k = rec->tzra_identity;
   k.scan = 0;
-  // A scan beyond the field's range keeps nothing.
-  const std::uint64_t scan = ThisThreadsHostScan();
-  if (scan == 0 || scan > UINT32_MAX || port > 1 || rec->mf_mode > 0xFF) return;
+  const std::uint32_t scan = KeepingScan();
+  if (scan == 0 || port > 1 || rec->mf_mode > 0xFF) return;
   k.generation = generation;
   k.fingerprint = FieldsFingerprint(rec);
   k.port = static_cast<std::uint8_t>(port);
   k.mf_mode = static_cast<std::uint8_t>(rec->mf_mode);
-  k.scan = static_cast<std::uint32_t>(scan);
+  k.scan = scan;
 }
 
 }  // namespace
